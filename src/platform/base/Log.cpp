@@ -1,0 +1,46 @@
+#include "platform/base/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace base {
+namespace {
+
+std::mutex& sinkMutex() {
+  static std::mutex m;
+  return m;
+}
+
+LogSink& sink() {
+  static LogSink s;
+  return s;
+}
+
+const char* levelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::kDebug: return "debug";
+    case LogLevel::kInfo: return "info";
+    case LogLevel::kWarning: return "warning";
+    case LogLevel::kError: return "error";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void log(LogLevel level, std::string_view message) {
+  std::lock_guard lock(sinkMutex());
+  if (sink()) {
+    sink()(level, message);
+    return;
+  }
+  std::fprintf(stderr, "qinglan %s: %.*s\n", levelName(level), static_cast<int>(message.size()),
+               message.data());
+}
+
+void setLogSink(LogSink s) {
+  std::lock_guard lock(sinkMutex());
+  sink() = std::move(s);
+}
+
+}  // namespace base
