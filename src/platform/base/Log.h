@@ -10,9 +10,15 @@ enum class LogLevel { kDebug, kInfo, kWarning, kError };
 
 // One line per call on standard error. Never pass a secret (keys, tokens, passwords) to these.
 void log(LogLevel level, std::string_view message);
-inline void logInfo(std::string_view m) { log(LogLevel::kInfo, m); }
-inline void logWarning(std::string_view m) { log(LogLevel::kWarning, m); }
-inline void logError(std::string_view m) { log(LogLevel::kError, m); }
+inline void logInfo(std::string_view m) {
+  log(LogLevel::kInfo, m);
+}
+inline void logWarning(std::string_view m) {
+  log(LogLevel::kWarning, m);
+}
+inline void logError(std::string_view m) {
+  log(LogLevel::kError, m);
+}
 
 // Tests capture what was logged; an empty sink restores standard error.
 using LogSink = std::function<void(LogLevel, std::string_view)>;

@@ -64,8 +64,9 @@ class Activity {
 
  private:
   friend class RunLoop;
-  explicit Activity(RunLoop* loop) : loop_(loop) {}
+  Activity(RunLoop* loop, uint64_t generation) : loop_(loop), generation_(generation) {}
   RunLoop* loop_ = nullptr;
+  uint64_t generation_ = 0;
 };
 
 // The main run loop on poll(2). Everything of the program runs on it; other threads only `post`.
@@ -80,6 +81,8 @@ class RunLoop {
   RunLoop& operator=(const RunLoop&) = delete;
 
   static RunLoop& main();
+  // Whether the caller runs on the thread that runs this loop.
+  bool isCurrentThread() const;
   // Drops every pending task, timer and watch (between tests).
   void reset();
 
