@@ -1,0 +1,260 @@
+#include "platform/base/BuildSettings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+#include "platform/base/Json.h"
+
+namespace base {
+namespace {
+
+// A settings file is a few hundred bytes; anything far larger is not one.
+constexpr std::uintmax_t kMaxFileSize = 1 << 20;
+
+struct Field {
+  const char* key;
+  std::string BuildSettings::*member;
+};
+
+constexpr Field kFields[] = {
+    {"api_base_address", &BuildSettings::apiBaseAddress},
+    {"signing_key", &BuildSettings::signingKey},
+    {"field_encryption_key", &BuildSettings::fieldKey},
+    {"token_partner_id", &BuildSettings::partnerId},
+    {"token_app_key", &BuildSettings::appKey},
+    {"reachability_host", &BuildSettings::reachabilityHost},
+    {"service_hotline", &BuildSettings::serviceHotline},
+    {"push_api_key", &BuildSettings::pushApiKey},
+    {"wechat_app_id", &BuildSettings::wechatAppId},
+    {"wechat_app_secret", &BuildSettings::wechatAppSecret},
+    {"qq_app_id", &BuildSettings::qqAppId},
+    {"qq_app_key", &BuildSettings::qqAppKey},
+};
+
+BuildSettings::Result failure(std::string error) {
+  return {std::nullopt, std::move(error)};
+}
+
+std::string quoted(std::string_view key) {
+  return "\"" + std::string(key) + "\"";
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isLetterOrDigit(char c) {
+  return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool allOf(std::string_view s, std::size_t length, bool (*pred)(char)) {
+  return s.size() == length && std::all_of(s.begin(), s.end(), pred);
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool isHostName(std::string_view host) {
+  if (host.empty() || host.front() == '.' || host.front() == '-') return false;
+  return std::all_of(host.begin(), host.end(),
+                     [](char c) { return isLetterOrDigit(c) || c == '-' || c == '.'; });
+}
+
+bool isIPv6Literal(std::string_view host) {
+  return !host.empty() && host.find(':') != std::string_view::npos &&
+         std::all_of(host.begin(), host.end(), [](char c) {
+           return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
+         });
+}
+
+bool isLoopbackIPv4(std::string_view host) {
+  int parts = 0;
+  int first = -1;
+  while (!host.empty()) {
+    std::size_t dot = host.find('.');
+    std::string_view part = host.substr(0, dot);
+    if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), isDigit)) return false;
+    int value = std::stoi(std::string(part));
+    if (value > 255) return false;
+    if (parts == 0) first = value;
+    ++parts;
+    if (dot == std::string_view::npos) break;
+    host.remove_prefix(dot + 1);
+    if (host.empty()) return false;
+  }
+  return parts == 4 && first == 127;
+}
+
+bool isLoopback(std::string_view host) {
+  const std::string h = lower(host);
+  return h == "localhost" || h == "::1" || h == "0:0:0:0:0:0:0:1" || isLoopbackIPv4(h);
+}
+
+struct Address {
+  bool https = false;
+  std::string host;
+};
+
+// scheme "://" host [":" port] ["/"]: the base every server path is joined to, so nothing more.
+std::optional<Address> parseBaseAddress(std::string_view s) {
+  Address a;
+  const std::size_t sep = s.find("://");
+  if (sep == std::string_view::npos) return std::nullopt;
+  const std::string scheme = lower(s.substr(0, sep));
+  if (scheme != "http" && scheme != "https") return std::nullopt;
+  a.https = scheme == "https";
+  std::string_view rest = s.substr(sep + 3);
+  const std::size_t end = rest.find_first_of("/?#");
+  std::string_view authority = rest.substr(0, end);
+  if (end != std::string_view::npos && rest.substr(end) != "/") return std::nullopt;
+
+  std::string_view port;
+  if (!authority.empty() && authority.front() == '[') {
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    a.host = std::string(authority.substr(1, close - 1));
+    if (!isIPv6Literal(a.host)) return std::nullopt;
+    std::string_view after = authority.substr(close + 1);
+    if (!after.empty()) {
+      if (after.front() != ':') return std::nullopt;
+      port = after.substr(1);
+      if (port.empty()) return std::nullopt;
+    }
+  } else {
+    const std::size_t colon = authority.find(':');
+    a.host = std::string(authority.substr(0, colon));
+    if (!isHostName(a.host)) return std::nullopt;
+    if (colon != std::string_view::npos) {
+      port = authority.substr(colon + 1);
+      if (port.empty()) return std::nullopt;
+    }
+  }
+  if (!port.empty()) {
+    if (port.size() > 5 || !std::all_of(port.begin(), port.end(), isDigit)) return std::nullopt;
+    const int value = std::stoi(std::string(port));
+    if (value < 1 || value > 65535) return std::nullopt;
+  }
+  return a;
+}
+
+// Checks the values; messages name the key and the rule, never the value.
+std::optional<std::string> validate(BuildSettings& s) {
+  auto address = parseBaseAddress(s.apiBaseAddress);
+  if (!address) {
+    return "settings: \"api_base_address\" must be an http or https address of a host (no path, query or "
+           "user name)";
+  }
+  if (!address->https && !isLoopback(address->host)) {
+    return std::string("settings: \"api_base_address\" must use https (plain http only for loopback)");
+  }
+  // Server paths begin with "/", so the base must not end with one.
+  if (s.apiBaseAddress.back() == '/') s.apiBaseAddress.pop_back();
+  if (!allOf(s.signingKey, 16, isLetterOrDigit))
+    return "settings: \"signing_key\" must be 16 letters and digits";
+  if (!allOf(s.fieldKey, 16, isLetterOrDigit)) {
+    return "settings: \"field_encryption_key\" must be 16 letters and digits";
+  }
+  if (!allOf(s.partnerId, 6, isDigit)) return "settings: \"token_partner_id\" must be 6 digits";
+  if (!allOf(s.appKey, 8, isDigit)) return "settings: \"token_app_key\" must be 8 digits";
+  if (!isHostName(s.reachabilityHost) && !isIPv6Literal(s.reachabilityHost)) {
+    return "settings: \"reachability_host\" must be a host name or address";
+  }
+  if (s.serviceHotline.empty()) return "settings: \"service_hotline\" must not be empty";
+  return std::nullopt;
+}
+
+BuildSettings& installed() {
+  static BuildSettings settings = BuildSettings::standinDefaults();
+  return settings;
+}
+
+}  // namespace
+
+BuildSettings BuildSettings::standinDefaults() {
+  BuildSettings s;
+  s.apiBaseAddress = "http://127.0.0.1:8808";
+  s.signingKey = "StandinSignKey16";
+  s.fieldKey = "StandinFieldKey1";
+  s.partnerId = "100001";
+  s.appKey = "20000002";
+  s.reachabilityHost = "127.0.0.1";
+  s.serviceHotline = "400-000-0000";
+  s.pushApiKey = "standin-push-api-key";
+  s.wechatAppId = "wx00000000standin";
+  s.wechatAppSecret = "standin-wechat-app-secret";
+  s.qqAppId = "100000001";
+  s.qqAppKey = "standin-qq-app-key";
+  return s;
+}
+
+BuildSettings::Result BuildSettings::load(const std::string& path) {
+  std::error_code ec;
+  const bool regular = std::filesystem::is_regular_file(path, ec);
+  const std::uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
+  if (!regular || ec || size > kMaxFileSize) return failure("settings: cannot read " + path);
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) return failure("settings: cannot read " + path);
+
+  Json json;
+  try {
+    json = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    // The parser's own message quotes the text around the fault, which may be a key's value.
+    return failure("settings: " + path + " is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  }
+  if (!json.is_object()) return failure("settings: " + path + " must hold a JSON object");
+
+  BuildSettings s;
+  for (const Field& f : kFields) {
+    auto it = json.find(f.key);
+    if (it == json.end()) return failure("settings: " + quoted(f.key) + " is missing in " + path);
+    if (!it->is_string()) return failure("settings: " + quoted(f.key) + " must be a text in " + path);
+    s.*f.member = it->get<std::string>();
+  }
+  if (auto error = validate(s)) return failure(std::move(*error));
+  return {std::move(s), {}};
+}
+
+BuildSettings::Result BuildSettings::resolve(const std::vector<std::string>& args, const char* envValue) {
+  constexpr std::string_view kOption = "--settings";
+  std::optional<std::string> path;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == kOption) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        return failure("settings: \"--settings\" needs the name of a settings file");
+      }
+      path = args[++i];
+    } else if (arg.substr(0, kOption.size() + 1) == "--settings=") {
+      if (arg.size() == kOption.size() + 1)
+        return failure("settings: \"--settings\" needs the name of a settings file");
+      path = std::string(arg.substr(kOption.size() + 1));
+    }
+  }
+  if (path) return load(*path);
+  if (envValue && *envValue) return load(envValue);
+  return {standinDefaults(), {}};
+}
+
+const BuildSettings& BuildSettings::current() {
+  return installed();
+}
+
+void BuildSettings::install(BuildSettings settings) {
+  installed() = std::move(settings);
+}
+
+std::string BuildSettings::describe() const {
+  return "api base address " + apiBaseAddress + ", reachability host " + reachabilityHost +
+         ", service hotline " + serviceHotline + ", wechat app id " + wechatAppId + ", qq app id " + qqAppId;
+}
+
+}  // namespace base

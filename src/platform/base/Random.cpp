@@ -1,0 +1,48 @@
+#include "platform/base/Random.h"
+
+#include <openssl/rand.h>
+
+#include <cstdlib>
+
+#include "platform/base/Log.h"
+
+namespace base {
+namespace {
+
+void fill(unsigned char* bytes, int count) {
+  // A generator that cannot deliver would make identifiers guessable; going on is worse than stopping.
+  if (RAND_bytes(bytes, count) != 1) {
+    logError("the system's random generator failed");
+    std::abort();
+  }
+}
+
+}  // namespace
+
+std::string randomCapitals(int n) {
+  std::string out;
+  if (n <= 0) return out;
+  out.reserve(static_cast<std::size_t>(n));
+  // Bytes from 234 up are dropped: 234 is the largest multiple of 26 below 256, so every letter keeps
+  // exactly nine byte values and none is favoured.
+  constexpr unsigned kAccepted = 26 * 9;
+  unsigned char buffer[64];
+  while (out.size() < static_cast<std::size_t>(n)) {
+    fill(buffer, sizeof buffer);
+    for (unsigned char b : buffer) {
+      if (b >= kAccepted) continue;
+      out += static_cast<char>('A' + b % 26);
+      if (out.size() == static_cast<std::size_t>(n)) break;
+    }
+  }
+  return out;
+}
+
+std::uint32_t randomUInt32() {
+  unsigned char b[4];
+  fill(b, sizeof b);
+  return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+         static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+}  // namespace base
