@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace store {
+
+// The device's secure items (passwords, the gesture pattern, the access token): text by key in an
+// owner-only file of the data folder, each item sealed with AES-256-GCM under a random key of this
+// installation kept owner-only beside it. The item's key is bound into its seal, so an item copied
+// under another key does not open. An item that does not open reads as absent, with a warning that
+// names the key and nothing of the item. Safe to use from any thread; one store per folder.
+class CredentialStore {
+ public:
+  static constexpr const char* kFileName = "credentials.db";
+  static constexpr const char* kKeyFileName = "credentials.key";
+
+  // Opens (or makes) the store in `dataDir`, creating the folder owner-only and the key at first use.
+  // Never null: when the folder or key cannot be made, reads give nothing and writes fail (warned).
+  static std::shared_ptr<CredentialStore> open(const std::filesystem::path& dataDir);
+  // A store that keeps nothing after it is gone, for tests of the layers above.
+  static std::shared_ptr<CredentialStore> openInMemory();
+
+  ~CredentialStore();
+  CredentialStore(const CredentialStore&) = delete;
+  CredentialStore& operator=(const CredentialStore&) = delete;
+
+  // Replaces the item of `key`; the file is replaced whole and synced before this returns. False (and
+  // logged, without the text) when it could not be stored.
+  bool set(std::string_view key, std::string_view text);
+  std::optional<std::string> get(std::string_view key) const;
+  // Removing an absent key succeeds.
+  bool remove(std::string_view key);
+
+  // The process-wide store: the app installs it at start, tests install one over a temp folder.
+  static void installStandard(std::shared_ptr<CredentialStore> store);
+  static CredentialStore& standard();
+  static void resetStandardForTesting();
+
+ private:
+  struct Impl;
+  explicit CredentialStore(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace store

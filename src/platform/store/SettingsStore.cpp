@@ -1,0 +1,475 @@
+#include "platform/store/SettingsStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cmath>
+#include <functional>
+#include <mutex>
+
+#include "platform/base/Json.h"
+#include "platform/base/Log.h"
+#include "platform/base/value.h"
+#include "platform/store/StoreFiles.h"
+
+namespace store {
+namespace {
+
+// A writer in another process holds the file at most this long before a call gives up.
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
+
+// SQLite keeps these beside the database. It plays back or discards those of a file it could open; those
+// of a file it never opened belong to that file and move with it.
+constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+enum class Kind { kText, kBool, kDouble, kInteger };
+
+const char* typeName(Kind kind) {
+  switch (kind) {
+    case Kind::kText:
+      return "text";
+    case Kind::kBool:
+      return "bool";
+    case Kind::kDouble:
+      return "double";
+    case Kind::kInteger:
+      return "integer";
+  }
+  return "";
+}
+
+std::optional<Kind> kindNamed(std::string_view name) {
+  for (Kind k : {Kind::kText, Kind::kBool, Kind::kDouble, Kind::kInteger}) {
+    if (name == typeName(k)) return k;
+  }
+  return std::nullopt;
+}
+
+struct Stored {
+  Kind kind = Kind::kText;
+  std::string text;
+  double number = 0;
+  std::int64_t integer = 0;  // bools are 0 or 1
+};
+
+// --- Conversions, as the platform's defaults do them. Numbers and texts convert with the same readers
+// as values from the server, so a text read here as a number means what it means everywhere else. ---
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    if (x != b[i]) return false;
+  }
+  return true;
+}
+
+std::string asText(const Stored& v) {
+  switch (v.kind) {
+    case Kind::kText:
+      return v.text;
+    case Kind::kBool:
+    case Kind::kInteger:
+      return std::to_string(v.integer);
+    case Kind::kDouble:
+      return base::textOf(Json(v.number));
+  }
+  return {};
+}
+
+bool asBool(const Stored& v) {
+  switch (v.kind) {
+    case Kind::kText:
+      // The defaults' own rule, not a text's boolValue: "YES" and "true" in any case, else the whole
+      // number it starts with ("Yellow" is false here).
+      if (equalsIgnoringCase(v.text, "yes") || equalsIgnoringCase(v.text, "true")) return true;
+      return base::integerValue(Json(v.text)) != 0;
+    case Kind::kBool:
+    case Kind::kInteger:
+      return v.integer != 0;
+    case Kind::kDouble:
+      return !std::isnan(v.number) && v.number != 0;
+  }
+  return false;
+}
+
+double asDouble(const Stored& v) {
+  switch (v.kind) {
+    case Kind::kText:
+      return base::doubleValue(Json(v.text));
+    case Kind::kBool:
+    case Kind::kInteger:
+      return static_cast<double>(v.integer);
+    case Kind::kDouble:
+      return v.number;
+  }
+  return 0;
+}
+
+std::int64_t asInteger(const Stored& v) {
+  switch (v.kind) {
+    case Kind::kText:
+      return base::integerValue(Json(v.text));
+    case Kind::kBool:
+    case Kind::kInteger:
+      return v.integer;
+    case Kind::kDouble:
+      return base::integerValue(Json(v.number));
+  }
+  return 0;
+}
+
+// --- SQLite plumbing. ---
+
+struct DatabaseClose {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StatementFinalize {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseClose>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalize>;
+
+// Leaves a reused statement clean (reset, no bound text kept alive) however a call ends.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* s) : s_(s) {}
+  ~StatementUse() {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+  sqlite3_stmt* get() const { return s_; }
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+int bindText(sqlite3_stmt* s, int index, std::string_view text) {
+  // An empty view may have no data pointer, which SQLite would store as NULL instead of "".
+  return sqlite3_bind_text64(s, index, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT,
+                             SQLITE_UTF8);
+}
+
+std::string columnText(sqlite3_stmt* s, int column) {
+  auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  if (text == nullptr) return {};
+  return std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, column)));
+}
+
+struct Connection {
+  Database db;
+  Statement upsert;
+  Statement select;
+  Statement erase;
+  Statement listKeys;
+};
+
+struct ConnectResult {
+  std::optional<Connection> connection;
+  // False when the trouble is passing (another process holds the file, memory ran out): the file is
+  // then left where it is.
+  bool fileAtFault = true;
+  std::string reason;
+};
+
+ConnectResult failure(int rc, sqlite3* db) {
+  ConnectResult r;
+  r.reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  int primary = rc & 0xff;
+  r.fileAtFault = !(primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+                    primary == SQLITE_INTERRUPT);
+  return r;
+}
+
+int prepare(sqlite3* db, const char* sql, Statement& out) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  out.reset(raw);
+  return rc;
+}
+
+ConnectResult connect(const std::string& file) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(
+      file.c_str(), &raw,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
+  Database db(raw);
+  if (rc != SQLITE_OK) return failure(rc, db.get());
+  sqlite3_extended_result_codes(db.get(), 1);
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+
+  // Opening is lazy: the first read is what finds a file that is not a database or is damaged.
+  {
+    Statement check;
+    rc = prepare(db.get(), "PRAGMA integrity_check", check);
+    if (rc != SQLITE_OK) return failure(rc, db.get());
+    std::string verdict;
+    int rows = 0;
+    while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+      if (rows++ == 0) verdict = columnText(check.get(), 0);
+    }
+    if (rc != SQLITE_DONE) return failure(rc, db.get());
+    if (rows != 1 || verdict != "ok") return {std::nullopt, true, "integrity check failed: " + verdict};
+  }
+  // A file we may read but not write would lose every value set from now on.
+  if (sqlite3_db_readonly(db.get(), "main") == 1) return {std::nullopt, true, "the file is read-only"};
+
+  rc = sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failure(rc, db.get());
+
+  // A table of another shape under the same name fails here, and counts as a damaged file.
+  Connection c;
+  if ((rc = prepare(db.get(), "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)",
+                    c.upsert)) != SQLITE_OK ||
+      (rc = prepare(db.get(), "SELECT type, value FROM settings WHERE key = ?1", c.select)) != SQLITE_OK ||
+      (rc = prepare(db.get(), "DELETE FROM settings WHERE key = ?1", c.erase)) != SQLITE_OK ||
+      (rc = prepare(db.get(), "SELECT key FROM settings ORDER BY key", c.listKeys)) != SQLITE_OK) {
+    return failure(rc, db.get());
+  }
+  c.db = std::move(db);
+  return {std::move(c), false, {}};
+}
+
+// The database file is made owner-only before SQLite sees it; SQLite gives its journal the same mode.
+void precreatePrivately(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
+std::optional<std::filesystem::path> moveAsideWithCompanions(const std::filesystem::path& file) {
+  auto moved = moveAside(file);
+  if (!moved) return std::nullopt;
+  for (const char* suffix : kCompanionSuffixes) {
+    std::string from = file.string() + suffix;
+    struct stat st;
+    // Left behind, the fresh store would take them up or delete them.
+    if (::lstat(from.c_str(), &st) == 0) ::rename(from.c_str(), (moved->string() + suffix).c_str());
+  }
+  return moved;
+}
+
+std::mutex& standardMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<SettingsStore>& standardSlot() {
+  static std::shared_ptr<SettingsStore> store;
+  return store;
+}
+
+}  // namespace
+
+struct SettingsStore::Impl {
+  std::filesystem::path file;
+  mutable std::mutex mutex;
+  std::optional<Connection> connection;
+
+  bool write(std::string_view key, Kind kind, const std::function<int(sqlite3_stmt*)>& bindValue) {
+    std::lock_guard lock(mutex);
+    if (!connection) return false;
+    StatementUse use(connection->upsert.get());
+    int rc = bindText(use.get(), 1, key);
+    if (rc == SQLITE_OK) rc = bindText(use.get(), 2, typeName(kind));
+    if (rc == SQLITE_OK) rc = bindValue(use.get());
+    // Outside a transaction each statement commits (and syncs) before step returns.
+    if (rc == SQLITE_OK) rc = sqlite3_step(use.get());
+    if (rc != SQLITE_DONE) {
+      base::logWarning("settings: could not store the value of \"" + std::string(key) +
+                       "\": " + sqlite3_errmsg(connection->db.get()));
+      return false;
+    }
+    return true;
+  }
+
+  std::optional<Stored> read(std::string_view key) const {
+    std::lock_guard lock(mutex);
+    if (!connection) return std::nullopt;
+    StatementUse use(connection->select.get());
+    int rc = bindText(use.get(), 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(use.get());
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) {
+      base::logWarning("settings: could not read \"" + std::string(key) +
+                       "\": " + sqlite3_errmsg(connection->db.get()));
+      return std::nullopt;
+    }
+    auto kind = kindNamed(columnText(use.get(), 0));
+    if (!kind) return std::nullopt;
+    Stored v;
+    v.kind = *kind;
+    switch (v.kind) {
+      case Kind::kText:
+        v.text = columnText(use.get(), 1);
+        break;
+      case Kind::kBool:
+        v.integer = sqlite3_column_int64(use.get(), 1) != 0 ? 1 : 0;
+        break;
+      case Kind::kInteger:
+        v.integer = sqlite3_column_int64(use.get(), 1);
+        break;
+      case Kind::kDouble:
+        v.number = sqlite3_column_double(use.get(), 1);
+        break;
+    }
+    return v;
+  }
+};
+
+SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SettingsStore::~SettingsStore() = default;
+
+std::shared_ptr<SettingsStore> SettingsStore::openInMemory() {
+  auto impl = std::make_unique<Impl>();
+  auto result = connect(":memory:");
+  if (result.connection) {
+    impl->connection = std::move(result.connection);
+  } else {
+    base::logWarning("settings: an in-memory store could not be made (" + result.reason +
+                     "); no value will be kept");
+  }
+  return std::shared_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+}
+
+std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& dataDir) {
+  const std::filesystem::path file = dataDir / kFileName;
+  auto inMemory = [](const std::string& why) {
+    base::logWarning("settings: " + why + "; values are kept in memory for this run");
+    return openInMemory();
+  };
+
+  if (!ensurePrivateDirectory(dataDir)) {
+    return inMemory("the folder " + dataDir.string() + " could not be made");
+  }
+  precreatePrivately(file);
+  auto first = connect(file.string());
+  if (!first.connection && !first.fileAtFault) {
+    return inMemory("the store " + file.string() + " could not be opened (" + first.reason +
+                    "); the file is left as it is");
+  }
+  if (!first.connection) {
+    auto moved = moveAsideWithCompanions(file);
+    if (!moved) {
+      return inMemory("the store " + file.string() + " is unusable (" + first.reason +
+                      ") and could not be moved aside");
+    }
+    precreatePrivately(file);
+    auto fresh = connect(file.string());
+    if (!fresh.connection) {
+      return inMemory("the store " + file.string() + " was unusable (" + first.reason + "), moved it to " +
+                      moved->string() + ", but a fresh store could not be made (" + fresh.reason + ")");
+    }
+    base::logWarning("settings: the store " + file.string() + " was unusable (" + first.reason +
+                     "); moved it to " + moved->string() + " and started a fresh store");
+    first = std::move(fresh);
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->file = file;
+  impl->connection = std::move(first.connection);
+  return std::shared_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+}
+
+bool SettingsStore::setString(std::string_view key, std::string_view value) {
+  return impl_->write(key, Kind::kText, [&](sqlite3_stmt* s) { return bindText(s, 3, value); });
+}
+
+bool SettingsStore::setBool(std::string_view key, bool value) {
+  return impl_->write(key, Kind::kBool,
+                      [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value ? 1 : 0); });
+}
+
+bool SettingsStore::setDouble(std::string_view key, double value) {
+  return impl_->write(key, Kind::kDouble, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, value); });
+}
+
+bool SettingsStore::setInteger(std::string_view key, std::int64_t value) {
+  return impl_->write(key, Kind::kInteger, [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+}
+
+std::optional<std::string> SettingsStore::string(std::string_view key) const {
+  auto v = impl_->read(key);
+  if (!v) return std::nullopt;
+  return asText(*v);
+}
+
+bool SettingsStore::boolValue(std::string_view key) const {
+  auto v = impl_->read(key);
+  return v && asBool(*v);
+}
+
+double SettingsStore::doubleValue(std::string_view key) const {
+  auto v = impl_->read(key);
+  return v ? asDouble(*v) : 0.0;
+}
+
+std::int64_t SettingsStore::integer(std::string_view key) const {
+  auto v = impl_->read(key);
+  return v ? asInteger(*v) : 0;
+}
+
+bool SettingsStore::has(std::string_view key) const {
+  return impl_->read(key).has_value();
+}
+
+bool SettingsStore::remove(std::string_view key) {
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->connection) return false;
+  StatementUse use(impl_->connection->erase.get());
+  int rc = bindText(use.get(), 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(use.get());
+  if (rc != SQLITE_DONE) {
+    base::logWarning("settings: could not remove \"" + std::string(key) +
+                     "\": " + sqlite3_errmsg(impl_->connection->db.get()));
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> SettingsStore::keys() const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<std::string> result;
+  if (!impl_->connection) return result;
+  StatementUse use(impl_->connection->listKeys.get());
+  int rc;
+  while ((rc = sqlite3_step(use.get())) == SQLITE_ROW) result.push_back(columnText(use.get(), 0));
+  if (rc != SQLITE_DONE) {
+    base::logWarning(std::string("settings: could not list the keys: ") +
+                     sqlite3_errmsg(impl_->connection->db.get()));
+  }
+  return result;
+}
+
+const std::filesystem::path& SettingsStore::path() const {
+  return impl_->file;
+}
+
+void SettingsStore::installStandard(std::shared_ptr<SettingsStore> store) {
+  std::lock_guard lock(standardMutex());
+  standardSlot() = std::move(store);
+}
+
+SettingsStore& SettingsStore::standard() {
+  std::lock_guard lock(standardMutex());
+  auto& slot = standardSlot();
+  if (!slot) {
+    assert(false && "SettingsStore::installStandard must run before standard()");
+    base::logWarning("settings: no standard store was installed; using one in memory");
+    slot = openInMemory();
+  }
+  return *slot;
+}
+
+void SettingsStore::resetStandardForTesting() {
+  std::lock_guard lock(standardMutex());
+  standardSlot().reset();
+}
+
+}  // namespace store

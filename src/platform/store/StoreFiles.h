@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// File chores shared by the stores. Nothing here throws; failures are values.
+namespace store {
+
+// Makes `dir` (and any missing parents). The folder itself is made owner-only; an existing folder is
+// left as its owner set it.
+bool ensurePrivateDirectory(const std::filesystem::path& dir);
+
+// Renames `file` to "<file>.corrupt-<UTC time>" (a counter is added when that name is taken) and gives
+// the new path. The old bytes are never deleted: a store that cannot use its file keeps it for a person
+// to look at.
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file);
+
+// The whole contents of a regular file; nullopt when it is missing, not a regular file or unreadable.
+// Symbolic links are not followed.
+std::optional<std::string> readWholeFile(const std::filesystem::path& file);
+
+// Replaces `file` so that a reader sees the old or the new contents, never a mix, even across a power
+// loss: an owner-only temp file beside it, fsync, rename, fsync of the folder.
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+enum class CreateResult { kCreated, kExists, kFailed };
+
+// Creates `file` owner-only with `bytes` only if nothing is at that path (O_EXCL), so two starts racing
+// for it cannot both win.
+CreateResult createExclusiveFile(const std::filesystem::path& file, std::string_view bytes);
+
+// Narrows a file's mode to owner read and write when group or others have any access; true when it
+// was narrowed.
+bool restrictToOwner(const std::filesystem::path& file);
+
+}  // namespace store

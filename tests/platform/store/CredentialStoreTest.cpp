@@ -1,0 +1,338 @@
+#include "platform/store/CredentialStore.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <set>
+
+#include "platform/base/Json.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/store/StoreTestSupport.h"
+
+namespace {
+
+using store::CredentialStore;
+using storetest::entriesStartingWith;
+using storetest::LogCapture;
+using storetest::modeOf;
+using storetest::readBytes;
+using storetest::TempDir;
+using storetest::writeBytes;
+
+class CredentialStoreTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<CredentialStore> open() { return CredentialStore::open(dir_.path()); }
+  std::filesystem::path file() const { return dir_.path() / CredentialStore::kFileName; }
+  std::filesystem::path keyFile() const { return dir_.path() / CredentialStore::kKeyFileName; }
+
+  // The sealed items as the file holds them, to tamper with.
+  Json items() const { return Json::parse(readBytes(file()))["items"]; }
+  void setItems(const Json& items) {
+    Json doc = Json::parse(readBytes(file()));
+    doc["items"] = items;
+    writeBytes(file(), doc.dump());
+  }
+
+  TempDir dir_;
+  LogCapture log_;
+};
+
+std::string base64Decode(const std::string& text) {
+  std::string out(text.size() / 4 * 3, '\0');
+  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  size_t padding = text.size() >= 2 ? (text.end()[-1] == '=') + (text.end()[-2] == '=') : 0;
+  out.resize(static_cast<size_t>(n) - padding);
+  return out;
+}
+
+std::string base64Encode(const std::string& bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  int n =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+bool contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+TEST_F(CredentialStoreTest, TextsOfAnyContentReadBackNowAndAfterReopen) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Password", "3f9a0c77e1d2b4a6"},
+      {"noPassword", "p@ss'w\"rd;--"},
+      {"GesturesPassword", "1,2,3,6,9"},
+      {"access_token", ""},
+      {"中文键", "中文口令"},
+      {"nul", std::string("a\0b", 3)},
+      {"long", std::string(100000, 'x')},
+      {"", "item under the empty key"},
+  };
+  auto store = open();
+  for (auto& [key, text] : cases) ASSERT_TRUE(store->set(key, text)) << key;
+  for (auto& [key, text] : cases) EXPECT_EQ(store->get(key), text) << key;
+
+  auto reopened = open();
+  for (auto& [key, text] : cases) EXPECT_EQ(reopened->get(key), text) << key;
+  EXPECT_TRUE(log_.warnings().empty());
+}
+
+TEST_F(CredentialStoreTest, SetReplacesAndRemoveDeletesOnlyThatItem) {
+  auto store = open();
+  ASSERT_TRUE(store->set("GesturesPassword", "1,2,3"));
+  ASSERT_TRUE(store->set("GesturesPassword", "7,5,3"));
+  ASSERT_TRUE(store->set("Password", "abc"));
+  EXPECT_EQ(store->get("GesturesPassword"), "7,5,3");
+
+  ASSERT_TRUE(store->remove("GesturesPassword"));
+  EXPECT_EQ(store->get("GesturesPassword"), std::nullopt);
+  EXPECT_TRUE(store->remove("GesturesPassword")) << "removing an absent item is not an error";
+
+  auto reopened = open();
+  EXPECT_EQ(reopened->get("GesturesPassword"), std::nullopt);
+  EXPECT_EQ(reopened->get("Password"), "abc");
+  EXPECT_EQ(reopened->get("never set"), std::nullopt);
+  EXPECT_TRUE(log_.warnings().empty()) << "an absent item is not a fault";
+}
+
+TEST_F(CredentialStoreTest, FilesAreOwnerOnlyEvenUnderAnOpenUmaskAndNoTempFileStays) {
+  mode_t saved = ::umask(0);
+  {
+    auto store = CredentialStore::open(dir_.path() / "data");
+    ASSERT_TRUE(store->set("Password", "abc"));
+    ASSERT_TRUE(store->set("noPassword", "def"));
+    ASSERT_TRUE(store->remove("noPassword"));
+  }
+  ::umask(saved);
+  auto data = dir_.path() / "data";
+  EXPECT_EQ(modeOf(data), 0700u);
+  EXPECT_EQ(modeOf(data / CredentialStore::kFileName), 0600u);
+  EXPECT_EQ(modeOf(data / CredentialStore::kKeyFileName), 0600u);
+  EXPECT_EQ(std::filesystem::file_size(data / CredentialStore::kKeyFileName), 32u);
+  std::set<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(data)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"credentials.db", "credentials.key"}));
+}
+
+TEST_F(CredentialStoreTest, FilesOpenedUpToOthersAreNarrowedBackToOwnerOnly) {
+  {
+    auto store = open();
+    ASSERT_TRUE(store->set("Password", "abc"));
+  }
+  std::filesystem::permissions(file(), std::filesystem::perms(0644));
+  std::filesystem::permissions(keyFile(), std::filesystem::perms(0644));
+  auto store = open();
+  EXPECT_EQ(modeOf(file()), 0600u);
+  EXPECT_EQ(modeOf(keyFile()), 0600u);
+  EXPECT_EQ(store->get("Password"), "abc");
+}
+
+TEST_F(CredentialStoreTest, EveryWriteSealsWithAFreshNonce) {
+  auto store = open();
+  ASSERT_TRUE(store->set("Password", "same"));
+  std::string first = items()["Password"];
+  ASSERT_TRUE(store->set("Password", "same"));
+  std::string second = items()["Password"];
+  ASSERT_TRUE(store->set("noPassword", "same"));
+  std::string other = items()["noPassword"];
+
+  EXPECT_NE(base64Decode(first).substr(0, 12), base64Decode(second).substr(0, 12));
+  EXPECT_NE(base64Decode(second).substr(0, 12), base64Decode(other).substr(0, 12));
+  EXPECT_NE(first, second);
+}
+
+struct TamperCase {
+  const char* name;
+  std::function<Json(const std::string& sealed)> tamper;
+};
+
+std::string flipByte(std::string bytes, size_t index) {
+  bytes[index] = static_cast<char>(bytes[index] ^ 0x01);
+  return bytes;
+}
+
+TEST_F(CredentialStoreTest, TamperedItemReadsAbsentWithAWarningThatShowsNothingOfIt) {
+  const std::string secret = "S3cret-Passw0rd";
+  const TamperCase cases[] = {
+      {"nonce byte flipped", [](const std::string& s) { return base64Encode(flipByte(s, 0)); }},
+      {"ciphertext byte flipped", [](const std::string& s) { return base64Encode(flipByte(s, 12 + 3)); }},
+      {"tag byte flipped", [](const std::string& s) { return base64Encode(flipByte(s, s.size() - 1)); }},
+      {"cut short", [](const std::string& s) { return base64Encode(s.substr(0, s.size() - 5)); }},
+      {"shorter than a nonce and tag", [](const std::string& s) { return base64Encode(s.substr(0, 20)); }},
+      {"not base64", [](const std::string&) { return Json("***not base64***"); }},
+      {"empty", [](const std::string&) { return Json(""); }},
+      {"a number", [](const std::string&) { return Json(12345); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    {
+      auto store = CredentialStore::open(dir.path());
+      ASSERT_TRUE(store->set("Password", secret));
+      ASSERT_TRUE(store->set("Account", "untouched"));
+    }
+    auto path = dir.path() / CredentialStore::kFileName;
+    Json doc = Json::parse(readBytes(path));
+    std::string original = doc["items"]["Password"];
+    Json tampered = c.tamper(base64Decode(original));
+    doc["items"]["Password"] = tampered;
+    writeBytes(path, doc.dump());
+    log_.clear();
+
+    auto store = CredentialStore::open(dir.path());
+    EXPECT_EQ(store->get("Password"), std::nullopt);
+    EXPECT_EQ(store->get("Account"), "untouched");
+
+    auto warnings = log_.warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(contains(warnings[0], "\"Password\"")) << warnings[0];
+    EXPECT_FALSE(contains(warnings[0], secret)) << warnings[0];
+    EXPECT_FALSE(contains(warnings[0], original.substr(0, 16))) << warnings[0];
+    if (tampered.is_string() && tampered.get<std::string>().size() >= 16) {
+      EXPECT_FALSE(contains(warnings[0], tampered.get<std::string>().substr(0, 16))) << warnings[0];
+    }
+  }
+}
+
+TEST_F(CredentialStoreTest, ItemsSwappedBetweenKeysReadAbsent) {
+  {
+    auto store = open();
+    ASSERT_TRUE(store->set("Password", "enciphered"));
+    ASSERT_TRUE(store->set("noPassword", "typed"));
+  }
+  Json all = items();
+  std::swap(all["Password"], all["noPassword"]);
+  setItems(all);
+
+  auto store = open();
+  EXPECT_EQ(store->get("Password"), std::nullopt);
+  EXPECT_EQ(store->get("noPassword"), std::nullopt);
+  auto warnings = log_.warnings();
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_TRUE(contains(warnings[0], "\"Password\""));
+  EXPECT_TRUE(contains(warnings[1], "\"noPassword\""));
+}
+
+TEST_F(CredentialStoreTest, SecretsAppearInNoFileOfTheDataFolder) {
+  const std::vector<std::string> secrets = {"kept-S3cret-9f8e7d", "replaced-S3cret-1a2b3c",
+                                            "removed-S3cret-4d5e6f", "口令-秘密-值"};
+  auto settings = store::SettingsStore::open(dir_.path());
+  auto credentials = open();
+  ASSERT_TRUE(settings->setString("Account", "13800000000"));
+  ASSERT_TRUE(credentials->set("Password", secrets[1]));
+  ASSERT_TRUE(credentials->set("Password", secrets[0]));
+  ASSERT_TRUE(credentials->set("noPassword", secrets[2]));
+  ASSERT_TRUE(credentials->remove("noPassword"));
+  ASSERT_TRUE(credentials->set("GesturesPassword", secrets[3]));
+  ASSERT_TRUE(settings->setBool("FirstLancher", true));
+  ASSERT_TRUE(settings->setDouble("loginTime", 1700003600.0));
+  ASSERT_TRUE(settings->setString("HeardImage", "/upload/avatar.png"));
+  ASSERT_EQ(credentials->get("Password"), secrets[0]);
+
+  int filesSeen = 0;
+  for (auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+    if (!entry.is_regular_file()) continue;
+    ++filesSeen;
+    std::string bytes = readBytes(entry.path());
+    for (const auto& secret : secrets) {
+      EXPECT_FALSE(contains(bytes, secret)) << entry.path() << " holds " << secret;
+    }
+  }
+  EXPECT_GE(filesSeen, 3) << "the settings file, the credential file and the key were all searched";
+}
+
+TEST_F(CredentialStoreTest, MissingKeyFileMakesStoredItemsAbsentAndANewKey) {
+  {
+    auto store = open();
+    ASSERT_TRUE(store->set("Password", "enciphered"));
+  }
+  const std::string oldKey = readBytes(keyFile());
+  const std::string oldItems = readBytes(file());
+  std::filesystem::remove(keyFile());
+
+  auto store = open();
+  EXPECT_EQ(store->get("Password"), std::nullopt);
+  ASSERT_EQ(log_.warnings().size(), 1u);
+  EXPECT_TRUE(contains(log_.warnings()[0], keyFile().string())) << log_.warnings()[0];
+
+  ASSERT_TRUE(std::filesystem::exists(keyFile()));
+  EXPECT_EQ(modeOf(keyFile()), 0600u);
+  EXPECT_EQ(readBytes(keyFile()).size(), 32u);
+  EXPECT_NE(readBytes(keyFile()), oldKey);
+  auto moved = entriesStartingWith(dir_.path(), std::string(CredentialStore::kFileName) + ".corrupt-");
+  ASSERT_EQ(moved.size(), 1u) << "items that can no longer open are set aside, not deleted";
+  EXPECT_EQ(readBytes(moved[0]), oldItems);
+
+  ASSERT_TRUE(store->set("Password", "new"));
+  EXPECT_EQ(open()->get("Password"), "new");
+}
+
+TEST_F(CredentialStoreTest, KeyFileOfTheWrongSizeIsSetAsideAndReplaced) {
+  {
+    auto store = open();
+    ASSERT_TRUE(store->set("Password", "enciphered"));
+  }
+  writeBytes(keyFile(), "short");
+
+  auto store = open();
+  EXPECT_EQ(store->get("Password"), std::nullopt);
+  auto movedKeys = entriesStartingWith(dir_.path(), std::string(CredentialStore::kKeyFileName) + ".corrupt-");
+  ASSERT_EQ(movedKeys.size(), 1u);
+  EXPECT_EQ(readBytes(movedKeys[0]), "short");
+  EXPECT_EQ(readBytes(keyFile()).size(), 32u);
+  ASSERT_TRUE(store->set("Password", "new"));
+  EXPECT_EQ(open()->get("Password"), "new");
+}
+
+TEST_F(CredentialStoreTest, UnreadableStoreFileIsMovedAsideAndAFreshOneStarts) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> damage;
+  };
+  const Case cases[] = {
+      {"garbage", [](auto& f) { writeBytes(f, "\x01\x02 not json"); }},
+      {"empty", [](auto& f) { writeBytes(f, ""); }},
+      {"json of another shape", [](auto& f) { writeBytes(f, R"({"format": 7, "items": []})"); }},
+      {"a folder in its place", [](auto& f) { std::filesystem::create_directory(f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    auto f = dir.path() / CredentialStore::kFileName;
+    c.damage(f);
+    const bool isFolder = std::filesystem::is_directory(f);
+    const std::string before = isFolder ? "" : readBytes(f);
+    log_.clear();
+
+    auto store = CredentialStore::open(dir.path());
+
+    auto moved = entriesStartingWith(dir.path(), std::string(CredentialStore::kFileName) + ".corrupt-");
+    ASSERT_EQ(moved.size(), 1u);
+    if (!isFolder) {
+      EXPECT_EQ(readBytes(moved[0]), before);
+    }
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    EXPECT_TRUE(contains(log_.warnings()[0], moved[0].string())) << log_.warnings()[0];
+    ASSERT_TRUE(store->set("Password", "abc"));
+    EXPECT_EQ(CredentialStore::open(dir.path())->get("Password"), "abc");
+  }
+}
+
+TEST_F(CredentialStoreTest, StandardIsTheInstalledStore) {
+  auto store = open();
+  CredentialStore::installStandard(store);
+  EXPECT_EQ(&CredentialStore::standard(), store.get());
+  ASSERT_TRUE(CredentialStore::standard().set("access_token", "tok"));
+  EXPECT_EQ(store->get("access_token"), "tok");
+
+  auto memory = CredentialStore::openInMemory();
+  CredentialStore::installStandard(memory);
+  EXPECT_EQ(CredentialStore::standard().get("access_token"), std::nullopt);
+  CredentialStore::resetStandardForTesting();
+}
+
+}  // namespace
