@@ -1,0 +1,216 @@
+#include "core/api/NetWorkClient.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "RecordingDelegate.h"
+#include "core/api/NetworkManager.h"
+#include "platform/base/NotificationCenter.h"
+#include "platform/base/Text.h"
+#include "platform/store/CredentialStore.h"
+#include "platform/store/SettingsStore.h"
+#include "support/ServerFixture.h"
+
+namespace {
+
+TEST(NetWorkClientSigning, NumericAwareOrderOfEntries) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int want;
+  } cases[] = {
+      {"OPT=1", "access_token=x", -1},  // capitals before small letters
+      {"id=5", "id_number=1", -1},      // "=" sorts below "_"
+      {"g_article=1", "g_article_address=x", -1},
+      {"a=9", "a=10", -1},  // digit runs by value
+      {"a=10", "a=9", 1},
+      {"k1=x", "k=x", -1},  // "=" sorts above the digits: the shorter key comes after
+      {"a=007", "a=7", 0},
+      {"a=x2b", "a=x10a", -1},
+      {"名=1", "a=1", 1},  // by code point, not by byte
+      {"same", "same", 0},
+      {"ab", "abc", -1},
+  };
+  for (const auto& c : cases) {
+    int got = NetWorkClient::numericCompare(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.want) << c.a << " vs " << c.b;
+  }
+}
+
+TEST(NetWorkClientSigning, SortsTheDocumentedKeysInOrder) {
+  Params p = {{"nonce", "ABC"}, {"id_number", "2"}, {"id", "1"}, {"access_token", "t"}, {"OPT", "1009"}};
+  EXPECT_EQ(NetWorkClient::sortWithDic(p), "OPT=1009&access_token=t&id=1&id_number=2&nonce=ABC");
+}
+
+TEST(NetWorkClientSigning, AddressCarriesEncodedValuesAndUpperCaseSignatureOfUnencodedQuery) {
+  base::BuildSettings::install(base::BuildSettings::standinDefaults());
+  const auto& key = base::BuildSettings::current().signingKey;
+  Params p = {{"OPT", "1"}, {"name", "张 三"}};
+  const std::string address = NetWorkClient::getparamUrl(p, "/app/services/v2");
+  std::string want = NetWorkClient::md5HexDigest("OPT=1&name=张 三&key=" + key);
+  for (auto& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(address, "/app/services/v2?OPT=1&name=%E5%BC%A0%20%E4%B8%89&sign=" + want);
+  EXPECT_EQ(address.find(key), std::string::npos);
+  EXPECT_EQ(NetWorkClient::md5HexDigest(""), "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+class NetWorkClientTest : public support::ServerFixture {
+ protected:
+  std::shared_ptr<RecordingDelegate> send(const Params& params) {
+    auto delegate = std::make_shared<RecordingDelegate>();
+    client_ = NetWorkClient::create();
+    client_->setDelegate(delegate);
+    client_->requestGetWithParameters("/app/services", params);
+    return delegate;
+  }
+  std::shared_ptr<NetWorkClient> client_;
+};
+
+TEST_F(NetWorkClientTest, FirstCallFetchesATokenThenGoesOutWithIt) {
+  auto delegate = send({{"OPT", "1009"}, {"id", "7"}});
+  ASSERT_TRUE(runUntil([&] { return delegate->finished(); }));
+  EXPECT_EQ(delegate->events, (std::vector<std::string>{"start", "success"}));
+  EXPECT_EQ(delegate->clients.front(), client_.get());
+
+  auto requests = server_->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].opt, "9000");
+  EXPECT_EQ(requests[0].params.count("access_token"), 0u);
+  EXPECT_TRUE(std::regex_match(requests[0].params.at("device_id"), std::regex("[A-Z]{16}")));
+  EXPECT_EQ(requests[0].params.at("device_screen"), "320*568");
+  EXPECT_EQ(requests[1].opt, "1009");
+  EXPECT_TRUE(requests[1].tokenValid);
+
+  const auto token = store::CredentialStore::standard().get("access_token");
+  ASSERT_TRUE(token);
+  EXPECT_EQ(requests[1].params.at("access_token"), *token);
+  EXPECT_FALSE(store::SettingsStore::standard().has("access_token"));
+  EXPECT_EQ(store::SettingsStore::standard().string("DeviceID"), requests[0].params.at("device_id"));
+  EXPECT_TRUE(store::SettingsStore::standard().string("expire_time"));
+}
+
+TEST_F(NetWorkClientTest, CompletesEveryRequestWithTheFiveKeysAndDropsEmptyValues) {
+  auto first = send({{"OPT", "1009"}, {"id", "7"}, {"recommendName", ""}, {"name", "张 三"}});
+  ASSERT_TRUE(runUntil([&] { return first->finished(); }));
+  auto second = send({{"OPT", "1009"}, {"id", "7"}});
+  ASSERT_TRUE(runUntil([&] { return second->finished(); }));
+
+  auto calls = server_->requestsWithOpt("1009");
+  ASSERT_EQ(calls.size(), 2u);
+  const auto& p = calls[0].params;
+  EXPECT_EQ(p.count("recommendName"), 0u);
+  EXPECT_EQ(p.at("name"), "张 三");
+  EXPECT_NE(calls[0].rawQuery.find("name=%E5%BC%A0%20%E4%B8%89"), std::string::npos);
+  EXPECT_EQ(p.at("version"), "v2");
+  EXPECT_EQ(p.at("sign_type"), "MD5");
+  EXPECT_TRUE(std::regex_match(p.at("nonce"), std::regex("[A-Z]{1,32}")));
+  EXPECT_EQ(p.at("timestamp"),
+            base::formatDate(clock_->now(), "yyyyMMddHHmmss", base::TimeZone::fixed(kUtc8)));
+  EXPECT_NE(calls[0].rawQuery, calls[1].rawQuery);
+}
+
+TEST_F(NetWorkClientTest, UnreachableNetworkSendsNothing) {
+  net::Reachability::shared().forceState(false);
+  store::CredentialStore::standard().set("access_token", "t");
+  store::SettingsStore::standard().setString("expire_time", "20991231235959");
+  auto delegate = send({{"OPT", "1009"}});
+  base::RunLoop::main().runUntilIdle(1.0);
+  EXPECT_EQ(delegate->events, (std::vector<std::string>{"networkError"}));
+  EXPECT_EQ(client_->dataTask(), nullptr);
+  EXPECT_TRUE(server_->requests().empty());
+}
+
+TEST_F(NetWorkClientTest, AnswersTheCoreConsumesNeverReachTheDelegate) {
+  auto warmup = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }));
+
+  // -999 as a number: a new token, nothing for the screen.
+  server_->enqueue("1009", {.answer = Json{{"error", -999}, {"msg", "x"}}});
+  auto invalid = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return server_->requestsWithOpt("9000").size() == 2; }));
+  base::RunLoop::main().runUntilIdle(2.0);
+  EXPECT_EQ(invalid->events, (std::vector<std::string>{"start"}));
+
+  // -22 as a text: "loginAgain" with the client, nothing for the screen.
+  const void* postedBy = nullptr;
+  std::shared_ptr<NetWorkClient> object;
+  auto observer = base::NotificationCenter::defaultCenter().observe("loginAgain", [&](const auto& n) {
+    postedBy = n.sender;
+    object = std::any_cast<std::shared_ptr<NetWorkClient>>(n.object);
+  });
+  server_->enqueue("1009", {.answer = Json{{"error", "-22"}}});
+  auto elsewhere = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return object != nullptr; }));
+  EXPECT_EQ(object, client_);
+  EXPECT_EQ(postedBy, client_.get());
+  EXPECT_EQ(elsewhere->events, (std::vector<std::string>{"start"}));
+}
+
+TEST_F(NetWorkClientTest, RoutesAnswersByStatusTypeAndBody) {
+  auto warmup = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }));
+  struct Case {
+    const char* name;
+    standin::Canned canned;
+    const char* want;
+  } cases[] = {
+      {"no error key", {.answer = Json{{"msg", "ok"}}}, "success"},
+      {"server error code", {.answer = Json{{"error", "1"}, {"msg", "失败"}}}, "success"},
+      {"json label", {.contentType = "application/json"}, "failure"},
+      {"not json", {.rawBody = "<html>busy</html>"}, "failure"},
+      {"json array", {.rawBody = "[1,2]"}, "failure"},
+      {"status 500", {.status = 500}, "failure"},
+  };
+  for (auto& c : cases) {
+    server_->enqueue("1009", c.canned);
+    auto delegate = send({{"OPT", "1009"}});
+    ASSERT_TRUE(runUntil([&] { return delegate->finished(); })) << c.name;
+    EXPECT_EQ(delegate->events.back(), c.want) << c.name;
+  }
+}
+
+TEST_F(NetWorkClientTest, NoAnswerWithinThirtySecondsIsATimeOut) {
+  auto warmup = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }));
+  server_->enqueue("1009", {.delaySeconds = 60});
+  auto delegate = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return server_->requests().size() >= 3; }));
+  base::RunLoop::main().advance(29.0);
+  EXPECT_FALSE(delegate->finished());
+  base::RunLoop::main().advance(1.5);
+  ASSERT_TRUE(runUntil([&] { return delegate->finished(); }));
+  ASSERT_EQ(delegate->errors.size(), 1u);
+  EXPECT_EQ(delegate->errors[0].localizedDescription, "请求超时。");
+}
+
+TEST_F(NetWorkClientTest, CancelEndsInTheFailurePath) {
+  auto idle = NetWorkClient::create();
+  idle->cancel();  // nothing sent yet: nothing happens
+  EXPECT_EQ(idle->dataTask(), nullptr);
+
+  auto warmup = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }));
+  server_->enqueue("1009", {.delaySeconds = 60});
+  auto delegate = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return server_->requests().size() >= 3; }));
+  client_->cancel();
+  ASSERT_TRUE(runUntil([&] { return delegate->finished(); }));
+  ASSERT_EQ(delegate->errors.size(), 1u);
+  EXPECT_TRUE(delegate->errors[0].isCancelled());
+}
+
+TEST_F(NetWorkClientTest, AnswerAfterTheScreenWentReachesNobody) {
+  auto warmup = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }));
+  std::weak_ptr<RecordingDelegate> gone;
+  {
+    auto delegate = send({{"OPT", "1009"}});
+    gone = delegate;
+  }
+  EXPECT_TRUE(gone.expired());
+  EXPECT_TRUE(base::RunLoop::main().runUntilIdle(5.0));
+  EXPECT_EQ(server_->requestsWithOpt("1009").size(), 2u);
+}
+
+}  // namespace
