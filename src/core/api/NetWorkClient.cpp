@@ -79,19 +79,7 @@ void NetWorkClient::requestGetWithParameters(const std::string& path, const Para
 
 std::shared_ptr<net::Task> NetWorkClient::requestGet_internalWithParameters(const std::string& path,
                                                                             const Params& parameters) {
-  Params query;
-  for (const auto& [key, value] : parameters) {
-    if (!value.empty()) query[key] = value;
-  }
-  const auto opt = parameters.find("OPT");
-  const bool isTokenRequest = opt != parameters.end() && opt->second == "9000";
-  if (!isTokenRequest && !isTokenNeedUpdate()) {
-    query["access_token"] = store::CredentialStore::standard().get("access_token").value_or("");
-  }
-  query["nonce"] = retbitStringWithNum(getRandomNumberTo(1, 32));
-  query["version"] = "v2";
-  query["sign_type"] = "MD5";
-  query["timestamp"] = dateToString();
+  const Params query = completedParameters(parameters);
   const std::string address = getparamUrl(query, path + "/v2");
 
   auto delegate = delegate_.lock();
@@ -116,6 +104,23 @@ std::shared_ptr<net::Task> NetWorkClient::requestGet_internalWithParameters(cons
   *taskHolder = task;
   dataTask_ = task;
   return dataTask_;
+}
+
+Params NetWorkClient::completedParameters(const Params& parameters) {
+  Params query;
+  for (const auto& [key, value] : parameters) {
+    if (!value.empty()) query[key] = value;
+  }
+  const auto opt = parameters.find("OPT");
+  const bool isTokenRequest = opt != parameters.end() && opt->second == "9000";
+  if (!isTokenRequest && !isTokenNeedUpdate()) {
+    query["access_token"] = store::CredentialStore::standard().get("access_token").value_or("");
+  }
+  query["nonce"] = retbitStringWithNum(getRandomNumberTo(1, 32));
+  query["version"] = "v2";
+  query["sign_type"] = "MD5";
+  query["timestamp"] = dateToString();
+  return query;
 }
 
 void NetWorkClient::routeSuccess(const std::shared_ptr<net::Task>& task, const Json& answer) {

@@ -35,6 +35,9 @@ class NetWorkClient : public std::enable_shared_from_this<NetWorkClient> {
   static bool isTokenNeedUpdate();
   bool isNetworkEnabled() const;
 
+  // The caller's parameters without empty values, plus "access_token" (unless this is the token
+  // request or the token is stale), "nonce", "version", "sign_type" and "timestamp".
+  static Params completedParameters(const Params& parameters);
   // Signing: adds nothing; returns path + "?" + encoded query + "&sign=" + signature.
   static std::string getparamUrl(const Params& parameters, const std::string& path);
   // "key=value" entries, numeric-aware sorted, joined by "&" (values as they are).
