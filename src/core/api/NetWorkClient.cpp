@@ -1,10 +1,9 @@
 #include "core/api/NetWorkClient.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <vector>
 
+#include "core/api/NSStringTarvo.h"
 #include "core/api/NetworkManager.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Clock.h"
@@ -239,19 +238,7 @@ std::string NetWorkClient::getparamUrl(const Params& parameters, const std::stri
   return path + "?" + encoded + "&sign=" + signature;
 }
 
-std::string NetWorkClient::md5HexDigest(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  out.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 15];
-  }
-  return out;
-}
+std::string NetWorkClient::md5HexDigest(std::string_view text) { return NSStringTarvo::md5(text); }
 
 std::string NetWorkClient::retbitStringWithNum(int n) {
   return base::randomCapitals(n);

@@ -37,10 +37,11 @@ struct Civil {
 };
 
 Civil civilFromSeconds(double seconds) {
-  const double whole = std::floor(seconds);
-  int64_t s = static_cast<int64_t>(whole);
-  unsigned millis = static_cast<unsigned>(std::floor((seconds - whole) * 1000.0 + 1e-6));
-  if (millis > 999) millis = 999;
+  // Whole milliseconds first: a fraction of a large time is not exact in binary, and cutting it
+  // would show one millisecond too few.
+  const int64_t totalMillis = static_cast<int64_t>(std::floor(seconds * 1000.0 + 0.5));
+  int64_t s = totalMillis >= 0 ? totalMillis / 1000 : -((-totalMillis + 999) / 1000);
+  unsigned millis = static_cast<unsigned>(totalMillis - s * 1000);
   int64_t z = (s >= 0 ? s : s - 86399) / 86400;
   int64_t secOfDay = s - z * 86400;
   z += 719468;

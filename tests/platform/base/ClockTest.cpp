@@ -80,6 +80,7 @@ TEST(Clock, ManualClockAndZoneAreTheProgramsTime) {
 
 TEST(Clock, DatesBefore1970AndMilliseconds) {
   EXPECT_EQ(formatDate(-1.5, "yyyy-MM-dd HH:mm:ss.SSS", TimeZone::utc()), "1969-12-31 23:59:58.500");
+  EXPECT_EQ(formatDate(1700000000.123, "ss.SSS", TimeZone::utc()), "20.123");
 }
 
 }  // namespace
