@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextMeasure.h"
+
+namespace render {
+
+// Drawing primitives in points on a Cairo context whose matrix already holds the picture's scale.
+// Text is laid out by ui::TextMeasure's own layout builder on a context with its font options, so a
+// label paints exactly the lines it measured.
+class Canvas {
+ public:
+  explicit Canvas(cairo_t* cr);
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  cairo_t* cr() const { return cr_; }
+  PangoContext* pangoContext() const { return context_.get(); }
+
+  void setColor(const ui::Color& color);
+  // A rectangle with rounded corners (radius clamped to half the shorter side) as the current path.
+  void roundedRectPath(const ui::Rect& rect, double radius);
+  void fillRect(const ui::Rect& rect, const ui::Color& color, double radius = 0);
+  // A border of `width` inside `rect`, as the platform's layers draw it.
+  void strokeInside(const ui::Rect& rect, const ui::Color& color, double width, double radius = 0);
+  void line(ui::Point from, ui::Point to, const ui::Color& color, double width);
+
+  // Text in `rect`: centred vertically as a label centres it, with only as many lines as fit in the
+  // height (at least one). Returns the rectangle the text took.
+  ui::Rect drawText(const ui::TextStyle& style, const ui::Rect& rect, bool centreVertically = true);
+  // One line of plain text with its left edge at `origin.x` and its top at `origin.y`.
+  void drawLine(const std::string& text, const ui::Font& font, const ui::Color& color, ui::Point origin);
+
+  // The image stretched into `rect` (keeping its caps when it is resizable); template images take
+  // `tint`. A placeholder draws a labelled box.
+  void drawImage(const ui::Image& image, const ui::Rect& rect,
+                 const ui::Color& tint = ui::Color::systemBlue());
+  void drawPlaceholder(const ui::Rect& rect, const std::string& name);
+
+ private:
+  void drawSurfacePart(cairo_surface_t* surface, double scale, const ui::Rect& from, const ui::Rect& to);
+
+  cairo_t* cr_;
+  ui::PangoContextPtr context_;
+};
+
+}  // namespace render

@@ -1,0 +1,152 @@
+#include "platform/render/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Canvas.h"
+#include "platform/render/ViewDrawing.h"
+#include "platform/ui/GraphicsContext.h"
+
+namespace render {
+
+namespace {
+
+// Views below this alpha are not drawn, as the platform skips them for touches too.
+constexpr double kInvisibleAlpha = 0.01;
+
+class TreePainter {
+ public:
+  explicit TreePainter(cairo_t* cr) : canvas_(cr) {}
+
+  void paint(const ui::View& view, bool atOrigin) {
+    if (view.isHidden() || view.alpha() < kInvisibleAlpha) return;
+    cairo_t* cr = canvas_.cr();
+    const ui::Rect frame = view.frame();
+    const ui::Rect bounds = view.bounds();
+    const ui::Rect local(0, 0, bounds.width(), bounds.height());
+    const bool transformed = applyLayerTransform(view, local, /*dryRun=*/true);
+    if (!atOrigin && !transformed && !mayShow(view, frame)) return;
+
+    cairo_save(cr);
+    if (!atOrigin) cairo_translate(cr, frame.x(), frame.y());
+    applyLayerTransform(view, local, /*dryRun=*/false);
+    const bool translucent = view.alpha() < 1.0;
+    if (translucent) cairo_push_group(cr);
+
+    const ui::Layer& layer = view.layer();
+    const double radius = layer.cornerRadius();
+    drawShadow(view, local);
+    if (view.clipsToBounds()) {
+      canvas_.roundedRectPath(local, radius);
+      cairo_clip(cr);
+    }
+    if (auto bg = view.backgroundColor()) canvas_.fillRect(local, *bg, radius);
+
+    cairo_save(cr);
+    cairo_translate(cr, -bounds.x(), -bounds.y());
+    drawContent(canvas_, view);
+    drawCustom(view, bounds);
+    for (const auto& sub : view.subviews()) paint(*sub, false);
+    drawOverlay(canvas_, view);
+    cairo_restore(cr);
+
+    canvas_.strokeInside(local, layer.borderColor(), layer.borderWidth(), radius);
+
+    if (translucent) {
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, view.alpha());
+    }
+    cairo_restore(cr);
+  }
+
+ private:
+  // Whether any of a subview can land inside the clip; a view without clipping may draw its subviews
+  // outside its frame, so only clipping views are culled.
+  bool mayShow(const ui::View& view, const ui::Rect& frame) {
+    if (!view.clipsToBounds()) return true;
+    double x0, y0, x1, y1;
+    cairo_clip_extents(canvas_.cr(), &x0, &y0, &x1, &y1);
+    double border = view.layer().borderWidth();
+    return ui::Rect(x0, y0, x1 - x0, y1 - y0).intersects(frame.insetBy(-border - 1, -border - 1));
+  }
+
+  // What a finished layer animation left on the view (a turned arrow, a scaled badge), about its centre.
+  // Returns whether there is any.
+  bool applyLayerTransform(const ui::View& view, const ui::Rect& local, bool dryRun) {
+    const ui::Layer& layer = view.layer();
+    const double rotation = layer.valueForKeyPath("transform.rotation").value_or(0);
+    const double scale = layer.valueForKeyPath("transform.scale").value_or(1);
+    const double dx = layer.valueForKeyPath("transform.translation.x").value_or(0);
+    const double dy = layer.valueForKeyPath("transform.translation.y").value_or(0);
+    const bool any = rotation != 0 || scale != 1 || dx != 0 || dy != 0;
+    if (!any || dryRun) return any;
+    cairo_t* cr = canvas_.cr();
+    cairo_translate(cr, local.midX() + dx, local.midY() + dy);
+    if (rotation != 0) cairo_rotate(cr, rotation);
+    if (scale != 1 && scale != 0) cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -local.midX(), -local.midY());
+    return true;
+  }
+
+  // A view's own drawRect, with the context current and clipped to its bounds.
+  void drawCustom(const ui::View& view, const ui::Rect& bounds) {
+    cairo_t* cr = canvas_.cr();
+    cairo_save(cr);
+    cairo_rectangle(cr, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    cairo_clip(cr);
+    {
+      ui::GraphicsContext::Scope scope(cr);
+      view.drawRect(bounds);
+    }
+    cairo_restore(cr);
+  }
+
+  void drawShadow(const ui::View& view, const ui::Rect& local) {
+    const ui::Layer& layer = view.layer();
+    if (layer.shadowOpacity() <= 0 || layer.shadowColor().isClear()) return;
+    if (!view.backgroundColor() || view.backgroundColor()->isClear()) return;
+    // A soft edge from a few widening rings; enough to show where a shadow falls.
+    const int rings = 4;
+    ui::Color colour = layer.shadowColor();
+    colour.alpha *= layer.shadowOpacity() / rings;
+    ui::Rect shifted = local.offsetBy(layer.shadowOffset().width, layer.shadowOffset().height);
+    for (int i = rings; i >= 1; --i) {
+      double grow = layer.shadowRadius() * i / rings;
+      canvas_.fillRect(shifted.insetBy(-grow, -grow), colour, layer.cornerRadius() + grow);
+    }
+  }
+
+  Canvas canvas_;
+};
+
+}  // namespace
+
+void paintView(cairo_t* cr, const ui::View& view) {
+  TreePainter painter(cr);
+  painter.paint(view, true);
+}
+
+SurfacePtr paintToSurface(ui::View& view, double scale) {
+  view.layoutIfNeeded();
+  const ui::Rect bounds = view.bounds();
+  int width = std::max(1, static_cast<int>(std::ceil(bounds.width() * scale)));
+  int height = std::max(1, static_cast<int>(std::ceil(bounds.height() * scale)));
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  cairo_t* cr = cairo_create(surface.get());
+  if (view.isWindow()) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+  }
+  cairo_scale(cr, scale, scale);
+  paintView(cr, view);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface.get());
+  return surface;
+}
+
+bool writePNG(ui::View& view, const std::string& path, double scale) {
+  SurfacePtr surface = paintToSurface(view, scale);
+  return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace render

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Painter.h"
+
+namespace ui {
+class Window;
+}
+
+namespace render {
+
+// The whole screen as a person sees it: the windows, laid out, back to front at their frames over black,
+// and the keyboard while it is up. The picture is the main screen's size at `scale`.
+SurfacePtr paintScreen(const std::vector<std::shared_ptr<ui::Window>>& windows, double scale = 2);
+// Every visible window of the shared application.
+SurfacePtr paintScreen(double scale = 2);
+bool writeScreenPNG(const std::vector<std::shared_ptr<ui::Window>>& windows, const std::string& path,
+                    double scale = 2);
+bool writeScreenPNG(const std::string& path, double scale = 2);
+
+}  // namespace render

@@ -1,0 +1,45 @@
+#include "platform/testing/AppTest.h"
+
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace testing {
+
+namespace {
+
+void resetPlatform() {
+  ui::Application::reset();
+  ui::Keyboard::reset();
+  ui::Screen::main().reset();
+  base::RunLoop::main().reset();
+}
+
+}  // namespace
+
+void AppTest::SetUp() {
+  clock_ = std::make_shared<base::ManualClock>();
+  clock_->setTimeZone(base::TimeZone::utc());
+  base::Clock::install(clock_);
+  resetPlatform();
+}
+
+void AppTest::TearDown() {
+  // Windows and controllers go first, while the manual clock is still the one their timers know.
+  resetPlatform();
+  base::Clock::install(std::make_shared<base::RealClock>());
+}
+
+std::shared_ptr<ui::Window> AppTest::showInWindow(std::shared_ptr<ui::ViewController> root) {
+  auto window = ui::Window::create(ui::Screen::main().bounds());
+  window->setRootViewController(std::move(root));
+  window->makeKeyAndVisible();
+  window->layoutIfNeeded();
+  base::RunLoop::main().runUntilIdle(1.0);
+  return window;
+}
+
+}  // namespace testing

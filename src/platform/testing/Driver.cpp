@@ -1,0 +1,687 @@
+#include "platform/testing/Driver.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/render/Screenshot.h"
+#include "platform/testing/ImageCompare.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MessageHUD.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/TouchDispatch.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace testing {
+
+namespace {
+
+constexpr double kInvisibleAlpha = 0.01;
+
+std::string typeName(const ui::View& view) {
+  const char* mangled = typeid(view).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  return name;
+}
+
+// What a view shows as text, for matching and for messages: one entry per text it shows.
+std::vector<std::string> textsOf(const ui::View& view) {
+  std::vector<std::string> texts;
+  if (auto* label = dynamic_cast<const ui::Label*>(&view)) {
+    if (!label->text().empty()) texts.push_back(label->text());
+  } else if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
+    std::string title = button->currentTitle();
+    if (!title.empty()) texts.push_back(title);
+  } else if (auto* field = dynamic_cast<const ui::TextField*>(&view)) {
+    if (!field->isShowingPlaceholder()) {
+      texts.push_back(field->displayedText());
+    } else if (field->attributedPlaceholder()) {
+      if (!field->attributedPlaceholder()->string().empty())
+        texts.push_back(field->attributedPlaceholder()->string());
+    } else if (!field->placeholder().empty()) {
+      texts.push_back(field->placeholder());
+    }
+  } else if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) {
+    if (!textView->text().empty()) texts.push_back(textView->text());
+  } else if (auto* segments = dynamic_cast<const ui::SegmentedControl*>(&view)) {
+    for (int i = 0; i < segments->numberOfSegments(); ++i) {
+      std::string title = segments->titleForSegmentAtIndex(i);
+      if (!title.empty()) texts.push_back(title);
+    }
+  }
+  return texts;
+}
+
+bool matches(const ui::View& view, const std::string& wanted) {
+  if (wanted.empty()) return false;
+  if (view.accessibilityIdentifier() == wanted || view.accessibilityLabel() == wanted) return true;
+  if (auto* field = dynamic_cast<const ui::TextField*>(&view)) {
+    // A secure field matches what was typed as well as its dots.
+    if (field->text() == wanted) return true;
+  }
+  for (const auto& t : textsOf(view))
+    if (t == wanted) return true;
+  return false;
+}
+
+std::string describe(const ui::View& view) {
+  std::ostringstream os;
+  os << typeName(view);
+  auto texts = textsOf(view);
+  if (!texts.empty()) os << " \"" << texts.front() << "\"";
+  if (!view.accessibilityIdentifier().empty()) os << " #" << view.accessibilityIdentifier();
+  os << " " << view.frame();
+  return os.str();
+}
+
+std::string quoted(const std::string& s) {
+  return "\"" + s + "\"";
+}
+
+// Touch targets that handle touches themselves; a tap that lands on one of their superviews instead
+// missed them. Passive views (labels, images, plain views) are reached through whatever holds them.
+bool wantsTouches(const ui::View& view) {
+  return dynamic_cast<const ui::Control*>(&view) != nullptr ||
+         dynamic_cast<const ui::ScrollView*>(&view) != nullptr || view.isTextInput() ||
+         !view.gestureRecognizers().empty();
+}
+
+// A label inside a control (a button's title, a tab's title) stands for the control.
+std::shared_ptr<ui::View> promoted(const std::shared_ptr<ui::View>& view) {
+  if (!dynamic_cast<const ui::Label*>(view.get()) && !dynamic_cast<const ui::ImageView*>(view.get()))
+    return view;
+  for (auto up = view->superview(); up; up = up->superview()) {
+    if (dynamic_cast<const ui::Control*>(up.get())) return up;
+    if (up->isWindow()) break;
+  }
+  return view;
+}
+
+struct Visibility {
+  TapFailure failure = TapFailure::none;
+  std::string detail;
+  ui::Rect rect;  // visible part, window coordinates
+  std::shared_ptr<ui::Window> window;
+};
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, TapFailure failure) {
+  switch (failure) {
+    case TapFailure::none:
+      return os << "none";
+    case TapFailure::notFound:
+      return os << "notFound";
+    case TapFailure::notInWindow:
+      return os << "notInWindow";
+    case TapFailure::hidden:
+      return os << "hidden";
+    case TapFailure::transparent:
+      return os << "transparent";
+    case TapFailure::offScreen:
+      return os << "offScreen";
+    case TapFailure::disabled:
+      return os << "disabled";
+    case TapFailure::noInteraction:
+      return os << "noInteraction";
+    case TapFailure::ignoringTouches:
+      return os << "ignoringTouches";
+    case TapFailure::coveredByKeyboard:
+      return os << "coveredByKeyboard";
+    case TapFailure::covered:
+      return os << "covered";
+  }
+  return os << "unknown";
+}
+
+TapResult::operator ::testing::AssertionResult() const {
+  if (tapped) return ::testing::AssertionSuccess() << reason;
+  return ::testing::AssertionFailure() << reason;
+}
+
+Driver::Driver() = default;
+
+Driver::Driver(std::vector<std::shared_ptr<ui::Window>> windows) {
+  windows_.emplace();
+  for (auto& w : windows) windows_->push_back(w);
+}
+
+std::vector<std::shared_ptr<ui::Window>> Driver::windows() const {
+  std::vector<std::shared_ptr<ui::Window>> out = shownWindows();
+  // What the driver reads is what would be on screen, and the platform lays out before it shows a frame.
+  for (auto& w : out) w->layoutIfNeeded();
+  return out;
+}
+
+std::vector<std::shared_ptr<ui::Window>> Driver::shownWindows() const {
+  std::vector<std::shared_ptr<ui::Window>> all = ui::Application::shared().windows();
+  std::vector<std::shared_ptr<ui::Window>> out;
+  if (!windows_) {
+    for (auto& w : all)
+      if (w && !w->isHidden()) out.push_back(w);
+    return out;
+  }
+  // Given windows keep the application's back-to-front order where it knows them.
+  std::vector<std::shared_ptr<ui::Window>> given;
+  for (auto& weak : *windows_)
+    if (auto w = weak.lock()) given.push_back(w);
+  for (auto& w : all)
+    if (std::find(given.begin(), given.end(), w) != given.end() && !w->isHidden()) out.push_back(w);
+  for (auto& w : given)
+    if (std::find(out.begin(), out.end(), w) == out.end() && !w->isHidden()) out.push_back(w);
+  return out;
+}
+
+namespace {
+
+Visibility visibilityOf(const ui::View& view, const std::vector<std::shared_ptr<ui::Window>>& windows) {
+  Visibility v;
+  std::shared_ptr<ui::Window> window =
+      view.isWindow()
+          ? std::static_pointer_cast<ui::Window>(std::const_pointer_cast<ui::View>(view.shared_from_this()))
+          : view.window();
+  if (!window || std::find(windows.begin(), windows.end(), window) == windows.end()) {
+    v.failure = TapFailure::notInWindow;
+    v.detail = "is not in a visible window";
+    return v;
+  }
+  v.window = window;
+  for (const ui::View* u = &view; u; u = u->superview().get()) {
+    if (u->isHidden()) {
+      v.failure = TapFailure::hidden;
+      v.detail = u == &view ? "is hidden" : "is inside a hidden " + describe(*u);
+      return v;
+    }
+    if (u->alpha() < kInvisibleAlpha) {
+      v.failure = TapFailure::transparent;
+      v.detail = u == &view ? "has alpha 0" : "is inside " + describe(*u) + " of alpha 0";
+      return v;
+    }
+  }
+  ui::Rect rect = view.convertRectToView(view.bounds(), nullptr);
+  for (auto up = view.superview(); up; up = up->superview()) {
+    if (up->clipsToBounds()) rect = rect.intersection(up->convertRectToView(up->bounds(), nullptr));
+  }
+  rect = rect.intersection(window->bounds());
+  if (rect.isEmpty()) {
+    v.failure = TapFailure::offScreen;
+    std::ostringstream os;
+    os << "lies outside the window and its clipping superviews (at "
+       << view.convertRectToView(view.bounds(), nullptr) << " in the window)";
+    v.detail = os.str();
+    return v;
+  }
+  v.rect = rect;
+  return v;
+}
+
+}  // namespace
+
+bool Driver::isVisible(const ui::View& view) const {
+  return visibilityOf(view, windows()).failure == TapFailure::none;
+}
+
+std::vector<std::shared_ptr<ui::View>> Driver::visibleViews() const {
+  std::vector<std::shared_ptr<ui::View>> out;
+  auto ws = windows();
+  // Front to back: later windows, later subviews and subviews before their superview.
+  struct Walker {
+    std::vector<std::shared_ptr<ui::View>>& out;
+    void walk(const std::shared_ptr<ui::View>& view, ui::Point origin, const ui::Rect& clip) {
+      if (view->isHidden() || view->alpha() < kInvisibleAlpha) return;
+      ui::Rect frame(origin, view->bounds().size);
+      ui::Rect visible = frame.intersection(clip);
+      ui::Rect childClip = view->clipsToBounds() ? visible : clip;
+      if (!(view->clipsToBounds() && visible.isEmpty())) {
+        ui::Point contentOrigin = origin - view->bounds().origin;
+        const auto& subs = view->subviews();
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+          walk(*it, contentOrigin + (*it)->frame().origin, childClip);
+      }
+      if (!visible.isEmpty()) out.push_back(view);
+    }
+  } walker{out};
+  for (auto it = ws.rbegin(); it != ws.rend(); ++it) walker.walk(*it, {0, 0}, (*it)->bounds());
+  return out;
+}
+
+std::vector<std::shared_ptr<ui::View>> Driver::candidates(const std::string& wanted) const {
+  std::vector<std::shared_ptr<ui::View>> out;
+  std::set<const ui::View*> seen;
+  for (auto& view : visibleViews()) {
+    if (!matches(*view, wanted)) continue;
+    auto chosen = promoted(view);
+    if (seen.insert(chosen.get()).second) out.push_back(chosen);
+  }
+  return out;
+}
+
+std::shared_ptr<ui::View> Driver::find(const std::string& wanted) const {
+  auto all = candidates(wanted);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<std::shared_ptr<ui::View>> Driver::findAll(const std::string& wanted) const {
+  return candidates(wanted);
+}
+
+std::vector<std::string> Driver::visibleTexts() const {
+  struct Item {
+    ui::Rect rect;
+    std::string text;
+  };
+  std::vector<Item> items;
+  std::set<std::pair<const ui::View*, std::string>> seen;
+  auto ws = windows();
+  for (auto& view : visibleViews()) {
+    // A button's title is its title label's text; list it once.
+    if (dynamic_cast<const ui::Button*>(view.get())) continue;
+    auto texts = textsOf(*view);
+    if (texts.empty()) continue;
+    Visibility v = visibilityOf(*view, ws);
+    ui::Rect rect = v.failure == TapFailure::none ? v.rect : view->convertRectToView(view->bounds(), nullptr);
+    for (auto& t : texts) items.push_back({rect, t});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    double ay = std::round(a.rect.y()), by = std::round(b.rect.y());
+    if (ay != by) return ay < by;
+    return a.rect.x() < b.rect.x();
+  });
+  std::vector<std::string> out;
+  for (auto& i : items) out.push_back(i.text);
+  return out;
+}
+
+TapResult Driver::notFound(const std::string& wanted) const {
+  TapResult r;
+  r.failure = TapFailure::notFound;
+  std::ostringstream os;
+  os << "no visible view shows " << quoted(wanted) << "; visible texts:";
+  auto texts = visibleTexts();
+  for (std::size_t i = 0; i < texts.size() && i < 40; ++i) os << (i ? ", " : " ") << quoted(texts[i]);
+  if (texts.empty()) os << " none";
+  r.reason = os.str();
+  return r;
+}
+
+TapResult Driver::checkTappable(const std::shared_ptr<ui::View>& view) const {
+  return checkTappable(view, {});
+}
+
+TapResult Driver::checkTappable(const std::shared_ptr<ui::View>& view, const std::string& wanted) const {
+  TapResult r;
+  r.target = view;
+  if (!view) {
+    r.failure = TapFailure::notFound;
+    r.reason = "no view to tap";
+    return r;
+  }
+  const std::string name = describe(*view);
+  auto ws = windows();
+  Visibility vis = visibilityOf(*view, ws);
+  if (vis.failure != TapFailure::none) {
+    r.failure = vis.failure;
+    r.reason = name + " " + vis.detail;
+    return r;
+  }
+  if (ui::Application::shared().isIgnoringInteractionEvents()) {
+    r.failure = TapFailure::ignoringTouches;
+    r.reason = "the application ignores touches (beginIgnoringInteractionEvents)";
+    return r;
+  }
+  if (auto* control = dynamic_cast<const ui::Control*>(view.get()); control && !control->isEnabled()) {
+    r.failure = TapFailure::disabled;
+    r.reason = name + " is disabled";
+    return r;
+  }
+  const bool active = wantsTouches(*view);
+  for (const ui::View* u = active ? view.get() : view->superview().get(); u; u = u->superview().get()) {
+    if (!u->isUserInteractionEnabled()) {
+      r.failure = TapFailure::noInteraction;
+      r.reason = name + (u == view.get() ? " takes no touches"
+                                         : " is inside " + describe(*u) + ", which takes no touches");
+      return r;
+    }
+  }
+
+  r.point = vis.rect.center();
+  // A segment is aimed at by its title.
+  if (auto* segments = dynamic_cast<const ui::SegmentedControl*>(view.get()); segments && !wanted.empty()) {
+    for (int i = 0; i < segments->numberOfSegments(); ++i) {
+      if (segments->titleForSegmentAtIndex(i) != wanted) continue;
+      ui::Rect seg =
+          view->convertRectToView(segments->rectForSegmentAtIndex(i), nullptr).intersection(vis.rect);
+      if (!seg.isEmpty()) r.point = seg.center();
+      break;
+    }
+  }
+  ui::Point onScreen = r.point + vis.window->frame().origin;
+  if (ui::Keyboard::isVisible() && ui::Keyboard::frame().contains(onScreen)) {
+    r.failure = TapFailure::coveredByKeyboard;
+    std::ostringstream os;
+    os << name << " is under the keyboard at " << r.point << " (dismissKeyboard() first)";
+    r.reason = os.str();
+    return r;
+  }
+  // The front-most window over the point takes the touch.
+  for (auto it = ws.rbegin(); it != ws.rend(); ++it) {
+    if (!(*it)->frame().contains(onScreen)) continue;
+    if (*it != vis.window) {
+      ui::Point local = onScreen - (*it)->frame().origin;
+      auto hit = (*it)->hitTest(local);
+      if (!hit) continue;  // a window without a view there lets the touch through to the ones behind
+      r.failure = TapFailure::covered;
+      r.hitView = hit;
+      r.reason = name + " is covered by a window in front: " + describe(*hit);
+      return r;
+    }
+    break;
+  }
+  auto hit = vis.window->hitTest(r.point);
+  r.hitView = hit;
+  if (!hit) {
+    r.failure = TapFailure::noInteraction;
+    r.reason = name + ": nothing in its window takes a touch there";
+    return r;
+  }
+  const bool reaches =
+      hit == view || hit->isDescendantOfView(view.get()) || (!active && view->isDescendantOfView(hit.get()));
+  if (!reaches) {
+    r.failure = TapFailure::covered;
+    std::ostringstream os;
+    os << name << " is covered at " << r.point << " by " << describe(*hit);
+    // Modal overlays cover with plain dimming views; name the overlay itself.
+    if (auto alert = ui::AlertView::currentAlert())
+      os << " while the alert \"" << alert->title() << "\" is on screen";
+    r.reason = os.str();
+    return r;
+  }
+  r.tapped = true;
+  r.reason = "tapped " + name;
+  return r;
+}
+
+TapResult Driver::tapImpl(const std::shared_ptr<ui::View>& view, const std::string& label) {
+  TapResult r = checkTappable(view, label);
+  if (!r.tapped) {
+    if (!label.empty()) r.reason = "cannot tap " + quoted(label) + ": " + r.reason;
+    return r;
+  }
+  auto window = view->isWindow() ? view : std::static_pointer_cast<ui::View>(view->window());
+  r.hitView = ui::sendTap(window, r.point);
+  return r;
+}
+
+TapResult Driver::tryTap(const std::string& wanted) {
+  auto view = find(wanted);
+  if (!view) return notFound(wanted);
+  return tapImpl(view, wanted);
+}
+
+TapResult Driver::tryTap(const std::shared_ptr<ui::View>& view) {
+  return tapImpl(view, {});
+}
+
+TapResult Driver::tap(const std::string& wanted) {
+  TapResult r = tryTap(wanted);
+  if (!r.tapped) ADD_FAILURE() << "tap: " << r.reason;
+  return r;
+}
+
+TapResult Driver::tap(const std::shared_ptr<ui::View>& view) {
+  TapResult r = tryTap(view);
+  if (!r.tapped) ADD_FAILURE() << "tap: " << r.reason;
+  return r;
+}
+
+TapResult Driver::tapAlertButton(const std::string& title) {
+  // The alert on screen comes before sheets: it is in front of them.
+  std::vector<std::shared_ptr<ui::Button>> buttons;
+  if (auto alert = ui::AlertView::currentAlert()) buttons = alert->buttons();
+  auto sheets = ui::ActionSheet::visibleActionSheets();
+  for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
+    if ((*it)->isVisible()) buttons.insert(buttons.end(), (*it)->buttons().begin(), (*it)->buttons().end());
+  for (auto& button : buttons) {
+    if (button->currentTitle() != title) continue;
+    TapResult r = tapImpl(button, title);
+    if (!r.tapped) ADD_FAILURE() << "tapAlertButton: " << r.reason;
+    return r;
+  }
+  TapResult r;
+  r.failure = TapFailure::notFound;
+  std::ostringstream os;
+  os << "no alert or action sheet on screen has a button " << quoted(title) << "; on screen:";
+  auto shown = alerts();
+  for (auto& a : shown) {
+    os << " [" << quoted(a.title) << ":";
+    for (auto& b : a.buttons) os << " " << quoted(b);
+    os << "]";
+  }
+  if (shown.empty()) os << " none";
+  r.reason = os.str();
+  ADD_FAILURE() << "tapAlertButton: " << r.reason;
+  return r;
+}
+
+TapResult Driver::type(const std::shared_ptr<ui::View>& input, const std::string& text) {
+  TapResult r;
+  r.target = input;
+  auto* field = dynamic_cast<ui::TextField*>(input.get());
+  auto* textView = dynamic_cast<ui::TextView*>(input.get());
+  if (!field && !textView) {
+    r.failure = TapFailure::notFound;
+    r.reason = input ? describe(*input) + " is not a text input" : "no text input to type into";
+    ADD_FAILURE() << "type: " << r.reason;
+    return r;
+  }
+  if (!input->isFirstResponder()) {
+    r = tapImpl(input, {});
+    if (!r.tapped) {
+      r.reason = "cannot type into it: " + r.reason;
+      ADD_FAILURE() << "type: " << r.reason;
+      return r;
+    }
+    if (!input->isFirstResponder()) {
+      r.tapped = false;
+      r.failure = TapFailure::noInteraction;
+      r.reason = describe(*input) + " did not become first responder (its delegate or state refused)";
+      ADD_FAILURE() << "type: " << r.reason;
+      return r;
+    }
+  }
+  if (field) field->insertText(text);
+  if (textView) textView->insertText(text);
+  r.tapped = true;
+  r.reason = "typed into " + describe(*input);
+  return r;
+}
+
+TapResult Driver::type(const std::string& wanted, const std::string& text) {
+  for (auto& view : candidates(wanted)) {
+    if (dynamic_cast<ui::TextField*>(view.get()) || dynamic_cast<ui::TextView*>(view.get()))
+      return type(view, text);
+  }
+  TapResult r = notFound(wanted);
+  r.reason = "no text input " + quoted(wanted) + ": " + r.reason;
+  ADD_FAILURE() << "type: " << r.reason;
+  return r;
+}
+
+TapResult Driver::type(const std::string& text) {
+  auto* current = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  if (!current) {
+    TapResult r;
+    r.failure = TapFailure::notFound;
+    r.reason = "no first responder to type " + quoted(text) + " into";
+    ADD_FAILURE() << "type: " << r.reason;
+    return r;
+  }
+  return type(current->shared_from_this(), text);
+}
+
+bool Driver::pressReturn() {
+  auto* current = ui::Responder::currentFirstResponder();
+  if (auto* field = dynamic_cast<ui::TextField*>(current)) {
+    field->tapReturnKey();
+    return true;
+  }
+  if (auto* textView = dynamic_cast<ui::TextView*>(current)) return textView->insertText("\n");
+  ADD_FAILURE() << "pressReturn: no text input is first responder";
+  return false;
+}
+
+void Driver::dismissKeyboard() {
+  for (auto& w : windows()) w->endEditing(true);
+}
+
+TapResult Driver::swipe(const std::shared_ptr<ui::View>& view, Direction direction, double distance) {
+  TapResult r = checkTappable(view);
+  if (!r.tapped) {
+    r.reason = "cannot swipe: " + r.reason;
+    ADD_FAILURE() << "swipe: " << r.reason;
+    return r;
+  }
+  ui::Point delta;
+  switch (direction) {
+    case Direction::up:
+      delta = {0, -distance};
+      break;
+    case Direction::down:
+      delta = {0, distance};
+      break;
+    case Direction::left:
+      delta = {-distance, 0};
+      break;
+    case Direction::right:
+      delta = {distance, 0};
+      break;
+  }
+  auto window = std::static_pointer_cast<ui::View>(view->window());
+  r.hitView = ui::sendSwipe(window, r.point, r.point + delta);
+  r.reason = "swiped " + describe(*view);
+  return r;
+}
+
+bool Driver::swipeToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, Direction direction,
+                        double distance, int maxSwipes) {
+  auto atEnd = [&] {
+    ui::Point o = scrollView->contentOffset();
+    ui::Point lo = scrollView->minimumContentOffset(), hi = scrollView->maximumContentOffset();
+    switch (direction) {
+      case Direction::up:
+        return o.y >= hi.y - 0.5;
+      case Direction::down:
+        return o.y <= lo.y + 0.5;
+      case Direction::left:
+        return o.x >= hi.x - 0.5;
+      case Direction::right:
+        return o.x <= lo.x + 0.5;
+    }
+    return true;
+  };
+  for (int i = 0; i < maxSwipes && !atEnd(); ++i) {
+    ui::Point before = scrollView->contentOffset();
+    if (!swipe(scrollView, direction, distance)) return false;
+    if (scrollView->contentOffset() == before) break;
+  }
+  return atEnd();
+}
+
+void Driver::advance(double seconds) {
+  if (!base::Clock::current().isManual()) {
+    ADD_FAILURE() << "advance: the clock is not manual; install a base::ManualClock (testing::AppTest does)";
+    return;
+  }
+  base::RunLoop::main().advance(seconds);
+}
+
+bool Driver::runUntilIdle(double timeout) {
+  return base::RunLoop::main().runUntilIdle(timeout);
+}
+
+bool Driver::runUntil(const std::function<bool()>& predicate, double timeout) {
+  return base::RunLoop::main().runUntil(predicate, timeout);
+}
+
+std::shared_ptr<ui::ViewController> Driver::topController() const {
+  auto ws = windows();
+  for (auto it = ws.rbegin(); it != ws.rend(); ++it)
+    if ((*it)->rootViewController()) return (*it)->visibleViewController();
+  return nullptr;
+}
+
+std::vector<AlertInfo> Driver::alerts() const {
+  std::vector<AlertInfo> out;
+  for (auto& alert : ui::AlertView::visibleAlerts()) {
+    AlertInfo info;
+    info.title = alert->title();
+    info.message = alert->message();
+    for (int i = 0; i < alert->numberOfButtons(); ++i) info.buttons.push_back(alert->buttonTitleAtIndex(i));
+    info.onScreen = alert->isVisible();
+    out.push_back(std::move(info));
+  }
+  for (auto& sheet : ui::ActionSheet::visibleActionSheets()) {
+    AlertInfo info;
+    info.title = sheet->title();
+    for (int i = 0; i < sheet->numberOfButtons(); ++i) info.buttons.push_back(sheet->buttonTitleAtIndex(i));
+    info.onScreen = sheet->isVisible();
+    info.isActionSheet = true;
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+std::vector<std::string> Driver::hudMessages() const {
+  // Both overlays' records, merged by the time they were shown.
+  struct Shown {
+    double at;
+    std::string text;
+  };
+  std::vector<Shown> shown;
+  for (const auto& record : ui::ProgressHUD::history()) {
+    if (!record.labelText.empty()) shown.push_back({record.shownAt, record.labelText});
+    if (!record.detailsLabelText.empty()) shown.push_back({record.shownAt, record.detailsLabelText});
+  }
+  for (const auto& record : ui::MessageHUD::history())
+    if (!record.text.empty()) shown.push_back({record.shownAt, record.text});
+  std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.at < b.at; });
+  std::vector<std::string> out;
+  for (auto& s : shown) out.push_back(std::move(s.text));
+  return out;
+}
+
+std::string Driver::snapshot(const std::string& path) const {
+  std::filesystem::path p(path);
+  if (p.is_relative()) p = std::filesystem::path(ImageCompare::outputDir()) / p;
+  std::error_code ec;
+  std::filesystem::create_directories(p.parent_path(), ec);
+  if (!render::writeScreenPNG(windows(), p.string(), ui::Screen::main().scale())) {
+    ADD_FAILURE() << "snapshot: cannot write " << p.string();
+    return {};
+  }
+  return p.string();
+}
+
+}  // namespace testing

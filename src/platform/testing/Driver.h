@@ -1,0 +1,175 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+class ScrollView;
+class ViewController;
+class Window;
+}  // namespace ui
+
+namespace testing {
+
+// Why a tap did not reach its view.
+enum class TapFailure {
+  none,
+  notFound,           // no visible view shows that text or identifier
+  notInWindow,        // the view is not in a visible window
+  hidden,             // the view or one of its superviews is hidden
+  transparent,        // the view or one of its superviews has alpha 0
+  offScreen,          // nothing of it lies inside the window and its clipping superviews
+  disabled,           // a control that is not enabled
+  noInteraction,      // the view or one of its superviews takes no touches
+  ignoringTouches,    // the application ignores interaction events
+  coveredByKeyboard,  // the keyboard lies over its centre
+  covered,            // another view takes the touch at its centre
+};
+
+std::ostream& operator<<(std::ostream& os, TapFailure failure);
+
+// The answer of a tap, and of typing and swiping, which begin with a touch of the view.
+struct TapResult {
+  bool tapped = false;
+  TapFailure failure = TapFailure::none;
+  // A sentence for the test log: what was tapped, or why not.
+  std::string reason;
+  // The view the tap was aimed at (null when none was found) and the view the touch went to.
+  std::shared_ptr<ui::View> target;
+  std::shared_ptr<ui::View> hitView;
+  // Where the finger went down, in the window's coordinates.
+  ui::Point point;
+
+  explicit operator bool() const { return tapped; }
+  // EXPECT_TRUE(driver.tryTap("提交")) prints the reason when it fails.
+  operator ::testing::AssertionResult() const;
+};
+
+// What an alert on screen shows.
+struct AlertInfo {
+  std::string title;
+  std::string message;
+  // By index, as the delegate numbers them.
+  std::vector<std::string> buttons;
+  // Alerts queue: only the first shown is on screen until it is dismissed.
+  bool onScreen = false;
+  bool isActionSheet = false;
+};
+
+// Drives the application as a person at the screen would: finds what is visible, taps through hit
+// testing, types through the keyboard's path, swipes, and moves the manual clock. Every wait is bounded.
+//
+// `tap`, `type` and `swipe` record a test failure (gtest's ADD_FAILURE) with the reason when they cannot
+// act, and return the result; the `try` forms only return it, for tests that expect the refusal.
+class Driver {
+ public:
+  // Drives every visible window of the shared application, as they are at each call.
+  Driver();
+  // Drives only these windows.
+  explicit Driver(std::vector<std::shared_ptr<ui::Window>> windows);
+
+  // The windows in use, back to front, laid out.
+  std::vector<std::shared_ptr<ui::Window>> windows() const;
+
+  // Finding. A view matches by what it shows: a label's text, a button's current title, a text field's
+  // text or (while empty) placeholder, a text view's text, a segment's title; or by its accessibility
+  // identifier or label. Only visible views match: in a visible window, nothing hidden or transparent
+  // up its superview chain, and some of it inside the window and its clipping superviews. When several
+  // match, the front-most wins.
+  std::shared_ptr<ui::View> find(const std::string& textOrIdentifier) const;
+  std::vector<std::shared_ptr<ui::View>> findAll(const std::string& textOrIdentifier) const;
+  template <class T>
+  std::shared_ptr<T> findAs(const std::string& textOrIdentifier) const {
+    for (auto it = candidates(textOrIdentifier); auto& v : it)
+      if (auto t = std::dynamic_pointer_cast<T>(v)) return t;
+    return nullptr;
+  }
+  // The first visible view of a kind, front-most first (a table, the only text field).
+  template <class T>
+  std::shared_ptr<T> first() const {
+    for (auto& v : visibleViews())
+      if (auto t = std::dynamic_pointer_cast<T>(v)) return t;
+    return nullptr;
+  }
+  bool isVisible(const ui::View& view) const;
+  // Every visible text in reading order (top to bottom, then left to right); a secure field shows dots.
+  std::vector<std::string> visibleTexts() const;
+  bool showsText(const std::string& text) const { return find(text) != nullptr; }
+
+  // Tapping: aims at the centre of the visible part of the view and sends the touch through hit
+  // testing of the front-most window there.
+  TapResult tap(const std::string& textOrIdentifier);
+  TapResult tap(const std::shared_ptr<ui::View>& view);
+  TapResult tryTap(const std::string& textOrIdentifier);
+  TapResult tryTap(const std::shared_ptr<ui::View>& view);
+  // Would a tap reach the view? Sends nothing.
+  TapResult checkTappable(const std::shared_ptr<ui::View>& view) const;
+  // Taps the button of that title on the front-most alert or action sheet.
+  TapResult tapAlertButton(const std::string& title);
+
+  // Typing: makes the text field or text view first responder by tapping it (when it is not already),
+  // then types key by key through the input path, so its delegate and notifications run. Keys the
+  // delegate refuses are not failures; the field's text tells what was taken.
+  TapResult type(const std::shared_ptr<ui::View>& input, const std::string& text);
+  // The input found by its text, placeholder or identifier.
+  TapResult type(const std::string& inputTextOrIdentifier, const std::string& text);
+  // Into the current first responder.
+  TapResult type(const std::string& text);
+  // The return key of the first responder.
+  bool pressReturn();
+  // Resigns the first responder, as a tap outside the field (with endEditing) would; the keyboard goes.
+  void dismissKeyboard();
+
+  // Swiping: the finger moves `distance` points in `direction` starting at the centre of the visible
+  // part of the scroll view (or any view with swipe recognizers).
+  enum class Direction { up, down, left, right };
+  TapResult swipe(const std::shared_ptr<ui::View>& view, Direction direction, double distance = 200);
+  // Swipes until the scroll view's content offset reaches its end in that direction; at most
+  // `maxSwipes`. Returns whether the end was reached.
+  bool swipeToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, Direction direction,
+                  double distance = 300, int maxSwipes = 10000);
+
+  // Time (manual clock only) and the run loop.
+  void advance(double seconds);
+  bool runUntilIdle(double timeout = 5.0);
+  bool runUntil(const std::function<bool()>& predicate, double timeout = 5.0);
+
+  // State of the application.
+  // The controller in front of the front-most window with a root controller: presented screens first,
+  // then the top of each navigation controller and the selected tab of each tab bar controller.
+  std::shared_ptr<ui::ViewController> topController() const;
+  template <class T>
+  std::shared_ptr<T> topControllerAs() const {
+    return std::dynamic_pointer_cast<T>(topController());
+  }
+  // Alerts (in the order shown; the first is on screen, the others wait) then action sheets.
+  std::vector<AlertInfo> alerts() const;
+  // Every text the progress and message overlays have shown, oldest first.
+  std::vector<std::string> hudMessages() const;
+
+  // Paints the windows to a PNG at the screen's scale. A relative path goes into the test output
+  // folder. Returns the path written, or the empty text when it could not be written.
+  std::string snapshot(const std::string& path) const;
+
+ private:
+  std::vector<std::shared_ptr<ui::Window>> shownWindows() const;
+  std::vector<std::shared_ptr<ui::View>> candidates(const std::string& textOrIdentifier) const;
+  // Visible views, front-most first.
+  std::vector<std::shared_ptr<ui::View>> visibleViews() const;
+  TapResult checkTappable(const std::shared_ptr<ui::View>& view, const std::string& wanted) const;
+  TapResult tapImpl(const std::shared_ptr<ui::View>& view, const std::string& label);
+  TapResult notFound(const std::string& textOrIdentifier) const;
+
+  std::optional<std::vector<std::weak_ptr<ui::Window>>> windows_;
+};
+
+}  // namespace testing

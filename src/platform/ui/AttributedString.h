@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+
+namespace ui {
+
+// A range of text in UTF-16 code units, as the platform counts text positions (a Chinese character is
+// one unit, an emoji two).
+struct Range {
+  std::size_t location = 0;
+  std::size_t length = 0;
+  std::size_t end() const { return location + length; }
+  bool operator==(const Range&) const = default;
+};
+
+// UTF-16 length of UTF-8 text.
+std::size_t utf16Length(std::string_view text);
+// Byte offset in UTF-8 text of a UTF-16 position; positions past the end give the text's size.
+std::size_t utf16ToByteOffset(std::string_view text, std::size_t position);
+// The part of `text` in a UTF-16 range, clamped to the text.
+std::string utf16Substring(std::string_view text, Range range);
+// `text` with the UTF-16 range replaced; the range is clamped to the text.
+std::string utf16Replace(std::string_view text, Range range, std::string_view replacement);
+
+// Attributes of a run; an attribute left unset takes the value of the view that shows the text.
+struct TextAttributes {
+  std::optional<Font> font;
+  std::optional<Color> color;
+  std::optional<double> lineSpacing;  // extra points between lines of the paragraph
+  bool operator==(const TextAttributes&) const = default;
+};
+
+// Text with runs of attributes. Later attributes override earlier ones where ranges overlap.
+class AttributedString {
+ public:
+  struct Run {
+    Range range;
+    TextAttributes attributes;
+  };
+
+  AttributedString() = default;
+  explicit AttributedString(std::string text, TextAttributes attributes = {});
+
+  const std::string& string() const { return text_; }
+  std::size_t length() const { return length_; }
+
+  // Ranges are clamped to the text.
+  void addAttributes(const TextAttributes& attributes, Range range);
+  void addFont(const Font& font, Range range);
+  void addColor(const Color& color, Range range);
+  void addLineSpacing(double spacing, Range range);
+  void append(const AttributedString& other);
+
+  // The text cut into maximal runs of equal attributes, in order, covering the whole text.
+  std::vector<Run> runs() const;
+  TextAttributes attributesAt(std::size_t position) const;
+
+  bool operator==(const AttributedString& o) const { return text_ == o.text_ && runs() == o.runs(); }
+
+ private:
+  struct Span {
+    Range range;
+    TextAttributes attributes;
+  };
+  std::string text_;
+  std::size_t length_ = 0;
+  std::vector<Span> spans_;
+};
+
+inline bool operator==(const AttributedString::Run& a, const AttributedString::Run& b) {
+  return a.range == b.range && a.attributes == b.attributes;
+}
+
+}  // namespace ui

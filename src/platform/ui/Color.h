@@ -1,0 +1,56 @@
+#pragma once
+
+#include <ostream>
+
+namespace ui {
+
+// An RGBA colour, components from 0 to 1. Parsing of hex texts belongs to the core's colour tools.
+struct Color {
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+  double alpha = 0;
+
+  bool operator==(const Color&) const = default;
+
+  // Named as the platform names them: colorWithRed:green:blue:alpha:, whiteColor, ...
+  static Color colorWithRedGreenBlueAlpha(double r, double g, double b, double a) {
+    return Color{r, g, b, a};
+  }
+  static Color colorWithWhiteAlpha(double white, double a) { return Color{white, white, white, a}; }
+  // Components from 0 to 255, as design colours are given.
+  static Color rgb255(int r, int g, int b, double a = 1.0) {
+    return Color{r / 255.0, g / 255.0, b / 255.0, a};
+  }
+
+  static Color blackColor() { return colorWithWhiteAlpha(0, 1); }
+  static Color darkGrayColor() { return colorWithWhiteAlpha(1.0 / 3, 1); }
+  static Color lightGrayColor() { return colorWithWhiteAlpha(2.0 / 3, 1); }
+  static Color whiteColor() { return colorWithWhiteAlpha(1, 1); }
+  static Color grayColor() { return colorWithWhiteAlpha(0.5, 1); }
+  static Color redColor() { return Color{1, 0, 0, 1}; }
+  static Color greenColor() { return Color{0, 1, 0, 1}; }
+  static Color blueColor() { return Color{0, 0, 1, 1}; }
+  static Color cyanColor() { return Color{0, 1, 1, 1}; }
+  static Color yellowColor() { return Color{1, 1, 0, 1}; }
+  static Color magentaColor() { return Color{1, 0, 1, 1}; }
+  static Color orangeColor() { return Color{1, 0.5, 0, 1}; }
+  static Color purpleColor() { return Color{0.5, 0, 0.5, 1}; }
+  static Color brownColor() { return Color{0.6, 0.4, 0.2, 1}; }
+  static Color clearColor() { return colorWithWhiteAlpha(0, 0); }
+  // The platform's default tint (system buttons, switches, segments).
+  static Color systemBlue() { return Color{0, 122 / 255.0, 1, 1}; }
+
+  Color colorWithAlphaComponent(double a) const { return Color{red, green, blue, a}; }
+  Color withAlpha(double a) const { return colorWithAlphaComponent(a); }
+  bool isClear() const { return alpha <= 0; }
+
+  // The colour of later fills and strokes in the current graphics context.
+  void set() const;
+  void setFill() const;
+  void setStroke() const;
+};
+
+std::ostream& operator<<(std::ostream& os, const Color& c);
+
+}  // namespace ui

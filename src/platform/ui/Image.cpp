@@ -1,0 +1,282 @@
+#include "platform/ui/Image.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::string directory = std::string(QINGLAN_RESOURCES_DIR) + "/images";
+  std::map<std::string, std::shared_ptr<Image>> cache;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+bool hasExtension(const std::string& name) {
+  auto slash = name.rfind('/');
+  auto dot = name.rfind('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+// "icon@2x.png" is drawn at two pixels per point.
+double scaleOfFile(const std::string& path) {
+  std::string stem = std::filesystem::path(path).stem().string();
+  if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0) return 2;
+  if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0) return 3;
+  return 1;
+}
+
+cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf) {
+  int width = gdk_pixbuf_get_width(pixbuf);
+  int height = gdk_pixbuf_get_height(pixbuf);
+  int channels = gdk_pixbuf_get_n_channels(pixbuf);
+  bool hasAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
+  int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
+  const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* dst = cairo_image_surface_get_data(surface);
+  int dstStride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y) {
+    const guchar* s = src + y * srcStride;
+    auto* d = reinterpret_cast<uint32_t*>(dst + y * dstStride);
+    for (int x = 0; x < width; ++x, s += channels) {
+      uint32_t a = hasAlpha ? s[3] : 255;
+      auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+      d[x] = (a << 24) | (pre(s[0]) << 16) | (pre(s[1]) << 8) | pre(s[2]);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+cairo_surface_t* loadRaster(const std::string& path) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+  if (!pixbuf) return nullptr;
+  cairo_surface_t* surface = surfaceFromPixbuf(pixbuf);
+  g_object_unref(pixbuf);
+  return surface;
+}
+
+// Our SVG images are rasterised once at this many pixels per point, the scale pictures are painted at.
+constexpr double kSvgScale = 2;
+
+cairo_surface_t* loadSvg(const std::string& path, Size* points) {
+  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), nullptr);
+  if (!handle) return nullptr;
+  gdouble w = 0, h = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+    RsvgRectangle viewBox;
+    gboolean hasViewBox = FALSE;
+    rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+    if (hasViewBox) {
+      w = viewBox.width;
+      h = viewBox.height;
+    }
+  }
+  if (w <= 0 || h <= 0) {
+    g_object_unref(handle);
+    return nullptr;
+  }
+  int pw = static_cast<int>(std::ceil(w * kSvgScale));
+  int ph = static_cast<int>(std::ceil(h * kSvgScale));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+  cairo_t* cr = cairo_create(surface);
+  RsvgRectangle viewport{0, 0, w * kSvgScale, h * kSvgScale};
+  bool ok = rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+  cairo_destroy(cr);
+  g_object_unref(handle);
+  if (!ok) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  *points = {w, h};
+  return surface;
+}
+
+std::vector<std::string> candidates(const std::string& directory, const std::string& name) {
+  std::string base = directory + "/" + name;
+  if (hasExtension(name)) {
+    auto dot = base.rfind('.');
+    return {base, base.substr(0, dot) + "@2x" + base.substr(dot)};
+  }
+  return {base + ".svg", base + "@2x.png", base + ".png", base + "@2x.jpg", base + ".jpg"};
+}
+
+}  // namespace
+
+Image::~Image() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+std::shared_ptr<Image> Image::namedIfExists(const std::string& name) {
+  auto image = named(name);
+  return image->isPlaceholder() ? nullptr : image;
+}
+
+bool Image::hasNamed(const std::string& name) {
+  return !named(name)->isPlaceholder();
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name) {
+  Registry& r = registry();
+  std::string directory;
+  {
+    std::lock_guard lock(r.mutex);
+    auto it = r.cache.find(name);
+    if (it != r.cache.end()) return it->second;
+    directory = r.directory;
+  }
+  std::shared_ptr<Image> image(new Image());
+  image->name_ = name;
+  if (!name.empty()) {
+    for (const auto& path : candidates(directory, name)) {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(path, ec)) continue;
+      if (path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0) {
+        Size points;
+        if (cairo_surface_t* s = loadSvg(path, &points)) {
+          image->surface_ = s;
+          image->size_ = points;
+          image->scale_ = kSvgScale;
+        }
+      } else if (cairo_surface_t* s = loadRaster(path)) {
+        double scale = scaleOfFile(path);
+        image->surface_ = s;
+        image->scale_ = scale;
+        image->size_ = {cairo_image_surface_get_width(s) / scale, cairo_image_surface_get_height(s) / scale};
+      }
+      if (image->surface_) break;
+    }
+  }
+  std::lock_guard lock(r.mutex);
+  return r.cache.emplace(name, image).first->second;
+}
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
+  static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  static constexpr unsigned char kJpeg[] = {0xFF, 0xD8, 0xFF};
+  auto startsWith = [&](const unsigned char* magic, std::size_t n) {
+    return bytes.size() >= n &&
+           std::equal(magic, magic + n, reinterpret_cast<const unsigned char*>(bytes.data()));
+  };
+  const char* type = startsWith(kPng, sizeof kPng)     ? "png"
+                     : startsWith(kJpeg, sizeof kJpeg) ? "jpeg"
+                                                       : nullptr;
+  if (!type || scale <= 0) return nullptr;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
+  if (!loader) return nullptr;
+  bool ok =
+      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
+  ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+  cairo_surface_t* surface = nullptr;
+  if (ok) {
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) surface = surfaceFromPixbuf(pixbuf);
+  }
+  g_object_unref(loader);
+  if (!surface) return nullptr;
+  std::shared_ptr<Image> image(new Image());
+  image->surface_ = surface;
+  image->scale_ = scale;
+  image->size_ = {cairo_image_surface_get_width(surface) / scale,
+                  cairo_image_surface_get_height(surface) / scale};
+  return image;
+}
+
+std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale) {
+  if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE || scale <= 0) return nullptr;
+  std::shared_ptr<Image> image(new Image());
+  image->surface_ = cairo_surface_reference(surface);
+  image->scale_ = scale;
+  image->size_ = {cairo_image_surface_get_width(surface) / scale,
+                  cairo_image_surface_get_height(surface) / scale};
+  return image;
+}
+
+std::shared_ptr<Image> Image::filled(const Color& color, Size size, double scale) {
+  int pw = std::max(0, static_cast<int>(std::ceil(size.width * scale)));
+  int ph = std::max(0, static_cast<int>(std::ceil(size.height * scale)));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  auto image = fromSurface(surface, scale);
+  cairo_surface_destroy(surface);
+  if (image) image->size_ = size;
+  return image;
+}
+
+void Image::setResourceDirectory(const std::string& path) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.directory = path;
+  r.cache.clear();
+}
+
+std::string Image::resourceDirectory() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.directory;
+}
+
+void Image::clearCache() {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.cache.clear();
+}
+
+std::shared_ptr<Image> Image::copy() const {
+  std::shared_ptr<Image> image(new Image());
+  image->surface_ = surface_ ? cairo_surface_reference(surface_) : nullptr;
+  image->size_ = size_;
+  image->scale_ = scale_;
+  image->name_ = name_;
+  image->capInsets_ = capInsets_;
+  image->resizable_ = resizable_;
+  image->renderingMode_ = renderingMode_;
+  return image;
+}
+
+std::shared_ptr<Image> Image::resizableImageWithCapInsets(const EdgeInsets& caps) const {
+  auto image = copy();
+  image->capInsets_ = caps;
+  image->resizable_ = true;
+  return image;
+}
+
+std::shared_ptr<Image> Image::stretchableImageWithLeftCapWidthTopCapHeight(int leftCapWidth,
+                                                                           int topCapHeight) const {
+  // The platform stretches the one column right of the left cap and the one row under the top cap.
+  EdgeInsets caps;
+  caps.left = leftCapWidth;
+  caps.top = topCapHeight;
+  caps.right = leftCapWidth > 0 ? std::max(0.0, size_.width - leftCapWidth - 1) : 0;
+  caps.bottom = topCapHeight > 0 ? std::max(0.0, size_.height - topCapHeight - 1) : 0;
+  return resizableImageWithCapInsets(caps);
+}
+
+std::shared_ptr<Image> Image::imageWithRenderingMode(RenderingMode mode) const {
+  auto image = copy();
+  image->renderingMode_ = mode;
+  return image;
+}
+
+}  // namespace ui

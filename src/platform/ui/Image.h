@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <cairo.h>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+// An image: pixels in a Cairo surface, a size in points and a scale (pixels per point). Named images
+// come from resources/images; an image whose file is missing is a placeholder that carries its name,
+// so screens never crash on it and pictures show a labelled box.
+class Image {
+ public:
+  enum class RenderingMode { automatic, alwaysOriginal, alwaysTemplate };
+
+  ~Image();
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+
+  // "nav_back" loads NAME.svg, NAME@2x.png, NAME.png or NAME.jpg (in that order); a name with an
+  // extension or a folder ("MBProgressHUD.bundle/error.png") is looked up as given first. Never null.
+  static std::shared_ptr<Image> named(const std::string& name);
+  // The named image, or null when no file of that name exists.
+  static std::shared_ptr<Image> namedIfExists(const std::string& name);
+  static bool hasNamed(const std::string& name);
+  // Decodes PNG or JPEG bytes, recognised by their first bytes; anything else gives null. Thread-safe.
+  static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1.0);
+  // Takes a reference to an image surface; its pixel size divided by `scale` gives the size in points.
+  static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, double scale = 1.0);
+  // An image of `size` points filled with one colour.
+  static std::shared_ptr<Image> filled(const Color& color, Size size, double scale = 1.0);
+
+  // Folder of named images; resources/images by default. Changing it empties the cache.
+  static void setResourceDirectory(const std::string& path);
+  static std::string resourceDirectory();
+  static void clearCache();
+
+  Size size() const { return size_; }
+  double scale() const { return scale_; }
+  // ARGB32 pixels, premultiplied; null for a placeholder.
+  cairo_surface_t* surface() const { return surface_; }
+  bool isPlaceholder() const { return surface_ == nullptr; }
+  // The name it was asked for by, when it is a named image.
+  const std::string& name() const { return name_; }
+
+  // Stretchable form: caps in points stay unstretched when the image is drawn larger.
+  std::shared_ptr<Image> resizableImageWithCapInsets(const EdgeInsets& caps) const;
+  std::shared_ptr<Image> stretchableImageWithLeftCapWidthTopCapHeight(int leftCapWidth,
+                                                                      int topCapHeight) const;
+  const EdgeInsets& capInsets() const { return capInsets_; }
+  bool isResizable() const { return resizable_; }
+
+  std::shared_ptr<Image> imageWithRenderingMode(RenderingMode mode) const;
+  RenderingMode renderingMode() const { return renderingMode_; }
+
+ private:
+  Image() = default;
+  std::shared_ptr<Image> copy() const;
+
+  cairo_surface_t* surface_ = nullptr;
+  Size size_;
+  double scale_ = 1;
+  std::string name_;
+  EdgeInsets capInsets_;
+  bool resizable_ = false;
+  RenderingMode renderingMode_ = RenderingMode::automatic;
+};
+
+}  // namespace ui

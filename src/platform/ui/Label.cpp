@@ -1,0 +1,100 @@
+#include "platform/ui/Label.h"
+
+#include <cmath>
+
+namespace ui {
+
+std::shared_ptr<Label> Label::create(Rect frame) {
+  return std::make_shared<Label>(frame);
+}
+
+Label::Label(Rect frame) : View(frame) {
+  setUserInteractionEnabled(false);
+  setOpaque(false);
+}
+
+void Label::contentDidChange() {
+  setNeedsDisplay();
+  if (sizeDependent_) sizeDependent_->setNeedsLayout();
+}
+
+void Label::setText(const std::string& text) {
+  text_ = text;
+  attributedText_.reset();
+  contentDidChange();
+}
+
+void Label::setAttributedText(std::optional<AttributedString> text) {
+  attributedText_ = std::move(text);
+  text_ = attributedText_ ? attributedText_->string() : std::string();
+  contentDidChange();
+}
+
+void Label::setFont(const Font& font) {
+  font_ = font;
+  contentDidChange();
+}
+
+TextStyle Label::styleFor(double width, const Font& font) const {
+  TextStyle style;
+  style.text = attributedText_ ? *attributedText_ : AttributedString(text_);
+  style.font = font;
+  style.color = effectiveTextColor();
+  style.alignment = alignment_;
+  style.lineBreakMode = lineBreakMode_;
+  style.numberOfLines = numberOfLines_;
+  style.width = width;
+  return style;
+}
+
+Size Label::sizeThatFits(Size size) const {
+  double width = -1;
+  if (numberOfLines_ != 1) {
+    double limit = preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : size.width;
+    if (limit > 0) width = limit;
+  }
+  TextStyle style = styleFor(width, font_);
+  // Measuring a single line without a width must not ellipsize it.
+  if (width < 0) style.lineBreakMode = LineBreakMode::clipping;
+  Size measured = TextMeasure::measure(style);
+  return {std::ceil(measured.width), std::ceil(measured.height)};
+}
+
+Font Label::effectiveFont() const {
+  if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || text_.empty()) return font_;
+  double available = bounds().size.width;
+  double natural = TextMeasure::measure(styleFor(-1, font_)).width;
+  if (natural <= available || natural <= 0) return font_;
+  double minimum = minimumScaleFactor_ > 0 ? font_.pointSize() * minimumScaleFactor_
+                                           : (minimumFontSize_ > 0 ? minimumFontSize_ : font_.pointSize());
+  double size = std::max(minimum, font_.pointSize() * available / natural);
+  // Widths do not scale exactly with the size; step down until the text fits or the minimum is reached.
+  while (size > minimum && TextMeasure::measure(styleFor(-1, font_.fontWithSize(size))).width > available)
+    size = std::max(minimum, size - 0.5);
+  return font_.fontWithSize(size);
+}
+
+Color Label::effectiveTextColor() const {
+  if (!enabled_) return Color::colorWithWhiteAlpha(0.56, 1);
+  if (highlighted_ && highlightedTextColor_) return *highlightedTextColor_;
+  return textColor_;
+}
+
+Rect Label::textRectForBoundsLimitedToNumberOfLines(const Rect& bounds, int lines) const {
+  TextStyle style = styleFor(bounds.size.width, effectiveFont());
+  style.numberOfLines = lines;
+  Size s = TextMeasure::measure(style);
+  double height = std::min(s.height, bounds.size.height);
+  return Rect(bounds.origin.x, bounds.origin.y + (bounds.size.height - height) / 2, bounds.size.width,
+              height);
+}
+
+TextStyle Label::textStyle() const {
+  return styleFor(bounds().size.width, effectiveFont());
+}
+
+Rect Label::textDrawingRect() const {
+  return textRectForBoundsLimitedToNumberOfLines(bounds(), numberOfLines_);
+}
+
+}  // namespace ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/ui/RefreshView.h"
+
+namespace ui {
+
+// The pull-up strip under a list's content: pulling the content up past it and letting go starts
+// loading more.
+class RefreshFooter : public RefreshView {
+ public:
+  static std::shared_ptr<RefreshFooter> addToScrollView(const std::shared_ptr<ScrollView>& scrollView,
+                                                        std::function<void()> action);
+  template <class T, class C>
+  static std::shared_ptr<RefreshFooter> addToScrollViewWithTargetAction(
+      const std::shared_ptr<ScrollView>& scrollView, const std::shared_ptr<T>& target, void (C::*action)()) {
+    return addToScrollView(scrollView, [weak = std::weak_ptr<T>(target), action] {
+      if (auto t = weak.lock()) ((*t).*action)();
+    });
+  }
+  static std::shared_ptr<RefreshFooter> footerOf(const std::shared_ptr<ScrollView>& scrollView);
+
+  RefreshFooter();
+
+ protected:
+  double pulledDistance(const ScrollView& scrollView) const override;
+  void growInset(ScrollView& scrollView, double amount) override;
+  void revealInScrollView(ScrollView& scrollView) override;
+  void place(ScrollView& scrollView) override;
+};
+
+}  // namespace ui

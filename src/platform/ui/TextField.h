@@ -1,0 +1,210 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextMeasure.h"
+
+namespace ui {
+
+class TextField;
+
+enum class KeyboardType {
+  defaultType,
+  asciiCapable,
+  numbersAndPunctuation,
+  URL,
+  numberPad,
+  phonePad,
+  namePhonePad,
+  emailAddress,
+  decimalPad
+};
+enum class ReturnKeyType {
+  defaultType,
+  go,
+  google,
+  join,
+  next,
+  route,
+  search,
+  send,
+  yahoo,
+  done,
+  emergencyCall
+};
+enum class TextBorderStyle { none, line, bezel, roundedRect };
+enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
+
+class TextFieldDelegate {
+ public:
+  virtual ~TextFieldDelegate() = default;
+  virtual bool textFieldShouldBeginEditing(const std::shared_ptr<TextField>& textField) {
+    (void)textField;
+    return true;
+  }
+  virtual void textFieldDidBeginEditing(const std::shared_ptr<TextField>& textField) { (void)textField; }
+  virtual bool textFieldShouldEndEditing(const std::shared_ptr<TextField>& textField) {
+    (void)textField;
+    return true;
+  }
+  virtual void textFieldDidEndEditing(const std::shared_ptr<TextField>& textField) { (void)textField; }
+  // `range` is in UTF-16 units of the current text.
+  virtual bool textFieldShouldChangeCharactersInRangeReplacementString(
+      const std::shared_ptr<TextField>& textField, Range range, const std::string& string) {
+    (void)textField;
+    (void)range;
+    (void)string;
+    return true;
+  }
+  virtual bool textFieldShouldClear(const std::shared_ptr<TextField>& textField) {
+    (void)textField;
+    return true;
+  }
+  virtual bool textFieldShouldReturn(const std::shared_ptr<TextField>& textField) {
+    (void)textField;
+    return true;
+  }
+};
+
+// One line of editable text. Setting the text in code sends nothing; typing (insertText, deleteBackward,
+// the clear button) asks the delegate, then sends editing-changed and posts
+// "UITextFieldTextDidChangeNotification" with the field as sender and object. A tap makes it first
+// responder, which brings up the keyboard.
+class TextField : public Control {
+ public:
+  static std::shared_ptr<TextField> create(Rect frame = {});
+  explicit TextField(Rect frame = {});
+
+  const std::string& text() const { return text_; }
+  virtual void setText(const std::string& text);
+  const std::string& placeholder() const { return placeholder_; }
+  void setPlaceholder(const std::string& p);
+  // The placeholder with attributes (its colour); the plain placeholder follows its text.
+  const std::optional<AttributedString>& attributedPlaceholder() const { return attributedPlaceholder_; }
+  void setAttributedPlaceholder(std::optional<AttributedString> p);
+  const Font& font() const { return font_; }
+  void setFont(const Font& font) { font_ = font; }
+  Color textColor() const { return textColor_; }
+  void setTextColor(const Color& c) { textColor_ = c; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  TextBorderStyle borderStyle() const { return borderStyle_; }
+  void setBorderStyle(TextBorderStyle s) { borderStyle_ = s; }
+  const std::shared_ptr<Image>& background() const { return background_; }
+  void setBackground(std::shared_ptr<Image> image) { background_ = std::move(image); }
+  bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
+  void setAdjustsFontSizeToFitWidth(bool a) { adjustsFontSizeToFitWidth_ = a; }
+  double minimumFontSize() const { return minimumFontSize_; }
+  void setMinimumFontSize(double s) { minimumFontSize_ = s; }
+
+  TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+  void setClearButtonMode(TextFieldViewMode m);
+  bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
+  void setClearsOnBeginEditing(bool c) { clearsOnBeginEditing_ = c; }
+  // The left and right views are subviews while set, shown by their modes.
+  const std::shared_ptr<View>& leftView() const { return leftView_; }
+  void setLeftView(std::shared_ptr<View> view);
+  TextFieldViewMode leftViewMode() const { return leftViewMode_; }
+  void setLeftViewMode(TextFieldViewMode m);
+  const std::shared_ptr<View>& rightView() const { return rightView_; }
+  void setRightView(std::shared_ptr<View> view);
+  TextFieldViewMode rightViewMode() const { return rightViewMode_; }
+  void setRightViewMode(TextFieldViewMode m);
+
+  KeyboardType keyboardType() const { return keyboardType_; }
+  void setKeyboardType(KeyboardType t) { keyboardType_ = t; }
+  ReturnKeyType returnKeyType() const { return returnKeyType_; }
+  void setReturnKeyType(ReturnKeyType t) { returnKeyType_ = t; }
+  // Switchable at any time; only what is shown changes.
+  bool isSecureTextEntry() const { return secure_; }
+  void setSecureTextEntry(bool s) { secure_ = s; }
+  bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
+  void setEnablesReturnKeyAutomatically(bool e) { enablesReturnKeyAutomatically_ = e; }
+  const std::shared_ptr<View>& inputView() const { return inputView_; }
+  void setInputView(std::shared_ptr<View> v) { inputView_ = std::move(v); }
+  const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
+  void setInputAccessoryView(std::shared_ptr<View> v) { inputAccessoryView_ = std::move(v); }
+
+  void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
+  std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+  bool isEditing() const { return editing_; }
+
+  // Typing, as the keyboard does it, at the end of the text, one key at a time; only the first responder
+  // takes keys, and keys its keyboard type lacks are not typed. Each returns whether the text changed.
+  bool insertText(const std::string& text);
+  bool deleteBackward();
+  // Replaces a UTF-16 range (a paste over a selection).
+  bool replaceCharactersInRange(Range range, const std::string& text);
+  // The clear button: asks the delegate, empties the text.
+  bool tapClearButton();
+  // The return key: asks the delegate, then sends editing-did-end-on-exit.
+  void tapReturnKey();
+
+  // What is painted: the text, or one bullet per character in secure entry.
+  std::string displayedText() const;
+  bool isShowingPlaceholder() const { return text_.empty(); }
+  bool isShowingClearButton() const;
+  bool isShowingLeftView() const;
+  bool isShowingRightView() const;
+
+  // Geometry hooks that subclasses may override, as on the platform.
+  virtual Rect borderRectForBounds(const Rect& bounds) const { return bounds; }
+  virtual Rect textRectForBounds(const Rect& bounds) const;
+  virtual Rect placeholderRectForBounds(const Rect& bounds) const;
+  virtual Rect editingRectForBounds(const Rect& bounds) const;
+  virtual Rect clearButtonRectForBounds(const Rect& bounds) const;
+  virtual Rect leftViewRectForBounds(const Rect& bounds) const;
+  virtual Rect rightViewRectForBounds(const Rect& bounds) const;
+  // The rectangle the text (or placeholder) is painted in now.
+  Rect currentTextRect() const;
+
+  bool canBecomeFirstResponder() const override;
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  bool isTextInput() const override { return true; }
+  bool blocksAncestorTaps() const override { return false; }
+  void layoutSubviews() override;
+  Size sizeThatFits(Size size) const override;
+
+ protected:
+  void touchUpInsideAt(Point point) override;
+
+ private:
+  std::shared_ptr<TextField> self();
+  bool shows(TextFieldViewMode mode) const;
+  // Asks the delegate, applies, notifies. The typing path of every edit.
+  bool edit(Range range, const std::string& replacement);
+  void textDidChange();
+
+  std::string text_;
+  std::string placeholder_;
+  std::optional<AttributedString> attributedPlaceholder_;
+  Font font_ = Font::systemFontOfSize(17);
+  Color textColor_ = Color::blackColor();
+  TextAlignment alignment_ = TextAlignment::left;
+  TextBorderStyle borderStyle_ = TextBorderStyle::none;
+  std::shared_ptr<Image> background_;
+  bool adjustsFontSizeToFitWidth_ = false;
+  double minimumFontSize_ = 0;
+  TextFieldViewMode clearButtonMode_ = TextFieldViewMode::never;
+  bool clearsOnBeginEditing_ = false;
+  std::shared_ptr<View> leftView_;
+  TextFieldViewMode leftViewMode_ = TextFieldViewMode::never;
+  std::shared_ptr<View> rightView_;
+  TextFieldViewMode rightViewMode_ = TextFieldViewMode::never;
+  KeyboardType keyboardType_ = KeyboardType::defaultType;
+  ReturnKeyType returnKeyType_ = ReturnKeyType::defaultType;
+  bool secure_ = false;
+  bool enablesReturnKeyAutomatically_ = false;
+  std::shared_ptr<View> inputView_;
+  std::shared_ptr<View> inputAccessoryView_;
+  std::weak_ptr<TextFieldDelegate> delegate_;
+  bool editing_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <pango/pango.h>
+
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+
+enum class TextAlignment { left, center, right, justified, natural };
+enum class LineBreakMode {
+  wordWrapping,
+  charWrapping,
+  clipping,
+  truncatingHead,
+  truncatingTail,
+  truncatingMiddle
+};
+
+// Everything that decides how a piece of text is laid out. Measuring and painting both build their
+// Pango layout from this, so what is painted is exactly what was measured.
+struct TextStyle {
+  AttributedString text;              // plain text is one run without attributes
+  Font font;                          // for runs without a font of their own
+  Color color = Color::blackColor();  // for runs without a colour of their own
+  TextAlignment alignment = TextAlignment::left;
+  LineBreakMode lineBreakMode = LineBreakMode::truncatingTail;
+  int numberOfLines = 1;  // 0: as many as the text needs
+  double width = -1;      // wrapping width in points; negative: one line per paragraph, no wrapping
+};
+
+struct GObjectUnref {
+  void operator()(void* object) const;
+};
+using PangoLayoutPtr = std::unique_ptr<PangoLayout, GObjectUnref>;
+using PangoContextPtr = std::unique_ptr<PangoContext, GObjectUnref>;
+
+// Text measurement with Pango and the fonts of the project's fontconfig file (resources/fonts), never
+// the user's fonts, with hinting off: the same numbers in every run and at every scale.
+class TextMeasure {
+ public:
+  // The process's font map, built once from the project's fontconfig file; main thread only.
+  static PangoFontMap* fontMap();
+  // A context with the font options used for measuring. To paint at any scale, call
+  // pango_cairo_update_context(cr, context) and then lay out with createLayout.
+  static PangoContextPtr createContext();
+  static PangoLayoutPtr createLayout(PangoContext* context, const TextStyle& style);
+
+  // Size in points of the text as laid out, limited to its number of lines; (0, 0) for empty text.
+  static Size measure(const TextStyle& style);
+  // Size of one line of plain text in a font.
+  static Size sizeOfText(const std::string& text, const Font& font);
+  // The text's own drawing additions (boundingRectWithSize:options:attributes:context: with line
+  // fragments): wrapped at the width (infinite: no wrapping), as many lines as it takes, in fractional
+  // points at the origin. `font` serves runs without a font.
+  static Rect boundingRectWithSize(const AttributedString& text, const Font& font, Size size);
+  static Rect boundingRectWithSize(const std::string& text, const Font& font, Size size) {
+    return boundingRectWithSize(AttributedString(text), font, size);
+  }
+  // Height of one line of the font.
+  static double lineHeight(const Font& font);
+
+  static std::string fontConfigPath();
+};
+
+}  // namespace ui

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
+
+namespace ui {
+
+class TextView;
+
+class TextViewDelegate : public virtual ScrollViewDelegate {
+ public:
+  virtual bool textViewShouldBeginEditing(const std::shared_ptr<TextView>& textView) {
+    (void)textView;
+    return true;
+  }
+  virtual void textViewDidBeginEditing(const std::shared_ptr<TextView>& textView) { (void)textView; }
+  virtual bool textViewShouldEndEditing(const std::shared_ptr<TextView>& textView) {
+    (void)textView;
+    return true;
+  }
+  virtual void textViewDidEndEditing(const std::shared_ptr<TextView>& textView) { (void)textView; }
+  // `range` is in UTF-16 units; the return key arrives as "\n".
+  virtual bool textViewShouldChangeTextInRangeReplacementText(const std::shared_ptr<TextView>& textView,
+                                                              Range range, const std::string& text) {
+    (void)textView;
+    (void)range;
+    (void)text;
+    return true;
+  }
+  virtual void textViewDidChange(const std::shared_ptr<TextView>& textView) { (void)textView; }
+  virtual void textViewDidChangeSelection(const std::shared_ptr<TextView>& textView) { (void)textView; }
+};
+
+// Multi-line text, editable or not. Typing asks the delegate, then tells it of the change and posts
+// "UITextViewTextDidChangeNotification"; text set in code tells nobody but textDidChange, the hook that
+// subclasses with a placeholder use.
+class TextView : public ScrollView {
+ public:
+  static std::shared_ptr<TextView> create(Rect frame = {});
+  explicit TextView(Rect frame = {});
+
+  const std::string& text() const { return text_; }
+  virtual void setText(const std::string& text);
+  const std::optional<AttributedString>& attributedText() const { return attributedText_; }
+  void setAttributedText(std::optional<AttributedString> text);
+  const Font& font() const { return font_; }
+  void setFont(const Font& font);
+  Color textColor() const { return textColor_; }
+  void setTextColor(const Color& c) { textColor_ = c; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  bool isEditable() const { return editable_; }
+  void setEditable(bool e);
+  bool isSelectable() const { return selectable_; }
+  void setSelectable(bool s) { selectable_ = s; }
+  EdgeInsets textContainerInset() const { return textContainerInset_; }
+  void setTextContainerInset(const EdgeInsets& e);
+  KeyboardType keyboardType() const { return keyboardType_; }
+  void setKeyboardType(KeyboardType t) { keyboardType_ = t; }
+  ReturnKeyType returnKeyType() const { return returnKeyType_; }
+  void setReturnKeyType(ReturnKeyType t) { returnKeyType_ = t; }
+
+  void setDelegate(std::weak_ptr<TextViewDelegate> d);
+  std::shared_ptr<TextViewDelegate> textViewDelegate() const { return textDelegate_.lock(); }
+  bool isEditing() const { return isFirstResponder(); }
+
+  // Typing at the end of the text; only the first responder takes keys. Return whether the text changed.
+  bool insertText(const std::string& text);
+  bool deleteBackward();
+  bool replaceCharactersInRange(Range range, const std::string& text);
+
+  // The style the painter lays the text out with, and where (inside the text container insets, at the
+  // top of the content).
+  TextStyle textStyle() const;
+  Rect textRect() const;
+
+  bool canBecomeFirstResponder() const override;
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  bool isTextInput() const override { return true; }
+  void layoutSubviews() override;
+  Size sizeThatFits(Size size) const override;
+  void touchesEndedWithEvent(const TouchSet& touches, const Event* event) override;
+
+ protected:
+  // After every change of the text, typed or set.
+  virtual void textDidChange() {}
+
+ private:
+  std::shared_ptr<TextView> self();
+  bool edit(Range range, const std::string& replacement);
+  void updateContentSize();
+
+  std::string text_;
+  std::optional<AttributedString> attributedText_;
+  Font font_ = Font::systemFontOfSize(12);
+  Color textColor_ = Color::blackColor();
+  TextAlignment alignment_ = TextAlignment::left;
+  bool editable_ = true;
+  bool selectable_ = true;
+  EdgeInsets textContainerInset_{8, 0, 8, 0};
+  KeyboardType keyboardType_ = KeyboardType::defaultType;
+  ReturnKeyType returnKeyType_ = ReturnKeyType::defaultType;
+  std::weak_ptr<TextViewDelegate> textDelegate_;
+};
+
+}  // namespace ui

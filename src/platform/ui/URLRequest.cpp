@@ -1,0 +1,121 @@
+#include "platform/ui/URLRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <regex>
+
+namespace ui {
+namespace {
+
+std::string lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool isValidScheme(const std::string& scheme) {
+  if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
+  return std::all_of(scheme.begin(), scheme.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
+}
+
+struct CurlUrlDeleter {
+  void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+
+}  // namespace
+
+std::optional<URL> URL::URLWithString(const std::string& text) {
+  // The splitting expression of the generic address syntax; it accepts any text, so the checks below
+  // decide what counts as an address.
+  static const std::regex kParts(R"(^(([^:/?#]+):)?(//([^/?#]*))?([^?#]*)(\?([^#]*))?(#(.*))?$)",
+                                 std::regex::extended);
+  if (text.empty() || text.find_first_of(" \t\r\n") != std::string::npos) return std::nullopt;
+  std::smatch m;
+  if (!std::regex_match(text, m, kParts) || !m[1].matched) return std::nullopt;
+  URL url;
+  url.text_ = text;
+  url.scheme_ = lowercase(m[2].str());
+  if (!isValidScheme(url.scheme_)) return std::nullopt;
+  if (m[3].matched) {
+    std::string authority = m[4].str();
+    if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    size_t portColon = std::string::npos;
+    if (!authority.empty() && authority[0] == '[') {
+      size_t close = authority.find(']');
+      if (close == std::string::npos) return std::nullopt;
+      if (close + 1 < authority.size() && authority[close + 1] == ':') portColon = close + 1;
+      url.host_ = authority.substr(1, close - 1);
+    } else {
+      portColon = authority.rfind(':');
+      url.host_ = authority.substr(0, portColon);
+    }
+    if (portColon != std::string::npos) {
+      std::string digits = authority.substr(portColon + 1);
+      if (!digits.empty()) {
+        if (digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return std::nullopt;
+        int port = std::stoi(digits);
+        if (port > 65535) return std::nullopt;
+        url.port_ = port;
+      }
+    }
+  }
+  url.path_ = m[5].str();
+  url.query_ = m[7].str();
+  url.hasFragment_ = m[8].matched;
+  url.fragment_ = m[9].str();
+  return url;
+}
+
+std::optional<URL> URL::URLWithStringRelativeToURL(const std::string& text, const URL& base) {
+  if (auto absolute = URLWithString(text)) return absolute;
+  std::unique_ptr<CURLU, CurlUrlDeleter> handle(curl_url());
+  if (!handle) return std::nullopt;
+  const unsigned flags = CURLU_NON_SUPPORT_SCHEME;
+  if (curl_url_set(handle.get(), CURLUPART_URL, base.absoluteString().c_str(), flags) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), flags) != CURLUE_OK) return std::nullopt;
+  char* joined = nullptr;
+  if (curl_url_get(handle.get(), CURLUPART_URL, &joined, 0) != CURLUE_OK || !joined) return std::nullopt;
+  std::string result(joined);
+  curl_free(joined);
+  return URLWithString(result);
+}
+
+std::string URL::stringWithoutFragment() const {
+  if (!hasFragment_) return text_;
+  return text_.substr(0, text_.size() - fragment_.size() - 1);
+}
+
+URLRequest::URLRequest(URL url, CachePolicy policy, double timeoutInterval)
+    : url_(std::move(url)), cachePolicy_(policy), timeoutInterval_(timeoutInterval) {}
+
+std::optional<URLRequest> URLRequest::requestWithURL(const std::string& address) {
+  auto url = URL::URLWithString(address);
+  if (!url) return std::nullopt;
+  return URLRequest(std::move(*url));
+}
+
+std::optional<URLRequest> URLRequest::requestWithURLCachePolicyTimeoutInterval(const std::string& address,
+                                                                               CachePolicy policy,
+                                                                               double timeoutInterval) {
+  auto url = URL::URLWithString(address);
+  if (!url) return std::nullopt;
+  return URLRequest(std::move(*url), policy, timeoutInterval);
+}
+
+void URLRequest::setValueForHTTPHeaderField(const std::string& value, const std::string& field) {
+  auto same = [&](const auto& entry) { return lowercase(entry.first) == lowercase(field); };
+  auto it = std::find_if(headers_.begin(), headers_.end(), same);
+  if (it != headers_.end()) {
+    it->second = value;
+  } else {
+    headers_.emplace_back(field, value);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,263 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Responder.h"
+
+namespace ui {
+
+class Window;
+class GestureRecognizer;
+
+enum class ContentMode {
+  scaleToFill,
+  scaleAspectFit,
+  scaleAspectFill,
+  redraw,
+  center,
+  top,
+  bottom,
+  left,
+  right,
+  topLeft,
+  topRight,
+  bottomLeft,
+  bottomRight
+};
+
+// Bits of how a view follows its superview's size changes.
+namespace Autoresizing {
+inline constexpr unsigned none = 0;
+inline constexpr unsigned flexibleLeftMargin = 1 << 0;
+inline constexpr unsigned flexibleWidth = 1 << 1;
+inline constexpr unsigned flexibleRightMargin = 1 << 2;
+inline constexpr unsigned flexibleTopMargin = 1 << 3;
+inline constexpr unsigned flexibleHeight = 1 << 4;
+inline constexpr unsigned flexibleBottomMargin = 1 << 5;
+}  // namespace Autoresizing
+
+// Options of View::animate that screens pass; the stand-in applies every change at once whatever they say.
+namespace AnimationOptions {
+inline constexpr unsigned none = 0;
+inline constexpr unsigned allowUserInteraction = 1 << 1;
+inline constexpr unsigned beginFromCurrentState = 1 << 2;
+inline constexpr unsigned repeat = 1 << 3;
+inline constexpr unsigned autoreverse = 1 << 4;
+inline constexpr unsigned curveEaseInOut = 0 << 16;
+inline constexpr unsigned curveEaseIn = 1 << 16;
+inline constexpr unsigned curveEaseOut = 2 << 16;
+inline constexpr unsigned curveLinear = 3 << 16;
+}  // namespace AnimationOptions
+
+// A rectangle of the view tree. Subviews are owned, in back-to-front order; the superview is not owned.
+// The frame is in the superview's coordinates; the bounds origin shifts what the view shows (a scroll
+// view's content offset).
+class View : public Responder, public std::enable_shared_from_this<View> {
+ public:
+  static std::shared_ptr<View> create(Rect frame = {});
+  explicit View(Rect frame = {});
+  ~View() override;
+
+  // Geometry.
+  Rect frame() const { return Rect(origin_, bounds_.size); }
+  virtual void setFrame(const Rect& frame);
+  Rect bounds() const { return bounds_; }
+  virtual void setBounds(const Rect& bounds);
+  Point center() const { return {origin_.x + bounds_.size.width / 2, origin_.y + bounds_.size.height / 2}; }
+  void setCenter(Point center);
+  unsigned autoresizingMask() const { return autoresizingMask_; }
+  void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+  bool autoresizesSubviews() const { return autoresizesSubviews_; }
+  void setAutoresizesSubviews(bool a) { autoresizesSubviews_ = a; }
+
+  // Appearance. A background of nullopt is the platform's nil: nothing is painted.
+  std::optional<Color> backgroundColor() const { return backgroundColor_; }
+  virtual void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+  double alpha() const { return alpha_; }
+  void setAlpha(double alpha) { alpha_ = std::clamp(alpha, 0.0, 1.0); }
+  bool isHidden() const { return hidden_; }
+  virtual void setHidden(bool hidden) { hidden_ = hidden; }
+  bool isOpaque() const { return opaque_; }
+  void setOpaque(bool o) { opaque_ = o; }
+  bool clipsToBounds() const { return layer_.masksToBounds(); }
+  void setClipsToBounds(bool clips) { layer_.setMasksToBounds(clips); }
+  ContentMode contentMode() const { return contentMode_; }
+  virtual void setContentMode(ContentMode mode) { contentMode_ = mode; }
+  // The tint of this view, or the first one set up the superview chain; the platform's blue at the top.
+  Color tintColor() const;
+  virtual void setTintColor(std::optional<Color> color);
+  Layer& layer() { return layer_; }
+  const Layer& layer() const { return layer_; }
+  // Custom drawing: the painter calls this after the background and before the subviews, with the
+  // view's Cairo context current in GraphicsContext (view coordinates, clipped to the bounds).
+  virtual void drawRect(const Rect& rect) const { (void)rect; }
+  // Asks for a repaint; the painter always paints the whole tree, so this only counts.
+  void setNeedsDisplay() { ++displayRequests_; }
+  int displayRequests() const { return displayRequests_; }
+
+  // Identity and lookup.
+  int tag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+  // This view or the first descendant, depth first, with the tag.
+  std::shared_ptr<View> viewWithTag(int tag);
+  const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+  void setAccessibilityIdentifier(std::string id) { accessibilityIdentifier_ = std::move(id); }
+  const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+
+  // Interaction.
+  bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+  void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+  bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
+  void setMultipleTouchEnabled(bool enabled) { multipleTouchEnabled_ = enabled; }
+  bool isExclusiveTouch() const { return exclusiveTouch_; }
+  void setExclusiveTouch(bool e) { exclusiveTouch_ = e; }
+
+  // Hierarchy.
+  std::shared_ptr<View> superview() const;
+  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  // Adding a view that has another superview moves it; adding an existing subview brings it to front.
+  void addSubview(const std::shared_ptr<View>& view);
+  void insertSubviewAtIndex(const std::shared_ptr<View>& view, std::size_t index);
+  void insertSubviewBelowSubview(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling);
+  void insertSubviewAboveSubview(const std::shared_ptr<View>& view, const std::shared_ptr<View>& sibling);
+  void bringSubviewToFront(const std::shared_ptr<View>& view);
+  void sendSubviewToBack(const std::shared_ptr<View>& view);
+  void exchangeSubviewAtIndexWithSubviewAtIndex(std::size_t a, std::size_t b);
+  void removeFromSuperview();
+  bool isDescendantOfView(const View* view) const;
+  // The window at the top of the superview chain, or null when the top is not a window.
+  virtual std::shared_ptr<Window> window() const;
+  virtual bool isWindow() const { return false; }
+  // The topmost superview (this view when it has none).
+  View* rootView();
+  const View* rootView() const;
+  bool isInWindow() const { return rootView()->isWindow(); }
+
+  // Hooks of the hierarchy, called like the platform's: will-move before the change, did-move after.
+  virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }
+  virtual void didMoveToSuperview() {}
+  virtual void willMoveToWindow(Window* newWindow) { (void)newWindow; }
+  virtual void didMoveToWindow() {}
+  virtual void didAddSubview(View* subview) { (void)subview; }
+  virtual void willRemoveSubview(View* subview) { (void)subview; }
+
+  // Layout. A view needs layout when made, when its size changes and after setNeedsLayout;
+  // layoutIfNeeded then calls layoutSubviews on it and, below it, on every subview that needs it.
+  virtual void layoutSubviews() {}
+  void setNeedsLayout() { needsLayout_ = true; }
+  bool needsLayout() const { return needsLayout_; }
+  void layoutIfNeeded();
+  virtual Size sizeThatFits(Size size) const;
+  void sizeToFit();
+
+  // Coordinates. A null view means the root of this view's tree.
+  Point convertPointToView(Point point, const View* view) const;
+  Point convertPointFromView(Point point, const View* view) const;
+  Rect convertRectToView(const Rect& rect, const View* view) const;
+  Rect convertRectFromView(const Rect& rect, const View* view) const;
+
+  // Hit testing, with the point in this view's coordinates. Hidden views, views with alpha below 0.01
+  // and views without user interaction take no touch, nor do their subviews; a point outside the bounds
+  // reaches no subview; later subviews are asked first.
+  virtual std::shared_ptr<View> hitTestWithEvent(Point point, const Event* event);
+  std::shared_ptr<View> hitTest(Point point) { return hitTestWithEvent(point, nullptr); }
+  virtual bool pointInsideWithEvent(Point point, const Event* event) const;
+  bool pointInside(Point point) const { return pointInsideWithEvent(point, nullptr); }
+
+  // Text inputs still take the touch that ends a tap a gesture recognizer also recognised, as their own
+  // recognisers do on the platform.
+  virtual bool isTextInput() const { return false; }
+  // Buttons, switches, segments and page controls keep single taps from the tap recognizers of the
+  // views they sit in.
+  virtual bool blocksAncestorTaps() const { return false; }
+
+  // Responder chain: the controller that owns this view comes next, then the superview.
+  std::shared_ptr<Responder> nextResponder() const override;
+  void setOwningResponder(std::weak_ptr<Responder> responder) { owningResponder_ = std::move(responder); }
+  std::shared_ptr<Responder> owningResponder() const { return owningResponder_.lock(); }
+
+  // Editing: the first responder in this view's tree (this view included) resigns; `force` resigns even
+  // when it would refuse. Returns whether none is left.
+  bool endEditing(bool force);
+  std::shared_ptr<View> findFirstResponder();
+
+  // Gesture recognizers, asked in the order added.
+  void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+    return gestureRecognizers_;
+  }
+
+  // Animations: the changes apply at once; the completion runs `duration` (plus `delay`) seconds later
+  // on the clock, through the main run loop.
+  static void animate(double duration, const std::function<void()>& changes,
+                      std::function<void(bool finished)> completion = {});
+  static void animate(double duration, double delay, unsigned options, const std::function<void()>& changes,
+                      std::function<void(bool finished)> completion = {});
+  static void animateWithDurationAnimations(double duration, const std::function<void()>& changes) {
+    animate(duration, changes);
+  }
+  static void animateWithDurationAnimationsCompletion(double duration, const std::function<void()>& changes,
+                                                      std::function<void(bool finished)> completion) {
+    animate(duration, changes, std::move(completion));
+  }
+  static void animateWithDurationDelayOptionsAnimationsCompletion(
+      double duration, double delay, unsigned options, const std::function<void()>& changes,
+      std::function<void(bool finished)> completion) {
+    animate(duration, delay, options, changes, std::move(completion));
+  }
+  // Ends every recorded layer animation in this view's tree (the shake), for tests.
+  void runRecordedAnimationsToEnd();
+
+ protected:
+  // A window answers itself; every other view null. Window overrides this and isWindow.
+  virtual std::shared_ptr<Window> selfAsWindow() const { return nullptr; }
+  // Called when the bounds size changed (frame or bounds), before marking layout.
+  virtual void boundsSizeDidChange(Size oldSize) { (void)oldSize; }
+
+ private:
+  // The top of the tree when it is a window, else null.
+  const View* windowRoot() const;
+  void insertAt(const std::shared_ptr<View>& view, std::size_t index);
+  void detachFromSuperview();
+  void notifyWillMoveToWindow(Window* newWindow);
+  void notifyDidMoveToWindow();
+  void resignFirstResponderInTree();
+  void resizeSubviews(Size oldSize);
+  void setSizeAndMark(Size oldSize);
+
+  Rect bounds_;
+  Point origin_;  // of the frame; kept rather than the centre so set frames read back exactly
+  View* superview_ = nullptr;
+  std::vector<std::shared_ptr<View>> subviews_;
+  std::weak_ptr<Responder> owningResponder_;
+  std::optional<Color> backgroundColor_;
+  std::optional<Color> tintColor_;
+  double alpha_ = 1;
+  bool hidden_ = false;
+  bool opaque_ = true;
+  bool userInteractionEnabled_ = true;
+  bool multipleTouchEnabled_ = false;
+  bool exclusiveTouch_ = false;
+  bool needsLayout_ = true;
+  bool autoresizesSubviews_ = true;
+  unsigned autoresizingMask_ = Autoresizing::none;
+  ContentMode contentMode_ = ContentMode::scaleToFill;
+  int tag_ = 0;
+  int displayRequests_ = 0;
+  std::string accessibilityIdentifier_;
+  std::string accessibilityLabel_;
+  Layer layer_;
+  std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+};
+
+}  // namespace ui

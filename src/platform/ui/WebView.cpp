@@ -1,0 +1,445 @@
+#include "platform/ui/WebView.h"
+
+#include <algorithm>
+#include <cctype>
+#include <regex>
+
+#include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
+#include "platform/net/HttpSession.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/URLCache.h"
+
+namespace ui {
+
+namespace {
+
+std::map<std::string, std::string>& scriptAnswers() {
+  static std::map<std::string, std::string> answers;
+  return answers;
+}
+
+std::string lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string trim(const std::string& text) {
+  const char* blanks = " \t\r\n";
+  size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  size_t last = text.find_last_not_of(blanks);
+  return text.substr(first, last - first + 1);
+}
+
+bool isWebScheme(const std::string& scheme) {
+  return scheme == "http" || scheme == "https";
+}
+
+void appendUtf8(std::string& out, unsigned long code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x110000) {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The character references a title may hold: the common named ones and numeric ones.
+std::string decodeEntities(const std::string& text) {
+  static const std::map<std::string, std::string> kNamed = {
+      {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}, {"middot", "·"}};
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '&') {
+      size_t semi = text.find(';', i);
+      if (semi != std::string::npos && semi - i <= 10) {
+        std::string name = text.substr(i + 1, semi - i - 1);
+        if (!name.empty() && name[0] == '#') {
+          bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+          std::string digits = name.substr(hex ? 2 : 1);
+          if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [hex](unsigned char c) {
+                return hex ? std::isxdigit(c) : std::isdigit(c);
+              })) {
+            appendUtf8(out, std::stoul(digits, nullptr, hex ? 16 : 10));
+            i = semi + 1;
+            continue;
+          }
+        } else if (auto it = kNamed.find(name); it != kNamed.end()) {
+          out += it->second;
+          i = semi + 1;
+          continue;
+        }
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+std::string titleOf(const std::string& html) {
+  static const std::regex kTitle(R"(<title[^>]*>([\s\S]*?)</title\s*>)", std::regex::icase);
+  std::smatch m;
+  if (!std::regex_search(html, m, kTitle)) return {};
+  std::string raw = decodeEntities(m[1].str());
+  // White space inside a title shows as single spaces.
+  std::string collapsed;
+  bool blank = false;
+  for (char c : raw) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blank = true;
+      continue;
+    }
+    if (blank && !collapsed.empty()) collapsed += ' ';
+    blank = false;
+    collapsed += c;
+  }
+  return collapsed;
+}
+
+// Pages of the Chinese web often come in GB encodings; the page text is kept in UTF-8.
+std::string decodeBody(const std::string& body, const std::map<std::string, std::string>& headers) {
+  std::string charset;
+  if (auto it = headers.find("content-type"); it != headers.end()) {
+    std::string type = lowercase(it->second);
+    if (size_t at = type.find("charset="); at != std::string::npos) charset = trim(type.substr(at + 8));
+  }
+  if (charset.empty()) {
+    static const std::regex kMeta(R"(<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_-]+))", std::regex::icase);
+    std::smatch m;
+    std::string head = body.substr(0, 2048);
+    if (std::regex_search(head, m, kMeta)) charset = lowercase(m[1].str());
+  }
+  if (charset == "gbk" || charset == "gb2312" || charset == "gb18030") {
+    if (auto text = base::fromGB18030(body)) return *text;
+  }
+  return body;
+}
+
+}  // namespace
+
+std::shared_ptr<WebView> WebView::create(Rect frame) {
+  return std::make_shared<WebView>(frame);
+}
+
+WebView::WebView(Rect frame) : View(frame) {
+  scrollView_ = ScrollView::create(bounds());
+  scrollView_->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
+  addSubview(scrollView_);
+}
+
+WebView::~WebView() {
+  if (mainLoad_ && mainLoad_->task) mainLoad_->task->cancel();
+  for (auto& load : frameLoads_) {
+    if (load.task) load.task->cancel();
+  }
+}
+
+void WebView::layoutSubviews() {
+  scrollView_->setFrame(bounds());
+  scrollView_->setContentSize(bounds().size);
+}
+
+void WebView::post(std::function<void(WebView&)> step) {
+  std::weak_ptr<View> weak = weak_from_this();
+  base::RunLoop::main().post([weak, step = std::move(step)] {
+    if (auto self = std::static_pointer_cast<WebView>(weak.lock())) step(*self);
+  });
+}
+
+void WebView::loadRequest(const URLRequest& request) {
+  post([request](WebView& self) {
+    self.startNavigation(request, WebViewNavigationType::other, -1, std::nullopt, false);
+  });
+}
+
+void WebView::loadHTMLStringBaseURL(const std::string& html, std::optional<URL> baseURL) {
+  URLRequest request(baseURL ? *baseURL : *URL::URLWithString("about:blank"));
+  post([request, html](WebView& self) {
+    self.startNavigation(request, WebViewNavigationType::other, -1, html, false);
+  });
+}
+
+void WebView::reload() {
+  if (current_ < 0) return;
+  const int index = current_;
+  post([index](WebView& self) {
+    if (index >= static_cast<int>(self.history_.size())) return;
+    Entry entry = self.history_[static_cast<std::size_t>(index)];
+    entry.request.setCachePolicy(URLRequest::CachePolicy::reloadIgnoringLocalCacheData);
+    self.startNavigation(entry.request, WebViewNavigationType::reload, index, entry.html, false);
+  });
+}
+
+void WebView::goBack() {
+  if (!canGoBack()) return;
+  const int index = current_ - 1;
+  post([index](WebView& self) {
+    if (index < 0 || index >= static_cast<int>(self.history_.size())) return;
+    Entry entry = self.history_[static_cast<std::size_t>(index)];
+    entry.request.setCachePolicy(URLRequest::CachePolicy::returnCacheDataElseLoad);
+    self.startNavigation(entry.request, WebViewNavigationType::backForward, index, entry.html, false);
+  });
+}
+
+void WebView::goForward() {
+  if (!canGoForward()) return;
+  const int index = current_ + 1;
+  post([index](WebView& self) {
+    if (index >= static_cast<int>(self.history_.size())) return;
+    Entry entry = self.history_[static_cast<std::size_t>(index)];
+    entry.request.setCachePolicy(URLRequest::CachePolicy::returnCacheDataElseLoad);
+    self.startNavigation(entry.request, WebViewNavigationType::backForward, index, entry.html, false);
+  });
+}
+
+void WebView::navigateTo(const std::string& address, WebViewNavigationType type) {
+  std::optional<URL> url = document_ ? URL::URLWithStringRelativeToURL(address, document_->request.url())
+                                     : URL::URLWithString(address);
+  if (!url) return;
+  URLRequest request(*url);
+  post([request, type](WebView& self) { self.startNavigation(request, type, -1, std::nullopt, false); });
+}
+
+void WebView::loadFrame(const std::string& address) {
+  std::optional<URL> url = document_ ? URL::URLWithStringRelativeToURL(address, document_->request.url())
+                                     : URL::URLWithString(address);
+  if (!url) return;
+  URLRequest request(*url);
+  if (document_) request.setMainDocumentURL(document_->request.url());
+  post([request](WebView& self) {
+    self.startNavigation(request, WebViewNavigationType::other, -1, std::nullopt, true);
+  });
+}
+
+std::optional<URLRequest> WebView::request() const {
+  if (!document_) return std::nullopt;
+  return document_->request;
+}
+
+void WebView::startNavigation(URLRequest request, WebViewNavigationType type, int historyIndex,
+                              std::optional<std::string> html, bool frame) {
+  // Delegates may release the screen that holds this view.
+  auto protector = shared_from_this();
+  if (auto d = delegate()) {
+    if (!d->webViewShouldStartLoadWithRequestNavigationType(*this, request, type)) return;
+  }
+  const std::string scheme = request.url().scheme();
+  if (!html && !isWebScheme(scheme) && scheme != "about") {
+    // The system handles other schemes (a call for "tel:"); the page stays.
+    Application::shared().openURL(request.url());
+    return;
+  }
+  if (!frame) interruptMainLoad();
+  Load load;
+  load.id = ++nextLoadId_;
+  load.request = std::move(request);
+  load.type = type;
+  load.frame = frame;
+  load.historyIndex = historyIndex;
+  load.html = std::move(html);
+  const std::uint64_t id = load.id;
+  if (frame) {
+    frameLoads_.push_back(std::move(load));
+  } else {
+    mainLoad_ = std::move(load);
+  }
+  if (auto d = delegate()) d->webViewDidStartLoad(*this);
+  Load* started = findLoad(id);
+  if (!started) return;  // stopped from the delegate
+  if (started->html || started->request.url().scheme() == "about") {
+    std::string body = started->html.value_or(std::string());
+    post([id, body](WebView& self) { self.finishLoad(id, body, {}); });
+    return;
+  }
+  fetch(id);
+}
+
+WebView::Load* WebView::findLoad(std::uint64_t id) {
+  if (mainLoad_ && mainLoad_->id == id) return &*mainLoad_;
+  for (auto& load : frameLoads_) {
+    if (load.id == id) return &load;
+  }
+  return nullptr;
+}
+
+void WebView::fetch(std::uint64_t id) {
+  Load* load = findLoad(id);
+  if (!load) return;
+  if (auto cached = URLCache::shared().cachedResponseForRequest(load->request)) {
+    auto response = *cached;
+    post([id, response](WebView& self) {
+      self.onResponse(id, response.status, response.headers, response.body, true);
+    });
+    return;
+  }
+  if (load->request.cachePolicy() == URLRequest::CachePolicy::returnCacheDataDontLoad) {
+    // The platform's "resource unavailable": nothing cached and no loading allowed.
+    post([id](WebView& self) { self.onFailure(id, net::HttpErrors::transport(-1008, "no cached answer")); });
+    return;
+  }
+  if (!session_) session_ = net::HttpSession::create();
+  net::HttpRequest request;
+  request.method = load->request.httpMethod();
+  request.address = load->request.url().absoluteString();
+  request.headers = load->request.allHTTPHeaderFields();
+  request.body = load->request.httpBody();
+  request.followRedirects = false;
+  request.timeout = load->request.timeoutInterval();
+  std::weak_ptr<View> weak = weak_from_this();
+  load->task = session_->request(
+      std::move(request), net::AcceptPolicy::any(),
+      [weak, id](const net::HttpResponse& response, const Json&) {
+        if (auto self = std::static_pointer_cast<WebView>(weak.lock())) {
+          self->onResponse(id, response.status, response.headers, response.body, false);
+        }
+      },
+      [weak, id](const net::HttpError& error, const net::HttpResponse*) {
+        if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->onFailure(id, error);
+      });
+}
+
+void WebView::onResponse(std::uint64_t id, int status, const std::map<std::string, std::string>& headers,
+                         const std::string& body, bool fromCache) {
+  auto protector = shared_from_this();
+  Load* load = findLoad(id);
+  if (!load) return;
+  const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+  auto location = headers.find("location");
+  if (redirect && location != headers.end()) {
+    if (auto next = URL::URLWithStringRelativeToURL(trim(location->second), load->request.url())) {
+      if (++load->redirects > kMaxRedirects) {
+        failLoad(id, net::HttpErrors::transport(net::kTooManyRedirects, "too many redirects"));
+        return;
+      }
+      URLRequest hop = load->request;
+      hop.setURL(*next);
+      if (!load->frame) hop.setMainDocumentURL(*next);
+      if (status != 307 && status != 308 && hop.httpMethod() != "GET" && hop.httpMethod() != "HEAD") {
+        hop.setHTTPMethod("GET");
+        hop.setHTTPBody({});
+      }
+      bool allowed = true;
+      if (auto d = delegate())
+        allowed =
+            d->webViewShouldStartLoadWithRequestNavigationType(*this, hop, WebViewNavigationType::other);
+      if (!findLoad(id)) return;  // the delegate stopped or replaced the load
+      if (!allowed || !isWebScheme(next->scheme())) {
+        if (allowed) Application::shared().openURL(*next);
+        failLoad(id, net::HttpError{kWebKitErrorDomain, kFrameLoadInterruptedByPolicyChange, "帧框加载已中断",
+                                    "redirect refused"});
+        return;
+      }
+      findLoad(id)->request = std::move(hop);
+      fetch(id);
+      return;
+    }
+  }
+  if (!fromCache) URLCache::shared().storeResponseForRequest(status, headers, body, load->request);
+  finishLoad(id, body, headers);
+}
+
+void WebView::finishLoad(std::uint64_t id, std::string body,
+                         const std::map<std::string, std::string>& headers) {
+  auto protector = shared_from_this();
+  Load* found = findLoad(id);
+  if (!found) return;
+  Load load = std::move(*found);
+  if (load.frame) {
+    std::erase_if(frameLoads_, [id](const Load& l) { return l.id == id; });
+    if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+    return;
+  }
+  mainLoad_.reset();
+  std::string html = load.html ? *load.html : decodeBody(body, headers);
+  document_ = Document{load.request, html, titleOf(html)};
+  if (load.historyIndex >= 0 && load.historyIndex < static_cast<int>(history_.size())) {
+    current_ = load.historyIndex;
+    history_[static_cast<std::size_t>(current_)].request = load.request;
+  } else {
+    history_.resize(static_cast<std::size_t>(current_ + 1));
+    history_.push_back(Entry{load.request, load.html});
+    current_ = static_cast<int>(history_.size()) - 1;
+  }
+  if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::onFailure(std::uint64_t id, const net::HttpError& error) {
+  if (!findLoad(id)) return;
+  failLoad(id, error);
+}
+
+void WebView::failLoad(std::uint64_t id, const net::HttpError& error) {
+  auto protector = shared_from_this();
+  if (mainLoad_ && mainLoad_->id == id) {
+    mainLoad_.reset();
+  } else {
+    std::erase_if(frameLoads_, [id](const Load& l) { return l.id == id; });
+  }
+  if (auto d = delegate()) d->webViewDidFailLoadWithError(*this, error);
+}
+
+void WebView::interruptMainLoad() {
+  if (!mainLoad_) return;
+  if (mainLoad_->task) mainLoad_->task->cancel();
+  failLoad(mainLoad_->id, net::HttpErrors::cancelled());
+}
+
+void WebView::stopLoading() {
+  std::vector<std::uint64_t> stopped;
+  if (mainLoad_) {
+    if (mainLoad_->task) mainLoad_->task->cancel();
+    stopped.push_back(mainLoad_->id);
+  }
+  for (auto& load : frameLoads_) {
+    if (load.task) load.task->cancel();
+    stopped.push_back(load.id);
+  }
+  mainLoad_.reset();
+  frameLoads_.clear();
+  // The delegate hears of each cancellation afterwards, not inside the call that stopped them.
+  for (size_t i = 0; i < stopped.size(); ++i) {
+    post([](WebView& self) {
+      if (auto d = self.delegate()) d->webViewDidFailLoadWithError(self, net::HttpErrors::cancelled());
+    });
+  }
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+  scripts_.push_back(script);
+  auto& answers = scriptAnswers();
+  if (auto it = answers.find(script); it != answers.end()) return it->second;
+  std::string expression = trim(script);
+  while (!expression.empty() && expression.back() == ';')
+    expression = trim(expression.substr(0, expression.size() - 1));
+  if (expression == "document.title") return document_ ? document_->title : std::string();
+  if (expression == "document.readyState") {
+    if (mainLoad_) return "loading";
+    return document_ ? "complete" : std::string();
+  }
+  if (expression == "window.location.href" || expression == "document.location.href" ||
+      expression == "location.href" || expression == "document.URL") {
+    return document_ ? document_->request.url().absoluteString() : std::string();
+  }
+  return {};
+}
+
+void WebView::setScriptAnswer(const std::string& script, const std::string& answer) {
+  scriptAnswers()[script] = answer;
+}
+
+void WebView::clearScriptAnswers() {
+  scriptAnswers().clear();
+}
+
+}  // namespace ui

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/HttpError.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/URLRequest.h"
+#include "platform/ui/View.h"
+
+namespace net {
+class HttpSession;
+class Task;
+}  // namespace net
+
+namespace ui {
+
+class WebView;
+
+enum class WebViewNavigationType { linkClicked, formSubmitted, backForward, reload, formResubmitted, other };
+
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate() = default;
+  // Asked before every navigation, each redirect included; refusing a redirect ends the load with a
+  // failure, refusing a new navigation leaves the page as it was.
+  virtual bool webViewShouldStartLoadWithRequestNavigationType(WebView& webView, const URLRequest& request,
+                                                               WebViewNavigationType navigationType) {
+    (void)webView;
+    (void)request;
+    (void)navigationType;
+    return true;
+  }
+  virtual void webViewDidStartLoad(WebView& webView) { (void)webView; }
+  virtual void webViewDidFinishLoad(WebView& webView) { (void)webView; }
+  virtual void webViewDidFailLoadWithError(WebView& webView, const net::HttpError& error) {
+    (void)webView;
+    (void)error;
+  }
+};
+
+// The embedded web view, headless: it fetches pages through the HTTP session, following redirects one
+// by one through its delegate, keeps the page's source and title and a back list, and draws no page.
+// Loads start on the main run loop after the call that asked for them, as on the platform, so a
+// delegate set right after the load still hears of it. Addresses of other schemes (telephone) go to the
+// application. A page's own navigations (a link, a script changing the location, a frame) are made with
+// navigateTo and loadFrame.
+class WebView : public View {
+ public:
+  static constexpr int kMaxRedirects = 16;
+  // The web engine's failure when a delegate refuses a redirect of a load in progress.
+  static constexpr const char* kWebKitErrorDomain = "WebKitErrorDomain";
+  static constexpr int kFrameLoadInterruptedByPolicyChange = 102;
+
+  static std::shared_ptr<WebView> create(Rect frame = {});
+  explicit WebView(Rect frame = {});
+  ~WebView() override;
+
+  void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+
+  void loadRequest(const URLRequest& request);
+  // The page's address is the base address, or "about:blank" without one.
+  void loadHTMLStringBaseURL(const std::string& html, std::optional<URL> baseURL);
+  void reload();
+  // Ends the loads in progress; each reports a cancellation failure.
+  void stopLoading();
+  bool canGoBack() const { return current_ > 0; }
+  bool canGoForward() const { return current_ >= 0 && current_ + 1 < static_cast<int>(history_.size()); }
+  void goBack();
+  void goForward();
+  bool isLoading() const { return mainLoad_.has_value() || !frameLoads_.empty(); }
+  // The request of the page shown; nothing before the first page.
+  std::optional<URLRequest> request() const;
+
+  // Answers "document.title" (from <title>), "document.readyState" ("loading" while a page loads,
+  // "complete" after) and "window.location.href"; any script given an answer with setScriptAnswer
+  // answers that, before these. Everything else answers the empty text.
+  std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+
+  std::shared_ptr<ScrollView> scrollView() const { return scrollView_; }
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+
+  // A navigation of the page itself (a link or a script), asked of the delegate with `type`. A relative
+  // address resolves against the page's.
+  void navigateTo(const std::string& address,
+                  WebViewNavigationType type = WebViewNavigationType::linkClicked);
+  // A frame inside the page loads an address: the delegate is asked (the request's main document is the
+  // page) and hears of its start and end, but the page stays as it is.
+  void loadFrame(const std::string& address);
+  // The source of the page shown.
+  const std::string& html() const { return document_ ? document_->html : empty_; }
+  const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+  static void setScriptAnswer(const std::string& script, const std::string& answer);
+  static void clearScriptAnswers();
+
+  void layoutSubviews() override;
+
+ private:
+  struct Entry {
+    URLRequest request;
+    std::optional<std::string> html;
+  };
+  struct Load {
+    std::uint64_t id = 0;
+    URLRequest request;
+    WebViewNavigationType type = WebViewNavigationType::other;
+    int redirects = 0;
+    std::shared_ptr<net::Task> task;
+    bool frame = false;
+    // The back list entry the load goes to; -1 for a new page.
+    int historyIndex = -1;
+    std::optional<std::string> html;
+  };
+  struct Document {
+    URLRequest request;
+    std::string html;
+    std::string title;
+  };
+
+  void startNavigation(URLRequest request, WebViewNavigationType type, int historyIndex,
+                       std::optional<std::string> html, bool frame);
+  void fetch(std::uint64_t id);
+  void onResponse(std::uint64_t id, int status, const std::map<std::string, std::string>& headers,
+                  const std::string& body, bool fromCache);
+  void onFailure(std::uint64_t id, const net::HttpError& error);
+  void finishLoad(std::uint64_t id, std::string body, const std::map<std::string, std::string>& headers);
+  Load* findLoad(std::uint64_t id);
+  // Removes the load and tells the delegate it failed.
+  void failLoad(std::uint64_t id, const net::HttpError& error);
+  // Ends the page load in progress (when a new page starts) with a cancellation the delegate hears of.
+  void interruptMainLoad();
+  void post(std::function<void(WebView&)> step);
+
+  std::weak_ptr<WebViewDelegate> delegate_;
+  std::shared_ptr<ScrollView> scrollView_;
+  bool scalesPageToFit_ = false;
+  std::shared_ptr<net::HttpSession> session_;
+  std::optional<Load> mainLoad_;
+  std::vector<Load> frameLoads_;
+  std::uint64_t nextLoadId_ = 0;
+  std::optional<Document> document_;
+  std::vector<Entry> history_;
+  int current_ = -1;
+  std::vector<std::string> scripts_;
+  std::string empty_;
+};
+
+}  // namespace ui

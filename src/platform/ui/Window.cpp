@@ -1,0 +1,146 @@
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/ViewControllerInternal.h"
+
+namespace ui {
+
+namespace {
+
+std::shared_ptr<ViewController> topOfPresentedChain(std::shared_ptr<ViewController> controller) {
+  while (controller && controller->presentedViewController())
+    controller = controller->presentedViewController();
+  return controller;
+}
+
+}  // namespace
+
+std::shared_ptr<Window> Window::create(Rect frame) {
+  auto window = std::make_shared<Window>(frame);
+  Application::shared().registerWindow(window);
+  return window;
+}
+
+Window::Window(Rect frame) : View(frame) {
+  View::setHidden(true);
+}
+
+Window::~Window() = default;
+
+std::shared_ptr<Window> Window::selfAsWindow() const {
+  return std::static_pointer_cast<Window>(std::const_pointer_cast<View>(shared_from_this()));
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+  if (controller == root_) return;
+  detail::Transitions::flush();
+  auto protector = shared_from_this();
+  auto old = root_;
+  auto oldTop = topOfPresentedChain(old);
+  const bool visible = !isHidden();
+  if (controller) controller->loadViewsForAppearance();
+  if (visible && oldTop) oldTop->beginAppearanceTransition(false, false);
+  root_ = controller;
+  if (visible && controller) controller->beginAppearanceTransition(true, false);
+
+  if (old) {
+    // The old frame ends here: its presented screens close with it rather than stay over the new root.
+    auto chain = old->presentedChain();
+    for (auto& c : chain) {
+      if (auto v = c->viewIfLoaded()) v->removeFromSuperview();
+      c->presenting_.reset();
+      c->presented_.reset();
+    }
+    old->presented_.reset();
+    old->viewLeftWindowForPresentation_ = false;
+    if (auto v = old->viewIfLoaded(); v && v->superview().get() == this) v->removeFromSuperview();
+  }
+  if (controller) {
+    auto view = controller->view();
+    view->setFrame(bounds());
+    view->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
+    insertSubviewAtIndex(view, 0);
+    view->layoutIfNeeded();
+  }
+  if (visible) {
+    if (oldTop) oldTop->endAppearanceTransition();
+    if (controller) controller->endAppearanceTransition();
+  }
+}
+
+void Window::makeKeyAndVisible() {
+  makeKeyWindow();
+  setHidden(false);
+}
+
+void Window::makeKeyWindow() {
+  Application::shared().registerWindow(std::static_pointer_cast<Window>(shared_from_this()));
+  Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
+}
+
+bool Window::isKeyWindow() const {
+  return Application::shared().keyWindow().get() == this;
+}
+
+void Window::setHidden(bool hidden) {
+  if (hidden == isHidden()) return;
+  auto protector = shared_from_this();
+  auto top = topOfPresentedChain(root_);
+  if (hidden && top) top->beginAppearanceTransition(false, false);
+  if (!hidden && top) top->beginAppearanceTransition(true, false);
+  View::setHidden(hidden);
+  Application::shared().windowVisibilityChanged(std::static_pointer_cast<Window>(protector));
+  if (top) {
+    layoutIfNeeded();
+    top->endAppearanceTransition();
+  }
+}
+
+std::shared_ptr<ViewController> Window::visibleViewController() const {
+  auto controller = topOfPresentedChain(root_);
+  while (controller) {
+    std::shared_ptr<ViewController> inner;
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(controller)) {
+      inner = nav->topViewController();
+    } else if (auto tabs = std::dynamic_pointer_cast<TabBarController>(controller)) {
+      inner = tabs->selectedViewController();
+    }
+    if (!inner) break;
+    controller = inner;
+  }
+  return controller;
+}
+
+bool Window::isOverlay(const View* view) const {
+  return std::any_of(overlays_.begin(), overlays_.end(),
+                     [view](const std::weak_ptr<View>& o) { return o.lock().get() == view; });
+}
+
+void Window::insertControllerView(const std::shared_ptr<View>& view) {
+  std::erase_if(overlays_, [this](const std::weak_ptr<View>& o) {
+    auto v = o.lock();
+    return !v || v->superview().get() != this;
+  });
+  const auto& subs = subviews();
+  auto firstOverlay = std::find_if(subs.begin(), subs.end(),
+                                   [this](const std::shared_ptr<View>& v) { return isOverlay(v.get()); });
+  insertSubviewAtIndex(view, static_cast<std::size_t>(firstOverlay - subs.begin()));
+}
+
+void Window::addOverlayView(const std::shared_ptr<View>& view) {
+  if (!isOverlay(view.get())) overlays_.push_back(view);
+  addSubview(view);
+}
+
+void Window::layoutSubviews() {
+  if (root_) {
+    if (auto v = root_->viewIfLoaded(); v && v->superview().get() == this) v->setFrame(bounds());
+  }
+}
+
+}  // namespace ui

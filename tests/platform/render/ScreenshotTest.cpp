@@ -1,0 +1,60 @@
+#include "platform/render/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include "PixelProbe.h"
+#include "platform/testing/AppTest.h"
+#include "platform/testing/DemoScreens.h"
+#include "platform/testing/ImageCompare.h"
+#include "platform/ui/Keyboard.h"
+
+namespace {
+
+// The demonstration screens against reference pictures. Regenerate the references with
+// QINGLAN_UPDATE_GOLDEN=1 after an intended change of the look, and look at them before keeping them.
+class Screenshot : public testing::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    log_ = std::make_shared<demo::Lifecycle>();
+  }
+  static std::string golden(const std::string& name) {
+    return std::string(QINGLAN_GOLDEN_DIR) + "/" + name + ".png";
+  }
+
+  std::shared_ptr<demo::Lifecycle> log_;
+};
+
+TEST_F(Screenshot, ProjectListInTabsMatchesItsReference) {
+  showInWindow(demo::DemoTabBarController::create(log_));
+  std::string shot = driver().snapshot("table_screen.png");
+  ASSERT_FALSE(shot.empty());
+  EXPECT_TRUE(testing::ImageCompare::matches(shot, golden("table_screen")));
+}
+
+TEST_F(Screenshot, FilledFormWithItsConfirmationAlertMatchesItsReference) {
+  showInWindow(demo::DemoTabBarController::create(log_));
+  ASSERT_TRUE(driver().tap("项目 2"));
+  driver().advance(ui::ViewController::kTransitionDuration);
+  ASSERT_TRUE(driver().type("手机号", "13800000000"));
+  ASSERT_TRUE(driver().type("密码", "secret"));
+  ASSERT_TRUE(driver().tap("提交"));
+  std::string shot = driver().snapshot("detail_alert.png");
+  ASSERT_FALSE(shot.empty());
+  EXPECT_TRUE(testing::ImageCompare::matches(shot, golden("detail_alert")));
+}
+
+TEST_F(Screenshot, KeyboardCoversTheBottomWhileTyping) {
+  showInWindow(demo::DemoTabBarController::create(log_));
+  ASSERT_TRUE(driver().tap("项目 2"));
+  driver().advance(ui::ViewController::kTransitionDuration);
+  ASSERT_TRUE(driver().type("手机号", "138"));
+  auto shot = render::paintScreen(driver().windows());
+  ui::Rect keyboard = ui::Keyboard::frame();
+  EXPECT_TRUE(probe::at(shot.get(), {2, keyboard.midY()}).near({209, 213, 219, 255}, 2));
+  driver().dismissKeyboard();
+  shot = render::paintScreen(driver().windows());
+  EXPECT_FALSE(probe::at(shot.get(), {2, keyboard.midY()}).near({209, 213, 219, 255}, 2));
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "platform/render/ViewDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include "PixelProbe.h"
+#include "platform/render/Painter.h"
+#include "platform/testing/AppTest.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
+
+namespace {
+
+using probe::Rgba;
+
+class ViewDrawing : public testing::AppTest {
+ protected:
+  std::shared_ptr<ui::View> canvas(ui::Size size) {
+    auto v = ui::View::create(ui::Rect({0, 0}, size));
+    v->setBackgroundColor(ui::Color::whiteColor());
+    return v;
+  }
+  // Ink of a view painted alone on white, in its superview's coordinates.
+  ui::Rect inkOf(const std::shared_ptr<ui::View>& root) {
+    auto s = render::paintToSurface(*root);
+    return probe::inkBounds(s.get(), probe::kWhite);
+  }
+};
+
+TEST_F(ViewDrawing, LabelTextFillsItsMeasuredSizeAndNoMore) {
+  auto root = canvas({300, 60});
+  auto label = ui::Label::create({10, 10, 0, 0});
+  label->setFont(ui::Font::systemFontOfSize(17));
+  label->setText("青岚贷 Abc 123");
+  label->sizeToFit();
+  root->addSubview(label);
+  ui::Rect ink = inkOf(root);
+  ui::Rect frame = label->frame();
+  EXPECT_TRUE(frame.insetBy(-1, -1).contains(ink)) << "ink " << ink << " outside " << frame;
+  EXPECT_GT(ink.width(), frame.width() * 0.9) << "ink " << ink << " frame " << frame;
+}
+
+TEST_F(ViewDrawing, LabelAlignmentPlacesTheText) {
+  struct Case {
+    ui::TextAlignment alignment;
+    double minLeft, maxRight;
+  };
+  const Case cases[] = {{ui::TextAlignment::left, 0, 100},
+                        {ui::TextAlignment::right, 100, 200.5},
+                        {ui::TextAlignment::center, 50, 150}};
+  for (const auto& c : cases) {
+    auto root = canvas({200, 30});
+    auto label = ui::Label::create({0, 0, 200, 30});
+    label->setText("右边");
+    label->setTextAlignment(c.alignment);
+    root->addSubview(label);
+    ui::Rect ink = inkOf(root);
+    EXPECT_GE(ink.minX(), c.minLeft) << static_cast<int>(c.alignment) << " " << ink;
+    EXPECT_LE(ink.maxX(), c.maxRight) << static_cast<int>(c.alignment) << " " << ink;
+  }
+}
+
+TEST_F(ViewDrawing, LongOneLineLabelStaysInsideItsBounds) {
+  auto root = canvas({200, 40});
+  auto label = ui::Label::create({10, 10, 80, 20});
+  label->setText("这是一段很长很长的文字，放不下一行");
+  root->addSubview(label);
+  EXPECT_TRUE(label->frame().insetBy(-1, -1).contains(inkOf(root)));
+}
+
+TEST_F(ViewDrawing, AttributedRunsKeepTheirColoursAndTheRestTakesTheLabels) {
+  auto root = canvas({200, 40});
+  auto label = ui::Label::create({0, 0, 200, 40});
+  label->setFont(ui::Font::boldSystemFontOfSize(30));
+  label->setTextColor(ui::Color::blueColor());
+  ui::AttributedString text("■■");
+  text.addColor(ui::Color::redColor(), ui::Range{0, 1});
+  label->setAttributedText(text);
+  root->addSubview(label);
+  auto s = render::paintToSurface(*root);
+  ui::Rect ink = probe::inkBounds(s.get(), probe::kWhite);
+  auto left = probe::at(s.get(), {ink.minX() + ink.width() * 0.25, ink.midY()});
+  auto right = probe::at(s.get(), {ink.minX() + ink.width() * 0.75, ink.midY()});
+  EXPECT_TRUE(left.near({255, 0, 0, 255}, 10)) << left;
+  EXPECT_TRUE(right.near({0, 0, 255, 255}, 10)) << right;
+}
+
+TEST_F(ViewDrawing, MissingImageIsALabelledPlaceholderBox) {
+  auto root = canvas({100, 100});
+  auto view = ui::ImageView::create(ui::Rect(10, 10, 80, 80));
+  view->setImage(ui::Image::named("no_such_picture"));
+  root->addSubview(view);
+  auto s = render::paintToSurface(*root);
+  auto fill = probe::at(s.get(), {20, 50});
+  EXPECT_TRUE(fill.near({236, 236, 236, 255}, 3)) << fill;
+  auto edge = probe::at(s.get(), {10.2, 50});
+  EXPECT_TRUE(edge.near({160, 160, 160, 255}, 10)) << edge;
+  // The name is written in the box.
+  int dark = 0;
+  for (double x = 12; x < 88; x += 0.5)
+    for (double y = 12; y < 88; y += 0.5)
+      if (probe::at(s.get(), {x, y}).r < 140) ++dark;
+  EXPECT_GT(dark, 20);
+}
+
+TEST_F(ViewDrawing, ImageFollowsTheContentMode) {
+  auto root = canvas({40, 40});
+  auto view = ui::ImageView::create(ui::Rect(0, 0, 40, 40));
+  view->setImage(ui::Image::filled(ui::Color::redColor(), {20, 10}));
+  view->setContentMode(ui::ContentMode::scaleAspectFit);
+  root->addSubview(view);
+  auto s = render::paintToSurface(*root);
+  EXPECT_EQ(probe::at(s.get(), {20, 20}), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(probe::at(s.get(), {20, 5}), probe::kWhite) << "letterboxed above";
+  view->setContentMode(ui::ContentMode::scaleToFill);
+  s = render::paintToSurface(*root);
+  EXPECT_EQ(probe::at(s.get(), {20, 5}), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(ViewDrawing, ButtonShowsTheColoursOfItsState) {
+  auto root = canvas({200, 44});
+  auto button = ui::Button::create({0, 0, 200, 44});
+  button->setTitleForState("■", ui::ControlState::normal);
+  button->titleLabel()->setFont(ui::Font::boldSystemFontOfSize(30));
+  button->setTitleColorForState(ui::Color::redColor(), ui::ControlState::normal);
+  button->setTitleColorForState(ui::Color::greenColor(), ui::ControlState::disabled);
+  button->setBackgroundImageForState(ui::Image::filled(ui::Color::blackColor(), {4, 4}),
+                                     ui::ControlState::selected);
+  root->addSubview(button);
+  auto centre = [&] {
+    auto s = render::paintToSurface(*root);
+    return probe::at(s.get(), {100, 22});
+  };
+  EXPECT_TRUE(centre().near({255, 0, 0, 255}, 10)) << centre();
+  button->setEnabled(false);
+  EXPECT_TRUE(centre().near({0, 255, 0, 255}, 10)) << centre();
+  button->setEnabled(true);
+  button->setSelected(true);
+  auto s = render::paintToSurface(*root);
+  EXPECT_EQ(probe::at(s.get(), {5, 5}), (Rgba{0, 0, 0, 255})) << "selected background image";
+}
+
+TEST_F(ViewDrawing, TextFieldShowsPlaceholderGreyTextInItsColourAndSecureDots) {
+  auto root = canvas({200, 40});
+  auto field = ui::TextField::create({0, 0, 200, 40});
+  field->setFont(ui::Font::boldSystemFontOfSize(30));
+  field->setPlaceholder("■■");
+  root->addSubview(field);
+  auto darkest = [&] {
+    auto s = render::paintToSurface(*root);
+    Rgba d = probe::kWhite;
+    for (double x = 0; x < 200; x += 0.5)
+      for (double y = 0; y < 40; y += 0.5)
+        if (auto c = probe::at(s.get(), {x, y}); c.r + c.g + c.b < d.r + d.g + d.b) d = c;
+    return d;
+  };
+  EXPECT_TRUE(darkest().near({199, 199, 205, 255}, 6)) << darkest();
+  field->setText("■■");
+  field->setTextColor(ui::Color::blueColor());
+  EXPECT_TRUE(darkest().near({0, 0, 255, 255}, 6)) << darkest();
+  field->setSecureTextEntry(true);
+  field->setText("secret");
+  ui::Rect ink = inkOf(root);
+  EXPECT_GT(ink.width(), 0);
+  EXPECT_EQ(field->displayedText(), "••••••");
+}
+
+TEST_F(ViewDrawing, ControlsShowTheirState) {
+  auto root = canvas({320, 120});
+  auto on = ui::Switch::create({10, 10, 0, 0});
+  on->setOn(true);
+  auto off = ui::Switch::create({80, 10, 0, 0});
+  auto segments = ui::SegmentedControl::create({"一", "二"});
+  segments->setFrame({10, 50, 200, 29});
+  segments->setSelectedSegmentIndex(1);
+  auto pages = ui::PageControl::create({220, 50, 80, 37});
+  pages->setNumberOfPages(3);
+  pages->setCurrentPage(0);
+  pages->setPageIndicatorTintColor(ui::Color::lightGrayColor());
+  pages->setCurrentPageIndicatorTintColor(ui::Color::redColor());
+  for (auto& v : std::vector<std::shared_ptr<ui::View>>{on, off, segments, pages}) root->addSubview(v);
+  auto s = render::paintToSurface(*root);
+
+  EXPECT_TRUE(probe::at(s.get(), {16, 25}).near({76, 217, 100, 255}, 3))
+      << "on track " << probe::at(s.get(), {16, 25});
+  EXPECT_TRUE(probe::at(s.get(), {124, 25}).near(probe::kWhite, 3)) << "off track";
+  auto blue = ui::Color::systemBlue();
+  Rgba tint{static_cast<int>(blue.red * 255 + 0.5), static_cast<int>(blue.green * 255 + 0.5),
+            static_cast<int>(blue.blue * 255 + 0.5), 255};
+  EXPECT_TRUE(probe::at(s.get(), {200, 55}).near(tint, 3))
+      << "selected segment " << probe::at(s.get(), {200, 55});
+  EXPECT_TRUE(probe::at(s.get(), {20, 55}).near(probe::kWhite, 3)) << "other segment";
+  ui::Rect first = pages->rectForDotAtIndex(0), second = pages->rectForDotAtIndex(1);
+  EXPECT_TRUE(probe::at(s.get(), {220 + first.midX(), 50 + first.midY()}).near({255, 0, 0, 255}, 3));
+  EXPECT_TRUE(probe::at(s.get(), {220 + second.midX(), 50 + second.midY()}).near({170, 170, 170, 255}, 3));
+}
+
+TEST_F(ViewDrawing, SpinnerDrawsOnlyWhileShown) {
+  auto root = canvas({40, 40});
+  auto spinner = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::gray);
+  root->addSubview(spinner);
+  EXPECT_TRUE(inkOf(root).isEmpty()) << "stopped and hidden";
+  spinner->startAnimating();
+  ui::Rect ink = inkOf(root);
+  EXPECT_FALSE(ink.isEmpty());
+  EXPECT_TRUE(spinner->frame().insetBy(-1, -1).contains(ink));
+}
+
+}  // namespace

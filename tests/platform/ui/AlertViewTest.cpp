@@ -1,0 +1,113 @@
+#include "platform/ui/AlertView.h"
+
+#include <gtest/gtest.h>
+
+#include "ControllerTestSupport.h"
+#include "platform/ui/TouchDispatch.h"
+
+namespace ui::testing {
+namespace {
+
+class AlertRecorder : public AlertViewDelegate {
+ public:
+  void alertViewClickedButtonAtIndex(AlertView& alert, int index) override {
+    calls.push_back(alert.title() + " clicked " + std::to_string(index));
+  }
+  void alertViewWillDismissWithButtonIndex(AlertView& alert, int index) override {
+    calls.push_back(alert.title() + " will dismiss " + std::to_string(index));
+  }
+  void alertViewDidDismissWithButtonIndex(AlertView& alert, int index) override {
+    calls.push_back(alert.title() + " did dismiss " + std::to_string(index));
+  }
+  std::vector<std::string> calls;
+};
+
+class AlertViewTest : public ControllerTest {
+ protected:
+  void SetUp() override {
+    ControllerTest::SetUp();
+    window_->setRootViewController(screen("R"));
+  }
+  std::shared_ptr<AlertRecorder> delegate_ = std::make_shared<AlertRecorder>();
+};
+
+TEST_F(AlertViewTest, CancelButtonIsIndexZeroAndOthersFollow) {
+  struct Case {
+    std::optional<std::string> cancel;
+    std::vector<std::string> others;
+    int cancelIndex;
+    int firstOther;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {"取消", {"去开通"}, 0, 1, {"取消", "去开通"}},
+      {std::nullopt, {"确定", "稍后"}, -1, 0, {"确定", "稍后"}},
+      {"退出", {}, 0, -1, {"退出"}},
+  };
+  for (const auto& c : cases) {
+    auto alert = AlertView::create("标题", "", delegate_, c.cancel, c.others);
+    EXPECT_EQ(alert->cancelButtonIndex(), c.cancelIndex);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), c.firstOther);
+    ASSERT_EQ(alert->numberOfButtons(), static_cast<int>(c.titles.size()));
+    for (int i = 0; i < alert->numberOfButtons(); ++i) EXPECT_EQ(alert->buttonTitleAtIndex(i), c.titles[i]);
+  }
+}
+
+TEST_F(AlertViewTest, TappingAButtonTellsTheDelegateItsIndexThenDismisses) {
+  auto alert = AlertView::create("您暂未开通托管账户", "", delegate_, "取消", {"去开通"});
+  alert->show();
+  ASSERT_TRUE(alert->window());
+  std::shared_ptr<Button> open;
+  for (auto& b : alert->buttons()) {
+    if (b->currentTitle() == "去开通") open = b;
+  }
+  ASSERT_TRUE(open);
+  sendTap(window_, centerInWindow(open));
+  EXPECT_EQ(delegate_->calls,
+            (std::vector<std::string>{"您暂未开通托管账户 clicked 1", "您暂未开通托管账户 will dismiss 1"}));
+  EXPECT_TRUE(AlertView::visibleAlerts().empty());
+  EXPECT_EQ(alert->window(), nullptr);
+  advance(AlertView::kDismissDuration);
+  EXPECT_EQ(delegate_->calls.back(), "您暂未开通托管账户 did dismiss 1");
+}
+
+TEST_F(AlertViewTest, SecondAlertWaitsUntilTheFirstIsDismissed) {
+  auto first = AlertView::create("一", "", delegate_, "好", {});
+  auto second = AlertView::create("二", "", delegate_, "好", {});
+  first->show();
+  second->show();
+  EXPECT_EQ(AlertView::visibleAlerts(), (std::vector<std::shared_ptr<AlertView>>{first, second}));
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_FALSE(second->isVisible());
+  EXPECT_NE(first->window(), nullptr);
+  EXPECT_EQ(second->window(), nullptr);
+
+  first->clickButtonAtIndex(0);
+  EXPECT_EQ(AlertView::currentAlert(), second);
+  EXPECT_NE(second->window(), nullptr);
+}
+
+TEST_F(AlertViewTest, AlertCoversTheScreenSoTheScreenTakesNoTouch) {
+  auto behind = Button::create(Rect(0, 200, 320, 100));
+  window_->rootViewController()->view()->addSubview(behind);
+  auto alert = AlertView::create("网速不给力啊", "网络不良，请检查网络设置", delegate_, "退出", {});
+  alert->show();
+  EXPECT_NE(window_->hitTest(Point{10, 250}), behind);
+  EXPECT_EQ(alert->messageLabel()->text(), "网络不良，请检查网络设置");
+}
+
+TEST_F(AlertViewTest, ShownAlertKeepsItselfAliveUntilDismissed) {
+  std::weak_ptr<AlertView> weak;
+  {
+    auto alert = AlertView::create("提示", "", delegate_, "好", {});
+    alert->show();
+    weak = alert;
+  }
+  ASSERT_NE(weak.lock(), nullptr);
+  weak.lock()->dismissWithClickedButtonIndexAnimated(0, false);
+  EXPECT_EQ(weak.lock(), nullptr);
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"提示 will dismiss 0", "提示 did dismiss 0"}));
+}
+
+}  // namespace
+}  // namespace ui::testing

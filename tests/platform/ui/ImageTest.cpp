@@ -1,0 +1,125 @@
+#include "platform/ui/Image.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ui/ImageView.h"
+
+namespace ui {
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class ImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("qinglan-images-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_ / "bundle");
+    writePng(dir_ / "tab_home@2x.png", 44, 40);
+    writePng(dir_ / "bundle" / "error.png", 20, 20);
+    std::ofstream(dir_ / "arrow.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="20">)"
+                                         R"(<rect width="12" height="20" fill="#BF2E2E"/></svg>)";
+    saved_ = Image::resourceDirectory();
+    Image::setResourceDirectory(dir_.string());
+  }
+  void TearDown() override {
+    Image::setResourceDirectory(saved_);
+    std::filesystem::remove_all(dir_);
+  }
+  static void writePng(const std::filesystem::path& p, int w, int h) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgba(cr, 0, 0.5, 1, 0.5);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(s, p.c_str());
+    cairo_surface_destroy(s);
+  }
+  std::filesystem::path dir_;
+  std::string saved_;
+};
+
+TEST_F(ImageTest, NamedImagesLoadWithTheirSizeInPoints) {
+  struct Case {
+    const char* name;
+    Size size;
+    double scale;
+  };
+  const Case cases[] = {
+      {"tab_home", {22, 20}, 2},
+      {"arrow", {12, 20}, 2},  // our SVGs are rasterised at the painting scale
+      {"bundle/error.png", {20, 20}, 1},
+  };
+  for (const auto& c : cases) {
+    auto image = Image::named(c.name);
+    ASSERT_FALSE(image->isPlaceholder()) << c.name;
+    EXPECT_EQ(image->size(), c.size) << c.name;
+    EXPECT_EQ(image->scale(), c.scale) << c.name;
+    EXPECT_EQ(cairo_image_surface_get_width(image->surface()), int(c.size.width * c.scale)) << c.name;
+  }
+  // The first pixel of the SVG is its fill colour, premultiplied.
+  auto svg = Image::named("arrow");
+  cairo_surface_flush(svg->surface());
+  auto* px = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(svg->surface()));
+  EXPECT_EQ(px[0], 0xFFBF2E2Eu);
+  EXPECT_EQ(Image::named("arrow"), svg);  // cached
+}
+
+TEST_F(ImageTest, MissingNamedImageIsAPlaceholderCarryingItsName) {
+  auto missing = Image::named("nav_back_os7");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_TRUE(missing->isPlaceholder());
+  EXPECT_EQ(missing->name(), "nav_back_os7");
+  EXPECT_EQ(missing->surface(), nullptr);
+  EXPECT_EQ(Image::namedIfExists("nav_back_os7"), nullptr);
+  EXPECT_FALSE(Image::hasNamed("nav_back_os7"));
+  EXPECT_TRUE(Image::hasNamed("tab_home"));
+  auto view = ImageView::create(missing);
+  EXPECT_EQ(view->frame().size, (Size{0, 0}));
+}
+
+TEST_F(ImageTest, DecodesOnlyPngAndJpegRecognisedByTheirFirstBytes) {
+  std::string png = readFile(dir_ / "bundle" / "error.png");
+  auto fromPng = Image::fromData(png);
+  ASSERT_NE(fromPng, nullptr);
+  EXPECT_EQ(fromPng->size(), (Size{20, 20}));
+  EXPECT_EQ(Image::fromData(png, 2)->size(), (Size{10, 10}));
+
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 8, 6);
+  gdk_pixbuf_fill(pixbuf, 0xff0000ff);
+  gchar* jpeg = nullptr;
+  gsize jpegSize = 0;
+  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &jpeg, &jpegSize, "jpeg", nullptr, nullptr));
+  auto fromJpeg = Image::fromData(std::string_view(jpeg, jpegSize));
+  ASSERT_NE(fromJpeg, nullptr);
+  EXPECT_EQ(fromJpeg->size(), (Size{8, 6}));
+  g_free(jpeg);
+  g_object_unref(pixbuf);
+
+  EXPECT_EQ(Image::fromData(readFile(dir_ / "arrow.svg")), nullptr);  // SVG from the network is refused
+  EXPECT_EQ(Image::fromData(""), nullptr);
+  EXPECT_EQ(Image::fromData(png.substr(0, 40)), nullptr);  // truncated
+  EXPECT_EQ(Image::fromData("GIF89a......"), nullptr);
+}
+
+TEST_F(ImageTest, StretchableCapsLeaveOneColumnAndRowToStretch) {
+  auto image = Image::filled(Color::redColor(), {15, 9});
+  auto stretchable = image->stretchableImageWithLeftCapWidthTopCapHeight(7, 4);
+  EXPECT_TRUE(stretchable->isResizable());
+  EXPECT_EQ(stretchable->capInsets(), (EdgeInsets{4, 7, 4, 7}));
+  EXPECT_EQ(stretchable->size(), image->size());
+  EXPECT_FALSE(image->isResizable());
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,115 @@
+#include "platform/ui/RefreshHeader.h"
+
+#include <gtest/gtest.h>
+
+#include "ControllerTestSupport.h"
+#include "platform/ui/RefreshFooter.h"
+
+namespace ui::testing {
+namespace {
+
+class RefreshTest : public ControllerTest {
+ protected:
+  void SetUp() override {
+    ControllerTest::SetUp();
+    auto root = screen("R");
+    window_->setRootViewController(root);
+    list_ = ScrollView::create(Rect(0, 0, 320, 400));
+    list_->setContentSize(Size{320, 1000});
+    root->view()->addSubview(list_);
+  }
+  std::shared_ptr<ScrollView> list_;
+  int headerActions_ = 0;
+  int footerActions_ = 0;
+};
+
+TEST_F(RefreshTest, BeginRefreshingRunsTheActionAtOnceAndKeepsTheHeaderInView) {
+  auto header = RefreshHeader::addToScrollView(list_, [this] { ++headerActions_; });
+  header->beginRefreshing();
+  EXPECT_EQ(headerActions_, 1);
+  EXPECT_TRUE(header->isRefreshing());
+  EXPECT_EQ(list_->contentInset().top, RefreshView::kHeight);
+  EXPECT_EQ(list_->contentOffset().y, -RefreshView::kHeight);
+  // Asking again while refreshing starts nothing new.
+  header->beginRefreshing();
+  EXPECT_EQ(headerActions_, 1);
+
+  header->endRefreshing();
+  EXPECT_FALSE(header->isRefreshing());
+  EXPECT_EQ(list_->contentInset().top, 0);
+  EXPECT_EQ(list_->contentOffset().y, 0);
+  header->endRefreshing();
+  EXPECT_EQ(list_->contentInset().top, 0);
+}
+
+TEST_F(RefreshTest, PullingDownPastTheHeaderAndLettingGoRefreshes) {
+  auto header = RefreshHeader::addToScrollView(list_, [this] { ++headerActions_; });
+  // The content follows half the finger's way past the edge.
+  list_->simulateSwipe(Point{0, 100});
+  EXPECT_EQ(headerActions_, 0);
+  EXPECT_EQ(header->state(), RefreshView::State::idle);
+  list_->simulateSwipe(Point{0, 2 * RefreshView::kHeight + 10});
+  EXPECT_EQ(headerActions_, 1);
+  base::RunLoop::main().runUntilIdle(1.0);
+  EXPECT_EQ(list_->contentOffset().y, -RefreshView::kHeight);
+  EXPECT_EQ(header->stateLabel()->text(), "正在刷新...");
+}
+
+TEST_F(RefreshTest, HiddenHeaderIgnoresPulls) {
+  auto header = RefreshHeader::addToScrollView(list_, [this] { ++headerActions_; });
+  header->setHidden(true);
+  list_->simulateSwipe(Point{0, 300});
+  EXPECT_EQ(headerActions_, 0);
+}
+
+TEST_F(RefreshTest, TargetActionStopsWithItsTarget) {
+  struct Page {
+    void reload() { ++*count; }
+    int* count;
+  };
+  auto page = std::make_shared<Page>(Page{&headerActions_});
+  auto header = RefreshHeader::addToScrollViewWithTargetAction(list_, page, &Page::reload);
+  header->beginRefreshing();
+  header->endRefreshing();
+  page.reset();
+  header->beginRefreshing();
+  EXPECT_EQ(headerActions_, 1);
+  EXPECT_EQ(header->refreshCount(), 2);
+}
+
+TEST_F(RefreshTest, AddingAgainReplacesTheHeader) {
+  auto first = RefreshHeader::addToScrollView(list_, [this] { ++headerActions_; });
+  auto second = RefreshHeader::addToScrollView(list_, [this] { headerActions_ += 10; });
+  EXPECT_EQ(first->superview(), nullptr);
+  EXPECT_EQ(RefreshHeader::headerOf(list_), second);
+  list_->simulateSwipe(Point{0, 300});
+  EXPECT_EQ(headerActions_, 10);
+}
+
+TEST_F(RefreshTest, PullingUpPastTheEndLoadsMoreOnce) {
+  auto footer = RefreshFooter::addToScrollView(list_, [this] { ++footerActions_; });
+  EXPECT_EQ(footer->frame().y(), 1000);
+  list_->setContentOffset(Point{0, 600});
+  list_->simulateSwipe(Point{0, -2 * RefreshView::kHeight - 10});
+  EXPECT_EQ(footerActions_, 1);
+  EXPECT_TRUE(footer->isRefreshing());
+  EXPECT_EQ(list_->contentInset().bottom, RefreshView::kHeight);
+  base::RunLoop::main().runUntilIdle(1.0);
+  EXPECT_EQ(list_->contentOffset().y, 1000 - 400 + RefreshView::kHeight);
+  // More rows arrive and the footer moves under them.
+  list_->setContentSize(Size{320, 1500});
+  footer->endRefreshing();
+  EXPECT_EQ(footer->frame().y(), 1500);
+  EXPECT_EQ(list_->contentInset().bottom, 0);
+}
+
+TEST_F(RefreshTest, FooterOfAShortListSitsUnderTheVisibleArea) {
+  list_->setContentSize(Size{320, 100});
+  auto footer = RefreshFooter::addToScrollView(list_, [this] { ++footerActions_; });
+  EXPECT_EQ(footer->frame().y(), 400);
+  list_->simulateSwipe(Point{0, -200});
+  EXPECT_EQ(footerActions_, 1);
+}
+
+}  // namespace
+}  // namespace ui::testing

@@ -1,0 +1,220 @@
+#include "platform/ui/TextField.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TouchDispatch.h"
+
+namespace ui {
+namespace {
+
+// Keeps at most `limit` characters, as the phone-number fields do, and logs what it was asked.
+class LimitDelegate : public TextFieldDelegate {
+ public:
+  explicit LimitDelegate(std::size_t limit) : limit_(limit) {}
+  bool textFieldShouldChangeCharactersInRangeReplacementString(const std::shared_ptr<TextField>& field,
+                                                               Range range,
+                                                               const std::string& string) override {
+    asked.push_back(std::to_string(range.location) + "," + std::to_string(range.length) + ":" + string);
+    return utf16Length(field->text()) - range.length + utf16Length(string) <= limit_;
+  }
+  bool textFieldShouldEndEditing(const std::shared_ptr<TextField>&) override { return allowEnd; }
+  bool textFieldShouldReturn(const std::shared_ptr<TextField>& field) override {
+    ++returns;
+    field->resignFirstResponder();
+    return true;
+  }
+  std::vector<std::string> asked;
+  bool allowEnd = true;
+  int returns = 0;
+
+ private:
+  std::size_t limit_;
+};
+
+class TextFieldTest : public testing::UiTest {
+ protected:
+  std::shared_ptr<TextField> addField(Rect frame) {
+    auto field = TextField::create(frame);
+    root_->addSubview(field);
+    return field;
+  }
+};
+
+TEST_F(TextFieldTest, TypingAsksTheDelegatePerKeyAndRefusedKeysLeaveNoTrace) {
+  auto field = addField(Rect(0, 0, 200, 40));
+  auto delegate = std::make_shared<LimitDelegate>(3);
+  field->setDelegate(delegate);
+  int changed = 0;
+  int notified = 0;
+  field->addAction([&](Control&) { ++changed; }, ControlEvents::editingChanged);
+  auto observer = base::NotificationCenter::defaultCenter().observe(
+      "UITextFieldTextDidChangeNotification", [&](const base::Notification&) { ++notified; },
+      static_cast<const View*>(field.get()));
+
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("1380");
+  EXPECT_EQ(field->text(), "138");
+  EXPECT_EQ(delegate->asked, (std::vector<std::string>{"0,0:1", "1,0:3", "2,0:8", "3,0:0"}));
+  EXPECT_EQ(changed, 3);
+  EXPECT_EQ(notified, 3);
+  EXPECT_TRUE(field->deleteBackward());
+  EXPECT_EQ(delegate->asked.back(), "2,1:");
+  EXPECT_EQ(field->text(), "13");
+  // Text set in code tells nobody.
+  field->setText("999");
+  EXPECT_EQ(changed, 4);
+  EXPECT_EQ(notified, 4);
+}
+
+TEST_F(TextFieldTest, OnlyTheFirstResponderTakesKeysAndNumberPadsTypeDigitsOnly) {
+  auto field = addField(Rect(0, 0, 200, 40));
+  EXPECT_FALSE(field->insertText("1"));
+  EXPECT_EQ(field->text(), "");
+  field->setKeyboardType(KeyboardType::numberPad);
+  field->becomeFirstResponder();
+  field->insertText("1a3-8");
+  EXPECT_EQ(field->text(), "138");
+}
+
+TEST_F(TextFieldTest, SecureEntrySwitchedAtRunTimeChangesOnlyWhatIsShown) {
+  auto field = addField(Rect(0, 0, 200, 40));
+  field->becomeFirstResponder();
+  field->insertText("pa密s");
+  EXPECT_EQ(field->displayedText(), "pa密s");
+  field->setSecureTextEntry(true);
+  EXPECT_EQ(field->displayedText(), "\u2022\u2022\u2022\u2022");
+  EXPECT_EQ(field->text(), "pa密s");
+  field->insertText("1");
+  field->setSecureTextEntry(false);
+  EXPECT_EQ(field->displayedText(), "pa密s1");
+}
+
+TEST_F(TextFieldTest, BecomingFirstResponderNeedsAWindowAndAnEnabledField) {
+  auto loose = TextField::create(Rect(0, 0, 100, 30));
+  EXPECT_FALSE(loose->becomeFirstResponder());
+  auto field = addField(Rect(0, 0, 100, 30));
+  field->setEnabled(false);
+  EXPECT_FALSE(field->becomeFirstResponder());
+  field->setEnabled(true);
+  EXPECT_TRUE(field->becomeFirstResponder());
+  EXPECT_TRUE(field->isEditing());
+  // Leaving the window resigns.
+  field->removeFromSuperview();
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_FALSE(field->isEditing());
+}
+
+TEST_F(TextFieldTest, TapsMoveTheFirstResponderAndEndEditingResignsIt) {
+  auto name = addField(Rect(0, 0, 320, 45));
+  auto pass = addField(Rect(0, 46, 320, 45));
+  std::vector<std::string> log;
+  name->addAction([&](Control&) { log.push_back("name begin"); }, ControlEvents::editingDidBegin);
+  name->addAction([&](Control&) { log.push_back("name end"); }, ControlEvents::editingDidEnd);
+  pass->addAction([&](Control&) { log.push_back("pass begin"); }, ControlEvents::editingDidBegin);
+  EXPECT_EQ(sendTap(root_, {50, 20}), name);
+  EXPECT_TRUE(name->isFirstResponder());
+  advance(1);
+  sendTap(root_, {50, 60});
+  EXPECT_TRUE(pass->isFirstResponder());
+  EXPECT_EQ(log, (std::vector<std::string>{"name begin", "name end", "pass begin"}));
+  EXPECT_EQ(root_->findFirstResponder(), pass);
+  EXPECT_TRUE(root_->endEditing(true));
+  EXPECT_EQ(root_->findFirstResponder(), nullptr);
+}
+
+TEST_F(TextFieldTest, ADelegateMayRefuseToEndEditingUnlessForced) {
+  auto field = addField(Rect(0, 0, 100, 30));
+  auto delegate = std::make_shared<LimitDelegate>(10);
+  delegate->allowEnd = false;
+  field->setDelegate(delegate);
+  field->becomeFirstResponder();
+  EXPECT_FALSE(root_->endEditing(false));
+  EXPECT_TRUE(field->isFirstResponder());
+  EXPECT_TRUE(root_->endEditing(true));
+  EXPECT_FALSE(field->isFirstResponder());
+}
+
+TEST_F(TextFieldTest, KeyboardShowsOnceAcrossFieldsAndHidesWhenEditingEnds) {
+  auto a = addField(Rect(0, 0, 100, 30));
+  auto b = addField(Rect(0, 40, 100, 30));
+  std::vector<std::string> log;
+  auto& center = base::NotificationCenter::defaultCenter();
+  auto shown = center.observe("UIKeyboardWillShowNotification", [&](const base::Notification& n) {
+    log.push_back("show " + std::to_string(n.userInfo["UIKeyboardFrameEndUserInfoKey"][1].get<double>()));
+  });
+  auto hidden = center.observe("UIKeyboardWillHideNotification",
+                               [&](const base::Notification&) { log.push_back("hide"); });
+  a->becomeFirstResponder();
+  b->becomeFirstResponder();
+  EXPECT_TRUE(Keyboard::isVisible());
+  root_->endEditing(true);
+  EXPECT_FALSE(Keyboard::isVisible());
+  EXPECT_EQ(log, (std::vector<std::string>{"show 352.000000", "show 352.000000", "hide"}));
+}
+
+TEST_F(TextFieldTest, ClearButtonAndReturnKeyGoThroughTheDelegate) {
+  auto field = addField(Rect(0, 0, 200, 40));
+  auto delegate = std::make_shared<LimitDelegate>(20);
+  field->setDelegate(delegate);
+  field->setClearButtonMode(TextFieldViewMode::whileEditing);
+  EXPECT_FALSE(field->isShowingClearButton());
+  field->becomeFirstResponder();
+  field->insertText("abc");
+  EXPECT_TRUE(field->isShowingClearButton());
+  int changed = 0;
+  field->addAction([&](Control&) { ++changed; }, ControlEvents::editingChanged);
+  // A tap on the clear button clears the text.
+  Rect clear = field->clearButtonRectForBounds(field->bounds());
+  sendTap(root_, clear.center());
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(changed, 1);
+  field->tapReturnKey();
+  EXPECT_EQ(delegate->returns, 1);
+  EXPECT_FALSE(field->isFirstResponder());
+}
+
+class InsetField : public TextField {
+ public:
+  using TextField::TextField;
+  Rect leftViewRectForBounds(const Rect&) const override { return Rect(20, 14, 18, 18); }
+  Rect rightViewRectForBounds(const Rect& b) const override { return Rect(b.size.width - 35, 14, 20, 20); }
+  Rect textRectForBounds(const Rect& b) const override {
+    return TextField::textRectForBounds(b).offsetBy(9, 0).insetBy(0, 0);
+  }
+};
+
+TEST_F(TextFieldTest, SideViewsFollowTheirModesAndTheGeometryHooks) {
+  auto field = std::make_shared<InsetField>(Rect(0, 0, 280, 45));
+  root_->addSubview(field);
+  auto left = ImageView::create(Rect(0, 0, 10, 10));
+  auto right = Button::create(Rect(0, 0, 10, 10));
+  field->setLeftView(left);
+  field->setRightView(right);
+  field->setLeftViewMode(TextFieldViewMode::always);
+  field->setRightViewMode(TextFieldViewMode::whileEditing);
+  root_->layoutIfNeeded();
+  EXPECT_EQ(left->frame(), Rect(20, 14, 18, 18));
+  EXPECT_FALSE(left->isHidden());
+  EXPECT_TRUE(right->isHidden());
+  EXPECT_EQ(field->currentTextRect().origin.x, 38 + 9);
+  field->becomeFirstResponder();
+  EXPECT_FALSE(right->isHidden());
+  EXPECT_EQ(right->frame(), Rect(245, 14, 20, 20));
+  // A tap on the right button goes to the button, not to the field.
+  int taps = 0;
+  right->addAction([&](Control&) { ++taps; }, ControlEvents::touchUpInside);
+  sendTap(root_, {250, 20});
+  EXPECT_EQ(taps, 1);
+  // Replacing a side view removes the old one.
+  field->setLeftView(ImageView::create());
+  EXPECT_EQ(left->superview(), nullptr);
+}
+
+}  // namespace
+}  // namespace ui

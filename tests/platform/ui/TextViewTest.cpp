@@ -1,0 +1,81 @@
+#include "platform/ui/TextView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TouchDispatch.h"
+
+namespace ui {
+namespace {
+
+// A feedback box with a placeholder label, as screens subclass the text view.
+class PlaceholderTextView : public TextView {
+ public:
+  explicit PlaceholderTextView(Rect frame) : TextView(frame) {
+    placeholder = Label::create(Rect(5, 8, 200, 20));
+    placeholder->setText("请输入您的意见");
+    addSubview(placeholder);
+  }
+  std::shared_ptr<Label> placeholder;
+
+ protected:
+  void textDidChange() override { placeholder->setHidden(!text().empty()); }
+};
+
+class NoReturn : public TextViewDelegate {
+ public:
+  bool textViewShouldChangeTextInRangeReplacementText(const std::shared_ptr<TextView>& tv, Range,
+                                                      const std::string& text) override {
+    if (text == "\n") {
+      tv->resignFirstResponder();
+      return false;
+    }
+    return true;
+  }
+  void textViewDidChange(const std::shared_ptr<TextView>& tv) override { changes.push_back(tv->text()); }
+  std::vector<std::string> changes;
+};
+
+class TextViewTest : public testing::UiTest {};
+
+TEST_F(TextViewTest, TypingAsksTheDelegateAndThePlaceholderFollowsTheText) {
+  auto box = std::make_shared<PlaceholderTextView>(Rect(10, 10, 300, 120));
+  root_->addSubview(box);
+  auto delegate = std::make_shared<NoReturn>();
+  box->setDelegate(delegate);
+  int notified = 0;
+  auto observer = base::NotificationCenter::defaultCenter().observe(
+      "UITextViewTextDidChangeNotification", [&](const base::Notification&) { ++notified; });
+
+  EXPECT_FALSE(box->placeholder->isHidden());
+  sendTap(root_, {100, 100});
+  ASSERT_TRUE(box->isFirstResponder());
+  box->insertText("好\n");
+  EXPECT_EQ(box->text(), "好");
+  EXPECT_FALSE(box->isFirstResponder());  // the return key closed the keyboard
+  EXPECT_TRUE(box->placeholder->isHidden());
+  EXPECT_EQ(delegate->changes, (std::vector<std::string>{"好"}));
+  EXPECT_EQ(notified, 1);
+  box->setText("");  // in code: the hook runs, the delegate hears nothing
+  EXPECT_FALSE(box->placeholder->isHidden());
+  EXPECT_EQ(delegate->changes.size(), 1u);
+}
+
+TEST_F(TextViewTest, ReadOnlyTextNeverTakesTheKeyboardAndLongTextGrowsTheContent) {
+  auto view = TextView::create(Rect(0, 0, 200, 60));
+  root_->addSubview(view);
+  view->setEditable(false);
+  sendTap(root_, {50, 30});
+  EXPECT_FALSE(view->isFirstResponder());
+  view->setFont(Font::systemFontOfSize(14));
+  view->setText("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
+  EXPECT_GT(view->contentSize().height, 60);
+  EXPECT_EQ(view->textRect().origin, (Point{5, 8}));
+}
+
+}  // namespace
+}  // namespace ui
