@@ -114,7 +114,8 @@ std::vector<std::string> candidates(const std::string& directory, const std::str
   std::string base = directory + "/" + name;
   if (hasExtension(name)) {
     auto dot = base.rfind('.');
-    return {base, base.substr(0, dot) + "@2x" + base.substr(dot)};
+    // Our own images are drawn as SVG; a screen that names the bitmap gets the drawing of that name.
+    return {base, base.substr(0, dot) + "@2x" + base.substr(dot), base.substr(0, dot) + ".svg"};
   }
   return {base + ".svg", base + "@2x.png", base + ".png", base + "@2x.jpg", base + ".jpg"};
 }

@@ -59,6 +59,7 @@ TEST_F(ImageTest, NamedImagesLoadWithTheirSizeInPoints) {
       {"tab_home", {22, 20}, 2},
       {"arrow", {12, 20}, 2},  // our SVGs are rasterised at the painting scale
       {"bundle/error.png", {20, 20}, 1},
+      {"arrow.png", {12, 20}, 2},  // a bitmap name finds the drawing of the same name
   };
   for (const auto& c : cases) {
     auto image = Image::named(c.name);
