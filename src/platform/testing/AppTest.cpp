@@ -1,6 +1,8 @@
 #include "platform/testing/AppTest.h"
 
 #include "platform/base/RunLoop.h"
+#include "platform/net/ImageCache.h"
+#include "platform/ui/ImageViewWebCache.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -12,6 +14,8 @@ namespace testing {
 namespace {
 
 void resetPlatform() {
+  ui::WebImageManager::resetForTesting();
+  net::ImageCache::resetSharedImageCache();
   ui::Application::reset();
   ui::Keyboard::reset();
   ui::Screen::main().reset();
