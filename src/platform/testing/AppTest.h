@@ -15,8 +15,7 @@ class Window;
 namespace testing {
 
 // Base of every screen test: a manual clock in UTC, an empty main run loop, a fresh application, empty
-// image caches and a
-// 320 × 568 screen; all of it undone afterwards so tests do not see each other.
+// image caches and a 320 × 568 screen; all of it undone afterwards so tests do not see each other.
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;
