@@ -177,6 +177,7 @@ struct Server::Impl {
   void handleApi(const httplib::Request& req, httplib::Response& res);
   void handleUpload(const httplib::Request& req, httplib::Response& res);
   void handleOther(const httplib::Request& req, httplib::Response& res);
+  void handlePage(const httplib::Request& req, httplib::Response& res);
   RecordedRequest recordOf(const httplib::Request& req) const;
   void finish(RecordedRequest rec, Outcome out, const httplib::Request& req, httplib::Response& res);
 
@@ -194,6 +195,11 @@ void Server::Impl::installRoutes() {
   http.Get(kApiPath, [this](const httplib::Request& req, httplib::Response& res) { handleApi(req, res); });
   http.Post(kUploadPath,
             [this](const httplib::Request& req, httplib::Response& res) { handleUpload(req, res); });
+  const auto page = [this](const httplib::Request& req, httplib::Response& res) { handlePage(req, res); };
+  http.Get(std::string(kPagePrefix) + ".*", page);
+  http.Get(kResultPath, page);
+  http.Get("/app/bankLimit", page);
+  http.Get("/app/withdrawalRulesApp", page);
   const auto other = [this](const httplib::Request& req, httplib::Response& res) { handleOther(req, res); };
   http.Get(".*", other);
   http.Post(".*", other);
@@ -309,6 +315,77 @@ void Server::Impl::handleOther(const httplib::Request& req, httplib::Response& r
   RecordedRequest rec = recordOf(req);
   rec.rejection = "no such path or method: " + req.method + " " + rec.path;
   finish(std::move(rec), malformed(rec.rejection), req, res);
+}
+
+namespace {
+
+std::string pageTitle(const std::string& path) {
+  static const std::pair<const char*, const char*> kTitles[] = {
+      {"/front/account/createAcct", "开通托管账户"},
+      {"/front/account/saveOrUpdateRobot", "自动投标"},
+      {"/front/account/submitRechargeApp", "充值"},
+      {"/front/account/submitWithdrawalApp", "取现"},
+      {"/front/invest/confirmInvestApp", "投标确认"},
+      {"/front/debt/auctionApp", "债权购买"},
+      {"/front/wealthinfomation/appNewDetails", "资讯详情"},
+      {"/app/bankLimit", "银行限额"},
+      {"/app/withdrawalRulesApp", "取现规则"},
+      {"/BaseController/phoneErrorInfo", "结果"},
+  };
+  for (const auto& [prefix, title] : kTitles) {
+    if (path == prefix) return title;
+  }
+  return "青岚贷";
+}
+
+std::string escapeHtml(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void Server::Impl::handlePage(const httplib::Request& req, httplib::Response& res) {
+  RecordedRequest rec = recordOf(req);
+  const ParsedQuery parsed = parseQuery(rec.rawQuery);
+  for (const auto& e : parsed.entries) rec.params[e.key] = e.value;
+  Outcome out;
+  out.contentType = kHtmlText;
+  const std::string code = param(rec, "result");
+  std::optional<std::string> location;
+  if (!code.empty() && rec.path != kResultPath) {
+    std::string message = param(rec, "msg");
+    if (message.empty()) message = code == "000" ? kPageSuccessText : kPageFailureText;
+    location = std::string(kResultPath) + "?code=" + percentEncode(code) + "&msg=" + percentEncode(message);
+    out.status = 302;
+  } else {
+    out.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + pageTitle(rec.path) +
+               "</title></head><body><p>" + escapeHtml(rec.path) + "</p></body></html>";
+  }
+  const std::string delay = param(rec, "delay");
+  if (!delay.empty()) out.delaySeconds = std::clamp(std::atof(delay.c_str()), 0.0, 60.0);
+  finish(std::move(rec), std::move(out), req, res);
+  if (location) res.set_header("Location", *location);
+  // Cacheable on purpose, so a screen that must bypass the cache is seen doing so.
+  res.set_header("Cache-Control", "max-age=600");
 }
 
 void Server::Impl::finish(RecordedRequest rec, Outcome out, const httplib::Request& req,

@@ -56,6 +56,14 @@ class Server {
  public:
   static constexpr const char* kApiPath = "/app/services/v2";
   static constexpr const char* kUploadPath = "/app/uploadUserPhoto";
+  // The money and article pages under kPagePrefix (and the two information pages) answer a small HTML
+  // page whose title names the step. With "result=CODE" a page ends its flow at once: it redirects to
+  // kResultPath with "code=CODE&msg=..." ("msg" from the request, or a text for success or failure).
+  // "delay=SECONDS" holds the answer back (at most 60; stop() ends the wait).
+  static constexpr const char* kPagePrefix = "/front/";
+  static constexpr const char* kResultPath = "/BaseController/phoneErrorInfo";
+  static constexpr const char* kPageSuccessText = "操作成功";
+  static constexpr const char* kPageFailureText = "操作失败";
 
   struct Options {
     Options();

@@ -19,6 +19,7 @@
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
 #include "server-standin/Server.h"
+#include "support/ServerWorld.h"
 
 namespace support {
 
@@ -36,42 +37,14 @@ class ServerFixture : public ::testing::Test {
     base::RunLoop::main().reset();
     base::NotificationCenter::defaultCenter().reset();
 
-    server_ = std::make_unique<standin::Server>();
-    ASSERT_TRUE(server_->start());
-    auto settings = base::BuildSettings::standinDefaults();
-    settings.apiBaseAddress = server_->baseAddress();
-    base::BuildSettings::install(settings);
-
-    dataDir_ = std::filesystem::temp_directory_path() /
-               ("qinglan-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dataDir_);
-    store::SettingsStore::installStandard(store::SettingsStore::open(dataDir_));
-    store::CredentialStore::installStandard(store::CredentialStore::open(dataDir_));
-    net::Reachability::shared().forceState(true);
-    NetworkManager::resetForTesting();
-    ZHttpService::resetForTesting();
-    UserInfoHolder::setUserInfo(nullptr);
+    world_.setUp("qinglan-test-");
   }
 
   void TearDown() override {
-    for (const auto& request : server_->requests()) {
-      if (request.path == standin::Server::kApiPath) {
-        EXPECT_TRUE(request.signatureValid) << request.rawQuery << ": " << request.rejection;
-      }
-    }
-    server_->stop();
-    base::RunLoop::main().runUntilIdle(1.0);
-    NetworkManager::resetForTesting();
-    ZHttpService::resetForTesting();
-    UserInfoHolder::setUserInfo(nullptr);
-    net::Reachability::shared().forceState(std::nullopt);
+    world_.stopServer();
     base::RunLoop::main().reset();
     base::NotificationCenter::defaultCenter().reset();
-    store::SettingsStore::resetStandardForTesting();
-    store::CredentialStore::resetStandardForTesting();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir_, ignored);
-    base::BuildSettings::install(base::BuildSettings::standinDefaults());
+    world_.finish();
     base::Clock::install(nullptr);
   }
 
@@ -81,8 +54,9 @@ class ServerFixture : public ::testing::Test {
   }
 
   std::shared_ptr<base::ManualClock> clock_;
-  std::unique_ptr<standin::Server> server_;
-  std::filesystem::path dataDir_;
+  ServerWorld world_;
+  std::unique_ptr<standin::Server>& server_ = world_.server;
+  std::filesystem::path& dataDir_ = world_.dataDir;
 };
 
 }  // namespace support

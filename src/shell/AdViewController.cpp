@@ -1,0 +1,99 @@
+#include "shell/AdViewController.h"
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/MessageHUD.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/URLRequest.h"
+
+namespace {
+
+const ui::Color kBarRed = ui::Color::rgb255(191, 46, 46);
+const ui::Color kProgressGreen = ui::Color::rgb255(144, 238, 144);
+
+}  // namespace
+
+void AdViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  initNVC();
+  createWebView();
+  addProgress();
+  view()->setBackgroundColor(kBarRed);
+}
+
+void AdViewController::initNVC() {
+  setTitle(titleName_);
+  auto self = std::static_pointer_cast<AdViewController>(shared_from_this());
+  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
+      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain,
+      ui::BarButtonItem::targetAction(self, &AdViewController::back));
+  backItem->setTintColor(ui::Color::whiteColor());
+  navigationItem()->setLeftBarButtonItem(backItem);
+  if (auto navigation = navigationController()) {
+    auto bar = navigation->navigationBar();
+    bar->setTranslucent(false);
+    bar->setBarStyle(ui::BarStyle::black);
+    bar->setTitleTextAttributes(
+        ui::TextAttributes{ui::Font::systemFontOfSize(19), ui::Color::whiteColor(), {}});
+    bar->setBarTintColor(kBarRed);
+  }
+}
+
+void AdViewController::createWebView() {
+  const ui::Rect bounds = view()->bounds();
+  webView_ = ui::WebView::create(ui::Rect(0, 0, bounds.width(), bounds.height() - 64));
+  webView_->setBackgroundColor(ui::Color::clearColor());
+  webView_->scrollView()->setBounces(false);
+  // Addresses come from the server and from push messages: nothing but web pages is opened.
+  if (auto request = ui::URLRequest::requestWithURL(url_)) {
+    const std::string& scheme = request->url().scheme();
+    if (scheme == "http" || scheme == "https") webView_->loadRequest(*request);
+  }
+  view()->addSubview(webView_);
+}
+
+void AdViewController::addProgress() {
+  progressProxy_ = YHWebViewProgress::create();
+  progressView_ = YHWebViewProgressView::create(ui::Rect(0, 0, view()->bounds().width(), 4));
+  progressView_->setAutoresizingMask(ui::Autoresizing::flexibleWidth |
+                                     ui::Autoresizing::flexibleBottomMargin);
+  progressView_->setProgressBarColor(kProgressGreen);
+  webView_->setDelegate(progressProxy_);
+  progressProxy_->setProgressView(progressView_);
+  progressProxy_->setWebViewProxy(std::static_pointer_cast<AdViewController>(shared_from_this()));
+  view()->addSubview(progressView_);
+}
+
+void AdViewController::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  panDuanWangLuo();
+}
+
+void AdViewController::panDuanWangLuo() {
+  std::weak_ptr<AdViewController> weak = std::static_pointer_cast<AdViewController>(shared_from_this());
+  conn_ = net::Reachability::shared().observe([weak](bool reachable) {
+    if (auto self = weak.lock()) self->checkNetworkState(reachable);
+  });
+}
+
+void AdViewController::checkNetworkState(bool reachable) {
+  // The one monitor stands for both the local Wi-Fi and the internet connection.
+  if (!reachable && !net::Reachability::shared().isReachable()) {
+    ui::MessageHUD::showErrorWithStatus(kNoNetworkText);
+  }
+}
+
+void AdViewController::back() {
+  dismissViewControllerAnimatedCompletion(true);
+}
+
+void AdViewController::webViewDidFailLoadWithError(ui::WebView&, const net::HttpError&) {
+  auto label = ui::Label::create(ui::Rect(0, 100, view()->bounds().width(), 40));
+  label->setText(kNoConnectionText);
+  label->setTextAlignment(ui::TextAlignment::center);
+  view()->addSubview(label);
+  failureLabels_.push_back(label);
+}

@@ -1,0 +1,94 @@
+#include "shell/ExplainWebVCtr.h"
+
+#include "platform/base/BuildSettings.h"
+#include "platform/base/Text.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+
+std::string ExplainWebVCtr::articleAddress() const {
+  // The id goes into a query value, so it cannot reach the path or the host.
+  return base::BuildSettings::current().apiBaseAddress + kArticlePath + base::percentEncode(id_);
+}
+
+void ExplainWebVCtr::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  initNavigationBar();
+
+  const ui::Rect bounds = view()->bounds();
+  rechargewebView_ = ui::WebView::create(ui::Rect(0, 0, bounds.width(), bounds.height() - 64));
+  rechargewebView_->setScalesPageToFit(true);
+  rechargewebView_->setUserInteractionEnabled(true);
+  if (auto request = ui::URLRequest::requestWithURL(articleAddress()))
+    rechargewebView_->loadRequest(*request);
+  view()->addSubview(rechargewebView_);
+
+  progressProxy_ = YHWebViewProgress::create();
+  progressView_ = YHWebViewProgressView::create(ui::Rect(0, 0, bounds.width(), 4));
+  progressView_->setAutoresizingMask(ui::Autoresizing::flexibleWidth |
+                                     ui::Autoresizing::flexibleBottomMargin);
+  progressView_->setProgressBarColor(ui::Color::rgb255(144, 238, 144));
+  rechargewebView_->setDelegate(progressProxy_);
+  progressProxy_->setProgressView(progressView_);
+  progressProxy_->setWebViewProxy(std::static_pointer_cast<ExplainWebVCtr>(shared_from_this()));
+  view()->addSubview(progressView_);
+}
+
+void ExplainWebVCtr::initNavigationBar() {
+  setTitle(titleName_);
+  view()->setBackgroundColor(ui::Color::rgb255(245, 240, 236));
+  if (auto navigation = navigationController()) {
+    auto bar = navigation->navigationBar();
+    bar->setBackgroundImageForBarMetrics(ui::Image::filled(ui::Color::clearColor(), ui::Size{1, 1}));
+    bar->setShadowImage(ui::Image::filled(ui::Color::clearColor(), ui::Size{1, 1}));
+    bar->setTranslucent(false);
+    bar->setBarStyle(ui::BarStyle::black);
+    bar->setBarTintColor(ui::Color::rgb255(191, 46, 46));
+    bar->setTitleTextAttributes(
+        ui::TextAttributes{ui::Font::fontWithNameSize("Arial-BoldMT", 18), ui::Color::whiteColor(), {}});
+  }
+  auto self = std::static_pointer_cast<ExplainWebVCtr>(shared_from_this());
+  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
+      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain,
+      ui::BarButtonItem::targetAction(self, &ExplainWebVCtr::butClick));
+  backItem->setTintColor(ui::Color::whiteColor());
+  navigationItem()->setLeftBarButtonItem(backItem);
+}
+
+void ExplainWebVCtr::butClick() {
+  dismissViewControllerAnimatedCompletion(true);
+}
+
+bool ExplainWebVCtr::webViewShouldStartLoadWithRequestNavigationType(ui::WebView& webView,
+                                                                     const ui::URLRequest& request,
+                                                                     ui::WebViewNavigationType) {
+  if (request.url().scheme() != "https" || authed_) return true;
+  originRequest_ = request;
+  if (!session_) session_ = net::HttpSession::create();
+  if (conn_) conn_->cancel();
+  // The session verifies the server's certificate; one that fails ends the probe and the page stays
+  // unshown.
+  std::weak_ptr<ExplainWebVCtr> weak = std::static_pointer_cast<ExplainWebVCtr>(shared_from_this());
+  net::HttpRequest probe;
+  probe.address = request.url().absoluteString();
+  conn_ = session_->request(
+      std::move(probe), net::AcceptPolicy::any(),
+      [weak](const net::HttpResponse&, const Json&) {
+        if (auto self = weak.lock()) self->connectionDidReceiveResponse();
+      },
+      [](const net::HttpError&, const net::HttpResponse*) {});
+  webView.stopLoading();
+  return false;
+}
+
+void ExplainWebVCtr::connectionDidReceiveResponse() {
+  authed_ = true;
+  conn_.reset();
+  if (originRequest_ && rechargewebView_) {
+    rechargewebView_->setScalesPageToFit(true);
+    rechargewebView_->loadRequest(*originRequest_);
+  }
+}

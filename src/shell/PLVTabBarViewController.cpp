@@ -1,0 +1,46 @@
+#include "shell/PLVTabBarViewController.h"
+
+#include "core/widgets/UIImageExtension.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+
+void PLVTabBarViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  view()->setBackgroundColor(ui::Color::whiteColor());
+  setEdgesForExtendedLayout(ui::RectEdge::none);
+  // A screen loads its view only when it is about to show, so it is inside its stack by now; a screen
+  // shown on its own simply has no bar to style.
+  if (auto navigation = navigationController()) {
+    auto bar = navigation->navigationBar();
+    bar->setTranslucent(false);
+    bar->setBarStyle(ui::BarStyle::black);
+    bar->setTitleTextAttributes({ui::Font::systemFontOfSize(19), ui::Color::whiteColor(), std::nullopt});
+    bar->setBarTintColor(ui::Color::rgb255(191, 46, 46));
+  }
+}
+
+void PLVTabBarViewController::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::initWithCustomView(leftButton()));
+}
+
+std::shared_ptr<ui::Button> PLVTabBarViewController::leftButton() {
+  if (!leftButton_) {
+    leftButton_ = ui::Button::buttonWithType(ui::ButtonType::custom);
+    leftButton_->setFrame(ui::Rect(0, 0, 44, 44));
+    leftButton_->setImageForState(UIImageExtension::imageWithName("back"), ui::ControlState::normal);
+    // Pulls the arrow towards the screen edge, where the platform's own back arrow sits.
+    leftButton_->setImageEdgeInsets({0, -ui::Screen::main().bounds().size.width / 8, 0, 0});
+    auto self = std::static_pointer_cast<PLVTabBarViewController>(shared_from_this());
+    leftButton_->addTarget(self, &PLVTabBarViewController::handleLeftButtonAction,
+                           ui::ControlEvents::touchUpInside);
+  }
+  return leftButton_;
+}
+
+void PLVTabBarViewController::handleLeftButtonAction(ui::Button&) {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}

@@ -1,0 +1,57 @@
+#include "shell/ScreenFactory.h"
+
+#include <array>
+
+#include "platform/ui/Color.h"
+#include "platform/ui/ViewController.h"
+
+namespace {
+
+constexpr std::size_t kScreenCount = static_cast<std::size_t>(ScreenFactory::Screen::escrowAccount) + 1;
+
+std::array<ScreenFactory::Maker, kScreenCount>& makers() {
+  static std::array<ScreenFactory::Maker, kScreenCount> registered;
+  return registered;
+}
+
+}  // namespace
+
+void ScreenFactory::setMaker(Screen screen, Maker maker) {
+  makers()[static_cast<std::size_t>(screen)] = std::move(maker);
+}
+
+std::shared_ptr<ui::ViewController> ScreenFactory::make(Screen screen) {
+  if (const auto& maker = makers()[static_cast<std::size_t>(screen)]) {
+    if (auto controller = maker()) return controller;
+  }
+  auto controller = ui::ViewController::create();
+  controller->setTitle(nameOf(screen));
+  controller->view()->setBackgroundColor(ui::Color::whiteColor());
+  return controller;
+}
+
+std::string ScreenFactory::nameOf(Screen screen) {
+  switch (screen) {
+    case Screen::home:
+      return "HomeViewController";
+    case Screen::investMarket:
+      return "DiscoverViewController";
+    case Screen::account:
+      return "ProfileViewController";
+    case Screen::referral:
+      return "TuiJianViewController";
+    case Screen::taskList:
+      return "MyTaskVCtr";
+    case Screen::loanApplication:
+      return "UserMessageVCtr";
+    case Screen::login:
+      return "LoginViewController";
+    case Screen::escrowAccount:
+      return "WebBankViewController";
+  }
+  return {};
+}
+
+void ScreenFactory::resetForTesting() {
+  for (auto& maker : makers()) maker = nullptr;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+// A blank white screen; no flow installs it.
+class SeletedViewController : public ui::ViewController {
+ public:
+  void viewDidLoad() override;
+};

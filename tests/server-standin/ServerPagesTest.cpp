@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "server-standin/Server.h"
+#include "server-standin/StandinTestClient.h"
+
+namespace standin {
+namespace {
+
+std::string headerOf(const std::string& raw, const std::string& name) {
+  const std::string head = raw.substr(0, raw.find("\r\n\r\n"));
+  const std::size_t at = head.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + name.size() + 4;
+  return head.substr(start, head.find("\r\n", start) - start);
+}
+
+class ServerPagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server_.start()); }
+  void TearDown() override { server_.stop(); }
+
+  std::string exchange(const std::string& target) {
+    return standintest::rawExchange(server_.port(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  }
+
+  Server server_;
+};
+
+TEST_F(ServerPagesTest, MoneyPageIsACacheableHtmlPageTitledByItsStep) {
+  const auto reply = standintest::get(server_.baseAddress() + "/front/account/createAcct?id=42");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_NE(reply.contentType.find("text/html"), std::string::npos);
+  EXPECT_NE(reply.body.find("<title>开通托管账户</title>"), std::string::npos);
+  const std::string raw = exchange("/front/account/createAcct?id=42");
+  EXPECT_EQ(headerOf(raw, "Cache-Control"), "max-age=600");
+  const auto seen = server_.requests();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().path, "/front/account/createAcct");
+  EXPECT_EQ(seen.back().params.at("id"), "42");
+  EXPECT_TRUE(seen.back().rejection.empty());
+}
+
+TEST_F(ServerPagesTest, ResultParameterRedirectsToTheResultAddressWithCodeAndMessage) {
+  struct Case {
+    std::string query;
+    std::string location;
+  };
+  const Case cases[] = {
+      {"result=000", "/BaseController/phoneErrorInfo?code=000&msg=%E6%93%8D%E4%BD%9C%E6%88%90%E5%8A%9F"},
+      {"result=101", "/BaseController/phoneErrorInfo?code=101&msg=%E6%93%8D%E4%BD%9C%E5%A4%B1%E8%B4%A5"},
+      {"result=000&msg=%E5%B7%B2%E5%AE%8C%E6%88%90",
+       "/BaseController/phoneErrorInfo?code=000&msg=%E5%B7%B2%E5%AE%8C%E6%88%90"},
+  };
+  for (const auto& c : cases) {
+    const std::string raw = exchange("/front/invest/confirmInvestApp?" + c.query + "&id=7");
+    EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 302") << c.query;
+    EXPECT_EQ(headerOf(raw, "Location"), c.location) << c.query;
+  }
+}
+
+TEST_F(ServerPagesTest, ResultAddressAndInformationPagesAnswerPlainPages) {
+  for (const std::string path : {"/BaseController/phoneErrorInfo?code=000&result=000", "/app/bankLimit?id=1",
+                                 "/app/withdrawalRulesApp?id=1"}) {
+    const auto reply = standintest::get(server_.baseAddress() + path);
+    EXPECT_EQ(reply.status, 200) << path;
+    EXPECT_NE(reply.body.find("<title>"), std::string::npos) << path;
+  }
+}
+
+}  // namespace
+}  // namespace standin

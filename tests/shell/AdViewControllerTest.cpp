@@ -1,0 +1,87 @@
+#include "shell/AdViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/net/Reachability.h"
+#include "platform/ui/MessageHUD.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "support/ShellFixture.h"
+
+namespace {
+
+class AdViewControllerTest : public support::ShellFixture {
+ protected:
+  void SetUp() override {
+    support::ShellFixture::SetUp();
+    ui::MessageHUD::reset();
+    home = ui::ViewController::create();
+    showInWindow(home);
+  }
+
+  std::shared_ptr<AdViewController> present(const std::string& url, const std::string& titleName = "") {
+    auto screen = ui::ViewController::make<AdViewController>();
+    screen->setUrl(url);
+    screen->setTitleName(titleName);
+    home->presentViewController(ui::NavigationController::initWithRootViewController(screen), true);
+    driver().advance(1);
+    return screen;
+  }
+
+  std::shared_ptr<ui::ViewController> home;
+};
+
+TEST_F(AdViewControllerTest, LoadsTheAddressUnchangedUnderTheTitleAndCompletesTheBar) {
+  auto screen = present(server_->baseAddress() + "/front/wealthinfomation/appNewDetails?id=12", "发现");
+  ASSERT_TRUE(
+      driver().runUntil([&] { return !screen->webView()->isLoading() && screen->webView()->request(); }));
+  EXPECT_EQ(screen->title(), "发现");
+  const auto requests = server_->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].rawQuery, "id=12");
+  EXPECT_FLOAT_EQ(screen->progressProxy()->progress(), 1.0f);
+  EXPECT_EQ(screen->progressView()->frame(), ui::Rect(0, 0, screen->view()->bounds().width(), 4));
+  EXPECT_EQ(screen->progressView()->progressBarColor(), ui::Color::rgb255(144, 238, 144));
+  EXPECT_EQ(screen->navigationController()->navigationBar()->barTintColor(), ui::Color::rgb255(191, 46, 46));
+  EXPECT_TRUE(screen->failureLabels().empty());
+  screen->back();
+  driver().advance(1);
+  EXPECT_EQ(home->presentedViewController(), nullptr);
+}
+
+TEST_F(AdViewControllerTest, EachLoadFailureAddsANoConnectionLabel) {
+  standin::Server gone;
+  ASSERT_TRUE(gone.start());
+  const std::string address = gone.baseAddress() + "/front/x";
+  gone.stop();
+  auto screen = present(address);
+  ASSERT_TRUE(driver().runUntil([&] { return screen->failureLabels().size() == 1; }));
+  screen->webView()->navigateTo(address + "?again=1");
+  ASSERT_TRUE(driver().runUntil([&] { return screen->failureLabels().size() == 2; }));
+  EXPECT_EQ(screen->failureLabels()[0]->frame(), screen->failureLabels()[1]->frame());
+  EXPECT_EQ(screen->failureLabels()[0]->frame(), ui::Rect(0, 100, screen->view()->bounds().width(), 40));
+  EXPECT_TRUE(driver().showsText("无网络连接"));
+}
+
+TEST_F(AdViewControllerTest, OnlyWebAddressesAreOpened) {
+  for (const std::string url : {"tel:95555", "javascript:alert(1)", "file:///etc/passwd", "not an address"}) {
+    auto screen = present(url);
+    driver().runUntilIdle();
+    EXPECT_FALSE(screen->webView()->request().has_value()) << url;
+    screen->back();
+    driver().advance(1);
+  }
+  EXPECT_TRUE(server_->requests().empty());
+}
+
+TEST_F(AdViewControllerTest, LosingTheNetworkShowsTheErrorOverlay) {
+  auto screen = present(server_->baseAddress() + "/front/wealthinfomation/appNewDetails?id=3");
+  net::Reachability::shared().forceState(false);
+  ASSERT_TRUE(driver().runUntil([&] { return !ui::MessageHUD::history().empty(); }));
+  EXPECT_EQ(ui::MessageHUD::history().back().form, ui::MessageHUD::Form::error);
+  EXPECT_EQ(ui::MessageHUD::history().back().text, "无可用网络");
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "shell/PLVNavigationController.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/AppTest.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "shell/RootTabBarViewController.h"
+
+namespace {
+
+class PLVNavigationControllerTest : public testing::AppTest {};
+
+TEST_F(PLVNavigationControllerTest, WrapsTheFrameUnderADarkBarWithWhiteTitles) {
+  auto tabBar = RootTabBarViewController::create();
+  auto navigation = PLVNavigationController::initWithRootViewController(tabBar);
+  navigation->setNavigationBarHidden(true);
+  auto window = showInWindow(navigation);
+
+  EXPECT_EQ(navigation->topViewController(), tabBar);
+  auto bar = navigation->navigationBar();
+  EXPECT_FALSE(bar->isTranslucent());
+  EXPECT_EQ(bar->barStyle(), ui::BarStyle::black);
+  EXPECT_EQ(bar->titleTextAttributes().font, ui::Font::systemFontOfSize(19));
+  EXPECT_EQ(bar->titleTextAttributes().color, ui::Color::whiteColor());
+  EXPECT_TRUE(driver().showsText("精选"));
+}
+
+}  // namespace

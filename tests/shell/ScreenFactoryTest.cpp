@@ -1,0 +1,57 @@
+#include "shell/ScreenFactory.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/AppTest.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/ViewController.h"
+
+namespace {
+
+class ScreenFactoryTest : public testing::AppTest {
+ protected:
+  void TearDown() override {
+    ScreenFactory::resetForTesting();
+    AppTest::TearDown();
+  }
+};
+
+TEST_F(ScreenFactoryTest, WithoutAMakerEachScreenIsAFreshWhitePlaceholderNamedAfterIt) {
+  using Screen = ScreenFactory::Screen;
+  const std::pair<Screen, const char*> cases[] = {
+      {Screen::home, "HomeViewController"},       {Screen::investMarket, "DiscoverViewController"},
+      {Screen::account, "ProfileViewController"}, {Screen::referral, "TuiJianViewController"},
+      {Screen::taskList, "MyTaskVCtr"},           {Screen::loanApplication, "UserMessageVCtr"},
+      {Screen::login, "LoginViewController"},     {Screen::escrowAccount, "WebBankViewController"},
+  };
+  for (const auto& [screen, name] : cases) {
+    auto controller = ScreenFactory::make(screen);
+    ASSERT_TRUE(controller) << name;
+    EXPECT_EQ(controller->title(), name);
+    EXPECT_EQ(controller->view()->backgroundColor(), ui::Color::whiteColor()) << name;
+    EXPECT_NE(ScreenFactory::make(screen), controller) << name;
+  }
+}
+
+TEST_F(ScreenFactoryTest, ARegisteredMakerServesOnlyItsScreenUntilCleared) {
+  int made = 0;
+  ScreenFactory::setMaker(ScreenFactory::Screen::login, [&] {
+    ++made;
+    auto controller = ui::ViewController::create();
+    controller->setTitle("登录");
+    return controller;
+  });
+  EXPECT_EQ(ScreenFactory::make(ScreenFactory::Screen::login)->title(), "登录");
+  EXPECT_EQ(ScreenFactory::make(ScreenFactory::Screen::referral)->title(), "TuiJianViewController");
+  EXPECT_EQ(made, 1);
+
+  ScreenFactory::setMaker(ScreenFactory::Screen::login, nullptr);
+  EXPECT_EQ(ScreenFactory::make(ScreenFactory::Screen::login)->title(), "LoginViewController");
+}
+
+TEST_F(ScreenFactoryTest, AMakerThatGivesNothingFallsBackToThePlaceholder) {
+  ScreenFactory::setMaker(ScreenFactory::Screen::home, [] { return std::shared_ptr<ui::ViewController>(); });
+  EXPECT_EQ(ScreenFactory::make(ScreenFactory::Screen::home)->title(), "HomeViewController");
+}
+
+}  // namespace
