@@ -404,13 +404,13 @@ void HttpSession::watchTimer() {
 }
 
 void HttpSession::armTimer(long milliseconds) {
-  itimerspec spec{};
+  itimerspec due{};
   if (milliseconds >= 0) {
-    spec.it_value.tv_sec = milliseconds / 1000;
+    due.it_value.tv_sec = milliseconds / 1000;
     // Zero would disarm the timer; "now" is the shortest wait instead.
-    spec.it_value.tv_nsec = milliseconds == 0 ? 1 : (milliseconds % 1000) * 1'000'000;
+    due.it_value.tv_nsec = milliseconds == 0 ? 1 : (milliseconds % 1000) * 1'000'000;
   }
-  timerfd_settime(timerFd_, 0, &spec, nullptr);
+  timerfd_settime(timerFd_, 0, &due, nullptr);
 }
 
 void HttpSession::onTimerReady() {
