@@ -7,10 +7,15 @@
 
 namespace {
 
-constexpr std::size_t kScreenCount = static_cast<std::size_t>(ScreenFactory::Screen::escrowAccount) + 1;
+constexpr std::size_t kScreenCount = static_cast<std::size_t>(ScreenFactory::Screen::unlock) + 1;
 
 std::array<ScreenFactory::Maker, kScreenCount>& makers() {
   static std::array<ScreenFactory::Maker, kScreenCount> registered;
+  return registered;
+}
+
+std::array<ScreenFactory::ArgumentMaker, kScreenCount>& argumentMakers() {
+  static std::array<ScreenFactory::ArgumentMaker, kScreenCount> registered;
   return registered;
 }
 
@@ -28,6 +33,17 @@ std::shared_ptr<ui::ViewController> ScreenFactory::make(Screen screen) {
   controller->setTitle(nameOf(screen));
   controller->view()->setBackgroundColor(ui::Color::whiteColor());
   return controller;
+}
+
+void ScreenFactory::setArgumentMaker(Screen screen, ArgumentMaker maker) {
+  argumentMakers()[static_cast<std::size_t>(screen)] = std::move(maker);
+}
+
+std::shared_ptr<ui::ViewController> ScreenFactory::make(Screen screen, const Json& arguments) {
+  if (const auto& maker = argumentMakers()[static_cast<std::size_t>(screen)]) {
+    if (auto controller = maker(arguments)) return controller;
+  }
+  return make(screen);
 }
 
 std::string ScreenFactory::nameOf(Screen screen) {
@@ -48,10 +64,21 @@ std::string ScreenFactory::nameOf(Screen screen) {
       return "LoginViewController";
     case Screen::escrowAccount:
       return "WebBankViewController";
+    case Screen::financialDetail:
+      return "FinancialDetailViewController";
+    case Screen::repaymentRecords:
+      return "MyFinancialRecordVCtr";
+    case Screen::redemptionCode:
+      return "ErWeiMaVCtr";
+    case Screen::registration:
+      return "RegistrationViewController";
+    case Screen::unlock:
+      return "OpenLockViewController";
   }
   return {};
 }
 
 void ScreenFactory::resetForTesting() {
   for (auto& maker : makers()) maker = nullptr;
+  for (auto& maker : argumentMakers()) maker = nullptr;
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Json.h"
+
 namespace ui {
 class ViewController;
 }
@@ -16,21 +18,31 @@ class ViewController;
 class ScreenFactory {
  public:
   enum class Screen {
-    home,             // HomeViewController, the first tab
-    investMarket,     // DiscoverViewController, the second tab
-    account,          // ProfileViewController, the third tab
-    referral,         // TuiJianViewController
-    taskList,         // MyTaskVCtr
-    loanApplication,  // UserMessageVCtr
-    login,            // LoginViewController
-    escrowAccount,    // WebBankViewController, the escrow-account opening page
+    home,              // HomeViewController, the first tab
+    investMarket,      // DiscoverViewController, the second tab
+    account,           // ProfileViewController, the third tab
+    referral,          // TuiJianViewController
+    taskList,          // MyTaskVCtr
+    loanApplication,   // UserMessageVCtr
+    login,             // LoginViewController
+    escrowAccount,     // WebBankViewController, the escrow-account opening page
+    financialDetail,   // FinancialDetailViewController; arguments: "id", the product (bid) id
+    repaymentRecords,  // MyFinancialRecordVCtr
+    redemptionCode,    // ErWeiMaVCtr; arguments: "tubId", "userId", "typeId"
+    registration,      // RegistrationViewController; arguments: "dddd", "stringID" (the locked referrer)
+    unlock,  // OpenLockViewController, the gesture lock put up when the application leaves the foreground
   };
   using Maker = std::function<std::shared_ptr<ui::ViewController>()>;
+  // For screens opened with values (a product id, a referrer code), given as a JSON object.
+  using ArgumentMaker = std::function<std::shared_ptr<ui::ViewController>(const Json& arguments)>;
 
   // An empty maker brings the default back.
   static void setMaker(Screen screen, Maker maker);
   // A fresh controller on every call.
   static std::shared_ptr<ui::ViewController> make(Screen screen);
+  // An argument maker wins over a plain one; without either, the default above.
+  static void setArgumentMaker(Screen screen, ArgumentMaker maker);
+  static std::shared_ptr<ui::ViewController> make(Screen screen, const Json& arguments);
   static std::string nameOf(Screen screen);
   // Back to the defaults for every screen (between tests).
   static void resetForTesting();

@@ -19,10 +19,19 @@ class ScreenFactoryTest : public testing::AppTest {
 TEST_F(ScreenFactoryTest, WithoutAMakerEachScreenIsAFreshWhitePlaceholderNamedAfterIt) {
   using Screen = ScreenFactory::Screen;
   const std::pair<Screen, const char*> cases[] = {
-      {Screen::home, "HomeViewController"},       {Screen::investMarket, "DiscoverViewController"},
-      {Screen::account, "ProfileViewController"}, {Screen::referral, "TuiJianViewController"},
-      {Screen::taskList, "MyTaskVCtr"},           {Screen::loanApplication, "UserMessageVCtr"},
-      {Screen::login, "LoginViewController"},     {Screen::escrowAccount, "WebBankViewController"},
+      {Screen::home, "HomeViewController"},
+      {Screen::investMarket, "DiscoverViewController"},
+      {Screen::account, "ProfileViewController"},
+      {Screen::referral, "TuiJianViewController"},
+      {Screen::taskList, "MyTaskVCtr"},
+      {Screen::loanApplication, "UserMessageVCtr"},
+      {Screen::login, "LoginViewController"},
+      {Screen::escrowAccount, "WebBankViewController"},
+      {Screen::financialDetail, "FinancialDetailViewController"},
+      {Screen::repaymentRecords, "MyFinancialRecordVCtr"},
+      {Screen::redemptionCode, "ErWeiMaVCtr"},
+      {Screen::registration, "RegistrationViewController"},
+      {Screen::unlock, "OpenLockViewController"},
   };
   for (const auto& [screen, name] : cases) {
     auto controller = ScreenFactory::make(screen);
@@ -52,6 +61,32 @@ TEST_F(ScreenFactoryTest, ARegisteredMakerServesOnlyItsScreenUntilCleared) {
 TEST_F(ScreenFactoryTest, AMakerThatGivesNothingFallsBackToThePlaceholder) {
   ScreenFactory::setMaker(ScreenFactory::Screen::home, [] { return std::shared_ptr<ui::ViewController>(); });
   EXPECT_EQ(ScreenFactory::make(ScreenFactory::Screen::home)->title(), "HomeViewController");
+}
+
+TEST_F(ScreenFactoryTest, AnArgumentMakerHearsTheValuesAndWinsOverAPlainMaker) {
+  using Screen = ScreenFactory::Screen;
+  Json heard;
+  ScreenFactory::setMaker(Screen::financialDetail, [] {
+    auto controller = ui::ViewController::create();
+    controller->setTitle("plain");
+    return controller;
+  });
+  ScreenFactory::setArgumentMaker(Screen::financialDetail, [&](const Json& arguments) {
+    heard = arguments;
+    auto controller = ui::ViewController::create();
+    controller->setTitle("with values");
+    return controller;
+  });
+  EXPECT_EQ(ScreenFactory::make(Screen::financialDetail, Json{{"id", 35}})->title(), "with values");
+  EXPECT_EQ(heard, (Json{{"id", 35}}));
+  EXPECT_EQ(ScreenFactory::make(Screen::financialDetail)->title(), "plain");
+
+  // Without an argument maker the values are dropped and the usual screen comes.
+  EXPECT_EQ(ScreenFactory::make(Screen::registration, Json{{"stringID", "ABC"}})->title(),
+            "RegistrationViewController");
+  ScreenFactory::resetForTesting();
+  EXPECT_EQ(ScreenFactory::make(Screen::financialDetail, Json{{"id", 1}})->title(),
+            "FinancialDetailViewController");
 }
 
 }  // namespace
