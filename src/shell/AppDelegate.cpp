@@ -98,6 +98,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(ui::Application& appl
   share.wechatAppId = settings.wechatAppId;
   share.wechatAppSecret = settings.wechatAppSecret;
   share.qqAppId = settings.qqAppId;
+  share.appKey = settings.shareAppKey;
   share.qqAppKey = settings.qqAppKey;
   share.qqAuthType = services::QQAuthType::both;
   services::ShareService::shared().registerApp(share);

@@ -92,7 +92,7 @@ TEST(QinglanServerProgram, ServesWithTheSettingsFileKeysAndEndsOnTerm) {
     "api_base_address": "http://127.0.0.1:1", "signing_key": "ProgramKey123456",
     "field_encryption_key": "ProgramField1234", "token_partner_id": "424242", "token_app_key": "13572468",
     "reachability_host": "127.0.0.1", "service_hotline": "400-000-0000", "push_api_key": "p",
-    "wechat_app_id": "w", "wechat_app_secret": "s", "qq_app_id": "q", "qq_app_key": "k"})";
+    "wechat_app_id": "w", "wechat_app_secret": "s", "qq_app_id": "q", "qq_app_key": "k", "share_app_key": "a"})";
 
   Program program({"--port", "0", "--settings", (folder / "settings.json").string(), "--fixtures",
                    (folder / "fixtures").string()});

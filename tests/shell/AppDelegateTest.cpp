@@ -148,6 +148,10 @@ TEST_F(AppDelegateTest, LaterLaunchShowsTheTabFrameAndRegistersTheServices) {
   EXPECT_EQ(app.statusBarStyle(), ui::Application::StatusBarStyle::lightContent);
   EXPECT_TRUE(services::ShareService::shared().isRegistered());
   EXPECT_TRUE(services::PushService::shared().isRegisteredWithKey(base::BuildSettings::current().pushApiKey));
+  const auto& settings = base::BuildSettings::current();
+  services::ShareRegistration share{settings.shareAppKey, settings.wechatAppId, settings.wechatAppSecret,
+                                    settings.qqAppId,     settings.qqAppKey,    services::QQAuthType::both};
+  EXPECT_TRUE(services::ShareService::shared().isRegisteredWith(share));
   ASSERT_TRUE(app.currentUserNotificationSettings());
   EXPECT_EQ(app.currentUserNotificationSettings()->types, ui::UserNotificationType::badge |
                                                               ui::UserNotificationType::sound |

@@ -32,6 +32,7 @@ constexpr Field kFields[] = {
     {"wechat_app_secret", &BuildSettings::wechatAppSecret},
     {"qq_app_id", &BuildSettings::qqAppId},
     {"qq_app_key", &BuildSettings::qqAppKey},
+    {"share_app_key", &BuildSettings::shareAppKey},
 };
 
 BuildSettings::Result failure(std::string error) {
@@ -191,6 +192,7 @@ BuildSettings BuildSettings::standinDefaults() {
   s.wechatAppSecret = "standin-wechat-app-secret";
   s.qqAppId = "100000001";
   s.qqAppKey = "standin-qq-app-key";
+  s.shareAppKey = "standin-share-app-key";
   return s;
 }
 

@@ -22,6 +22,7 @@ struct BuildSettings {
   std::string wechatAppSecret;
   std::string qqAppId;
   std::string qqAppKey;
+  std::string shareAppKey;  // the sharing service's own application key
 
   struct Result;
 
@@ -30,7 +31,8 @@ struct BuildSettings {
 
   // Reads a JSON object with the keys "api_base_address", "signing_key", "field_encryption_key",
   // "token_partner_id", "token_app_key", "reachability_host", "service_hotline", "push_api_key",
-  // "wechat_app_id", "wechat_app_secret", "qq_app_id" and "qq_app_key", all texts and all required.
+  // "wechat_app_id", "wechat_app_secret", "qq_app_id", "qq_app_key" and "share_app_key", all texts and all
+  // required.
   static Result load(const std::string& path);
 
   // "--settings FILE" (or "--settings=FILE") among the program's arguments, else the file named by the

@@ -15,8 +15,9 @@ namespace base {
 namespace {
 
 // Values that must never reach an error line or a description.
-const char* const kSecrets[] = {"Zq8SecretSign9Kx",  "Wp3SecretField7Y",    "739104",         "58203917",
-                                "push-secret-value", "wechat-secret-value", "qq-secret-value"};
+const char* const kSecrets[] = {"Zq8SecretSign9Kx", "Wp3SecretField7Y",  "739104",
+                                "58203917",         "push-secret-value", "wechat-secret-value",
+                                "qq-secret-value",  "share-secret-value"};
 
 Json goodSettings() {
   return {
@@ -32,6 +33,7 @@ Json goodSettings() {
       {"wechat_app_secret", "wechat-secret-value"},
       {"qq_app_id", "1104"},
       {"qq_app_key", "qq-secret-value"},
+      {"share_app_key", "share-secret-value"},
   };
 }
 
@@ -77,6 +79,7 @@ TEST_F(BuildSettingsTest, LoadsEveryField) {
   EXPECT_EQ(s.wechatAppSecret, "wechat-secret-value");
   EXPECT_EQ(s.qqAppId, "1104");
   EXPECT_EQ(s.qqAppKey, "qq-secret-value");
+  EXPECT_EQ(s.shareAppKey, "share-secret-value");
 }
 
 TEST_F(BuildSettingsTest, UnreadableOrMalformedFilesNameTheFile) {
