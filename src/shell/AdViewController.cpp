@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/URLRequest.h"
+#include "shell/NavigationLook.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ void AdViewController::initNVC() {
   backItem->setTintColor(ui::Color::whiteColor());
   navigationItem()->setLeftBarButtonItem(backItem);
   if (auto navigation = navigationController()) {
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setBarStyle(ui::BarStyle::black);
-    bar->setTitleTextAttributes(
-        ui::TextAttributes{ui::Font::systemFontOfSize(19), ui::Color::whiteColor(), {}});
-    bar->setBarTintColor(kBarRed);
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "shell/NavigationLook.h"
 
 std::string ExplainWebVCtr::articleAddress() const {
   // The id goes into a query value, so it cannot reach the path or the host.
@@ -41,14 +42,7 @@ void ExplainWebVCtr::initNavigationBar() {
   setTitle(titleName_);
   view()->setBackgroundColor(ui::Color::rgb255(245, 240, 236));
   if (auto navigation = navigationController()) {
-    auto bar = navigation->navigationBar();
-    bar->setBackgroundImageForBarMetrics(ui::Image::filled(ui::Color::clearColor(), ui::Size{1, 1}));
-    bar->setShadowImage(ui::Image::filled(ui::Color::clearColor(), ui::Size{1, 1}));
-    bar->setTranslucent(false);
-    bar->setBarStyle(ui::BarStyle::black);
-    bar->setBarTintColor(ui::Color::rgb255(191, 46, 46));
-    bar->setTitleTextAttributes(
-        ui::TextAttributes{ui::Font::fontWithNameSize("Arial-BoldMT", 18), ui::Color::whiteColor(), {}});
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
   auto self = std::static_pointer_cast<ExplainWebVCtr>(shared_from_this());
   auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(

@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "shell/NavigationLook.h"
 
 void PLVTabBarViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
@@ -14,11 +15,7 @@ void PLVTabBarViewController::viewDidLoad() {
   // A screen loads its view only when it is about to show, so it is inside its stack by now; a screen
   // shown on its own simply has no bar to style.
   if (auto navigation = navigationController()) {
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setBarStyle(ui::BarStyle::black);
-    bar->setTitleTextAttributes({ui::Font::systemFontOfSize(19), ui::Color::whiteColor(), std::nullopt});
-    bar->setBarTintColor(ui::Color::rgb255(191, 46, 46));
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
   }
 }
 

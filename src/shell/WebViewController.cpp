@@ -5,18 +5,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "shell/NavigationLook.h"
 
 void WebViewController::initNaviBar() {
   if (auto navigation = navigationController()) {
-    auto bar = navigation->navigationBar();
-    // Empty images: a flat bar without the hairline.
-    bar->setBackgroundImageForBarMetrics(ui::Image::filled(ui::Color::clearColor(), ui::Size{1, 1}));
-    bar->setShadowImage(ui::Image::filled(ui::Color::clearColor(), ui::Size{1, 1}));
-    bar->setTranslucent(false);
-    bar->setBarStyle(ui::BarStyle::black);
-    bar->setTitleTextAttributes(
-        ui::TextAttributes{ui::Font::fontWithNameSize("Arial-BoldMT", 18), ui::Color::whiteColor(), {}});
-    bar->setBarTintColor(ui::Color::rgb255(191, 46, 46));
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
   view()->setBackgroundColor(ui::Color::rgb255(245, 240, 236));
   WebFlowViewController::initNaviBar();
