@@ -71,18 +71,8 @@ void NavigationController::updateBarItems() {
 
 void NavigationController::showTop(const std::shared_ptr<ViewController>& previous) {
   updateBarItems();
-  auto container = viewIfLoaded();
-  if (!container) return;
-  auto top = topViewController();
-  if (previous && previous != top) {
-    if (auto pv = previous->viewIfLoaded(); pv && pv->superview() == container) pv->removeFromSuperview();
-  }
-  // A screen's view loads only when it is about to show.
-  const bool showing = isVisibleState() || container->window() != nullptr;
-  if (top && showing) {
-    auto tv = top->view();
-    if (tv->superview() != container) container->insertSubviewBelowSubview(tv, navigationBar_);
-  }
+  if (!viewIfLoaded()) return;
+  swapShownChildView(previous, topViewController(), navigationBar_);
   layoutChildViews();
 }
 

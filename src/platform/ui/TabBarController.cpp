@@ -161,18 +161,8 @@ void TabBarController::tabBarDidSelectItemAtIndex(int index) {
 }
 
 void TabBarController::showSelected(const std::shared_ptr<ViewController>& previous) {
-  auto container = viewIfLoaded();
-  if (!container) return;
-  auto now = selectedViewController();
-  if (previous && previous != now) {
-    if (auto pv = previous->viewIfLoaded(); pv && pv->superview() == container) pv->removeFromSuperview();
-  }
-  // A tab's view loads only when it is about to show.
-  const bool showing = isVisibleState() || container->window() != nullptr;
-  if (now && showing) {
-    auto nv = now->view();
-    if (nv->superview() != container) container->insertSubviewBelowSubview(nv, tabBar_);
-  }
+  if (!viewIfLoaded()) return;
+  swapShownChildView(previous, selectedViewController(), tabBar_);
   updateTabBarVisibility();
 }
 

@@ -389,4 +389,19 @@ void ViewController::owningViewDidMoveToWindow() {
   }
 }
 
+void ViewController::swapShownChildView(const std::shared_ptr<ViewController>& previous,
+                                        const std::shared_ptr<ViewController>& shown,
+                                        const std::shared_ptr<View>& bar) {
+  auto container = viewIfLoaded();
+  if (!container) return;
+  if (previous && previous != shown) {
+    if (auto pv = previous->viewIfLoaded(); pv && pv->superview() == container) pv->removeFromSuperview();
+  }
+  const bool showing = isVisibleState() || container->window() != nullptr;
+  if (shown && showing) {
+    auto sv = shown->view();
+    if (sv->superview() != container) container->insertSubviewBelowSubview(sv, bar);
+  }
+}
+
 }  // namespace ui

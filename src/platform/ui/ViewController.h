@@ -152,6 +152,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   // Containers put their shown child's view in place here, right before they appear: a child's view
   // loads only when it is about to show.
   virtual void prepareChildViewsForAppearance() {}
+  // Containers show one child at a time: takes `previous`'s view out of this controller's view and puts
+  // `shown`'s view in, below `bar`. The shown child's view loads only when this controller is showing.
+  void swapShownChildView(const std::shared_ptr<ViewController>& previous,
+                          const std::shared_ptr<ViewController>& shown, const std::shared_ptr<View>& bar);
   bool hasTabBarItemOfItsOwn() const { return tabBarItem_ != nullptr; }
   // The scroll view that is this controller's view (or its view's first subview) gets insets for the
   // translucent bars its view reaches under, as the platform gives them, unless the controller opts out.

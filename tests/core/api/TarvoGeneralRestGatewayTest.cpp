@@ -6,18 +6,12 @@
 
 #include "platform/base/Clock.h"
 
+#include "support/ManualClockTest.h"
+
 namespace {
 
-class TarvoGeneralRestGatewayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // 2023-11-14 22:13:20 UTC, 2023-11-15 06:13:20 in the device's zone.
-    auto clock = std::make_shared<base::ManualClock>(1'700'000'000.0);
-    clock->setTimeZone(base::TimeZone::fixed(8 * 3600));
-    base::Clock::install(clock);
-  }
-  void TearDown() override { base::Clock::install(nullptr); }
-};
+// 2023-11-14 22:13:20 UTC, 2023-11-15 06:13:20 in the device's zone.
+using TarvoGeneralRestGatewayTest = support::ManualClockTest;
 
 TEST_F(TarvoGeneralRestGatewayTest, SignsSortedParametersWithTimeStampAndKey) {
   Params parameters = {{"b", "中"}, {"a", "x y"}, {"Z", "1"}};

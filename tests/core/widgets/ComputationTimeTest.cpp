@@ -10,19 +10,11 @@
 
 #include "platform/base/Clock.h"
 
+#include "support/ManualClockTest.h"
+
 namespace {
 
-class ComputationTimeTest : public ::testing::Test {
- protected:
-  void install(double now, base::TimeZone zone) {
-    clock_ = std::make_shared<base::ManualClock>(now);
-    clock_->setTimeZone(zone);
-    base::Clock::install(clock_);
-  }
-  void TearDown() override { base::Clock::install(nullptr); }
-
-  std::shared_ptr<base::ManualClock> clock_;
-};
+using ComputationTimeTest = support::ManualClockTest;
 
 TEST_F(ComputationTimeTest, CountsWholeSecondsUntilTheStopTime) {
   const double second = 1'700'000'000.0;  // 2023-11-15 06:13:20 at UTC+8
@@ -40,19 +32,19 @@ TEST_F(ComputationTimeTest, CountsWholeSecondsUntilTheStopTime) {
       {second, "2023-11-16 06:13:20", 86400},
   };
   for (const auto& c : cases) {
-    install(c.now, base::TimeZone::fixed(8 * 3600));
+    installClock(c.now, base::TimeZone::fixed(8 * 3600));
     EXPECT_EQ(ComputationTime::ComputationTimeWithStopString(c.stop), c.want) << c.stop;
   }
 }
 
 TEST_F(ComputationTimeTest, ReadsTheStopTimeInTheDeviceZone) {
   const double second = 1'700'000'000.0;  // 2023-11-14 22:13:20 UTC
-  install(second, base::TimeZone::utc());
+  installClock(second, base::TimeZone::utc());
   EXPECT_EQ(ComputationTime::ComputationTimeWithStopString("2023-11-14 22:14:50"), 90);
 }
 
 TEST_F(ComputationTimeTest, UnreadableStopTimeGivesZero) {
-  install(1'700'000'000.0, base::TimeZone::fixed(8 * 3600));
+  installClock(1'700'000'000.0, base::TimeZone::fixed(8 * 3600));
   for (const char* stop :
        {"", "2023-11-15", "2023-11-15 06:14", "2023-02-30 00:00:00", "soon", "2023/11/15 06:14:50"}) {
     EXPECT_EQ(ComputationTime::ComputationTimeWithStopString(stop), 0) << stop;
@@ -83,7 +75,7 @@ class ScopedTZ {
 TEST_F(ComputationTimeTest, CountsWallClockTimeAcrossADaylightSavingChange) {
   ScopedTZ berlin("Europe/Berlin");
   // 2024-03-31 00:00:00 in Berlin (CET); clocks jump from 02:00 to 03:00 that night.
-  install(1'711'839'600.0, base::TimeZone::system());
+  installClock(1'711'839'600.0, base::TimeZone::system());
   ASSERT_EQ(base::formatDate(clock_->now(), "yyyy-MM-dd HH:mm:ss"), "2024-03-31 00:00:00");
   // Three real hours pass until 04:00 CEST, but the wall clock moves four.
   EXPECT_EQ(ComputationTime::ComputationTimeWithStopString("2024-03-31 04:00:00"), 4 * 3600);

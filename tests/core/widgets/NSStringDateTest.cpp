@@ -6,16 +6,13 @@
 
 #include "platform/base/Clock.h"
 
+#include "support/ManualClockTest.h"
+
 namespace {
 
-class NSStringDateTest : public ::testing::Test {
+class NSStringDateTest : public support::ManualClockTest {
  protected:
-  void useZone(int secondsEastOfGMT) {
-    auto clock = std::make_shared<base::ManualClock>();
-    clock->setTimeZone(base::TimeZone::fixed(secondsEastOfGMT));
-    base::Clock::install(clock);
-  }
-  void TearDown() override { base::Clock::install(nullptr); }
+  void useZone(int secondsEastOfGMT) { installClock(kStart, base::TimeZone::fixed(secondsEastOfGMT)); }
 };
 
 TEST_F(NSStringDateTest, FormatsMillisecondsInTheDeviceZone) {

@@ -6,6 +6,8 @@
 
 #include "platform/base/Clock.h"
 
+#include "support/ManualClockTest.h"
+
 namespace {
 
 using namespace NSStringUserInfo;
@@ -14,15 +16,7 @@ using namespace NSStringUserInfo;
 constexpr const char* kValid18 = "110105199003071239";
 constexpr const char* kValid18WithX = "44030419851231002X";
 
-class NSStringUserInfoTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto clock = std::make_shared<base::ManualClock>(1'700'000'000.0);
-    clock->setTimeZone(base::TimeZone::fixed(8 * 3600));
-    base::Clock::install(clock);
-  }
-  void TearDown() override { base::Clock::install(nullptr); }
-};
+using NSStringUserInfoTest = support::ManualClockTest;
 
 TEST_F(NSStringUserInfoTest, ValidateIdCardChecksLengthRegionDateAndCheckCharacter) {
   struct Case {
