@@ -72,6 +72,12 @@ std::string ScreenFactory::nameOf(Screen screen) {
       return "ErWeiMaVCtr";
     case Screen::registration:
       return "RegistrationViewController";
+    case Screen::transferMarket:
+      return "A3ThreeViewController";
+    case Screen::transferDetail:
+      return "CreditorViewController";
+    case Screen::recharge:
+      return "RechargeMoneyVCtr";
     case Screen::unlock:
       return "OpenLockViewController";
   }

@@ -30,6 +30,9 @@ class ScreenFactory {
     repaymentRecords,  // MyFinancialRecordVCtr
     redemptionCode,    // ErWeiMaVCtr; arguments: "tubId", "userId", "typeId"
     registration,      // RegistrationViewController; arguments: "dddd", "stringID" (the locked referrer)
+    transferMarket,    // A3ThreeViewController, the transfer side of the investment market
+    transferDetail,    // CreditorViewController; arguments: "id", the transfer's id
+    recharge,          // RechargeMoneyVCtr
     unlock,  // OpenLockViewController, the gesture lock put up when the application leaves the foreground
   };
   using Maker = std::function<std::shared_ptr<ui::ViewController>()>;

@@ -31,6 +31,9 @@ TEST_F(ScreenFactoryTest, WithoutAMakerEachScreenIsAFreshWhitePlaceholderNamedAf
       {Screen::repaymentRecords, "MyFinancialRecordVCtr"},
       {Screen::redemptionCode, "ErWeiMaVCtr"},
       {Screen::registration, "RegistrationViewController"},
+      {Screen::transferMarket, "A3ThreeViewController"},
+      {Screen::transferDetail, "CreditorViewController"},
+      {Screen::recharge, "RechargeMoneyVCtr"},
       {Screen::unlock, "OpenLockViewController"},
   };
   for (const auto& [screen, name] : cases) {
