@@ -1,87 +1,23 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "server-standin/StandinTestClient.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 namespace {
 
-// The server program as a child process, its standard output on a pipe.
-class Program {
+// The server program as a child process.
+class Program : public support::ChildProcess {
  public:
-  explicit Program(std::vector<std::string> args) {
-    args.insert(args.begin(), QINGLAN_SERVER_PROGRAM);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out_ = fds[0];
-  }
-
-  ~Program() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-
-  // The first line of standard output, or "" when none comes in time.
-  std::string firstLine(double timeoutSeconds) {
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      char buffer[256];
-      const ssize_t n = read(out_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      text.append(buffer, static_cast<size_t>(n));
-    }
-    return text.substr(0, text.find('\n'));
-  }
-
-  // The exit status, or -1 when the program does not end in time.
-  int waitForExit(double timeoutSeconds) {
-    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-    pollfd p{pidfd, POLLIN, 0};
-    poll(&p, 1, static_cast<int>(timeoutSeconds * 1000));
-    close(pidfd);
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return -1;
-    exited_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
-  int stopWith(int signal, double timeoutSeconds) {
-    kill(pid_, signal);
-    return waitForExit(timeoutSeconds);
-  }
-
-  bool started() const { return pid_ > 0; }
+  explicit Program(std::vector<std::string> args) : ChildProcess(withProgram(std::move(args))) {}
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool exited_ = false;
+  static std::vector<std::string> withProgram(std::vector<std::string> args) {
+    args.insert(args.begin(), QINGLAN_SERVER_PROGRAM);
+    return args;
+  }
 };
 
 TEST(QinglanServerProgram, ServesWithTheSettingsFileKeysAndEndsOnTerm) {

@@ -21,18 +21,16 @@
 #include "shell/RootTabBarViewController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ShellRouting.h"
-#include "support/ShellFixture.h"
+#include "support/AppFixture.h"
 
 namespace {
 
 using Screen = ScreenFactory::Screen;
 
-class AppDelegateTest : public support::ShellFixture {
+class AppDelegateTest : public support::AppFixture {
  protected:
   void SetUp() override {
-    support::ShellFixture::SetUp();
-    services::PushService::shared().reset();
-    services::ShareService::shared().reset();
+    support::AppFixture::SetUp();
     // Screens opened with values keep what they were given, so a test can tell which values arrived.
     for (auto screen : {Screen::financialDetail, Screen::redemptionCode, Screen::registration}) {
       ScreenFactory::setArgumentMaker(screen, [this, screen](const Json& arguments) {
@@ -42,23 +40,6 @@ class AppDelegateTest : public support::ShellFixture {
         return controller;
       });
     }
-  }
-
-  void TearDown() override {
-    ShellRouting::installTabFrame = nullptr;
-    ShellRouting::gotoInvestView = nullptr;
-    GuideViewController::onFinish = nullptr;
-    delegate_.reset();
-    services::PushService::shared().reset();
-    services::ShareService::shared().reset();
-    support::ShellFixture::TearDown();
-  }
-
-  void launch(const Json& options = Json::object(), bool firstLaunch = false) {
-    AppDefaultUtil::sharedInstance().setFirstLancher(!firstLaunch);
-    delegate_ = std::make_shared<AppDelegate>();
-    ASSERT_TRUE(ui::Application::shared().launchWithOptions(delegate_, options));
-    driver().runUntilIdle();
   }
 
   // What the top-most screen presents, as the title of the root of its navigation controller.
@@ -105,7 +86,6 @@ class AppDelegateTest : public support::ShellFixture {
     driver().runUntilIdle();
   }
 
-  std::shared_ptr<AppDelegate> delegate_;
   std::vector<Json> opened_;
 };
 

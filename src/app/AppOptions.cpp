@@ -1,0 +1,70 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+// "800" of "800x600"; nothing unless the whole text is a number from 1 to 10000.
+std::optional<double> dimension(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 10000) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<ui::Size> screenSize(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  auto width = dimension(text.substr(0, x));
+  auto height = dimension(text.substr(x + 1));
+  if (!width || !height) return std::nullopt;
+  return ui::Size{*width, *height};
+}
+
+}  // namespace
+
+AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
+                                     const std::string& defaultDataDir) {
+  AppOptions options;
+  options.dataDir = defaultDataDir;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool hasValue = false;
+    if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+      hasValue = true;
+    }
+    const bool known = name == "--settings" || name == "--data-dir" || name == "--screen" ||
+                       name == "--script" || name == "--shots";
+    if (!known) return {std::nullopt, "unknown option " + name + "; " + kUsage};
+    if (!hasValue) {
+      if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
+      value = args[++i];
+    }
+    if (value.empty()) return {std::nullopt, name + " needs a value"};
+    if (name == "--data-dir") {
+      options.dataDir = value;
+    } else if (name == "--screen") {
+      auto size = screenSize(value);
+      if (!size) return {std::nullopt, "--screen takes WIDTHxHEIGHT in points, such as 320x568: " + value};
+      options.screen = *size;
+    } else if (name == "--script") {
+      options.scriptPath = value;
+    } else if (name == "--shots") {
+      options.shotsDir = value;
+    }
+    // "--settings" is read by the build settings.
+  }
+  return {options, {}};
+}
+
+std::string AppOptions::standardDataDir(const char* xdgDataHome, const char* home) {
+  if (xdgDataHome && *xdgDataHome) return std::string(xdgDataHome) + "/qinglan";
+  if (home && *home) return std::string(home) + "/.local/share/qinglan";
+  return ".qinglan";
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+// The options of the `qinglan` program, besides "--settings FILE", which the build settings read
+// themselves (base::BuildSettings::resolve).
+struct AppOptions {
+  static constexpr const char* kUsage =
+      "usage: qinglan [--settings FILE] [--data-dir DIR] [--screen WxH] [--script FILE] [--shots DIR]";
+
+  std::string dataDir;  // where the stores and the image cache live
+  ui::Size screen{320, 568};
+  std::string scriptPath;  // empty: run until interrupted
+  std::string shotsDir;    // where `shot` writes; empty: the current folder
+
+  struct Result;
+
+  // `args` without the program's name. Each option takes "--name value" or "--name=value".
+  // `defaultDataDir` is used when no "--data-dir" is given.
+  static Result parse(const std::vector<std::string>& args, const std::string& defaultDataDir);
+
+  // $XDG_DATA_HOME/qinglan, else $HOME/.local/share/qinglan, else ".qinglan".
+  static std::string standardDataDir(const char* xdgDataHome, const char* home);
+};
+
+struct AppOptions::Result {
+  std::optional<AppOptions> options;
+  std::string error;  // one line, naming the option that is wrong
+  bool ok() const { return options.has_value(); }
+};

@@ -1,0 +1,96 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+std::optional<ScriptCommand::Kind> kindOf(std::string_view word) {
+  using Kind = ScriptCommand::Kind;
+  if (word == "tap") return Kind::tap;
+  if (word == "type") return Kind::type;
+  if (word == "wait") return Kind::wait;
+  if (word == "open-url") return Kind::openUrl;
+  if (word == "push") return Kind::push;
+  if (word == "shot") return Kind::shot;
+  if (word == "expect") return Kind::expect;
+  return std::nullopt;
+}
+
+// The longest wait a script may ask for: a typo of "wait 1000" should not hang a tour for a quarter hour.
+constexpr double kLongestWait = 600;
+
+}  // namespace
+
+Script::Result Script::parse(std::string_view text) {
+  Script script;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = trim(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++lineNumber;
+    if (line.empty() || line.front() == '#') continue;
+
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    const std::size_t space = line.find_first_of(" \t");
+    const std::string_view word = line.substr(0, space);
+    const std::string_view rest =
+        space == std::string_view::npos ? std::string_view() : trim(line.substr(space));
+    auto kind = kindOf(word);
+    if (!kind) return {std::nullopt, where + "unknown command \"" + std::string(word) + "\""};
+    if (rest.empty()) return {std::nullopt, where + std::string(word) + " needs an argument"};
+
+    ScriptCommand command;
+    command.kind = *kind;
+    command.line = lineNumber;
+    command.text = std::string(rest);
+    switch (*kind) {
+      case ScriptCommand::Kind::wait: {
+        double seconds = 0;
+        const auto [stop, error] = std::from_chars(rest.data(), rest.data() + rest.size(), seconds);
+        if (error != std::errc() || stop != rest.data() + rest.size() || !std::isfinite(seconds) ||
+            seconds < 0 || seconds > kLongestWait) {
+          return {std::nullopt, where + "wait takes seconds from 0 to 600: " + command.text};
+        }
+        command.seconds = seconds;
+        break;
+      }
+      case ScriptCommand::Kind::push: {
+        Json payload = Json::parse(rest, nullptr, /*allow_exceptions=*/false);
+        if (!payload.is_object()) return {std::nullopt, where + "push takes a JSON object: " + command.text};
+        command.payload = std::move(payload);
+        break;
+      }
+      case ScriptCommand::Kind::shot:
+        // The name becomes a file name in the shots folder, so it may not leave it.
+        if (command.text.find('/') != std::string::npos || command.text.find('\\') != std::string::npos ||
+            command.text.starts_with(".")) {
+          return {std::nullopt, where + "shot takes a plain file name: " + command.text};
+        }
+        break;
+      default:
+        break;
+    }
+    script.commands.push_back(std::move(command));
+  }
+  return {std::move(script), {}};
+}
+
+Script::Result Script::load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {std::nullopt, "cannot read the script " + path};
+  std::ostringstream content;
+  content << in.rdbuf();
+  auto result = parse(content.str());
+  if (!result.ok()) result.error = path + ": " + result.error;
+  return result;
+}

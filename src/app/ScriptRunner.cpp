@@ -1,0 +1,122 @@
+#include "app/ScriptRunner.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/render/Screenshot.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/URLRequest.h"
+#include "platform/ui/View.h"
+
+ScriptRunner::ScriptRunner(std::string shotsDir, std::ostream& out)
+    : shotsDir_(std::move(shotsDir)), out_(out) {}
+
+int ScriptRunner::run(const Script& script) {
+  settle();
+  for (const auto& command : script.commands) {
+    if (!runCommand(command)) {
+      out_ << "line " << command.line << " failed; on screen:\n";
+      printVisibleTexts();
+      return kFailed;
+    }
+    settle();
+  }
+  return kSuccess;
+}
+
+bool ScriptRunner::runCommand(const ScriptCommand& command) {
+  using Kind = ScriptCommand::Kind;
+  auto& application = ui::Application::shared();
+  switch (command.kind) {
+    case Kind::tap:
+      return tap(command.text);
+    case Kind::type:
+      return type(command.text);
+    case Kind::wait:
+      // Under a manual clock (tests) time moves at once; otherwise the application runs for real.
+      if (base::Clock::current().isManual()) {
+        base::RunLoop::main().advance(command.seconds);
+      } else {
+        base::RunLoop::main().runUntil([] { return false; }, command.seconds);
+      }
+      return true;
+    case Kind::openUrl: {
+      auto url = ui::URL::URLWithString(command.text);
+      if (!url) {
+        out_ << "open-url: not an address: " << command.text << "\n";
+        return false;
+      }
+      application.openURLFromApplication(*url);
+      return true;
+    }
+    case Kind::push:
+      application.receiveRemoteNotification(command.payload);
+      return true;
+    case Kind::shot:
+      return shot(command.text);
+    case Kind::expect:
+      return expect(command.text);
+  }
+  return false;
+}
+
+bool ScriptRunner::tap(const std::string& text) {
+  // An alert covers the screen: its buttons are what a person can tap.
+  for (const auto& alert : driver_.alerts()) {
+    if (!alert.onScreen && !alert.isActionSheet) continue;
+    for (const auto& button : alert.buttons) {
+      if (button == text) return driver_.tapAlertButton(text).tapped;
+    }
+  }
+  auto result = driver_.tryTap(text);
+  if (!result.tapped) out_ << "tap: " << result.reason << "\n";
+  return result.tapped;
+}
+
+bool ScriptRunner::type(const std::string& text) {
+  auto* responder = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  if (!responder) {
+    out_ << "type: no text input is being edited; tap one first\n";
+    return false;
+  }
+  auto result = driver_.type(responder->shared_from_this(), text);
+  if (!result.tapped) out_ << "type: " << result.reason << "\n";
+  return result.tapped;
+}
+
+bool ScriptRunner::expect(const std::string& text) {
+  if (base::RunLoop::main().runUntil([&] { return driver_.showsText(text); }, kExpectTimeout)) return true;
+  out_ << "expect: \"" << text << "\" did not come on screen\n";
+  return false;
+}
+
+bool ScriptRunner::shot(const std::string& name) {
+  std::filesystem::path path =
+      shotsDir_.empty() ? std::filesystem::path(".") : std::filesystem::path(shotsDir_);
+  std::error_code ignored;
+  std::filesystem::create_directories(path, ignored);
+  path /= name.ends_with(".png") ? name : name + ".png";
+  if (!render::writeScreenPNG(driver_.windows(), path.string(), ui::Screen::main().scale())) {
+    out_ << "shot: cannot write " << path.string() << "\n";
+    return false;
+  }
+  out_ << "shot: " << path.string() << "\n";
+  return true;
+}
+
+void ScriptRunner::settle() {
+  base::RunLoop::main().runUntilIdle(kSettleTimeout);
+}
+
+void ScriptRunner::printVisibleTexts() {
+  for (const auto& text : driver_.visibleTexts()) out_ << "  " << text << "\n";
+  for (const auto& alert : driver_.alerts()) {
+    out_ << "  alert \"" << alert.title << "\": " << alert.message;
+    for (const auto& button : alert.buttons) out_ << " [" << button << "]";
+    out_ << "\n";
+  }
+}

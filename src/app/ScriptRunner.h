@@ -1,0 +1,37 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "app/Script.h"
+#include "platform/testing/Driver.h"
+
+// Plays a script against the running application, on the main loop and its clock, as a person at the
+// screen would. Between commands it lets the application settle: posted work done, answers in.
+class ScriptRunner {
+ public:
+  static constexpr int kSuccess = 0;
+  static constexpr int kFailed = 1;  // a command could not act, or an expected text did not come
+  // How long `expect` waits for its text, and how long settling may take, in seconds on the clock.
+  static constexpr double kExpectTimeout = 10;
+  static constexpr double kSettleTimeout = 10;
+
+  // Shots go to `shotsDir` (the current folder when empty); progress lines and failures to `out`.
+  ScriptRunner(std::string shotsDir, std::ostream& out);
+
+  // Stops at the first command that fails; then prints why and every text on screen.
+  int run(const Script& script);
+
+ private:
+  bool runCommand(const ScriptCommand& command);
+  bool tap(const std::string& text);
+  bool type(const std::string& text);
+  bool expect(const std::string& text);
+  bool shot(const std::string& name);
+  void settle();
+  void printVisibleTexts();
+
+  std::string shotsDir_;
+  std::ostream& out_;
+  testing::Driver driver_;
+};

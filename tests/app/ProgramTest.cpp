@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/base/BuildSettings.h"
+#include "server-standin/Server.h"
+#include "support/ChildProcess.h"
+
+namespace {
+
+// The built program against an in-process server, each run in a fresh folder.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("qinglan-program-" + std::to_string(std::random_device{}()) + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+    ASSERT_TRUE(server_.start());
+    const auto s = base::BuildSettings::standinDefaults();
+    std::ofstream(folder_ / "settings.json") << Json{
+        {"api_base_address", server_.baseAddress()},
+        {"signing_key", s.signingKey},
+        {"field_encryption_key", s.fieldKey},
+        {"token_partner_id", s.partnerId},
+        {"token_app_key", s.appKey},
+        {"reachability_host", s.reachabilityHost},
+        {"service_hotline", s.serviceHotline},
+        {"push_api_key", s.pushApiKey},
+        {"wechat_app_id", s.wechatAppId},
+        {"wechat_app_secret", s.wechatAppSecret},
+        {"qq_app_id", s.qqAppId},
+        {"qq_app_key", s.qqAppKey},
+        {"share_app_key", s.shareAppKey}}.dump();
+  }
+
+  void TearDown() override {
+    server_.stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::filesystem::path writeScript(const std::string& text) {
+    const auto path = folder_ / "script.txt";
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  struct Run {
+    int code;
+    std::string output;
+  };
+  Run run(std::vector<std::string> args) {
+    args.insert(args.begin(), QINGLAN_PROGRAM);
+    support::ChildProcess program(args);
+    EXPECT_TRUE(program.started());
+    std::string output = program.output(60);
+    return {program.waitForExit(30), output};
+  }
+
+  std::vector<std::string> standardArgs(const std::filesystem::path& script) {
+    return {"--settings", (folder_ / "settings.json").string(),
+            "--data-dir", (folder_ / "data").string(),
+            "--script",   script.string(),
+            "--shots",    (folder_ / "shots").string()};
+  }
+
+  std::filesystem::path folder_;
+  standin::Server server_;
+};
+
+TEST_F(ProgramTest, FirstRunShowsTheGuideAndTheNextRunTheFrame) {
+  auto first = run(standardArgs(writeScript("shot guide\n")));
+  ASSERT_EQ(first.code, 0) << first.output;
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "shots" / "guide.png")) << first.output;
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "data")) << first.output;
+
+  // The first launch was remembered in the data folder.
+  auto second = run(standardArgs(writeScript("expect 精选\ntap 投资\nshot market\n")));
+  ASSERT_EQ(second.code, 0) << second.output;
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "shots" / "market.png"));
+}
+
+TEST_F(ProgramTest, AFailedExpectEndsWithOneAndTheTextsOnScreen) {
+  auto result = run(standardArgs(writeScript("expect 这段字不会出现\n")));
+  EXPECT_EQ(result.code, 1) << result.output;
+  EXPECT_NE(result.output.find("did not come on screen"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("on screen:"), std::string::npos) << result.output;
+}
+
+TEST_F(ProgramTest, WrongOptionsSettingsOrScriptEndWithTwoAndOneLine) {
+  std::ofstream(folder_ / "plain-http.json") << R"({"api_base_address": "http://example.com"})";
+  const auto badScript = folder_ / "bad.txt";
+  std::ofstream(badScript) << "tap 登录\nswipe left\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"--screen", "wide"},
+      {"--settings", "/nonexistent/settings.json"},
+      {"--settings", (folder_ / "plain-http.json").string()},
+      {"--script", (folder_ / "missing.txt").string()},
+      {"--settings", (folder_ / "settings.json").string(), "--script", badScript.string()},
+  };
+  for (const auto& args : cases) {
+    auto result = run(args);
+    EXPECT_EQ(result.code, 2) << args[0] << ": " << result.output;
+    ASSERT_FALSE(result.output.empty()) << args[0];
+    EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << result.output;
+    EXPECT_EQ(result.output.rfind("qinglan: ", 0), 0u) << result.output;
+  }
+  EXPECT_NE(run(cases.back()).output.find("line 2: unknown command \"swipe\""), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "app/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/session/AppDefaultUtil.h"
+#include "platform/services/PushService.h"
+#include "platform/services/ShareService.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/AppDelegate.h"
+#include "shell/GuideViewController.h"
+#include "shell/RootTabBarViewController.h"
+#include "shell/ShellRouting.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+class ScriptRunnerTest : public support::AppFixture {
+ protected:
+  void SetUp() override {
+    support::AppFixture::SetUp();
+    shots_ = dataDir_ / "shots";
+    launch();
+  }
+
+  int play(const std::string& text) {
+    auto parsed = Script::parse(text);
+    EXPECT_TRUE(parsed.ok()) << parsed.error;
+    if (!parsed.ok()) return -1;
+    out_.str({});
+    return ScriptRunner(shots_.string(), out_).run(*parsed.script);
+  }
+
+  std::shared_ptr<RootTabBarViewController> tabFrame() const {
+    auto root = delegate_->window()->rootViewController();
+    if (auto frame = std::dynamic_pointer_cast<RootTabBarViewController>(root)) return frame;
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root)) {
+      return std::dynamic_pointer_cast<RootTabBarViewController>(navigation->viewControllers().front());
+    }
+    return nullptr;
+  }
+
+  std::filesystem::path shots_;
+  std::ostringstream out_;
+};
+
+TEST_F(ScriptRunnerTest, TapsTabsAndWritesShotsOfTheScreen) {
+  ASSERT_EQ(play("expect 精选\ntap 投资\nshot market\ntap 我\nshot account.png"), ScriptRunner::kSuccess)
+      << out_.str();
+  ASSERT_TRUE(tabFrame());
+  EXPECT_EQ(tabFrame()->selectedIndex(), 2);
+  for (const char* name : {"market.png", "account.png"}) {
+    std::ifstream png(shots_ / name, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, sizeof magic);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << name;
+  }
+  EXPECT_NE(out_.str().find((shots_ / "market.png").string()), std::string::npos) << out_.str();
+}
+
+TEST_F(ScriptRunnerTest, AFailedExpectStopsTheScriptAndPrintsTheScreen) {
+  EXPECT_EQ(play("tap 投资\nexpect 不在屏幕上的字\ntap 我"), ScriptRunner::kFailed);
+  EXPECT_NE(out_.str().find("\"不在屏幕上的字\" did not come on screen"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("line 2 failed; on screen:"), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("  精选"), std::string::npos) << out_.str();
+  // The line after the failure never ran.
+  EXPECT_EQ(tabFrame()->selectedIndex(), 1);
+}
+
+TEST_F(ScriptRunnerTest, ATapOrTypeThatCannotActFailsWithTheReason) {
+  EXPECT_EQ(play("tap 没有这个按钮"), ScriptRunner::kFailed);
+  EXPECT_NE(out_.str().find("tap: "), std::string::npos) << out_.str();
+  EXPECT_EQ(play("type 13800000000"), ScriptRunner::kFailed);
+  EXPECT_NE(out_.str().find("no text input is being edited"), std::string::npos) << out_.str();
+}
+
+TEST_F(ScriptRunnerTest, APushArrivesAsAnAlertWhoseButtonsTheScriptTaps) {
+  ASSERT_EQ(play("push {\"aps\": {\"alert\": \"新标上线\"}, \"type\": 1, \"id\": 12}\nexpect 新标上线"),
+            ScriptRunner::kSuccess)
+      << out_.str();
+  ASSERT_FALSE(driver().alerts().empty());
+  EXPECT_EQ(driver().alerts().front().title, AppDelegate::kPushAlertTitle);
+  ASSERT_EQ(play("tap 取消"), ScriptRunner::kSuccess) << out_.str();
+  EXPECT_TRUE(driver().alerts().empty());
+}
+
+TEST_F(ScriptRunnerTest, WaitMovesTheManualClockAndOpenUrlRoutesOurLinks) {
+  const double before = clock().now();
+  ASSERT_EQ(play("wait 4"), ScriptRunner::kSuccess);
+  EXPECT_DOUBLE_EQ(clock().now() - before, 4.0);
+
+  bool opened = false;
+  ScreenFactory::setArgumentMaker(ScreenFactory::Screen::registration, [&](const Json&) {
+    opened = true;
+    return ui::ViewController::create();
+  });
+  ASSERT_EQ(play("open-url zuvodozude://quendaldaiios$$ABC123"), ScriptRunner::kSuccess) << out_.str();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(play("open-url not an address"), ScriptRunner::kFailed);
+}
+
+}  // namespace
