@@ -5,6 +5,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 #include "platform/base/Log.h"
@@ -21,9 +22,12 @@ std::string TextMeasure::fontConfigPath() {
 
 PangoFontMap* TextMeasure::fontMap() {
   static PangoFontMap* map = [] {
+    std::string path = fontConfigPath();
+    // Pango loads fontconfig's default configuration on a thread of its own and waits for it before the
+    // first measurement; pointing the default at our small file spares reading the whole system's.
+    ::setenv("FONTCONFIG_FILE", path.c_str(), /*overwrite=*/0);
     PangoFontMap* m = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     FcConfig* config = FcConfigCreate();
-    std::string path = fontConfigPath();
     if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue))
       base::logError("fonts: cannot load " + path);
     FcConfigBuildFonts(config);
