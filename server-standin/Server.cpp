@@ -369,7 +369,8 @@ void Server::Impl::handlePage(const httplib::Request& req, httplib::Response& re
   for (const auto& e : parsed.entries) rec.params[e.key] = e.value;
   Outcome out;
   out.contentType = kHtmlText;
-  const std::string code = param(rec, "result");
+  std::string code = param(rec, "result");
+  if (code.empty() && rec.path.starts_with(kPagePrefix)) code = options.pagesFinishWith;
   std::optional<std::string> location;
   if (!code.empty() && rec.path != kResultPath) {
     std::string message = param(rec, "msg");

@@ -77,6 +77,9 @@ class Server {
     int zoneOffsetSeconds = 8 * 3600;
     // Seconds since 1970, called on the server's threads; the system clock when empty.
     std::function<double()> now;
+    // When set, a money page asked for without "result" ends its flow with this code, as if the person
+    // had confirmed the step: for running the client by hand, where nobody fills in the page.
+    std::string pagesFinishWith;
   };
 
   Server();

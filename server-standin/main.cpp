@@ -13,8 +13,9 @@
 namespace {
 
 void usage() {
-  std::cerr << "usage: qinglan-server [--port N] [--fixtures DIR] [--settings FILE]\n"
-               "  --port defaults to the port of the settings' API address, else 8808\n";
+  std::cerr << "usage: qinglan-server [--port N] [--fixtures DIR] [--settings FILE] [--pages-finish CODE]\n"
+               "  --port defaults to the port of the settings' API address, else 8808\n"
+               "  --pages-finish ends every money page at once with the result CODE (\"000\": success)\n";
 }
 
 // "--name value" or "--name=value".
@@ -63,6 +64,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       port = static_cast<int>(number);
+    } else if (takeOption(argc, argv, i, "--pages-finish", value)) {
+      if (value.empty()) {
+        usage();
+        return 2;
+      }
+      options.pagesFinishWith = value;
     } else if (takeOption(argc, argv, i, "--fixtures", value)) {
       options.fixturesDir = value;
     } else if (takeOption(argc, argv, i, "--settings", value)) {

@@ -69,5 +69,23 @@ TEST_F(ServerPagesTest, ResultAddressAndInformationPagesAnswerPlainPages) {
   }
 }
 
+TEST(ServerPagesFinishing, MoneyPagesWithoutAResultEndWithTheConfiguredOne) {
+  Server::Options options;
+  options.pagesFinishWith = "000";
+  Server server(options);
+  ASSERT_TRUE(server.start());
+  const auto exchange = [&](const std::string& target) {
+    return standintest::rawExchange(server.port(), "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  };
+  EXPECT_EQ(headerOf(exchange("/front/invest/confirmInvestApp?id=7"), "Location"),
+            "/BaseController/phoneErrorInfo?code=000&msg=%E6%93%8D%E4%BD%9C%E6%88%90%E5%8A%9F");
+  // A page that names its own result keeps it; pages outside the money steps are not ended.
+  EXPECT_EQ(headerOf(exchange("/front/invest/confirmInvestApp?result=101"), "Location"),
+            "/BaseController/phoneErrorInfo?code=101&msg=%E6%93%8D%E4%BD%9C%E5%A4%B1%E8%B4%A5");
+  EXPECT_EQ(exchange("/app/bankLimit?id=1").substr(0, 12), "HTTP/1.1 200");
+  EXPECT_EQ(exchange("/BaseController/phoneErrorInfo?code=000").substr(0, 12), "HTTP/1.1 200");
+  server.stop();
+}
+
 }  // namespace
 }  // namespace standin
