@@ -45,6 +45,9 @@ class LoginViewControllerTest : public support::UserScreenFixture {
   void logInThroughTheScreen(const std::shared_ptr<LoginViewController>& screen, const std::string& name,
                              const std::string& password) {
     typeLogin(screen, name, password);
+    // What is painted of the secure field is dots only.
+    const auto texts = driver().visibleTexts();
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), password), texts.end());
     ASSERT_TRUE(driver().tap(LoginViewController::kLoginTitle));
     ASSERT_TRUE(waitForRequests("1001"));
   }

@@ -277,7 +277,7 @@ TEST_F(RegistrationViewControllerTest, EyeShowsAndHidesThePasswordButNotWhileIts
   EXPECT_FALSE(screen->passWindow()->isSecureTextEntry());
   EXPECT_EQ(screen->passWindow()->rightImage()->imageForState(ui::ControlState::normal)->name(),
             "Seepassword");
-  EXPECT_TRUE(driver().showsText(kPassword));
+  EXPECT_EQ(screen->passWindow()->displayedText(), kPassword);
 
   ASSERT_TRUE(driver().tap(screen->passWindow()->rightImage()));
   EXPECT_TRUE(screen->passWindow()->isSecureTextEntry());
