@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "core/session/AppDefaultUtil.h"
+#include "platform/services/PushService.h"
+#include "platform/services/ShareService.h"
+#include "platform/ui/Application.h"
+#include "shell/AppDelegate.h"
+#include "shell/GuideViewController.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ShellRouting.h"
 #include "support/ShellFixture.h"
 #include "user/LoginViewController.h"
 #include "user/OpenLockViewController.h"
 #include "user/RegistrationViewController.h"
+#include "user/UserScreenFixture.h"
 
 namespace {
 
@@ -47,6 +55,44 @@ TEST_F(UserScreensTest, AReferralLinkOpensRegistrationWithTheLockedReferrer) {
     EXPECT_EQ(screen->dddd(), c.dddd);
     EXPECT_EQ(screen->stringID(), c.referrer);
   }
+}
+
+class UserScreensInTheApplicationTest : public support::UserScreenFixture {
+ protected:
+  void TearDown() override {
+    ShellRouting::gotoInvestView = nullptr;
+    GuideViewController::onFinish = nullptr;
+    delegate_.reset();
+    services::PushService::shared().reset();
+    services::ShareService::shared().reset();
+    UserScreenFixture::TearDown();
+  }
+  std::shared_ptr<AppDelegate> delegate_;
+};
+
+TEST_F(UserScreensInTheApplicationTest, GoingToTheBackgroundPutsUpTheUnlockScreenThatLogsInAgain) {
+  registerUserScreens();
+  auto& defaults = AppDefaultUtil::sharedInstance();
+  defaults.setFirstLancher(true);
+  defaults.setDefaultAccount("13800000000");
+  defaults.setDefaultUserPassword(cipherOf("qinglan123"));
+  defaults.setGesturesPasswordWithAccountGesturesPassword("13800000000", "0,4,8,7");
+  delegate_ = std::make_shared<AppDelegate>();
+  ASSERT_TRUE(ui::Application::shared().launchWithOptions(delegate_, Json::object()));
+  driver().runUntilIdle();
+
+  ui::Application::shared().enterBackground();
+  ui::Application::shared().becomeActive();
+  driver().runUntilIdle();
+  auto lock = driver().topControllerAs<OpenLockViewController>();
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(delegate_->openLockView(), lock);
+
+  drawPattern(lock->lockView(), {0, 4, 8, 7});
+  driver().advance(OpenLockViewController::kUnlockAnimation);
+  ASSERT_TRUE(waitForRequests("1001"));
+  ASSERT_TRUE(runUntil([&] { return !driver().topControllerAs<OpenLockViewController>(); }));
+  EXPECT_EQ(delegate_->userInfo()->userName(), "青岚用户8866");
 }
 
 }  // namespace
