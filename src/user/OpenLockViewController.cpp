@@ -248,7 +248,9 @@ void OpenLockViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
 }
 
 void OpenLockViewController::httpResponseFailureDataTaskDidFailWithError(
-    const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const net::HttpError&) {
+    const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const net::HttpError& error) {
+  // Leaving for the password login stops the re-login; that is no failure to end the session over.
+  if (error.isCancelled()) return;
   otherBtnClick();
 }
 

@@ -224,6 +224,19 @@ TEST_F(OpenLockViewControllerTest, TransportFailureEndsTheSessionAtOnceWithoutAM
   expectSessionEnded();
 }
 
+TEST_F(OpenLockViewControllerTest, OpeningThePasswordLoginDuringTheReLoginKeepsTheSession) {
+  holdValidToken();
+  server_->enqueue("1001", {.delaySeconds = 2.0});
+  auto screen = open();
+  unlock(screen);
+  // The re-login is on the wire, waiting for its slow answer.
+  ASSERT_TRUE(driver().tap(OpenLockViewController::kForgetTitle));
+  driver().runUntilIdle();
+  EXPECT_TRUE(driver().topControllerAs<LoginViewController>());
+  EXPECT_EQ(defaults().getGesturesPassword(), "0,1,2,5,8");
+  EXPECT_EQ(defaults().getDefaultAccount(), kPhone);
+}
+
 TEST_F(OpenLockViewControllerTest, SkipLoginEndsTheSession) {
   logIn("10086");
   open();
