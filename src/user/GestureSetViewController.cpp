@@ -5,6 +5,8 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "user/GestureLockAttempts.h"
 #include "user/UserScreenKit.h"
 
@@ -17,7 +19,15 @@ void GestureSetViewController::viewDidLoad() {
 
 void GestureSetViewController::applyBar(const std::string& title) {
   setTitle(title);
-  UserScreenKit::applyRedLook(*this);
+  // Only the tint and the titles: the bar stays translucent, so the grid and the caption, laid out for
+  // the whole screen, lie where they are meant to.
+  view()->setBackgroundColor(UserScreenKit::brandRed());
+  if (auto navigation = navigationController()) {
+    auto bar = navigation->navigationBar();
+    bar->setBarTintColor(UserScreenKit::brandRed());
+    bar->setTitleTextAttributes(
+        ui::TextAttributes{ui::Font::fontWithNameSize("Arial-BoldMT", 18), ui::Color::whiteColor(), {}});
+  }
 }
 
 ui::EdgeInsets GestureSetViewController::gridInsets(double w, double h) const {

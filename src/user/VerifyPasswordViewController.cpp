@@ -9,7 +9,6 @@
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/NavigationLook.h"
 #include "user/ChangeGesturesPasswordViewController.h"
 #include "user/RetrievePasswordViewController.h"
 #include "user/UserScreenKit.h"
@@ -48,8 +47,9 @@ void VerifyPasswordViewController::initNavigationBar() {
   view()->setBackgroundColor(ColorTools::colorWithHexString("#f0f0f0"));
   if (auto navigation = navigationController()) {
     auto bar = navigation->navigationBar();
-    applyNavigationLook(*bar, ui::Font::fontWithNameSize("Arial-BoldMT", 18));
     bar->setBarTintColor(ColorTools::colorWithHexString("#195a9c"));
+    bar->setTitleTextAttributes(
+        ui::TextAttributes{ui::Font::fontWithNameSize("Arial-BoldMT", 18), ui::Color::whiteColor(), {}});
   }
   std::weak_ptr<VerifyPasswordViewController> weak =
       std::static_pointer_cast<VerifyPasswordViewController>(shared_from_this());
