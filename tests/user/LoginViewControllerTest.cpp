@@ -86,6 +86,17 @@ TEST_F(LoginViewControllerTest, AcceptedLoginStoresTheSessionAndClosesThePresent
   }
 }
 
+TEST_F(LoginViewControllerTest, LoginPushedOverRegistrationClosesTheWholeStack) {
+  present(RegistrationViewController::create());
+  ASSERT_TRUE(driver().tap("已有账号"));
+  driver().runUntilIdle();
+  auto login = std::dynamic_pointer_cast<LoginViewController>(presentedStack()->topViewController());
+  ASSERT_TRUE(login);
+  logInThroughTheScreen(login, kPhone, kPassword);
+  ASSERT_TRUE(runUntil([&] { return presenter_->presentedViewController() == nullptr; }));
+  EXPECT_TRUE(ZHttpService::isLogin());
+}
+
 TEST_F(LoginViewControllerTest, BoundPushServiceIdsTravelWithTheLogin) {
   auto& push = services::PushService::shared();
   push.registerWithLaunchOptions(Json::object(), "key", services::PushMode::development, false);

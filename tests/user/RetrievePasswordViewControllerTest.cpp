@@ -229,6 +229,17 @@ TEST_F(RetrieveThreeViewControllerTest, RefusedResetKeepsTheScreenAndTheStoredLo
   EXPECT_EQ(defaults().getDefaultAccount(), "13800000001");
 }
 
+TEST_F(RetrieveThreeViewControllerTest, SubmitWaitsForTheAnswerBeforeItTakesAnotherTap) {
+  store::SettingsStore::standard().setString(RetrievePasswordViewController::kPhoneKey, kPhone);
+  server_->enqueue("1004", {.delaySeconds = 0.5});
+  auto screen = open();
+  submit(screen, "newpass456");
+  EXPECT_FALSE(driver().tryTap(RetrieveThreeViewController::kSubmitTitle));
+  ASSERT_TRUE(waitForRequests("1004"));
+  ASSERT_TRUE(runUntil([&] { return lastMessage() == "密码修改成功"; }));
+  EXPECT_EQ(requestCount("1004"), 1u);
+}
+
 TEST_F(RetrieveThreeViewControllerTest, UnencipherablePasswordIsNeverSent) {
   store::SettingsStore::standard().setString(RetrievePasswordViewController::kPhoneKey, kPhone);
   auto screen = open();
