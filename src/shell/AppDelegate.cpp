@@ -16,6 +16,7 @@
 #include "shell/AdViewController.h"
 #include "shell/ExplainWebVCtr.h"
 #include "shell/GuideViewController.h"
+#include "shell/LoginParameters.h"
 #include "shell/PLVNavigationController.h"
 #include "shell/RootTabBarViewController.h"
 #include "shell/ScreenFactory.h"
@@ -222,14 +223,7 @@ void AppDelegate::loginAgain() {
   if (silentReLoginsInARow_ >= kMaxSilentReLogins) return;
   ++silentReLoginsInARow_;
 
-  const auto& push = services::PushService::shared();
-  const bool bound = push.getUserId().has_value();
-  Params parameters{{"OPT", "1001"},
-                    {"name", *account},
-                    {"pwd", *password},
-                    {"userId", bound ? *push.getUserId() : std::string()},
-                    {"channelId", bound ? push.getChannelId().value_or(std::string()) : std::string()},
-                    {"deviceType", "2"}};
+  const auto parameters = LoginParameters::loginParametersWithNamePwd(*account, *password);
   if (!requestClient2_) {
     requestClient2_ = NetWorkClient::create();
     requestClient2_->setDelegate(weak_from_this());

@@ -1,0 +1,55 @@
+#include "user/MemberProtocolViewController.h"
+
+#include "core/widgets/ColorTools.h"
+#include "platform/ui/MessageHUD.h"
+#include "platform/ui/NavigationController.h"
+#include "user/UserScreenKit.h"
+
+std::shared_ptr<MemberProtocolViewController> MemberProtocolViewController::create() {
+  return ui::ViewController::make<MemberProtocolViewController>();
+}
+
+void MemberProtocolViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  setTitle(kTitle);
+  UserScreenKit::applyRedLook(*this);
+  std::weak_ptr<MemberProtocolViewController> weak =
+      std::static_pointer_cast<MemberProtocolViewController>(shared_from_this());
+  navigationItem()->setLeftBarButtonItem(UserScreenKit::backItem([weak](ui::BarButtonItem&) {
+    if (auto self = weak.lock()) self->butClick();
+  }));
+
+  webView_ = ui::WebView::create(view()->bounds());
+  webView_->setBackgroundColor(ColorTools::colorWithHexString("#f0f0f0"));
+  view()->addSubview(webView_);
+
+  requestClient_ = NetWorkClient::create();
+  requestClient_->setDelegate(std::static_pointer_cast<MemberProtocolViewController>(shared_from_this()));
+  requestClient_->requestGetWithParameters(UserScreenKit::kServicesPath, {{"OPT", "6004"}});
+}
+
+void MemberProtocolViewController::viewWillDisappear(bool animated) {
+  ui::ViewController::viewWillDisappear(animated);
+  if (requestClient_) requestClient_->cancel();
+}
+
+void MemberProtocolViewController::butClick() {
+  auto protector = shared_from_this();
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void MemberProtocolViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
+    const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const Json& object) {
+  if (!UserScreenKit::isSuccessReply(object)) {
+    ui::MessageHUD::showErrorWithStatus(UserScreenKit::replyMessage(object));
+    return;
+  }
+  // Only a text is an agreement; anything else leaves the page empty.
+  auto content = object.find("content");
+  if (content != object.end() && content->is_string())
+    webView_->loadHTMLStringBaseURL(content->get<std::string>(), std::nullopt);
+}
+
+void MemberProtocolViewController::networkError() {
+  ui::MessageHUD::showErrorWithStatus(UserScreenKit::kNoNetwork);
+}
