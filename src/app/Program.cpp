@@ -19,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
+#include "user/UserScreens.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ void runUntilInterrupted() {
 
 }  // namespace
 
-void registerScreens() {}
+void registerScreens() {
+  registerUserScreens();
+}
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto parsed =
