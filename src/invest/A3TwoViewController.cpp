@@ -25,13 +25,15 @@ std::shared_ptr<ui::TableViewCell> A3TwoViewController::tableViewCellForRowAtInd
   auto cell = std::dynamic_pointer_cast<InvestItemCell>(
       tableView->dequeueReusableCellWithIdentifier(InvestItemCell::kReuseIdentifier));
   if (!cell) {
-    cell = std::make_shared<InvestItemCell>(ui::TableViewCellStyle::defaultStyle, InvestItemCell::kReuseIdentifier);
+    cell = std::make_shared<InvestItemCell>(ui::TableViewCellStyle::defaultStyle,
+                                            InvestItemCell::kReuseIdentifier);
   }
-  if (indexPath.section >= 0 && indexPath.section < itemCount()) cell->setModel(arrayData_[indexPath.section]);
+  if (indexPath.section >= 0 && indexPath.section < itemCount())
+    cell->setModel(arrayData_[indexPath.section]);
   return cell;
 }
 
 double A3TwoViewController::tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
-                                                              const ui::IndexPath&) {
+                                                             const ui::IndexPath&) {
   return InvestItemCell::kHeight;
 }

@@ -53,9 +53,9 @@ void HomeTableViewCell1::setView() {
   liquidityLabel_ = label(ui::Rect(15 * sw / 320, 17 * sh / 568, sw / 2, 20 * sh / 568), 15,
                           ui::Color::blackColor(), ui::TextAlignment::left);
   addSubview(liquidityLabel_);
-  investmentLabel_ = label(ui::Rect(15 * sw / 320, liquidityLabel_->frame().maxY() + 5 * sh / 568, sw / 2,
-                                    15 * sh / 568),
-                           15, kCaption, ui::TextAlignment::left);
+  investmentLabel_ =
+      label(ui::Rect(15 * sw / 320, liquidityLabel_->frame().maxY() + 5 * sh / 568, sw / 2, 15 * sh / 568),
+            15, kCaption, ui::TextAlignment::left);
   addSubview(investmentLabel_);
 
   const double badgeW = 36 * sw / 320, badgeH = 38 * sh / 568;
@@ -66,9 +66,9 @@ void HomeTableViewCell1::setView() {
   addSubview(interestImg_);
   addSubview(creditBorrowImg_);
 
-  earningsValueLabel_ = label(ui::Rect(0, investmentLabel_->frame().maxY() + 5 * sh / 568,
-                                       sw * 2 / 3 - 15 * sw / 320, 67 * sh / 568),
-                              67 * sh / 568, kRed, ui::TextAlignment::right);
+  earningsValueLabel_ = label(
+      ui::Rect(0, investmentLabel_->frame().maxY() + 5 * sh / 568, sw * 2 / 3 - 15 * sw / 320, 67 * sh / 568),
+      67 * sh / 568, kRed, ui::TextAlignment::right);
   addSubview(earningsValueLabel_);
   const ui::Rect rate = earningsValueLabel_->frame();
   percentLabel_ = label(ui::Rect(rate.maxX(), rate.maxY() - 31 * sh / 568, sw - rate.width(), 31 * sh / 568),
@@ -88,15 +88,14 @@ void HomeTableViewCell1::setView() {
       label(ui::Rect(timeValueLabel_->frame().maxX(), timeValueLabel_->frame().minY(), sw / 2, 14 * sh / 568),
             14 * sh / 568, ui::Color::blackColor(), ui::TextAlignment::center);
   addSubview(remainingAmountValueLabel_);
-  remainingAmountLabel_ = label(ui::Rect(timeLabel_->frame().maxX(),
-                                         remainingAmountValueLabel_->frame().maxY() + 10 * sh / 568, sw / 2,
-                                         14 * sh / 568),
-                                14 * sh / 568, kCaption, ui::TextAlignment::center, "剩余金额");
+  remainingAmountLabel_ =
+      label(ui::Rect(timeLabel_->frame().maxX(), remainingAmountValueLabel_->frame().maxY() + 10 * sh / 568,
+                     sw / 2, 14 * sh / 568),
+            14 * sh / 568, kCaption, ui::TextAlignment::center, "剩余金额");
   addSubview(remainingAmountLabel_);
 
-  countdownButton_ = ui::TextField::create(ui::Rect((sw - 290 * sw / 320) / 2,
-                                                    timeLabel_->frame().maxY() + 15 * sh / 568, 290 * sw / 320,
-                                                    40 * sh / 568));
+  countdownButton_ = ui::TextField::create(ui::Rect(
+      (sw - 290 * sw / 320) / 2, timeLabel_->frame().maxY() + 15 * sh / 568, 290 * sw / 320, 40 * sh / 568));
   countdownButton_->setUserInteractionEnabled(false);
   countdownButton_->setFont(ui::Font::systemFontOfSize(14 * sh / 568));
   countdownButton_->setTextAlignment(ui::TextAlignment::center);

@@ -79,7 +79,8 @@ void HomeViewController::setView() {
 }
 
 void HomeViewController::initView() {
-  ui::RefreshHeader::addToScrollViewWithTargetAction(tableView(), self(), &HomeViewController::headerRereshing)
+  ui::RefreshHeader::addToScrollViewWithTargetAction(tableView(), self(),
+                                                     &HomeViewController::headerRereshing)
       ->beginRefreshing();
 }
 
@@ -102,7 +103,8 @@ void HomeViewController::initDollarScrollViewWithTitleArray(const std::vector<st
   const double sw = RowText::screenWidth(), sh = RowText::screenHeight();
   const ui::Rect frame(0, adScrollView_->frame().maxY(), sw, sh * 26 / 568);
   std::vector<KLVInfiniteScrollView::Item> items(titles.begin(), titles.end());
-  dollarScrollView_ = KLVInfiniteScrollView::infiniteScrollViewWithFrameDelegateImagesArray(frame, self(), items);
+  dollarScrollView_ =
+      KLVInfiniteScrollView::infiniteScrollViewWithFrameDelegateImagesArray(frame, self(), items);
   dollarScrollView_->setTitleArray(titles);
   dollarScrollView_->setScrollTimeInterval(3);
   dollarScrollView_->setAutoScrollToNextPage(true);
@@ -137,8 +139,9 @@ int HomeViewController::tableViewNumberOfRowsInSection(const std::shared_ptr<ui:
 
 std::shared_ptr<ui::TableViewCell> HomeViewController::tableViewCellForRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
-  auto cell = std::static_pointer_cast<HomeTableViewCell1>(
-      tableView->dequeueReusableCellWithIdentifierForIndexPath(HomeTableViewCell1::kReuseIdentifier, indexPath));
+  auto cell =
+      std::static_pointer_cast<HomeTableViewCell1>(tableView->dequeueReusableCellWithIdentifierForIndexPath(
+          HomeTableViewCell1::kReuseIdentifier, indexPath));
   if (indexPath.row >= 0 && indexPath.row < static_cast<int>(arrayData_.size())) {
     cell->configCellWithModel(arrayData_[indexPath.row]);
   }
@@ -146,7 +149,7 @@ std::shared_ptr<ui::TableViewCell> HomeViewController::tableViewCellForRowAtInde
 }
 
 double HomeViewController::tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
-                                                             const ui::IndexPath&) {
+                                                            const ui::IndexPath&) {
   return RowText::screenHeight() * 278 / 568;
 }
 
@@ -189,9 +192,8 @@ void HomeViewController::didSelectPageViewWithNumber(int number) {
   presentViewControllerAnimatedCompletion(ui::NavigationController::initWithRootViewController(page), true);
 }
 
-void HomeViewController::httpResponseSuccessDataTaskDidSuccessWithObject(const std::shared_ptr<NetWorkClient>&,
-                                                                         const std::shared_ptr<net::Task>&,
-                                                                         const Json& object) {
+void HomeViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
+    const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const Json& object) {
   hiddenRefreshView();
   arrayData_.clear();
   data_ = object;

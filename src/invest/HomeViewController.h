@@ -47,6 +47,7 @@ class HomeViewController : public ui::ViewController,
   void clikeRedEnvelope();
 
   std::shared_ptr<ui::TableView> tableView();
+  const std::shared_ptr<NetWorkClient>& requestClient() const { return requestClient_; }
   const std::shared_ptr<JLAdPageView>& adScrollView() const { return adScrollView_; }
   const std::shared_ptr<KLVInfiniteScrollView>& dollarScrollView() const { return dollarScrollView_; }
   const std::vector<FinancialCellModel>& arrayData() const { return arrayData_; }
@@ -60,8 +61,8 @@ class HomeViewController : public ui::ViewController,
   // Table.
   int numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>& tableView) override;
   int tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>& tableView, int section) override;
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
-                                                                    const ui::IndexPath& indexPath) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+      const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) override;
   double tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
                                           const ui::IndexPath& indexPath) override;
   std::shared_ptr<ui::View> tableViewViewForHeaderInSection(const std::shared_ptr<ui::TableView>& tableView,

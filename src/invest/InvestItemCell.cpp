@@ -69,7 +69,8 @@ void InvestItemCell::layoutSubviews() {
   rateTitleL_->setFont(ui::Font::systemFontOfSize(14));
   rateTitleL_->setTextColor(kCaption);
   const double rateTop = minMoneyL_->frame().maxY() + 5;
-  rateL_->setFrame(ui::Rect(10, rateTop, w1 + 10, rateTitleL_->frame().minY() - minMoneyL_->frame().maxY() - 5));
+  rateL_->setFrame(
+      ui::Rect(10, rateTop, w1 + 10, rateTitleL_->frame().minY() - minMoneyL_->frame().maxY() - 5));
   rateL_->setTextAlignment(ui::TextAlignment::center);
 
   const double w2 = RowText::titleFont("投资期限", 14);
@@ -84,10 +85,11 @@ void InvestItemCell::layoutSubviews() {
 
   // The badges sit on the row itself, above the content view, at the screen's scale.
   const double badgeW = 36 * sw / 320, badgeH = 38 * sh / 568;
-  RowText::setUpBadge(*rightImg(), ui::Rect(sw - 15 * sw / 320 - badgeW, 0, badgeW, badgeH), "borrow_safeguard",
-             "本息\n保障");
-  RowText::setUpBadge(*leftImg(), ui::Rect(rightImg()->frame().minX() - 15 * sw / 320 - badgeW, 0, badgeW, badgeH),
-             "Invest_borrow", "信用\n借款");
+  RowText::setUpBadge(*rightImg(), ui::Rect(sw - 15 * sw / 320 - badgeW, 0, badgeW, badgeH),
+                      "borrow_safeguard", "本息\n保障");
+  RowText::setUpBadge(*leftImg(),
+                      ui::Rect(rightImg()->frame().minX() - 15 * sw / 320 - badgeW, 0, badgeW, badgeH),
+                      "Invest_borrow", "信用\n借款");
   addSubview(rightImg());
   addSubview(leftImg());
 

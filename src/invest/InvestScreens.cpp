@@ -6,5 +6,6 @@
 
 void registerInvestScreens() {
   ScreenFactory::setMaker(ScreenFactory::Screen::home, [] { return HomeViewController::create(); });
-  ScreenFactory::setMaker(ScreenFactory::Screen::investMarket, [] { return DiscoverViewController::create(); });
+  ScreenFactory::setMaker(ScreenFactory::Screen::investMarket,
+                          [] { return DiscoverViewController::create(); });
 }

@@ -81,8 +81,8 @@ double MarketListPage::tableViewHeightForFooterInSection(const std::shared_ptr<u
   return section == itemCount() - 1 ? kFooterHeight : 0;
 }
 
-std::shared_ptr<ui::View> MarketListPage::tableViewViewForFooterInSection(const std::shared_ptr<ui::TableView>&,
-                                                                          int section) {
+std::shared_ptr<ui::View> MarketListPage::tableViewViewForFooterInSection(
+    const std::shared_ptr<ui::TableView>&, int section) {
   if (section != itemCount() - 1) return nullptr;
   const double width = view()->bounds().width();
   const double w = RowText::titleFont(kMembershipLine, 14);

@@ -35,10 +35,12 @@ class MarketListPage : public ui::TableViewController {
 
   int numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>& tableView) override;
   int tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>& tableView, int section) override;
-  double tableViewHeightForHeaderInSection(const std::shared_ptr<ui::TableView>& tableView, int section) override;
+  double tableViewHeightForHeaderInSection(const std::shared_ptr<ui::TableView>& tableView,
+                                           int section) override;
   std::shared_ptr<ui::View> tableViewViewForHeaderInSection(const std::shared_ptr<ui::TableView>& tableView,
                                                             int section) override;
-  double tableViewHeightForFooterInSection(const std::shared_ptr<ui::TableView>& tableView, int section) override;
+  double tableViewHeightForFooterInSection(const std::shared_ptr<ui::TableView>& tableView,
+                                           int section) override;
   std::shared_ptr<ui::View> tableViewViewForFooterInSection(const std::shared_ptr<ui::TableView>& tableView,
                                                             int section) override;
   void tableViewDidSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,

@@ -26,11 +26,12 @@ std::shared_ptr<ui::TableViewCell> A3ThreeViewController::tableViewCellForRowAtI
     cell = std::make_shared<DebtTransferCell>(ui::TableViewCellStyle::defaultStyle,
                                               DebtTransferCell::kReuseIdentifier);
   }
-  if (indexPath.section >= 0 && indexPath.section < itemCount()) cell->setModel(arrayData_[indexPath.section]);
+  if (indexPath.section >= 0 && indexPath.section < itemCount())
+    cell->setModel(arrayData_[indexPath.section]);
   return cell;
 }
 
 double A3ThreeViewController::tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
-                                                                const ui::IndexPath&) {
+                                                               const ui::IndexPath&) {
   return DebtTransferCell::kHeight;
 }

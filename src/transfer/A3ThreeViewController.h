@@ -16,8 +16,8 @@ class A3ThreeViewController : public MarketListPage {
   const std::vector<TheTransferModel>& arrayData() const { return arrayData_; }
   int itemCount() const override { return static_cast<int>(arrayData_.size()); }
 
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
-                                                                    const ui::IndexPath& indexPath) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+      const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) override;
   double tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
                                           const ui::IndexPath& indexPath) override;
 

@@ -58,7 +58,8 @@ void DebtTransferCell::setModel(const TheTransferModel& model) {
   incomeL_->setText(base::textOf(model.debtAmountStr));
   sellL_->setText(base::textOf(model.transferPriceStr));
   repayDataL_->setText(model.isRepaid() ? "已还款" : "还款日期: " + base::textOf(model.repaymentTimeStr));
-  rateL_->setAttributedText(RowText::textFont1Font2LengthTextColor(base::textOf(model.aprStr), 32, 12, 1, kRed));
+  rateL_->setAttributedText(
+      RowText::textFont1Font2LengthTextColor(base::textOf(model.aprStr), 32, 12, 1, kRed));
   if (model.status == kSucceeded) {
     stampImg_->setImage(ui::Image::named("debt_all"));
     stampImg_->setHidden(false);
@@ -79,8 +80,8 @@ void DebtTransferCell::layoutSubviews() {
   incomeTextL_->setText("待收本息(元)");
 
   // The badges sit on the row itself, above the content view, at the screen's scale.
-  RowText::setUpBadge(*rightImg(), ui::Rect(sw * 269 / 320, 0, sw * 36 / 320, sh * 38 / 568), "borrow_safeguard",
-                      "本息\n保障");
+  RowText::setUpBadge(*rightImg(), ui::Rect(sw * 269 / 320, 0, sw * 36 / 320, sh * 38 / 568),
+                      "borrow_safeguard", "本息\n保障");
   const ui::Rect right = rightImg()->frame();
   RowText::setUpBadge(*leftImg(), ui::Rect(right.minX() - sw * 51 / 320, 0, right.width(), right.height()),
                       "Invest_borrow", "信用\n借款");

@@ -4,5 +4,6 @@
 #include "transfer/A3ThreeViewController.h"
 
 void registerTransferScreens() {
-  ScreenFactory::setMaker(ScreenFactory::Screen::transferMarket, [] { return A3ThreeViewController::create(); });
+  ScreenFactory::setMaker(ScreenFactory::Screen::transferMarket,
+                          [] { return A3ThreeViewController::create(); });
 }
