@@ -111,7 +111,8 @@ void DiscoverViewController::addchildVcView() {
   const auto& children = childViewControllers();
   if (index < 0 || index >= static_cast<int>(children.size())) return;
   const auto& child = children[index];
-  if (child->isViewLoaded()) return;
+  // Once added, a list stays; a child whose view was made elsewhere is still added here once.
+  if (child->isViewLoaded() && child->view()->superview() == scroll) return;
   ui::Rect frame = scroll->bounds();
   frame.size.height = scroll->frame().height() - kTabBarHeight;
   child->view()->setFrame(frame);

@@ -1,5 +1,8 @@
 #include "invest/InvestItemCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "invest/RowText.h"
 #include "platform/base/value.h"
 #include "platform/ui/Color.h"
@@ -69,8 +72,10 @@ void InvestItemCell::layoutSubviews() {
   rateTitleL_->setFont(ui::Font::systemFontOfSize(14));
   rateTitleL_->setTextColor(kCaption);
   const double rateTop = minMoneyL_->frame().maxY() + 5;
+  // A wide rate (five figures at 32 points) would be cut in the caption's width: the label grows instead.
+  const double rateWidth = std::max(w1 + 10, rateWidth_);
   rateL_->setFrame(
-      ui::Rect(10, rateTop, w1 + 10, rateTitleL_->frame().minY() - minMoneyL_->frame().maxY() - 5));
+      ui::Rect(10, rateTop, rateWidth, rateTitleL_->frame().minY() - minMoneyL_->frame().maxY() - 5));
   rateL_->setTextAlignment(ui::TextAlignment::center);
 
   const double w2 = RowText::titleFont("投资期限", 14);
@@ -103,8 +108,11 @@ void InvestItemCell::layoutSubviews() {
 
 void InvestItemCell::setModel(const FinancialCellModel& model) {
   titleL_->setText(base::textOf(model.title));
-  rateL_->setAttributedText(
-      RowText::textFont1Font2LengthTextColor(base::textOf(model.earningsNumber), 32, 12, 1, kRed));
+  const auto rate =
+      RowText::textFont1Font2LengthTextColor(base::textOf(model.earningsNumber), 32, 12, 1, kRed);
+  rateL_->setAttributedText(rate);
+  rateWidth_ = std::ceil(RowText::styledWidth(rate, 32));
+  setNeedsLayout();
 
   const std::string term = base::textOf(model.financialTime);
   const int unit = base::intValue(model.periodUnit);

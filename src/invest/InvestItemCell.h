@@ -49,4 +49,5 @@ class InvestItemCell : public ui::TableViewCell {
   std::shared_ptr<IdentifyView> leftImg_;
   std::shared_ptr<IdentifyView> rightImg_;
   std::shared_ptr<ProgressView> progressView_;
+  double rateWidth_ = 0;
 };

@@ -26,6 +26,12 @@ ui::AttributedString textFont1Font2LengthTextColor(const std::string& text, doub
   return styled;
 }
 
+double styledWidth(const ui::AttributedString& text, double fallbackSize) {
+  return ui::TextMeasure::boundingRectWithSize(text, ui::Font::systemFontOfSize(fallbackSize),
+                                               ui::Size{std::numeric_limits<double>::max(), 1000})
+      .width();
+}
+
 std::string dropLast(const std::string& text, std::size_t count) {
   const std::size_t total = ui::utf16Length(text);
   if (total <= count) return {};

@@ -18,6 +18,9 @@ double titleFont(const std::string& text, double size);
 ui::AttributedString textFont1Font2LengthTextColor(const std::string& text, double size1, double size2,
                                                    std::size_t length, const ui::Color& color);
 
+// The width a styled text takes on one line (its runs' own fonts, `fallbackSize` where a run has none).
+double styledWidth(const ui::AttributedString& text, double fallbackSize);
+
 // `text` without its last `count` characters; a shorter text gives the empty text.
 std::string dropLast(const std::string& text, std::size_t count);
 

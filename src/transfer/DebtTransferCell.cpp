@@ -1,5 +1,8 @@
 #include "transfer/DebtTransferCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "invest/RowText.h"
 #include "platform/base/value.h"
 #include "platform/ui/Color.h"
@@ -58,8 +61,10 @@ void DebtTransferCell::setModel(const TheTransferModel& model) {
   incomeL_->setText(base::textOf(model.debtAmountStr));
   sellL_->setText(base::textOf(model.transferPriceStr));
   repayDataL_->setText(model.isRepaid() ? "已还款" : "还款日期: " + base::textOf(model.repaymentTimeStr));
-  rateL_->setAttributedText(
-      RowText::textFont1Font2LengthTextColor(base::textOf(model.aprStr), 32, 12, 1, kRed));
+  const auto rate = RowText::textFont1Font2LengthTextColor(base::textOf(model.aprStr), 32, 12, 1, kRed);
+  rateL_->setAttributedText(rate);
+  rateWidth_ = std::ceil(RowText::styledWidth(rate, 32));
+  setNeedsLayout();
   if (model.status == kSucceeded) {
     stampImg_->setImage(ui::Image::named("debt_all"));
     stampImg_->setHidden(false);
@@ -91,7 +96,9 @@ void DebtTransferCell::layoutSubviews() {
   const double w1 = RowText::titleFont("年化收益率", 14);
   style(*rateTitleL_, ui::Rect(w - w1 - 15, h - 67, w1, 14), kGrey, 14);
   rateTitleL_->setText("年化收益率");
-  rateL_->setFrame(ui::Rect(w - w1 - 20, 52, w1 + 10, 48));
+  // A wide rate grows the label to the left rather than being cut in the caption's width.
+  const double rateWidth = std::max(w1 + 10, rateWidth_);
+  rateL_->setFrame(ui::Rect(w - 10 - rateWidth, 52, rateWidth, 48));
   rateL_->setTextAlignment(ui::TextAlignment::center);
 
   iconImg_->setFrame(ui::Rect(39, h - 33, 18, 18));

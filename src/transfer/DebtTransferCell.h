@@ -48,4 +48,5 @@ class DebtTransferCell : public ui::TableViewCell {
   std::shared_ptr<ui::View> bottomLine_;
   std::shared_ptr<IdentifyView> leftImg_;
   std::shared_ptr<IdentifyView> rightImg_;
+  double rateWidth_ = 0;
 };

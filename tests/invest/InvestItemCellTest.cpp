@@ -111,6 +111,10 @@ TEST_F(InvestItemCellTest, RateFiguresLargeAndTheSignSmallInRed) {
   cell_->setModel(product());
   EXPECT_EQ(runsOf(*cell_->rateL()), (Runs{{"12.00", 32}, {"%", 12}}));
   EXPECT_EQ(cell_->rateL()->attributedText()->attributesAt(0).color, kRed);
+  cell_->layoutIfNeeded();
+  EXPECT_GE(cell_->rateL()->frame().width(), RowText::styledWidth(*cell_->rateL()->attributedText(), 32))
+      << "the rate is never cut";
+  EXPECT_EQ(cell_->rateL()->frame().minX(), 10);
 }
 
 TEST_F(InvestItemCellTest, BadgesSitOnTheRowAboveItsContentAtTheScreensScale) {

@@ -12,6 +12,8 @@
 #include "platform/base/Json.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -71,13 +73,19 @@ class MarketFixture : public ShellFixture {
     return pages;
   }
 
+  // Swipes the list as a finger would until its header (or footer) starts refreshing once.
   void pullDown(const std::shared_ptr<ui::ScrollView>& list) {
-    driver().swipeToEnd(list, testing::Driver::Direction::down, 300, 50);
-    driver().swipe(list, testing::Driver::Direction::down, 200);
+    pull(ui::RefreshHeader::headerOf(list), list, testing::Driver::Direction::down);
   }
   void pullUp(const std::shared_ptr<ui::ScrollView>& list) {
-    driver().swipeToEnd(list, testing::Driver::Direction::up, 300, 50);
-    driver().swipe(list, testing::Driver::Direction::up, 200);
+    pull(ui::RefreshFooter::footerOf(list), list, testing::Driver::Direction::up);
+  }
+  void pull(const std::shared_ptr<ui::RefreshView>& strip, const std::shared_ptr<ui::ScrollView>& list,
+            testing::Driver::Direction direction) {
+    ASSERT_TRUE(strip);
+    const int before = strip->refreshCount();
+    for (int i = 0; i < 20 && strip->refreshCount() == before; ++i) driver().swipe(list, direction, 300);
+    ASSERT_EQ(strip->refreshCount(), before + 1);
   }
 
   // A fixed moment for pictures and countdowns: 14 December 2026, 09:00 in UTC+8.
