@@ -28,10 +28,12 @@ void DiscoverViewController::setupChildVcs() {
   auto products = A3TwoViewController::create();
   products->setTitle("投资项目");
   addChildViewController(products);
+  products->didMoveToParentViewController(this);
   // The transfer market lives in the layer above this one; the frame hands it over.
   auto transfers = ScreenFactory::make(ScreenFactory::Screen::transferMarket);
   transfers->setTitle("债权转让");
   addChildViewController(transfers);
+  transfers->didMoveToParentViewController(this);
 }
 
 void DiscoverViewController::initNavigationBar() {
@@ -117,7 +119,6 @@ void DiscoverViewController::addchildVcView() {
   frame.size.height = scroll->frame().height() - kTabBarHeight;
   child->view()->setFrame(frame);
   scroll->addSubview(child->view());
-  child->didMoveToParentViewController(this);
 }
 
 void DiscoverViewController::scrollViewDidEndScrollingAnimation(const std::shared_ptr<ui::ScrollView>&) {

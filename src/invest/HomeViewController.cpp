@@ -30,6 +30,11 @@ ui::Rect designRect(double x, double y, double w, double h) {
 
 }  // namespace
 
+HomeViewController::~HomeViewController() {
+  // Nobody is left to take the answer.
+  if (requestClient_) requestClient_->cancel();
+}
+
 void HomeViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   std::weak_ptr<HomeViewController> weak = self();

@@ -29,6 +29,7 @@ class HomeViewController : public ui::ViewController,
   static constexpr double kDetailDelay = 0.3;
 
   HomeViewController() = default;
+  ~HomeViewController() override;
   static std::shared_ptr<HomeViewController> create() { return make<HomeViewController>(); }
 
   void viewDidLoad() override;
