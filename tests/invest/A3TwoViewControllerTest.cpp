@@ -172,4 +172,26 @@ TEST_F(A3TwoViewControllerTest, AnUnreachableNetworkSaysSoAndKeepsThePage) {
   EXPECT_EQ(list_->arrayData().size(), 6u);
 }
 
+TEST_F(A3TwoViewControllerTest, SectionBandsScrollAwayInsteadOfStayingPinned) {
+  showList();
+  struct Case {
+    double offset;
+    double top;
+  };
+  const Case cases[] = {{5, -5}, {15, -15}, {40, -15}, {0, 0}, {-10, 0} /* pulling down leaves it alone */};
+  for (const auto& c : cases) {
+    table()->setContentOffset({0, c.offset});
+    EXPECT_EQ(table()->contentInset().top, c.top) << c.offset;
+    EXPECT_EQ(table()->contentInset().bottom, 0) << c.offset;
+  }
+  // While a strip is refreshing it owns its share of the inset, which it gives back when it ends.
+  server_->enqueue("4001", standin::Canned{.delaySeconds = 0.3});
+  pullUp(table());
+  const double bottom = table()->contentInset().bottom;
+  table()->setContentOffset({0, table()->contentOffset().y - 1});
+  EXPECT_EQ(table()->contentInset().bottom, bottom);
+  settle();
+  EXPECT_EQ(table()->contentInset().bottom, 0);
+}
+
 }  // namespace
