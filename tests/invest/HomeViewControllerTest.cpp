@@ -216,12 +216,14 @@ TEST_F(HomeViewControllerTest, ARowWithoutAnIdOpensNothing) {
 TEST_F(HomeViewControllerTest, TimeOutsAlertOncePerAppearance) {
   // Answers held back past the client's time-out, which runs on the manual clock.
   const auto timeOut = [&] {
+    const auto sent = server_->requestsWithOpt("6002").size();
     server_->enqueue("6002", standin::Canned{.delaySeconds = 1.5});
     ui::RefreshHeader::headerOf(home_->tableView())->beginRefreshing();
-    ASSERT_TRUE(runUntil([&] { return home_->requestClient() && home_->requestClient()->dataTask(); }));
+    ASSERT_TRUE(waitForRequests("6002", sent + 1));
     driver().advance(net::HttpSession::kDefaultTimeout + 1);
     settle();
   };
+
   showHome();
   timeOut();
   timeOut();
