@@ -16,6 +16,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -178,6 +180,7 @@ struct Server::Impl {
   void handleUpload(const httplib::Request& req, httplib::Response& res);
   void handleOther(const httplib::Request& req, httplib::Response& res);
   void handlePage(const httplib::Request& req, httplib::Response& res);
+  void handleImage(const httplib::Request& req, httplib::Response& res);
   RecordedRequest recordOf(const httplib::Request& req) const;
   void finish(RecordedRequest rec, Outcome out, const httplib::Request& req, httplib::Response& res);
 
@@ -200,6 +203,8 @@ void Server::Impl::installRoutes() {
   http.Get(kResultPath, page);
   http.Get("/app/bankLimit", page);
   http.Get("/app/withdrawalRulesApp", page);
+  http.Get(std::string(kImagePrefix) + "[A-Za-z0-9_-]+\\.png",
+           [this](const httplib::Request& req, httplib::Response& res) { handleImage(req, res); });
   const auto other = [this](const httplib::Request& req, httplib::Response& res) { handleOther(req, res); };
   http.Get(".*", other);
   http.Post(".*", other);
@@ -308,6 +313,24 @@ void Server::Impl::handleUpload(const httplib::Request& req, httplib::Response& 
       out = uploadAnswer(rec);
     }
   }
+  finish(std::move(rec), std::move(out), req, res);
+}
+
+void Server::Impl::handleImage(const httplib::Request& req, httplib::Response& res) {
+  RecordedRequest rec = recordOf(req);
+  // The route admits only plain names, so the file is always one of the fixtures' own images.
+  const std::string name = rec.path.substr(std::string(kImagePrefix).size());
+  std::ifstream file(options.fixturesDir + "/images/" + name, std::ios::binary);
+  if (!file) {
+    rec.rejection = "no such image: " + name;
+    Outcome out = malformed(rec.rejection);
+    out.status = 404;
+    finish(std::move(rec), std::move(out), req, res);
+    return;
+  }
+  Outcome out;
+  out.contentType = "image/png";
+  out.body.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   finish(std::move(rec), std::move(out), req, res);
 }
 

@@ -62,6 +62,9 @@ class Server {
   // "delay=SECONDS" holds the answer back (at most 60; stop() ends the wait).
   static constexpr const char* kPagePrefix = "/front/";
   static constexpr const char* kResultPath = "/BaseController/phoneErrorInfo";
+  // The sample images of resources/standin/images (PNG files with plain names) under this path, such as
+  // the home page's banners.
+  static constexpr const char* kImagePrefix = "/upload/images/";
   static constexpr const char* kPageSuccessText = "操作成功";
   static constexpr const char* kPageFailureText = "操作失败";
 

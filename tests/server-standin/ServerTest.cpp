@@ -679,5 +679,27 @@ TEST_F(ServerTest, AvatarUploadIsAcceptedAsTheClientSendsIt) {
   EXPECT_EQ(canned.json(), Json::parse(R"({"error": 0, "msg": "图片过大"})"));
 }
 
+TEST_F(ServerTest, ServesTheSampleImagesByPlainNameOnly) {
+  const Reply banner = standintest::get(server_->baseAddress() + Server::kImagePrefix + "banner1.png");
+  EXPECT_EQ(banner.status, 200);
+  EXPECT_EQ(banner.contentType, "image/png");
+  EXPECT_EQ(banner.body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(lastRecord().path, "/upload/images/banner1.png");
+
+  struct Case {
+    const char* target;
+    long status;
+  };
+  const Case cases[] = {{"/upload/images/nothing.png", 404},
+                        {"/upload/images/banner1.svg", 400},
+                        {"/upload/images/..%2F6002.json", 400},
+                        {"/upload/images/../6002.png", 400}};
+  for (const auto& c : cases) {
+    const Reply refused = rawGet(c.target);
+    EXPECT_EQ(refused.status, c.status) << c.target;
+    EXPECT_EQ(refused.body.find("\x89PNG"), std::string::npos) << c.target;
+  }
+}
+
 }  // namespace
 }  // namespace standin

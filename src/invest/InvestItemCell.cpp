@@ -1,0 +1,143 @@
+#include "invest/InvestItemCell.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "invest/RowText.h"
+#include "platform/base/value.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+
+namespace {
+
+const ui::Color kRed = ui::Color::rgb255(191, 46, 46);
+const ui::Color kCaption = ui::Color::rgb255(170, 169, 169);
+const ui::Color kLine = ui::Color::rgb255(220, 220, 220);
+
+}  // namespace
+
+InvestItemCell::InvestItemCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ui::TableViewCell(style, reuseIdentifier) {
+  titleL_ = ui::Label::create();
+  minMoneyL_ = ui::Label::create();
+  rateL_ = ui::Label::create();
+  rateTitleL_ = ui::Label::create();
+  limitTimeL_ = ui::Label::create();
+  limitTimeTitleL_ = ui::Label::create();
+  stampImg_ = ui::ImageView::create();
+  topLine_ = ui::View::create();
+  bottomLine_ = ui::View::create();
+  progressView()->rateL()->setTextColor(ui::Color::rgb255(102, 102, 102));
+  for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
+           titleL_, minMoneyL_, rateL_, rateTitleL_, limitTimeL_, limitTimeTitleL_, leftImg(), rightImg(),
+           progressView(), stampImg_, topLine_, bottomLine_}) {
+    contentView()->addSubview(view);
+  }
+}
+
+const std::shared_ptr<IdentifyView>& InvestItemCell::leftImg() {
+  if (!leftImg_) leftImg_ = IdentifyView::loadFromNib();
+  return leftImg_;
+}
+
+const std::shared_ptr<IdentifyView>& InvestItemCell::rightImg() {
+  if (!rightImg_) rightImg_ = IdentifyView::loadFromNib();
+  return rightImg_;
+}
+
+const std::shared_ptr<ProgressView>& InvestItemCell::progressView() {
+  if (!progressView_) progressView_ = ProgressView::loadFromNib();
+  return progressView_;
+}
+
+void InvestItemCell::layoutSubviews() {
+  ui::TableViewCell::layoutSubviews();
+  const double w = bounds().width(), h = bounds().height();
+  const double sw = RowText::screenWidth(), sh = RowText::screenHeight();
+
+  titleL_->setFrame(ui::Rect(15, 15, 200, 16));
+  titleL_->setFont(ui::Font::systemFontOfSize(16));
+  titleL_->setTextColor(ui::Color::blackColor());
+  titleL_->setTextAlignment(ui::TextAlignment::left);
+
+  minMoneyL_->setFrame(ui::Rect(15, titleL_->frame().maxY() + 5, 200, 14));
+  minMoneyL_->setFont(ui::Font::systemFontOfSize(14));
+  minMoneyL_->setTextColor(kCaption);
+  minMoneyL_->setTextAlignment(ui::TextAlignment::left);
+
+  const double w1 = RowText::titleFont("年化收益率", 14);
+  rateTitleL_->setFrame(ui::Rect(15, h - 15 - 14, w1, 14));
+  rateTitleL_->setText("年化收益率");
+  rateTitleL_->setFont(ui::Font::systemFontOfSize(14));
+  rateTitleL_->setTextColor(kCaption);
+  const double rateTop = minMoneyL_->frame().maxY() + 5;
+  // A wide rate (five figures at 32 points) would be cut in the caption's width: the label grows instead.
+  const double rateWidth = std::max(w1 + 10, rateWidth_);
+  rateL_->setFrame(
+      ui::Rect(10, rateTop, rateWidth, rateTitleL_->frame().minY() - minMoneyL_->frame().maxY() - 5));
+  rateL_->setTextAlignment(ui::TextAlignment::center);
+
+  const double w2 = RowText::titleFont("投资期限", 14);
+  limitTimeTitleL_->setFrame(ui::Rect((w - w2) / 2, h - 15 - 14, w2, 14));
+  limitTimeTitleL_->setText("投资期限");
+  limitTimeTitleL_->setFont(ui::Font::systemFontOfSize(14));
+  limitTimeTitleL_->setTextColor(kCaption);
+  limitTimeTitleL_->setTextAlignment(ui::TextAlignment::left);
+  limitTimeL_->setFrame(
+      ui::Rect(limitTimeTitleL_->frame().minX(), limitTimeTitleL_->frame().minY() - 10 - 24 - 10, w2, 44));
+  limitTimeL_->setTextAlignment(ui::TextAlignment::center);
+
+  // The badges sit on the row itself, above the content view, at the screen's scale.
+  const double badgeW = 36 * sw / 320, badgeH = 38 * sh / 568;
+  RowText::setUpBadge(*rightImg(), ui::Rect(sw - 15 * sw / 320 - badgeW, 0, badgeW, badgeH),
+                      "borrow_safeguard", "本息\n保障");
+  RowText::setUpBadge(*leftImg(),
+                      ui::Rect(rightImg()->frame().minX() - 15 * sw / 320 - badgeW, 0, badgeW, badgeH),
+                      "Invest_borrow", "信用\n借款");
+  addSubview(rightImg());
+  addSubview(leftImg());
+
+  progressView()->setFrame(ui::Rect(w - 131, h - 80, 131, 80));
+  stampImg_->setFrame(ui::Rect(w / 2 - 45, h / 2 - 45, 90, 90));
+  topLine_->setFrame(ui::Rect(0, 0, w, 0.5));
+  topLine_->setBackgroundColor(kLine);
+  bottomLine_->setFrame(ui::Rect(0, h - 0.5, w, 0.5));
+  bottomLine_->setBackgroundColor(kLine);
+}
+
+void InvestItemCell::setModel(const FinancialCellModel& model) {
+  titleL_->setText(base::textOf(model.title));
+  const auto rate =
+      RowText::textFont1Font2LengthTextColor(base::textOf(model.earningsNumber), 32, 12, 1, kRed);
+  rateL_->setAttributedText(rate);
+  rateWidth_ = std::ceil(RowText::styledWidth(rate, 32));
+  setNeedsLayout();
+
+  const std::string term = base::textOf(model.financialTime);
+  const int unit = base::intValue(model.periodUnit);
+  const auto black = ui::Color::blackColor();
+  if (unit == -1) {
+    limitTimeL_->setAttributedText(RowText::textFont1Font2LengthTextColor(term + "年", 24, 14, 1, black));
+  } else if (unit == 0) {
+    limitTimeL_->setAttributedText(RowText::textFont1Font2LengthTextColor(term + "个月", 24, 14, 2, black));
+  } else {
+    limitTimeL_->setAttributedText(RowText::textFont1Font2LengthTextColor(term + "天", 24, 14, 1, black));
+  }
+
+  const int progress = base::intValue(model.progress);
+  const bool ended = isEndedProgress(progress);
+  progressView()->setPercentAnimated(progress, true);
+  // The amount comes as "100.00": the row shows it without the decimal point and the two decimals.
+  minMoneyL_->setText(RowText::dropLast(base::textOf(model.progressLabel), 3) + "元起投");
+  if (ended) {
+    progressView()->statusL()->setText("已结束");
+    progressView()->statusL()->setTextColor(kCaption);
+    stampImg_->setImage(ui::Image::named("invest_all"));
+    stampImg_->setHidden(false);
+  } else {
+    progressView()->statusL()->setText("抢标中");
+    progressView()->statusL()->setTextColor(kRed);
+    stampImg_->setHidden(true);
+  }
+}
