@@ -213,11 +213,15 @@ TEST_F(ImmediateInvestmentViewControllerTest, FieldThatCannotBeEncipheredIsNever
   EXPECT_EQ(navigation_->topViewController(), bidding);
 }
 
-TEST_F(ImmediateInvestmentViewControllerTest, UnreachableNetworkShowsNoNetwork) {
-  net::Reachability::shared().forceState(false);
+TEST_F(ImmediateInvestmentViewControllerTest, UnreachableNetworkOnReturnShowsNoNetwork) {
   openBidding(1);
-  EXPECT_EQ(lastHud(), "无可用网络");
-  EXPECT_EQ(requestsOf("4005"), 0u);
+  net::Reachability::shared().forceState(false);
+  driver().tap("充值");
+  driver().advance(1);
+  navigation_->presentedViewController()->dismissViewController(false);
+  ASSERT_TRUE(runUntil([&] { return lastHud() == "无可用网络"; }));
+  EXPECT_EQ(requestsOf("4005"), 1u);
+  EXPECT_TRUE(driver().showsText("个人可用余额:12580.50"));
 }
 
 }  // namespace
