@@ -65,7 +65,8 @@ void FinancialAllViewController::send(const char* opt) {
     requestClient_ = NetWorkClient::create();
     requestClient_->setDelegate(std::static_pointer_cast<FinancialAllViewController>(shared_from_this()));
   }
-  requestClient_->requestGetWithParameters("/app/services", {{"OPT", opt}, {"borrowId", std::to_string(id_)}});
+  requestClient_->requestGetWithParameters("/app/services",
+                                           {{"OPT", opt}, {"borrowId", std::to_string(id_)}});
 }
 
 void FinancialAllViewController::requesData() {

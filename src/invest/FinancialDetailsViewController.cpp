@@ -88,10 +88,10 @@ void FinancialDetailsViewController::createUI() {
 void FinancialDetailsViewController::createTableView() {
   const ui::Size screen = screenSize();
   const double top = topView_->frame().maxY() + 10;
-  tableView_ = ui::TableView::create(ui::Rect(0, top, screen.width,
-                                              screen.height - topView_->frame().height() - 10 -
-                                                  screen.height * 45 / 568 - 64),
-                                     ui::TableViewStyle::plain);
+  tableView_ = ui::TableView::create(
+      ui::Rect(0, top, screen.width,
+               screen.height - topView_->frame().height() - 10 - screen.height * 45 / 568 - 64),
+      ui::TableViewStyle::plain);
   tableView_->setBackgroundColor(kBackground);
   tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
   auto self = std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this());
@@ -224,7 +224,8 @@ void FinancialDetailsViewController::tap() {
   if (calculate_) calculate_->calculateField->resignFirstResponder();
 }
 
-int FinancialDetailsViewController::tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) {
+int FinancialDetailsViewController::tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>&,
+                                                                   int) {
   return 3;
 }
 
@@ -251,8 +252,8 @@ std::shared_ptr<ui::TableViewCell> FinancialDetailsViewController::tableViewCell
   return cell;
 }
 
-void FinancialDetailsViewController::tableViewDidSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
-                                                                      const ui::IndexPath& indexPath) {
+void FinancialDetailsViewController::tableViewDidSelectRowAtIndexPath(
+    const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
   tableView->deselectRowAtIndexPathAnimated(indexPath, true);
   auto tabs = FinancialAllViewController::create();
   tabs->setCont(indexPath.row);

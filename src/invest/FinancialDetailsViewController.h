@@ -57,8 +57,8 @@ class FinancialDetailsViewController : public ui::ViewController,
   void networkError() override;
 
   int tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>& tableView, int section) override;
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
-                                                                    const ui::IndexPath& indexPath) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+      const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) override;
   double tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
                                           const ui::IndexPath& indexPath) override;
   void tableViewDidSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,

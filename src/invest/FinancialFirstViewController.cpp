@@ -20,7 +20,8 @@ void FinancialFirstViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());
   financialScrollView_ = ui::ScrollView::create(view()->bounds());
-  financialScrollView_->setAutoresizingMask(ui::Autoresizing::flexibleWidth | ui::Autoresizing::flexibleHeight);
+  financialScrollView_->setAutoresizingMask(ui::Autoresizing::flexibleWidth |
+                                            ui::Autoresizing::flexibleHeight);
   creatView();
 }
 
@@ -56,13 +57,15 @@ void FinancialFirstViewController::creatView() {
   borrowPersonLable = heading("借款人基本资料:", 20);
   const double x = borrowPersonLable->frame().minX();
   const double b = borrowPersonLable->frame().maxY();
-  const ui::Size caption = ui::TextMeasure::boundingRectWithSize("姓名:", ui::Font::systemFontOfSize(12), box).size;
+  const ui::Size caption =
+      ui::TextMeasure::boundingRectWithSize("姓名:", ui::Font::systemFontOfSize(12), box).size;
 
-  static const char* const kCaptions[] = {"姓名:", "婚姻:", "性别:", "户口:", "年龄:", "购车:", "学历:", "购房:"};
+  static const char* const kCaptions[] = {
+      "姓名:", "婚姻:", "性别:", "户口:", "年龄:", "购车:", "学历:", "购房:"};
   for (int i = 0; i < 8; ++i) {
     const double left = i % 2 == 0 ? x : w / 2;
-    auto label =
-        ui::Label::create(ui::Rect(left, b + 20 + (caption.height + 10) * (i / 2), caption.width, caption.height));
+    auto label = ui::Label::create(
+        ui::Rect(left, b + 20 + (caption.height + 10) * (i / 2), caption.width, caption.height));
     label->setText(kCaptions[i]);
     label->setTextColor(kGrey);
     label->setFont(ui::Font::systemFontOfSize(12));
@@ -95,8 +98,10 @@ void FinancialFirstViewController::setModel(const CrrditorModel& model) {
   hostLabel->setText(model.hose());
 
   finArray_ = base::listOf(model.describeList());
-  lowHight_ = InvestCommon::layoutDescription(financialScrollView_, finArray_, borrowDetailsLable->frame().maxY(),
-                                              borrowDetailsLable->frame().minX(), kGrey);
-  financialScrollView_->setContentSize(ui::Size{ui::Screen::main().bounds().width(), lowHight_ + kTrailingSpace});
+  lowHight_ =
+      InvestCommon::layoutDescription(financialScrollView_, finArray_, borrowDetailsLable->frame().maxY(),
+                                      borrowDetailsLable->frame().minX(), kGrey);
+  financialScrollView_->setContentSize(
+      ui::Size{ui::Screen::main().bounds().width(), lowHight_ + kTrailingSpace});
   view()->addSubview(financialScrollView_);
 }

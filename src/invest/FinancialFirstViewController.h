@@ -22,8 +22,8 @@ class FinancialFirstViewController : public ui::ViewController {
   double lowHight() const { return lowHight_; }
   const Json& finArray() const { return finArray_; }
 
-  std::shared_ptr<ui::Label> borrowPersonLable, realNameLable, sexLable, ageLable, educationLable, maritalLable,
-      cityLable, carLable, hostLabel, borrowDetailsLable;
+  std::shared_ptr<ui::Label> borrowPersonLable, realNameLable, sexLable, ageLable, educationLable,
+      maritalLable, cityLable, carLable, hostLabel, borrowDetailsLable;
 
  private:
   void creatView();

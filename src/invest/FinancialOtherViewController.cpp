@@ -19,7 +19,8 @@ void FinancialOtherViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());
   financialScrollView_ = ui::ScrollView::create(view()->bounds());
-  financialScrollView_->setAutoresizingMask(ui::Autoresizing::flexibleWidth | ui::Autoresizing::flexibleHeight);
+  financialScrollView_->setAutoresizingMask(ui::Autoresizing::flexibleWidth |
+                                            ui::Autoresizing::flexibleHeight);
   creatView();
 }
 
@@ -52,12 +53,14 @@ void FinancialOtherViewController::creatView() {
   borrowPersonLable = heading("借款人基本资料:", 20);
   const double x = borrowPersonLable->frame().minX();
   const double b = borrowPersonLable->frame().maxY();
-  const ui::Size caption = ui::TextMeasure::boundingRectWithSize("企业名称:", ui::Font::systemFontOfSize(12), box).size;
+  const ui::Size caption =
+      ui::TextMeasure::boundingRectWithSize("企业名称:", ui::Font::systemFontOfSize(12), box).size;
 
-  static const char* const kCaptions[] = {"企业名称:", "营业执照:", "成立时间:", "经营范围:",
-                                          "法人代表:", "注册资金:", "企业地址:"};
+  static const char* const kCaptions[] = {
+      "企业名称:", "营业执照:", "成立时间:", "经营范围:", "法人代表:", "注册资金:", "企业地址:"};
   for (int i = 0; i < 7; ++i) {
-    auto label = ui::Label::create(ui::Rect(x, b + 20 + i * (caption.height + 10), caption.width, caption.height));
+    auto label =
+        ui::Label::create(ui::Rect(x, b + 20 + i * (caption.height + 10), caption.width, caption.height));
     label->setText(kCaptions[i]);
     label->setTextColor(kGrey);
     label->setFont(ui::Font::systemFontOfSize(12));
@@ -89,8 +92,9 @@ void FinancialOtherViewController::setInfoModel(const companyInfoModel& model) {
 
 void FinancialOtherViewController::setModel(const CrrditorModel& model) {
   finArray_ = base::listOf(model.describeList());
-  lowHight_ = InvestCommon::layoutDescription(financialScrollView_, finArray_, borrowDetailsLable->frame().maxY(),
-                                              borrowDetailsLable->frame().minX(), kGrey);
+  lowHight_ =
+      InvestCommon::layoutDescription(financialScrollView_, finArray_, borrowDetailsLable->frame().maxY(),
+                                      borrowDetailsLable->frame().minX(), kGrey);
   financialScrollView_->setContentSize(ui::Size{view()->bounds().width(), lowHight_});
   view()->addSubview(financialScrollView_);
 }

@@ -50,8 +50,9 @@ void FinancialThreeViewController::setArray(const Json& array) {
 
 void FinancialThreeViewController::creatTableView() {
   if (tableView_) tableView_->removeFromSuperview();
-  tableView_ = ui::TableView::create(
-      ui::Rect(0, 0, ui::Screen::main().bounds().width(), view()->bounds().height()), ui::TableViewStyle::plain);
+  tableView_ =
+      ui::TableView::create(ui::Rect(0, 0, ui::Screen::main().bounds().width(), view()->bounds().height()),
+                            ui::TableViewStyle::plain);
   auto self = std::static_pointer_cast<FinancialThreeViewController>(shared_from_this());
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);

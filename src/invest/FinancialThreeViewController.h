@@ -37,8 +37,8 @@ class FinancialThreeViewController : public ui::ViewController,
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
 
   int tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>& tableView, int section) override;
-  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
-                                                                    const ui::IndexPath& indexPath) override;
+  std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
+      const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) override;
   double tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
                                           const ui::IndexPath& indexPath) override;
 

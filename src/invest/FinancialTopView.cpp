@@ -26,7 +26,8 @@ std::shared_ptr<ui::Label> makeLabel(const std::string& text, double fontSize, u
 }
 
 ui::Size measure(const std::string& text, double fontSize, double width) {
-  return ui::TextMeasure::boundingRectWithSize(text, ui::Font::systemFontOfSize(fontSize), ui::Size{width, 300})
+  return ui::TextMeasure::boundingRectWithSize(text, ui::Font::systemFontOfSize(fontSize),
+                                               ui::Size{width, 300})
       .size;
 }
 
@@ -61,11 +62,9 @@ FinancialTopView::FinancialTopView(ui::Rect frame) : ui::View(frame) {
     badge->setFrame(ui::Rect());
   }
 
-  for (const std::shared_ptr<ui::View>& part :
-       std::initializer_list<std::shared_ptr<ui::View>>{yieldForYearLable, surplusMoneyLable, surplusTimeLable,
-                                                        yearForYieldLable, timeLable, moneySurplusLable,
-                                                        timeSurplusLable, verticalBarLable, lowView, paymentImage,
-                                                        principalImage}) {
+  for (const std::shared_ptr<ui::View>& part : std::initializer_list<std::shared_ptr<ui::View>>{
+           yieldForYearLable, surplusMoneyLable, surplusTimeLable, yearForYieldLable, timeLable,
+           moneySurplusLable, timeSurplusLable, verticalBarLable, lowView, paymentImage, principalImage}) {
     addSubview(part);
   }
   lowView->addSubview(assigenmentImage);
@@ -78,10 +77,9 @@ void FinancialTopView::layoutSubviews() {
   ui::View::layoutSubviews();
   const double p = bounds().width();
   const ui::Size caption = measure(yieldForYearLable->text(), 14, p);
-  const double rateHeight =
-      ui::TextMeasure::boundingRectWithSize(yearForYieldLable->text(), ui::Font::systemFontOfSize(75),
-                                            ui::Size{p, 300})
-          .height();
+  const double rateHeight = ui::TextMeasure::boundingRectWithSize(
+                                yearForYieldLable->text(), ui::Font::systemFontOfSize(75), ui::Size{p, 300})
+                                .height();
   yieldForYearLable->setFrame(ui::Rect(0, 20, p, caption.height));
   yearForYieldLable->setFrame(ui::Rect(0, yieldForYearLable->frame().maxY(), p, rateHeight));
   timeLable->setFrame(ui::Rect(0, yearForYieldLable->frame().maxY(), p, caption.height));
@@ -91,9 +89,9 @@ void FinancialTopView::layoutSubviews() {
   moneySurplusLable->setFrame(ui::Rect(45, surplusTimeLable->frame().maxY() + 7, p - 26, caption.height));
   timeSurplusLable->setFrame(ui::Rect(surplusTimeLable->frame().minX(), surplusMoneyLable->frame().maxY() + 7,
                                       p - 26, caption.height));
-  verticalBarLable->setFrame(ui::Rect(p * 0.5 - 1, surplusTimeLable->frame().minY() + 5, 1,
-                                      surplusTimeLable->frame().height() + timeSurplusLable->frame().height() - 10 +
-                                          7));
+  verticalBarLable->setFrame(
+      ui::Rect(p * 0.5 - 1, surplusTimeLable->frame().minY() + 5, 1,
+               surplusTimeLable->frame().height() + timeSurplusLable->frame().height() - 10 + 7));
 }
 
 void FinancialTopView::setFinancialModel(const FinancialModel& model) {
@@ -136,15 +134,15 @@ void FinancialTopView::setFinancialModel(const FinancialModel& model) {
   const std::string mode = model.paymentMode();
   paymentLable->setText(base::nsLength(mode) < 6 ? mode : base::nsSubstring(mode, 0, 4));
   const ui::Size payment = measure(paymentLable->text(), 12, p);
-  paymentLable->setFrame(
-      ui::Rect(lowView->frame().minX() - 20 - payment.width, lowView->frame().minY(), payment.width, payment.height));
+  paymentLable->setFrame(ui::Rect(lowView->frame().minX() - 20 - payment.width, lowView->frame().minY(),
+                                  payment.width, payment.height));
   paymentImage->setFrame(ui::Rect(paymentLable->frame().minX() - 25, 0, 20, 20));
   UIViewExtension::setCenterY(*paymentImage, UIViewExtension::centerY(*paymentLable));
 
   const ui::Size guarantee = measure(principalLable->text(), 12, p);
   principalImage->setFrame(ui::Rect(lowView->frame().maxX() + 20, 0, 20, 20));
-  principalLable->setFrame(ui::Rect(principalImage->frame().maxX() + 5, lowView->frame().minY(), guarantee.width,
-                                    guarantee.height));
+  principalLable->setFrame(ui::Rect(principalImage->frame().maxX() + 5, lowView->frame().minY(),
+                                    guarantee.width, guarantee.height));
   UIViewExtension::setCenterY(*principalImage, UIViewExtension::centerY(*principalLable));
   setNeedsLayout();
 }

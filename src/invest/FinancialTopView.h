@@ -30,8 +30,9 @@ class FinancialTopView : public ui::View {
   // The countdown stops while the panel is off screen and takes the time left anew when it is back.
   void didMoveToWindow() override;
 
-  std::shared_ptr<ui::Label> yieldForYearLable, surplusMoneyLable, surplusTimeLable, yearForYieldLable, timeLable,
-      moneySurplusLable, timeSurplusLable, verticalBarLable, assigenmentLable, principalLable, paymentLable;
+  std::shared_ptr<ui::Label> yieldForYearLable, surplusMoneyLable, surplusTimeLable, yearForYieldLable,
+      timeLable, moneySurplusLable, timeSurplusLable, verticalBarLable, assigenmentLable, principalLable,
+      paymentLable;
   std::shared_ptr<ui::View> lowView;
   std::shared_ptr<ui::ImageView> paymentImage, principalImage, assigenmentImage;
 

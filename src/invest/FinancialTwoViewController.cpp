@@ -26,14 +26,14 @@ void FinancialTwoViewController::setArray(const Json& array) {
   lowHight_ = 0;
   for (const auto& item : base::listOf(array)) {
     if (base::intValue(item, "content_type") == 0) {
-      auto label = InvestCommon::paragraphLabel(base::textOf(item, "content"), ui::Color::rgb255(170, 169, 169), 10,
-                                                lowHight_ + 20, w - 20);
+      auto label = InvestCommon::paragraphLabel(base::textOf(item, "content"),
+                                                ui::Color::rgb255(170, 169, 169), 10, lowHight_ + 20, w - 20);
       scrollView_->addSubview(label);
       lowHight_ = label->frame().maxY();
     } else {
       if (lowHight_ == 0) lowHight_ = kLeadingPictureSpace;
-      auto picture = InvestCommon::enlargeablePicture(ui::Rect(0, lowHight_, w, 300), base::textOf(item, "content"),
-                                                      ui::ContentMode::scaleAspectFill);
+      auto picture = InvestCommon::enlargeablePicture(
+          ui::Rect(0, lowHight_, w, 300), base::textOf(item, "content"), ui::ContentMode::scaleAspectFill);
       scrollView_->addSubview(picture);
       lowHight_ = picture->frame().maxY();
     }

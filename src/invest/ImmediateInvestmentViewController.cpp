@@ -89,12 +89,12 @@ void ImmediateInvestmentViewController::back() {
 }
 
 void ImmediateInvestmentViewController::initData() {
-  Params parameters{{"OPT", "4005"},
-                    {"borrowId", std::to_string(id_)},
-                    {"userId", UserInfoHolder::userInfo()->userId()}};
+  Params parameters{
+      {"OPT", "4005"}, {"borrowId", std::to_string(id_)}, {"userId", UserInfoHolder::userInfo()->userId()}};
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this()));
+    requestClient_->setDelegate(
+        std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this()));
   }
   requestClient_->requestGetWithParameters("/app/services", parameters);
 }
@@ -124,7 +124,8 @@ void ImmediateInvestmentViewController::layoutContent() {
   headerIcon->setImage(ui::Image::named("未标题-1"));
   header->addSubview(headerIcon);
   header->addSubview(makeLabel(scaledRect(60, 10, 220, 15), 15, base::textOf(data_, "title")));
-  auto open = makeLabel(scaledRect(60, 38, 220, 15), 13, "可投金额:" + base::textOf(data_, "investmentAmountStr"));
+  auto open =
+      makeLabel(scaledRect(60, 38, 220, 15), 13, "可投金额:" + base::textOf(data_, "investmentAmountStr"));
   open->setTextColor(ui::Color::redColor());
   header->addSubview(open);
   content_->addSubview(header);
@@ -168,11 +169,13 @@ void ImmediateInvestmentViewController::networkError() {
   ui::MessageHUD::showErrorWithStatus(InvestCommon::kNoNetwork);
 }
 
-void ImmediateInvestmentViewController::textFieldDidEndEditing(const std::shared_ptr<ui::TextField>& textField) {
+void ImmediateInvestmentViewController::textFieldDidEndEditing(
+    const std::shared_ptr<ui::TextField>& textField) {
   moneyCount_ = textField->text();
 }
 
-bool ImmediateInvestmentViewController::textFieldShouldReturn(const std::shared_ptr<ui::TextField>& textField) {
+bool ImmediateInvestmentViewController::textFieldShouldReturn(
+    const std::shared_ptr<ui::TextField>& textField) {
   textField->resignFirstResponder();
   return true;
 }
@@ -230,7 +233,7 @@ void ImmediateInvestmentViewController::topUp() {
     presentLogin();
     return;
   }
-  presentViewController(
-      ui::NavigationController::initWithRootViewController(ScreenFactory::make(ScreenFactory::Screen::recharge)),
-      true);
+  presentViewController(ui::NavigationController::initWithRootViewController(
+                            ScreenFactory::make(ScreenFactory::Screen::recharge)),
+                        true);
 }

@@ -59,7 +59,8 @@ void loadServerImage(const std::shared_ptr<ui::ImageView>& view, std::string_vie
   ui::ImageViewWebCache::setImageWithURL(view, address);
 }
 
-std::shared_ptr<ui::ImageView> enlargeablePicture(const ui::Rect& frame, std::string_view path, ui::ContentMode contentMode) {
+std::shared_ptr<ui::ImageView> enlargeablePicture(const ui::Rect& frame, std::string_view path,
+                                                  ui::ContentMode contentMode) {
   auto picture = ui::ImageView::create(frame);
   picture->setContentMode(contentMode);
   picture->setUserInteractionEnabled(true);
@@ -84,18 +85,19 @@ std::shared_ptr<ui::Label> paragraphLabel(const std::string& content, const ui::
   return label;
 }
 
-double layoutDescription(const std::shared_ptr<ui::View>& container, const Json& entries, double top, double x,
-                         const ui::Color& textColor) {
+double layoutDescription(const std::shared_ptr<ui::View>& container, const Json& entries, double top,
+                         double x, const ui::Color& textColor) {
   const double screenWidth = ui::Screen::main().bounds().width();
   double bottom = top;
   for (const auto& entry : base::listOf(entries)) {
     if (base::intValue(entry, "content_type") == 0) {
-      auto label = paragraphLabel(base::textOf(entry, "content"), textColor, x, bottom + 20, screenWidth - 2 * x);
+      auto label =
+          paragraphLabel(base::textOf(entry, "content"), textColor, x, bottom + 20, screenWidth - 2 * x);
       container->addSubview(label);
       bottom = label->frame().maxY();
     } else {
-      auto picture = enlargeablePicture(ui::Rect(x, bottom, screenWidth - 30, 210), base::textOf(entry, "content"),
-                                        ui::ContentMode::scaleToFill);
+      auto picture = enlargeablePicture(ui::Rect(x, bottom, screenWidth - 30, 210),
+                                        base::textOf(entry, "content"), ui::ContentMode::scaleToFill);
       container->addSubview(picture);
       bottom = picture->frame().maxY();
     }

@@ -51,7 +51,8 @@ std::string countdownText(long seconds);
 void loadServerImage(const std::shared_ptr<ui::ImageView>& view, std::string_view path);
 
 // A picture of a server path in `frame`, which a tap shows enlarged in the image viewer.
-std::shared_ptr<ui::ImageView> enlargeablePicture(const ui::Rect& frame, std::string_view path, ui::ContentMode contentMode);
+std::shared_ptr<ui::ImageView> enlargeablePicture(const ui::Rect& frame, std::string_view path,
+                                                  ui::ContentMode contentMode);
 
 // A paragraph of a loan description: seven leading spaces, any number of lines, the system font of 12
 // points, a line spacing of 9; laid out `width` wide at (x, y) and sized to fit.
@@ -62,7 +63,7 @@ std::shared_ptr<ui::Label> paragraphLabel(const std::string& content, const ui::
 // the other in `container`, starting at `top`, left edge `x`: a paragraph 20 points below what precedes
 // it, a picture (W − 30 by 210, stretched, enlarged on a tap) right at it. Returns the bottom edge of
 // the last entry, or `top` when there is none.
-double layoutDescription(const std::shared_ptr<ui::View>& container, const Json& entries, double top, double x,
-                         const ui::Color& textColor);
+double layoutDescription(const std::shared_ptr<ui::View>& container, const Json& entries, double top,
+                         double x, const ui::Color& textColor);
 
 }  // namespace InvestCommon

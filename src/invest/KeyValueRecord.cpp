@@ -4,7 +4,8 @@
 
 #include "platform/base/value.h"
 
-KeyValueRecord::KeyValueRecord(std::initializer_list<const char*> fields) : fields_(fields.begin(), fields.end()) {}
+KeyValueRecord::KeyValueRecord(std::initializer_list<const char*> fields)
+    : fields_(fields.begin(), fields.end()) {}
 
 bool KeyValueRecord::hasField(std::string_view key) const {
   return std::find(fields_.begin(), fields_.end(), key) != fields_.end();

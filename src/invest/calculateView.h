@@ -23,8 +23,8 @@ class calculateView : public ui::View {
   void textFieldChanged();
 
   std::shared_ptr<ui::TextField> calculateField;
-  std::shared_ptr<ui::Label> earnings, earningsLabel, earningNumber, financial, financialTime, expectedEarning,
-      expectedEarningNumber, Total, TotalNumber;
+  std::shared_ptr<ui::Label> earnings, earningsLabel, earningNumber, financial, financialTime,
+      expectedEarning, expectedEarningNumber, Total, TotalNumber;
   std::shared_ptr<ui::ImageView> backImage;
 
  private:

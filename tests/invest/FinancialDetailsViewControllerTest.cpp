@@ -38,9 +38,16 @@ class FinancialDetailsViewControllerTest : public invest_test::InvestFixture {
   }
 
   Json product(Json changes) {
-    Json answer = {{"error", 0},         {"msg", "成功"},         {"title", "测试标"},
-                   {"aprStr", "12"},     {"investmentAmountStr", "100"}, {"investExpireTimeStr", deviceTime(3600)},
-                   {"paymentMode", "一次性还款"}, {"is_debt", 1}, {"period_unit", 0}, {"period", 6}};
+    Json answer = {{"error", 0},
+                   {"msg", "成功"},
+                   {"title", "测试标"},
+                   {"aprStr", "12"},
+                   {"investmentAmountStr", "100"},
+                   {"investExpireTimeStr", deviceTime(3600)},
+                   {"paymentMode", "一次性还款"},
+                   {"is_debt", 1},
+                   {"period_unit", 0},
+                   {"period", 6}};
     for (auto it = changes.begin(); it != changes.end(); ++it) {
       if (it.value().is_null()) {
         answer.erase(it.key());
@@ -98,7 +105,8 @@ TEST_F(FinancialDetailsViewControllerTest, InvestButtonIsDecidedByTimeAndAmountL
     ASSERT_TRUE(button);
     EXPECT_EQ(button->currentTitle(), c.open ? "立即投资" : "已结束");
     EXPECT_EQ(button->isEnabled(), c.open);
-    EXPECT_EQ(button->backgroundColor(), c.open ? ui::Color::rgb255(191, 46, 46) : ui::Color::rgb255(210, 210, 210));
+    EXPECT_EQ(button->backgroundColor(),
+              c.open ? ui::Color::rgb255(191, 46, 46) : ui::Color::rgb255(210, 210, 210));
     if (!c.open) EXPECT_EQ(detail->topView()->timeSurplusLable->text(), "已结束");
   }
 }
@@ -108,9 +116,11 @@ TEST_F(FinancialDetailsViewControllerTest, InvestAsksForALoginFirstThenPushesThe
   auto detail = openLoaded(1);
   driver().tap("立即投资");
   driver().advance(1);
-  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(detail->navigationController()->presentedViewController());
+  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(
+      detail->navigationController()->presentedViewController());
   ASSERT_TRUE(presented);
-  EXPECT_EQ(presented->viewControllers().front()->title(), ScreenFactory::nameOf(ScreenFactory::Screen::login));
+  EXPECT_EQ(presented->viewControllers().front()->title(),
+            ScreenFactory::nameOf(ScreenFactory::Screen::login));
   EXPECT_EQ(navigation_->viewControllers().size(), 1u);
   presented->dismissViewController(false);
   driver().advance(1);
@@ -118,7 +128,8 @@ TEST_F(FinancialDetailsViewControllerTest, InvestAsksForALoginFirstThenPushesThe
   logInAs("10086");
   driver().tap("立即投资");
   driver().advance(1);
-  auto bidding = std::dynamic_pointer_cast<ImmediateInvestmentViewController>(navigation_->topViewController());
+  auto bidding =
+      std::dynamic_pointer_cast<ImmediateInvestmentViewController>(navigation_->topViewController());
   ASSERT_TRUE(bidding);
   EXPECT_EQ(bidding->ID(), 1);
 }
@@ -250,7 +261,8 @@ TEST_F(FinancialDetailsViewControllerTest, TermUnitsAndTransferBadgeOfThePanel) 
                         {2, 6, "1", "理财期限:  6个月", "不可转让"}};
   for (const auto& c : cases) {
     FinancialModel model;
-    model.setValuesForKeysWithDictionary(product({{"period_unit", c.unit}, {"period", c.period}, {"is_debt", c.debt}}));
+    model.setValuesForKeysWithDictionary(
+        product({{"period_unit", c.unit}, {"period", c.period}, {"is_debt", c.debt}}));
     auto panel = FinancialTopView::initWithFrame(ui::Rect(0, 0, 320, 250));
     panel->setFinancialModel(model);
     EXPECT_EQ(panel->timeLable->attributedText()->string(), c.term);

@@ -37,7 +37,9 @@ class ImmediateInvestmentViewControllerTest : public invest_test::InvestFixture 
     driver().tap("立即投资");
   }
 
-  static std::string balanceShown(ImmediateInvestmentViewController& bidding) { return bidding.keYong()->text(); }
+  static std::string balanceShown(ImmediateInvestmentViewController& bidding) {
+    return bidding.keYong()->text();
+  }
 };
 
 TEST_F(ImmediateInvestmentViewControllerTest, RoadOfOneInvestmentFromTheDetailToTheRefreshedBalance) {
@@ -65,8 +67,8 @@ TEST_F(ImmediateInvestmentViewControllerTest, RoadOfOneInvestmentFromTheDetailTo
   auto page = topPage();
   ASSERT_TRUE(page);
   EXPECT_EQ(page->type(), PushWebViewController::kTypePop);
-  EXPECT_EQ(page->url(), server_->baseAddress() + "/front/invest/confirmInvestApp?bidIdSign=" + *encryptField("1") +
-                             "&investAmountSign=" + *encryptField("100") + "&id=10086");
+  EXPECT_EQ(page->url(), server_->baseAddress() + "/front/invest/confirmInvestApp?bidIdSign=" +
+                             *encryptField("1") + "&investAmountSign=" + *encryptField("100") + "&id=10086");
   ASSERT_TRUE(runUntil([&] { return page->title() == "投标确认"; }));
 
   // The investment took 100 from the balance; the page ends through the server's result signal.
@@ -176,9 +178,11 @@ TEST_F(ImmediateInvestmentViewControllerTest, LoggedOutUserGetsTheLoginScreenBef
   logOut();
   driver().tap("立即投资");
   driver().advance(1);
-  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(navigation_->presentedViewController());
+  auto presented =
+      std::dynamic_pointer_cast<ui::NavigationController>(navigation_->presentedViewController());
   ASSERT_TRUE(presented);
-  EXPECT_EQ(presented->viewControllers().front()->title(), ScreenFactory::nameOf(ScreenFactory::Screen::login));
+  EXPECT_EQ(presented->viewControllers().front()->title(),
+            ScreenFactory::nameOf(ScreenFactory::Screen::login));
   EXPECT_TRUE(ui::MessageHUD::history().empty());
 }
 
@@ -186,9 +190,11 @@ TEST_F(ImmediateInvestmentViewControllerTest, RechargeFormComesBackToAReload) {
   auto bidding = openBidding(1);
   driver().tap("充值");
   driver().advance(1);
-  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(navigation_->presentedViewController());
+  auto presented =
+      std::dynamic_pointer_cast<ui::NavigationController>(navigation_->presentedViewController());
   ASSERT_TRUE(presented);
-  EXPECT_EQ(presented->viewControllers().front()->title(), ScreenFactory::nameOf(ScreenFactory::Screen::recharge));
+  EXPECT_EQ(presented->viewControllers().front()->title(),
+            ScreenFactory::nameOf(ScreenFactory::Screen::recharge));
   presented->dismissViewController(true);
   driver().advance(1);
   EXPECT_TRUE(waitForRequests("4005", 2));
