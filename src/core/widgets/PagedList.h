@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/api/HTTPClientDelegate.h"
+#include "platform/base/Json.h"
+#include "platform/net/HttpError.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ScrollView.h"
+
+class NetWorkClient;
+
+// The paging of every list of the client that loads "currPage" by "currPage": pulling down asks for
+// page 1, pulling up for the page after the last one taken.
+//
+// Only one request is in flight at a time, and it remembers the page it asked for, so an answer is
+// always judged against its own page and never against whatever the list shows when it arrives. A new
+// pull-down drops the request in flight (its answer reaches nobody); a pull-up while a request is in
+// flight is refused. The page number moves only when a page is taken, so a failed or refused pull-up
+// asks for the same page again and no page is skipped. Every outcome (answer, server error, transport
+// failure, cancellation, unreachable network, refusal) ends the refreshing of the header and footer.
+class PagedList : public std::enable_shared_from_this<PagedList> {
+ public:
+  // Takes a successful answer ("error" "0") for `page`: page 1 replaces the rows, a later page appends.
+  // Returns false when the answer brought no page at all (a null list), so the page number stays.
+  using PageHandler = std::function<bool(const Json& answer, long page)>;
+  // An answer whose "error" is not "0".
+  using ServerErrorHandler = std::function<void(const Json& answer)>;
+  using FailureHandler = std::function<void(const net::HttpError& error)>;
+
+  static constexpr const char* kPath = "/app/services";
+  static constexpr const char* kServerBusy = "服务器繁忙,请稍后再试";
+  static constexpr const char* kNoNetwork = "无可用网络";
+
+  // `parameters` go with every request ("OPT" and the list's own keys); "currPage" is added per page.
+  static std::shared_ptr<PagedList> create(Params parameters, PageHandler onPage);
+  ~PagedList();
+
+  void setParameters(Params parameters) { parameters_ = std::move(parameters); }
+  const Params& parameters() const { return parameters_; }
+  // Without a handler of its own, a server error shows its "msg" (or kServerBusy) in the message
+  // overlay's error form.
+  void setServerErrorHandler(ServerErrorHandler handler) { onServerError_ = std::move(handler); }
+  // Without a handler of its own, a transport failure shows nothing.
+  void setFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
+  // Without a handler of its own, an unreachable network shows kNoNetwork in the same way.
+  void setNetworkErrorHandler(std::function<void()> handler) { onNetworkError_ = std::move(handler); }
+
+  // Adds the pull-down header and the pull-up footer to the list and starts the header, which loads
+  // page 1.
+  void attachToScrollView(const std::shared_ptr<ui::ScrollView>& scrollView);
+
+  // Asks for page 1, dropping any request in flight.
+  void headerRereshing();
+  // Asks for the page after the last one taken; refused while a request is in flight.
+  void footerRereshing();
+  // Stops the request in flight; its refreshing ends as for a failure.
+  void cancel();
+
+  // The last page taken (0 before the first).
+  long currPage() const { return currPage_; }
+  // The page the request in flight asked for, or 0.
+  long requestedPage() const;
+  bool isLoading() const { return ticket_ != nullptr; }
+
+  // "error" formatted as text is "0": the number 0 and the text "0" succeed, a missing one fails.
+  static bool isSuccess(const Json& answer);
+  // The answer's "msg" as text when it has one, else `fallback`.
+  static std::string messageOf(const Json& answer, const std::string& fallback);
+
+ private:
+  class Ticket;
+  friend class Ticket;
+
+  PagedList(Params parameters, PageHandler onPage);
+  void load(long page);
+  void endRefreshing();
+  // The outcomes of the ticket in flight; answers of dropped tickets never get here.
+  void ticketAnswered(const Ticket& ticket, const Json& answer);
+  void ticketFailed(const Ticket& ticket, const net::HttpError& error);
+  void ticketUnreachable(const Ticket& ticket);
+  bool isCurrent(const Ticket& ticket) const { return ticket_.get() == &ticket; }
+
+  Params parameters_;
+  PageHandler onPage_;
+  ServerErrorHandler onServerError_;
+  FailureHandler onFailure_;
+  std::function<void()> onNetworkError_;
+  long currPage_ = 0;
+  std::shared_ptr<Ticket> ticket_;
+  std::weak_ptr<ui::RefreshHeader> header_;
+  std::weak_ptr<ui::RefreshFooter> footer_;
+};
