@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/api/ServerAddress.h"
+#include "core/widgets/PagedList.h"
 #include "core/widgets/SJAvatarBrowser.h"
 #include "platform/base/value.h"
 #include "platform/ui/AlertView.h"
@@ -26,11 +27,12 @@ ui::Rect scaledRect(double x, double y, double width, double height) {
 }
 
 bool isSuccess(const Json& answer) {
-  return answer.is_object() && answer.contains("error") && base::textOf(answer, "error") == "0";
+  return PagedList::isSuccess(answer);
 }
 
 std::string failureText(const Json& answer, const char* fallback) {
-  std::string message = base::textOf(answer, "msg");
+  // An empty message would put up an empty overlay.
+  std::string message = PagedList::messageOf(answer, fallback);
   return message.empty() ? fallback : message;
 }
 
