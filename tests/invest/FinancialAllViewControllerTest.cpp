@@ -280,4 +280,12 @@ TEST_F(FinancialAllViewControllerTest, TappedDescriptionPictureIsTheOneEnlarged)
   EXPECT_EQ(enlarged->image(), image);
 }
 
+TEST_F(FinancialAllViewControllerTest, ProjectPagesOfBothBorrowerKindsMatchTheirReferences) {
+  openLoaded(1);
+  EXPECT_TRUE(matchesGolden("info_company"));
+  navigation_->popViewControllerAnimated(false);
+  openLoaded(2);
+  EXPECT_TRUE(matchesGolden("info_personal"));
+}
+
 }  // namespace

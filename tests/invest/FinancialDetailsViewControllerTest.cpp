@@ -270,4 +270,18 @@ TEST_F(FinancialDetailsViewControllerTest, TermUnitsAndTransferBadgeOfThePanel) 
   }
 }
 
+TEST_F(FinancialDetailsViewControllerTest, DetailAndCalculatorMatchTheirReferences) {
+  const Json answer = product({{"title", "青岚稳盈 QL2026-A01"},
+                               {"investmentAmountStr", "50000"},
+                               {"investExpireTimeStr", deviceTime(3 * 86400 + 5 * 3600 + 20 * 60 + 31)},
+                               {"paymentMode", "按月付息,到期还本"}});
+  server_->setFixture("4004", answer);
+  auto detail = openLoaded(1);
+  driver().advance(1);
+  EXPECT_TRUE(matchesGolden("detail_product"));
+  driver().tap("jisuanqi");
+  driver().type(detail->calculate()->calculateField, "10000");
+  EXPECT_TRUE(matchesGolden("detail_calculator"));
+}
+
 }  // namespace

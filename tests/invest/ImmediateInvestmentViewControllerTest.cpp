@@ -230,4 +230,11 @@ TEST_F(ImmediateInvestmentViewControllerTest, UnreachableNetworkOnReturnShowsNoN
   EXPECT_TRUE(driver().showsText("个人可用余额:12580.50"));
 }
 
+TEST_F(ImmediateInvestmentViewControllerTest, BiddingScreenMatchesItsReference) {
+  openBidding(1);
+  driver().type("起投金额100.00元", "2000");
+  driver().dismissKeyboard();
+  EXPECT_TRUE(matchesGolden("bidding"));
+}
+
 }  // namespace

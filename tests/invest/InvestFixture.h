@@ -6,6 +6,7 @@
 
 #include "core/session/UserInfo.h"
 #include "core/widgets/NSStringDate.h"
+#include "platform/testing/ImageCompare.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageViewWebCache.h"
 #include "platform/ui/MessageHUD.h"
@@ -67,6 +68,13 @@ class InvestFixture : public support::ShellFixture {
   std::string lastHud() const {
     auto shown = const_cast<InvestFixture*>(this)->driver().hudMessages();
     return shown.empty() ? std::string() : shown.back();
+  }
+
+  // The windows on screen against the reference picture `name` of tests/invest/golden.
+  ::testing::AssertionResult matchesGolden(const std::string& name) {
+    const std::string shot = driver().snapshot(name + ".png");
+    if (shot.empty()) return ::testing::AssertionFailure() << "no snapshot";
+    return ::testing::ImageCompare::matches(shot, std::string(QINGLAN_GOLDEN_DIR) + "/" + name + ".png");
   }
 
   std::shared_ptr<ui::NavigationController> navigation_;
