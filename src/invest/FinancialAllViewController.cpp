@@ -61,12 +61,8 @@ void FinancialAllViewController::back() {
 }
 
 void FinancialAllViewController::send(const char* opt) {
-  if (!requestClient_) {
-    requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<FinancialAllViewController>(shared_from_this()));
-  }
-  requestClient_->requestGetWithParameters("/app/services",
-                                           {{"OPT", opt}, {"borrowId", std::to_string(id_)}});
+  InvestCommon::send(requestClient_, std::static_pointer_cast<FinancialAllViewController>(shared_from_this()),
+                     {{"OPT", opt}, {"borrowId", std::to_string(id_)}});
 }
 
 void FinancialAllViewController::requesData() {
@@ -110,13 +106,11 @@ void FinancialAllViewController::httpResponseSuccessDataTaskDidSuccessWithObject
 
 void FinancialAllViewController::httpResponseFailureDataTaskDidFailWithError(
     const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const net::HttpError& error) {
-  if (InvestCommon::isTimeout(error)) InvestCommon::showTimeoutAlert();
-  HudShortcuts::hideHUDForView(view());
+  InvestCommon::endWithFailure(view(), error);
 }
 
 void FinancialAllViewController::networkError() {
-  HudShortcuts::hideHUDForView(view());
-  ui::MessageHUD::showErrorWithStatus(InvestCommon::kNoNetwork);
+  InvestCommon::endWithoutNetwork(view());
 }
 
 void FinancialAllViewController::createUI() {

@@ -103,11 +103,9 @@ void FinancialDetailsViewController::createTableView() {
 
 void FinancialDetailsViewController::getData() {
   Params parameters{{"OPT", "4004"}, {"borrowId", std::to_string(id_)}};
-  if (!requestClient_) {
-    requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this()));
-  }
-  requestClient_->requestGetWithParameters("/app/services", parameters);
+  InvestCommon::send(requestClient_,
+                     std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this()),
+                     parameters);
 }
 
 void FinancialDetailsViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
@@ -126,13 +124,11 @@ void FinancialDetailsViewController::httpResponseSuccessDataTaskDidSuccessWithOb
 
 void FinancialDetailsViewController::httpResponseFailureDataTaskDidFailWithError(
     const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const net::HttpError& error) {
-  if (InvestCommon::isTimeout(error)) InvestCommon::showTimeoutAlert();
-  HudShortcuts::hideHUDForView(view());
+  InvestCommon::endWithFailure(view(), error);
 }
 
 void FinancialDetailsViewController::networkError() {
-  HudShortcuts::hideHUDForView(view());
-  ui::MessageHUD::showErrorWithStatus(InvestCommon::kNoNetwork);
+  InvestCommon::endWithoutNetwork(view());
 }
 
 void FinancialDetailsViewController::createInvestmentView() {

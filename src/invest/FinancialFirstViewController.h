@@ -27,7 +27,6 @@ class FinancialFirstViewController : public ui::ViewController {
 
  private:
   void creatView();
-  std::shared_ptr<ui::Label> lableView();
 
   std::shared_ptr<ui::ScrollView> financialScrollView_;
   Json finArray_ = Json::array();

@@ -31,7 +31,6 @@ class FinancialOtherViewController : public ui::ViewController {
 
  private:
   void creatView();
-  std::shared_ptr<ui::Label> lableView();
 
   std::shared_ptr<ui::ScrollView> financialScrollView_;
   Json finArray_ = Json::array();

@@ -16,8 +16,7 @@ constexpr double kLeadingPictureSpace = 80;
 void FinancialTwoViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());
-  scrollView_ = ui::ScrollView::create(view()->bounds());
-  scrollView_->setAutoresizingMask(ui::Autoresizing::flexibleWidth | ui::Autoresizing::flexibleHeight);
+  scrollView_ = InvestCommon::pageScrollView(view());
 }
 
 void FinancialTwoViewController::setArray(const Json& array) {

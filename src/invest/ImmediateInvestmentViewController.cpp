@@ -91,12 +91,9 @@ void ImmediateInvestmentViewController::back() {
 void ImmediateInvestmentViewController::initData() {
   Params parameters{
       {"OPT", "4005"}, {"borrowId", std::to_string(id_)}, {"userId", UserInfoHolder::userInfo()->userId()}};
-  if (!requestClient_) {
-    requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(
-        std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this()));
-  }
-  requestClient_->requestGetWithParameters("/app/services", parameters);
+  InvestCommon::send(requestClient_,
+                     std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this()),
+                     parameters);
 }
 
 void ImmediateInvestmentViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
@@ -165,8 +162,7 @@ void ImmediateInvestmentViewController::httpResponseFailureDataTaskDidFailWithEr
 }
 
 void ImmediateInvestmentViewController::networkError() {
-  HudShortcuts::hideHUDForView(view());
-  ui::MessageHUD::showErrorWithStatus(InvestCommon::kNoNetwork);
+  InvestCommon::endWithoutNetwork(view());
 }
 
 void ImmediateInvestmentViewController::textFieldDidEndEditing(
