@@ -30,6 +30,10 @@ double screenWidth() {
 
 }  // namespace
 
+FinancialAllViewController::~FinancialAllViewController() {
+  if (requestClient_) requestClient_->cancel();
+}
+
 std::shared_ptr<FinancialAllViewController> FinancialAllViewController::create() {
   return ui::ViewController::make<FinancialAllViewController>();
 }

@@ -25,6 +25,8 @@ class FinancialAllViewController : public ui::ViewController,
   static constexpr int kFirstTabTag = 100;
 
   static std::shared_ptr<FinancialAllViewController> create();
+  // A screen gone for good leaves no request running.
+  ~FinancialAllViewController() override;
 
   void setCont(long cont) { cont_ = cont; }
   long cont() const { return cont_; }

@@ -37,6 +37,10 @@ ui::Size screenSize() {
 
 }  // namespace
 
+FinancialDetailsViewController::~FinancialDetailsViewController() {
+  if (requestClient_) requestClient_->cancel();
+}
+
 std::shared_ptr<FinancialDetailsViewController> FinancialDetailsViewController::create() {
   return ui::ViewController::make<FinancialDetailsViewController>();
 }

@@ -26,6 +26,8 @@ class FinancialDetailsViewController : public ui::ViewController,
   static constexpr double kBarDelay = 0.3;
 
   static std::shared_ptr<FinancialDetailsViewController> create();
+  // A screen gone for good leaves no request running.
+  ~FinancialDetailsViewController() override;
 
   void setID(long id) { id_ = id; }
   long ID() const { return id_; }

@@ -40,6 +40,10 @@ bool isDigitsOnly(const std::string& text) {
 
 }  // namespace
 
+ImmediateInvestmentViewController::~ImmediateInvestmentViewController() {
+  if (requestClient_) requestClient_->cancel();
+}
+
 std::shared_ptr<ImmediateInvestmentViewController> ImmediateInvestmentViewController::create() {
   return ui::ViewController::make<ImmediateInvestmentViewController>();
 }

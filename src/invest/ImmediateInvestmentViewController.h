@@ -23,6 +23,8 @@ class ImmediateInvestmentViewController : public ui::ViewController,
   static constexpr const char* kOutOfBounds = "可投的金额有误,请重新输入!";
 
   static std::shared_ptr<ImmediateInvestmentViewController> create();
+  // A screen gone for good leaves no request running.
+  ~ImmediateInvestmentViewController() override;
 
   void setID(long id) { id_ = id; }
   long ID() const { return id_; }

@@ -247,6 +247,20 @@ TEST_F(FinancialDetailsViewControllerTest, PanelCountsDownEverySecondAndEnds) {
   EXPECT_EQ(label->text(), "已结束");
 }
 
+TEST_F(FinancialDetailsViewControllerTest, CountdownStopsWhileTheDetailIsCoveredAndTakesTheTimeAgainAfter) {
+  server_->setFixture("4004", product({{"investExpireTimeStr", deviceTime(100)}}));
+  auto detail = openLoaded(7);
+  auto panel = detail->topView();
+  ASSERT_TRUE(panel->isCounting());
+  navigation_->pushViewController(ui::ViewController::create(), false);
+  EXPECT_FALSE(panel->isCounting());
+  driver().advance(10);
+  navigation_->popViewControllerAnimated(false);
+  EXPECT_TRUE(panel->isCounting());
+  driver().advance(1);
+  EXPECT_EQ(panel->timeSurplusLable->text(), "0天0时1分28秒");
+}
+
 TEST_F(FinancialDetailsViewControllerTest, TermUnitsAndTransferBadgeOfThePanel) {
   struct Case {
     Json unit;

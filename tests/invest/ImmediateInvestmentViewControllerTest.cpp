@@ -230,6 +230,40 @@ TEST_F(ImmediateInvestmentViewControllerTest, UnreachableNetworkOnReturnShowsNoN
   EXPECT_TRUE(driver().showsText("个人可用余额:12580.50"));
 }
 
+TEST_F(ImmediateInvestmentViewControllerTest, SecondConfirmWhileThePageOpensOpensNoSecondPage) {
+  auto bidding = openBidding(1);
+  driver().type("起投金额100.00元", "300");
+  bidding->ImmediateInvestment();
+  bidding->ImmediateInvestment();
+  EXPECT_EQ(navigation_->viewControllers().size(), 3u);
+  EXPECT_TRUE(topPage());
+}
+
+TEST_F(ImmediateInvestmentViewControllerTest, OneTimeOutAlertPerAppearance) {
+  auto bidding = openBidding(1);
+  // The next answer comes after the client's 30-second time-out.
+  auto timeOut = [&] {
+    server_->enqueue("4005", standin::Canned{.delaySeconds = 40});
+    bidding->initData();
+  };
+  timeOut();
+  driver().advance(30.5);
+  ASSERT_TRUE(runUntil([&] { return bidding->network() == 1; }));
+  ASSERT_EQ(driver().alerts().size(), 1u);
+  EXPECT_EQ(driver().alerts()[0].title, "网速不给力啊");
+  EXPECT_EQ(driver().alerts()[0].message, "网络不良，请检查网络设置");
+  EXPECT_EQ(driver().alerts()[0].buttons, std::vector<std::string>{"退出"});
+  driver().tapAlertButton("退出");
+  driver().advance(1);
+
+  // A second time-out while the screen stays shows nothing more.
+  timeOut();
+  driver().advance(30.5);
+  ASSERT_TRUE(runUntil([&] { return bidding->network() == 2; }));
+  driver().advance(1);
+  EXPECT_TRUE(driver().alerts().empty());
+}
+
 TEST_F(ImmediateInvestmentViewControllerTest, BiddingScreenMatchesItsReference) {
   openBidding(1);
   driver().type("起投金额100.00元", "2000");
