@@ -244,7 +244,9 @@ TEST_F(ImmediateInvestmentViewControllerTest, OneTimeOutAlertPerAppearance) {
   // The next answer comes after the client's 30-second time-out.
   auto timeOut = [&] {
     server_->enqueue("4005", standin::Canned{.delaySeconds = 40});
+    const auto sent = requestsOf("4005");
     bidding->initData();
+    ASSERT_TRUE(waitForRequests("4005", sent + 1));
   };
   timeOut();
   driver().advance(30.5);
