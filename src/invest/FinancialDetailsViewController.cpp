@@ -215,13 +215,13 @@ void FinancialDetailsViewController::Calculator() {
   calculate_->setFrame(InvestCommon::scaledRect(15, 104, 290, 174));
   calculate_->setModel(model_);
   window->addSubview(calculate_);
-  calculate_->calculateField->becomeFirstResponder();
+  calculate_->calculateField()->becomeFirstResponder();
 }
 
 void FinancialDetailsViewController::tap() {
   if (auto window = sharedOverlay()) window->setHidden(true);
   sharedOverlay().reset();
-  if (calculate_) calculate_->calculateField->resignFirstResponder();
+  if (calculate_) calculate_->calculateField()->resignFirstResponder();
 }
 
 int FinancialDetailsViewController::tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>&,

@@ -36,29 +36,29 @@ void FinancialFirstViewController::creatView() {
   const auto grid = InvestCommon::layoutProfile(
       financialScrollView_, {"姓名:", "婚姻:", "性别:", "户口:", "年龄:", "购车:", "学历:", "购房:"}, 2,
       kGrey, view()->bounds().width());
-  borrowPersonLable = grid.personHeading;
-  borrowDetailsLable = grid.detailsHeading;
+  borrowPersonLable_ = grid.personHeading;
+  borrowDetailsLable_ = grid.detailsHeading;
   const double width = w / 2 - grid.caption.width - grid.left - 10;
-  InvestCommon::placeValues(financialScrollView_, {&realNameLable, &sexLable, &ageLable, &educationLable},
+  InvestCommon::placeValues(financialScrollView_, {&realNameLable_, &sexLable_, &ageLable_, &educationLable_},
                             grid.left + grid.caption.width + 10, grid.top, width, grid.caption.height);
-  InvestCommon::placeValues(financialScrollView_, {&maritalLable, &cityLable, &carLable, &hostLabel},
+  InvestCommon::placeValues(financialScrollView_, {&maritalLable_, &cityLable_, &carLable_, &hostLabel_},
                             w / 2 + 10 + grid.caption.width, grid.top, width, grid.caption.height);
 }
 
 void FinancialFirstViewController::setModel(const CrrditorModel& model) {
-  realNameLable->setText(model.realName());
-  maritalLable->setText(model.marital());
-  sexLable->setText(model.sex());
-  cityLable->setText(model.city());
-  ageLable->setText(model.age());
-  carLable->setText(model.car());
-  educationLable->setText(model.education());
-  hostLabel->setText(model.hose());
+  realNameLable_->setText(model.realName());
+  maritalLable_->setText(model.marital());
+  sexLable_->setText(model.sex());
+  cityLable_->setText(model.city());
+  ageLable_->setText(model.age());
+  carLable_->setText(model.car());
+  educationLable_->setText(model.education());
+  hostLabel_->setText(model.hose());
 
   finArray_ = base::listOf(model.describeList());
   lowHight_ =
-      InvestCommon::layoutDescription(financialScrollView_, finArray_, borrowDetailsLable->frame().maxY(),
-                                      borrowDetailsLable->frame().minX(), kGrey);
+      InvestCommon::layoutDescription(financialScrollView_, finArray_, borrowDetailsLable_->frame().maxY(),
+                                      borrowDetailsLable_->frame().minX(), kGrey);
   financialScrollView_->setContentSize(
       ui::Size{ui::Screen::main().bounds().width(), lowHight_ + kTrailingSpace});
   view()->addSubview(financialScrollView_);

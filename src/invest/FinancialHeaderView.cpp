@@ -23,34 +23,34 @@ std::shared_ptr<FinancialHeaderView> FinancialHeaderView::create(ui::Rect frame)
 }
 
 FinancialHeaderView::FinancialHeaderView(ui::Rect frame) : ui::View(frame) {
-  iamge = ui::ImageView::create(ui::Image::named("Financial-AD"));
-  label1 = ui::Label::create();
-  label1->setTextAlignment(ui::TextAlignment::center);
-  label1->setTextColor(ui::Color::whiteColor());
-  label1->setFont(ui::Font::systemFontOfSize(30));
-  label2 = ui::Label::create();
-  label2->setTextAlignment(ui::TextAlignment::center);
-  label2->setTextColor(ui::Color::whiteColor());
-  label2->setFont(ui::Font::systemFontOfSize(15));
-  label2->setBackgroundColor(ui::Color::rgb255(0xEF, 0x57, 0x29));
-  label3 = ui::Label::create();
-  label4 = ui::Label::create();
-  iamge->addSubview(label1);
-  iamge->addSubview(label2);
-  addSubview(iamge);
+  iamge_ = ui::ImageView::create(ui::Image::named("Financial-AD"));
+  label1_ = ui::Label::create();
+  label1_->setTextAlignment(ui::TextAlignment::center);
+  label1_->setTextColor(ui::Color::whiteColor());
+  label1_->setFont(ui::Font::systemFontOfSize(30));
+  label2_ = ui::Label::create();
+  label2_->setTextAlignment(ui::TextAlignment::center);
+  label2_->setTextColor(ui::Color::whiteColor());
+  label2_->setFont(ui::Font::systemFontOfSize(15));
+  label2_->setBackgroundColor(ui::Color::rgb255(0xEF, 0x57, 0x29));
+  label3_ = ui::Label::create();
+  label4_ = ui::Label::create();
+  iamge_->addSubview(label1_);
+  iamge_->addSubview(label2_);
+  addSubview(iamge_);
 }
 
 void FinancialHeaderView::layoutSubviews() {
   ui::View::layoutSubviews();
-  iamge->setFrame(InvestCommon::scaledRect(0, 0, 320, 240));
-  label1->setFrame(InvestCommon::scaledRect(0, 74, 320, 76));
-  label2->setFrame(InvestCommon::scaledRect(0, 190, 320, 50));
+  iamge_->setFrame(InvestCommon::scaledRect(0, 0, 320, 240));
+  label1_->setFrame(InvestCommon::scaledRect(0, 74, 320, 76));
+  label2_->setFrame(InvestCommon::scaledRect(0, 190, 320, 50));
 }
 
 void FinancialHeaderView::showRateTerm(const std::string& aprStr, const Json& periodUnit,
                                        const std::string& period) {
-  label1->setAttributedText(emphasised("年化" + aprStr, 30, 100));
+  label1_->setAttributedText(emphasised("年化" + aprStr, 30, 100));
   const int unit = base::intValue(periodUnit);
   const char* unitText = unit == -1 ? "年" : unit == 0 ? "月" : "天";
-  label2->setAttributedText(emphasised("期限" + period + unitText, 15, 30));
+  label2_->setAttributedText(emphasised("期限" + period + unitText, 15, 30));
 }

@@ -22,6 +22,16 @@ class FinancialHeaderView : public ui::View {
   void showRateTerm(const std::string& aprStr, const Json& periodUnit, const std::string& period);
   void layoutSubviews() override;
 
-  std::shared_ptr<ui::ImageView> iamge;
-  std::shared_ptr<ui::Label> label1, label2, label3, label4;
+  const std::shared_ptr<ui::ImageView>& iamge() const { return iamge_; }
+  const std::shared_ptr<ui::Label>& label1() const { return label1_; }
+  const std::shared_ptr<ui::Label>& label2() const { return label2_; }
+  const std::shared_ptr<ui::Label>& label3() const { return label3_; }
+  const std::shared_ptr<ui::Label>& label4() const { return label4_; }
+
+ private:
+  std::shared_ptr<ui::Label> label1_;
+  std::shared_ptr<ui::Label> label2_;
+  std::shared_ptr<ui::Label> label3_;
+  std::shared_ptr<ui::Label> label4_;
+  std::shared_ptr<ui::ImageView> iamge_;
 };

@@ -33,32 +33,32 @@ void FinancialOtherViewController::creatView() {
       financialScrollView_,
       {"企业名称:", "营业执照:", "成立时间:", "经营范围:", "法人代表:", "注册资金:", "企业地址:"}, 1, kGrey,
       view()->bounds().width());
-  borrowPersonLable = grid.personHeading;
-  borrowDetailsLable = grid.detailsHeading;
+  borrowPersonLable_ = grid.personHeading;
+  borrowDetailsLable_ = grid.detailsHeading;
   InvestCommon::placeValues(financialScrollView_,
-                            {&nameLable, &businessLable, &foundingTimeLable, &companyAreaLable,
-                             &legalPersonLable, &registeredCapitalLabel, &addressLable},
+                            {&nameLable_, &businessLable_, &foundingTimeLable_, &companyAreaLable_,
+                             &legalPersonLable_, &registeredCapitalLabel_, &addressLable_},
                             grid.left + grid.caption.width + 10, grid.top,
                             w - grid.caption.width - grid.left - 10, grid.caption.height);
 }
 
 void FinancialOtherViewController::setInfoModel(const companyInfoModel& model) {
-  nameLable->setText(model.company_name());
-  businessLable->setText(model.busiCode());
-  foundingTimeLable->setText(model.foundingTimeStr());
-  companyAreaLable->setText(model.company_area());
-  legalPersonLable->setText(model.company_legal_person());
+  nameLable_->setText(model.company_name());
+  businessLable_->setText(model.busiCode());
+  foundingTimeLable_->setText(model.foundingTimeStr());
+  companyAreaLable_->setText(model.company_area());
+  legalPersonLable_->setText(model.company_legal_person());
   // Without a capital there is nothing to put before the unit.
   const std::string capital = base::textOf(model.registered_capital());
-  registeredCapitalLabel->setText(capital.empty() ? "" : capital + " 元人民币");
-  addressLable->setText(model.company_address());
+  registeredCapitalLabel_->setText(capital.empty() ? "" : capital + " 元人民币");
+  addressLable_->setText(model.company_address());
 }
 
 void FinancialOtherViewController::setModel(const CrrditorModel& model) {
   finArray_ = base::listOf(model.describeList());
   lowHight_ =
-      InvestCommon::layoutDescription(financialScrollView_, finArray_, borrowDetailsLable->frame().maxY(),
-                                      borrowDetailsLable->frame().minX(), kGrey);
+      InvestCommon::layoutDescription(financialScrollView_, finArray_, borrowDetailsLable_->frame().maxY(),
+                                      borrowDetailsLable_->frame().minX(), kGrey);
   financialScrollView_->setContentSize(ui::Size{view()->bounds().width(), lowHight_});
   view()->addSubview(financialScrollView_);
 }

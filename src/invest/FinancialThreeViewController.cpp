@@ -7,34 +7,35 @@
 
 CReditorTableViewCell::CReditorTableViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
-  investLable = ui::Label::create();
-  investLable->setTextAlignment(ui::TextAlignment::right);
-  investLable->setFont(ui::Font::systemFontOfSize(14));
-  investLable->setTextColor(ui::Color::rgb255(191, 46, 46));
-  timeLable = ui::Label::create();
-  timeLable->setTextColor(ui::Color::rgb255(127, 128, 128));
-  timeLable->setFont(ui::Font::systemFontOfSize(12));
-  nameLable = ui::Label::create();
-  nameLable->setTextColor(ui::Color::blackColor());
-  nameLable->setFont(ui::Font::systemFontOfSize(12));
-  lowLable = ui::Label::create();
-  lowLable->setBackgroundColor(ui::Color::rgb255(220, 220, 220));
-  for (const auto& label : {investLable, timeLable, nameLable, lowLable}) contentView()->addSubview(label);
+  investLable_ = ui::Label::create();
+  investLable_->setTextAlignment(ui::TextAlignment::right);
+  investLable_->setFont(ui::Font::systemFontOfSize(14));
+  investLable_->setTextColor(ui::Color::rgb255(191, 46, 46));
+  timeLable_ = ui::Label::create();
+  timeLable_->setTextColor(ui::Color::rgb255(127, 128, 128));
+  timeLable_->setFont(ui::Font::systemFontOfSize(12));
+  nameLable_ = ui::Label::create();
+  nameLable_->setTextColor(ui::Color::blackColor());
+  nameLable_->setFont(ui::Font::systemFontOfSize(12));
+  lowLable_ = ui::Label::create();
+  lowLable_->setBackgroundColor(ui::Color::rgb255(220, 220, 220));
+  for (const auto& label : {investLable_, timeLable_, nameLable_, lowLable_})
+    contentView()->addSubview(label);
 }
 
 void CReditorTableViewCell::layoutSubviews() {
   ui::TableViewCell::layoutSubviews();
   const double w = ui::Screen::main().bounds().width();
-  nameLable->setFrame(ui::Rect(20, 0, w / 2, 40));
-  timeLable->setFrame(ui::Rect(20, nameLable->frame().maxY(), w / 2, 10));
-  investLable->setFrame(ui::Rect(w / 2, 30, w / 2 - 20, 20));
-  lowLable->setFrame(ui::Rect(0, contentView()->frame().height() - 1, w, 1));
+  nameLable_->setFrame(ui::Rect(20, 0, w / 2, 40));
+  timeLable_->setFrame(ui::Rect(20, nameLable_->frame().maxY(), w / 2, 10));
+  investLable_->setFrame(ui::Rect(w / 2, 30, w / 2 - 20, 20));
+  lowLable_->setFrame(ui::Rect(0, contentView()->frame().height() - 1, w, 1));
 }
 
 void CReditorTableViewCell::setModel(const BorrowIDModel& model) {
-  timeLable->setText(model.time());
-  nameLable->setText(model.name());
-  investLable->setText(model.invest_amount());
+  timeLable_->setText(model.time());
+  nameLable_->setText(model.name());
+  investLable_->setText(model.invest_amount());
 }
 
 void FinancialThreeViewController::viewDidLoad() {

@@ -18,8 +18,16 @@ class CReditorTableViewCell : public ui::TableViewCell {
   CReditorTableViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
   void layoutSubviews() override;
   void setModel(const BorrowIDModel& model);
+  const std::shared_ptr<ui::Label>& nameLable() const { return nameLable_; }
+  const std::shared_ptr<ui::Label>& timeLable() const { return timeLable_; }
+  const std::shared_ptr<ui::Label>& investLable() const { return investLable_; }
+  const std::shared_ptr<ui::Label>& lowLable() const { return lowLable_; }
 
-  std::shared_ptr<ui::Label> nameLable, timeLable, investLable, lowLable;
+ private:
+  std::shared_ptr<ui::Label> nameLable_;
+  std::shared_ptr<ui::Label> timeLable_;
+  std::shared_ptr<ui::Label> investLable_;
+  std::shared_ptr<ui::Label> lowLable_;
 };
 
 // The investment-records tab: the one unpaged list of its host's records answer.

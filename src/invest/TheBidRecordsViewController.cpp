@@ -21,26 +21,26 @@ std::shared_ptr<TheBidRecordsCell> TheBidRecordsCell::cellWithTableView(
 
 TheBidRecordsCell::TheBidRecordsCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {
-  name = ui::Label::create();
-  name->setFont(ui::Font::systemFontOfSize(17));
-  time = ui::Label::create();
-  time->setFont(ui::Font::systemFontOfSize(12));
-  time->setTextColor(ui::Color::rgb255(0xC8, 0xC8, 0xC8));
-  investAmount = ui::Label::create();
-  investAmount->setFont(ui::Font::systemFontOfSize(16));
-  investAmount->setTextColor(ui::Color::redColor());
-  investAmount->setTextAlignment(ui::TextAlignment::right);
-  for (const auto& label : {name, time, investAmount}) contentView()->addSubview(label);
+  name_ = ui::Label::create();
+  name_->setFont(ui::Font::systemFontOfSize(17));
+  time_ = ui::Label::create();
+  time_->setFont(ui::Font::systemFontOfSize(12));
+  time_->setTextColor(ui::Color::rgb255(0xC8, 0xC8, 0xC8));
+  investAmount_ = ui::Label::create();
+  investAmount_->setFont(ui::Font::systemFontOfSize(16));
+  investAmount_->setTextColor(ui::Color::redColor());
+  investAmount_->setTextAlignment(ui::TextAlignment::right);
+  for (const auto& label : {name_, time_, investAmount_}) contentView()->addSubview(label);
 }
 
 void TheBidRecordsCell::setModel(const TheBidRecordsModel& model) {
   model_ = model;
-  name->setFrame(InvestCommon::scaledRect(15, 15, 120, 15));
-  time->setFrame(InvestCommon::scaledRect(15, 32, 120, 15));
-  investAmount->setFrame(InvestCommon::scaledRect(160, 13, 145, 30));
-  name->setText(model.name);
-  time->setText(model.time);
-  investAmount->setText(model.investAmount);
+  name_->setFrame(InvestCommon::scaledRect(15, 15, 120, 15));
+  time_->setFrame(InvestCommon::scaledRect(15, 32, 120, 15));
+  investAmount_->setFrame(InvestCommon::scaledRect(160, 13, 145, 30));
+  name_->setText(model.name);
+  time_->setText(model.time);
+  investAmount_->setText(model.investAmount);
 }
 
 std::shared_ptr<TheBidRecordsViewController> TheBidRecordsViewController::create() {

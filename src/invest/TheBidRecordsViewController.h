@@ -27,10 +27,14 @@ class TheBidRecordsCell : public ui::TableViewCell {
 
   void setModel(const TheBidRecordsModel& model);
   const TheBidRecordsModel& model() const { return model_; }
-
-  std::shared_ptr<ui::Label> name, time, investAmount;
+  const std::shared_ptr<ui::Label>& name() const { return name_; }
+  const std::shared_ptr<ui::Label>& time() const { return time_; }
+  const std::shared_ptr<ui::Label>& investAmount() const { return investAmount_; }
 
  private:
+  std::shared_ptr<ui::Label> name_;
+  std::shared_ptr<ui::Label> time_;
+  std::shared_ptr<ui::Label> investAmount_;
   TheBidRecordsModel model_;
 };
 

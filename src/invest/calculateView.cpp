@@ -37,29 +37,29 @@ std::shared_ptr<calculateView> calculateView::create() {
       [weak](const base::Notification&) {
         if (auto self = std::static_pointer_cast<calculateView>(weak.lock())) self->textFieldChanged();
       },
-      static_cast<const ui::View*>(view->calculateField.get()));
+      static_cast<const ui::View*>(view->calculateField().get()));
   return view;
 }
 
 calculateView::calculateView() {
   layer().setCornerRadius(5);
-  calculateField = ui::TextField::create();
-  calculateField->setKeyboardType(ui::KeyboardType::decimalPad);
-  calculateField->setBorderStyle(ui::TextBorderStyle::roundedRect);
-  calculateField->setPlaceholder("请输入理财金额");
-  earnings = makeLabel(17, std::nullopt);
-  earningsLabel = makeLabel(10, kCaptionGrey);
-  earningNumber = makeLabel(12, ui::Color::redColor());
-  financial = makeLabel(10, kCaptionGrey);
-  financialTime = makeLabel(12, kBlue);
-  backImage = ui::ImageView::create(ui::Image::named("苏打粉撒发"));
-  expectedEarning = makeLabel(12, kCaptionGrey);
-  expectedEarningNumber = makeLabel(16, ui::Color::redColor());
-  Total = makeLabel(12, kCaptionGrey);
-  TotalNumber = makeLabel(16, kBlue);
+  calculateField_ = ui::TextField::create();
+  calculateField_->setKeyboardType(ui::KeyboardType::decimalPad);
+  calculateField_->setBorderStyle(ui::TextBorderStyle::roundedRect);
+  calculateField_->setPlaceholder("请输入理财金额");
+  earnings_ = makeLabel(17, std::nullopt);
+  earningsLabel_ = makeLabel(10, kCaptionGrey);
+  earningNumber_ = makeLabel(12, ui::Color::redColor());
+  financial_ = makeLabel(10, kCaptionGrey);
+  financialTime_ = makeLabel(12, kBlue);
+  backImage_ = ui::ImageView::create(ui::Image::named("苏打粉撒发"));
+  expectedEarning_ = makeLabel(12, kCaptionGrey);
+  expectedEarningNumber_ = makeLabel(16, ui::Color::redColor());
+  Total_ = makeLabel(12, kCaptionGrey);
+  TotalNumber_ = makeLabel(16, kBlue);
   for (const std::shared_ptr<ui::View>& part : std::initializer_list<std::shared_ptr<ui::View>>{
-           calculateField, earnings, earningsLabel, earningNumber, financial, financialTime, backImage,
-           expectedEarning, expectedEarningNumber, Total, TotalNumber}) {
+           calculateField_, earnings_, earningsLabel_, earningNumber_, financial_, financialTime_, backImage_,
+           expectedEarning_, expectedEarningNumber_, Total_, TotalNumber_}) {
     addSubview(part);
   }
 }
@@ -67,43 +67,43 @@ calculateView::calculateView() {
 void calculateView::layoutSubviews() {
   ui::View::layoutSubviews();
   using InvestCommon::scaledRect;
-  backImage->setFrame(scaledRect(0, 114, 290, 60));
-  calculateField->setFrame(scaledRect(10, 37, 270, 45));
-  earnings->setFrame(scaledRect(10, 10, 80, 17));
-  earningsLabel->setFrame(scaledRect(15, 93, 90, 12));
-  earningNumber->setFrame(scaledRect(95, 93, 60, 12));
-  financial->setFrame(scaledRect(135, 93, 90, 12));
-  financialTime->setFrame(scaledRect(225, 93, 30, 12));
-  expectedEarning->setFrame(scaledRect(15, 125, 90, 12));
-  expectedEarningNumber->setFrame(scaledRect(25, 151, 100, 16));
-  Total->setFrame(scaledRect(135, 125, 90, 12));
-  TotalNumber->setFrame(scaledRect(135, 151, 100, 16));
+  backImage_->setFrame(scaledRect(0, 114, 290, 60));
+  calculateField_->setFrame(scaledRect(10, 37, 270, 45));
+  earnings_->setFrame(scaledRect(10, 10, 80, 17));
+  earningsLabel_->setFrame(scaledRect(15, 93, 90, 12));
+  earningNumber_->setFrame(scaledRect(95, 93, 60, 12));
+  financial_->setFrame(scaledRect(135, 93, 90, 12));
+  financialTime_->setFrame(scaledRect(225, 93, 30, 12));
+  expectedEarning_->setFrame(scaledRect(15, 125, 90, 12));
+  expectedEarningNumber_->setFrame(scaledRect(25, 151, 100, 16));
+  Total_->setFrame(scaledRect(135, 125, 90, 12));
+  TotalNumber_->setFrame(scaledRect(135, 151, 100, 16));
 }
 
 void calculateView::setModel(std::shared_ptr<FinancialModel> model) {
   model1_ = std::move(model);
-  calculateField->becomeFirstResponder();
+  calculateField_->becomeFirstResponder();
   if (!model1_) return;
-  earnings->setText("收益计算");
-  earningsLabel->setText("年化率");
-  earningNumber->setText(model1_->aprStr());
-  financial->setText("投资期限");
+  earnings_->setText("收益计算");
+  earningsLabel_->setText("年化率");
+  earningNumber_->setText(model1_->aprStr());
+  financial_->setText("投资期限");
   const std::string period = base::textOf(model1_->period());
   switch (base::intValue(model1_->period_unit())) {
     case -1:
-      financialTime->setText(period + "年");
+      financialTime_->setText(period + "年");
       break;
     case 0:
-      financialTime->setText(period + "个月");
+      financialTime_->setText(period + "个月");
       break;
     case 1:
-      financialTime->setText(period + "天");
+      financialTime_->setText(period + "天");
       break;
     default:
       break;
   }
-  expectedEarning->setText("预期收益");
-  Total->setText("合计本息");
+  expectedEarning_->setText("预期收益");
+  Total_->setText("合计本息");
 }
 
 void calculateView::textFieldChanged() {
@@ -112,19 +112,19 @@ void calculateView::textFieldChanged() {
   if (unit != -1 && unit != 0 && unit != 1) return;
   // Money is worked out in double precision: single precision loses cents on amounts of a few
   // hundred thousand.
-  const double amount = base::intValue(Json(calculateField->text()));
+  const double amount = base::intValue(Json(calculateField_->text()));
   const double rate = base::intValue(Json(model1_->aprStr()));
   const double period = base::intValue(model1_->period());
   double income = amount * rate * period;
   if (unit == -1) {
     income = income / 100;
-    expectedEarningNumber->setText(format("%f", income));
+    expectedEarningNumber_->setText(format("%f", income));
   } else if (unit == 1) {
     income = income / 365 / 100;
-    expectedEarningNumber->setText(format("%f", income));
+    expectedEarningNumber_->setText(format("%f", income));
   } else {
     income = income / 12 / 100;
-    expectedEarningNumber->setText(format("%.2f", income));
+    expectedEarningNumber_->setText(format("%.2f", income));
   }
-  TotalNumber->setText(format("%.2f", amount + income));
+  TotalNumber_->setText(format("%.2f", amount + income));
 }

@@ -13,12 +13,12 @@ std::shared_ptr<markDetailCell> markDetailCell::cellWithTableView(const std::sha
 }
 
 markDetailCell::markDetailCell() : ui::TableViewCell(ui::TableViewCellStyle::defaultStyle, "") {
-  content1 = ui::Label::create();
-  content1->setNumberOfLines(0);
-  content1->setFont(ui::Font::systemFontOfSize(14));
-  image = ui::ImageView::create();
-  image->setContentMode(ui::ContentMode::scaleToFill);
-  image->setUserInteractionEnabled(true);
+  content1_ = ui::Label::create();
+  content1_->setNumberOfLines(0);
+  content1_->setFont(ui::Font::systemFontOfSize(14));
+  image_ = ui::ImageView::create();
+  image_->setContentMode(ui::ContentMode::scaleToFill);
+  image_->setUserInteractionEnabled(true);
 }
 
 void markDetailCell::setModel(std::shared_ptr<markDetailModel> model) {
@@ -29,13 +29,13 @@ void markDetailCell::setModel(std::shared_ptr<markDetailModel> model) {
 
 void markDetailCell::settingData() {
   if (!model_ || model_->type() != markDetailModel::kPicture) return;
-  if (image->gestureRecognizers().empty()) {
+  if (image_->gestureRecognizers().empty()) {
     std::weak_ptr<ui::View> weak = weak_from_this();
-    image->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
+    image_->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
       if (auto self = std::static_pointer_cast<markDetailCell>(weak.lock())) self->magnifyImage();
     }));
   }
-  InvestCommon::loadServerImage(image, model_->content());
+  InvestCommon::loadServerImage(image_, model_->content());
 }
 
 void markDetailCell::settingFrame() {
@@ -44,18 +44,18 @@ void markDetailCell::settingFrame() {
   switch (model_->type()) {
     case markDetailModel::kText:
     case markDetailModel::kPlainDescription: {
-      content1->setFrame(ui::Rect(15, 10, width, 10));
+      content1_->setFrame(ui::Rect(15, 10, width, 10));
       ui::AttributedString text(model_->type() == markDetailModel::kText ? model_->content()
                                                                          : model_->describeStr1());
       text.addLineSpacing(8, ui::Range{0, text.length()});
-      content1->setAttributedText(text);
-      content1->sizeToFit();
-      contentView()->addSubview(content1);
+      content1_->setAttributedText(text);
+      content1_->sizeToFit();
+      contentView()->addSubview(content1_);
       break;
     }
     case markDetailModel::kPicture:
-      image->setFrame(ui::Rect(15, 5, width, 210));
-      contentView()->addSubview(image);
+      image_->setFrame(ui::Rect(15, 5, width, 210));
+      contentView()->addSubview(image_);
       break;
     default:
       break;
@@ -63,5 +63,5 @@ void markDetailCell::settingFrame() {
 }
 
 void markDetailCell::magnifyImage() {
-  SJAvatarBrowser::showImage(image);
+  SJAvatarBrowser::showImage(image_);
 }

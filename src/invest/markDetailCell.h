@@ -18,11 +18,12 @@ class markDetailCell : public ui::TableViewCell {
   void setModel(std::shared_ptr<markDetailModel> model);
   const std::shared_ptr<markDetailModel>& model() const { return model_; }
   void magnifyImage();
-
-  std::shared_ptr<ui::Label> content1;
-  std::shared_ptr<ui::ImageView> image;
+  const std::shared_ptr<ui::Label>& content1() const { return content1_; }
+  const std::shared_ptr<ui::ImageView>& image() const { return image_; }
 
  private:
+  std::shared_ptr<ui::Label> content1_;
+  std::shared_ptr<ui::ImageView> image_;
   void settingData();
   void settingFrame();
 

@@ -20,49 +20,49 @@ std::shared_ptr<markDetailHerderView> markDetailHerderView::create() {
 }
 
 markDetailHerderView::markDetailHerderView() {
-  TheBorrowerDetail = makeLabel("借款人详情：", 14);
+  TheBorrowerDetail_ = makeLabel("借款人详情：", 14);
   // Two captions end in an ASCII colon, as the platform's own pages write them.
-  realNameLabel = makeLabel("真实姓名：", 12);
-  sexLabel = makeLabel("性别：", 12);
-  maritalLabel = makeLabel("婚姻状况：", 12);
-  cityLabel = makeLabel("户口：", 12);
-  ageLabel = makeLabel("年龄：", 12);
-  educationLabel = makeLabel("教育情况:", 12);
-  hoseLabel = makeLabel("购房情况：", 12);
-  carLabel = makeLabel("购车情况:", 12);
-  for (auto* value : {&realName, &sex, &marital, &city, &age, &education, &hose, &car})
+  realNameLabel_ = makeLabel("真实姓名：", 12);
+  sexLabel_ = makeLabel("性别：", 12);
+  maritalLabel_ = makeLabel("婚姻状况：", 12);
+  cityLabel_ = makeLabel("户口：", 12);
+  ageLabel_ = makeLabel("年龄：", 12);
+  educationLabel_ = makeLabel("教育情况:", 12);
+  hoseLabel_ = makeLabel("购房情况：", 12);
+  carLabel_ = makeLabel("购车情况:", 12);
+  for (auto* value : {&realName_, &sex_, &marital_, &city_, &age_, &education_, &hose_, &car_})
     *value = makeLabel("", 12);
   for (const auto& label :
-       {TheBorrowerDetail, realNameLabel, sexLabel, maritalLabel, cityLabel, ageLabel, educationLabel,
-        hoseLabel, carLabel, realName, sex, marital, city, age, education, hose, car}) {
+       {TheBorrowerDetail_, realNameLabel_, sexLabel_, maritalLabel_, cityLabel_, ageLabel_, educationLabel_,
+        hoseLabel_, carLabel_, realName_, sex_, marital_, city_, age_, education_, hose_, car_}) {
     addSubview(label);
   }
 }
 
 void markDetailHerderView::setModel(const markDetailModel& model) {
-  realName->setText(model.realName());
-  sex->setText(model.sex());
-  marital->setText(model.marital());
-  city->setText(model.city());
-  age->setText(model.age());
-  education->setText(model.education());
-  hose->setText(model.hose());
-  car->setText(model.car());
+  realName_->setText(model.realName());
+  sex_->setText(model.sex());
+  marital_->setText(model.marital());
+  city_->setText(model.city());
+  age_->setText(model.age());
+  education_->setText(model.education());
+  hose_->setText(model.hose());
+  car_->setText(model.car());
 }
 
 void markDetailHerderView::layoutSubviews() {
   ui::View::layoutSubviews();
   using InvestCommon::scaledRect;
-  TheBorrowerDetail->setFrame(scaledRect(15, 15, 120, 14));
+  TheBorrowerDetail_->setFrame(scaledRect(15, 15, 120, 14));
   struct Row {
     double y;
     double captionWidth;
     std::shared_ptr<ui::Label> leftCaption, leftValue, rightCaption, rightValue;
   };
-  const Row rows[] = {{44, 70, realNameLabel, realName, sexLabel, sex},
-                      {63, 70, maritalLabel, marital, cityLabel, city},
-                      {82, 70, ageLabel, age, educationLabel, education},
-                      {101, 80, hoseLabel, hose, carLabel, car}};
+  const Row rows[] = {{44, 70, realNameLabel_, realName_, sexLabel_, sex_},
+                      {63, 70, maritalLabel_, marital_, cityLabel_, city_},
+                      {82, 70, ageLabel_, age_, educationLabel_, education_},
+                      {101, 80, hoseLabel_, hose_, carLabel_, car_}};
   for (const auto& row : rows) {
     row.leftCaption->setFrame(scaledRect(15, row.y, row.captionWidth, 9));
     row.leftValue->setFrame(scaledRect(85, row.y, 80, 9));

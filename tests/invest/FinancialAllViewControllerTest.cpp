@@ -49,20 +49,20 @@ TEST_F(FinancialAllViewControllerTest, CompanyBorrowerGetsTheCompanyPageWithTheL
   ASSERT_TRUE(tabs->VC0());
   EXPECT_FALSE(tabs->VC1());
   auto page = tabs->VC0();
-  EXPECT_EQ(page->nameLable->text(), "杭州青禾茶业有限公司");
-  EXPECT_EQ(page->businessLable->text(), "330106000123456");
-  EXPECT_EQ(page->foundingTimeLable->text(), "2012-04-18");
-  EXPECT_EQ(page->companyAreaLable->text(), "茶叶种植、加工与销售");
-  EXPECT_EQ(page->legalPersonLable->text(), "周**");
-  EXPECT_EQ(page->registeredCapitalLabel->text(), "500 元人民币");
-  EXPECT_EQ(page->addressLable->text(), "杭州市西湖区龙井路88号");
+  EXPECT_EQ(page->nameLable()->text(), "杭州青禾茶业有限公司");
+  EXPECT_EQ(page->businessLable()->text(), "330106000123456");
+  EXPECT_EQ(page->foundingTimeLable()->text(), "2012-04-18");
+  EXPECT_EQ(page->companyAreaLable()->text(), "茶叶种植、加工与销售");
+  EXPECT_EQ(page->legalPersonLable()->text(), "周**");
+  EXPECT_EQ(page->registeredCapitalLabel()->text(), "500 元人民币");
+  EXPECT_EQ(page->addressLable()->text(), "杭州市西湖区龙井路88号");
   // Every value stands on its caption's line.
   for (int i = 0; i < 7; ++i) {
     auto caption = page->financialScrollView()->viewWithTag(10000 + i);
     ASSERT_TRUE(caption);
-    auto values = {page->nameLable,        page->businessLable,    page->foundingTimeLable,
-                   page->companyAreaLable, page->legalPersonLable, page->registeredCapitalLabel,
-                   page->addressLable};
+    auto values = {page->nameLable(),        page->businessLable(),    page->foundingTimeLable(),
+                   page->companyAreaLable(), page->legalPersonLable(), page->registeredCapitalLabel(),
+                   page->addressLable()};
     EXPECT_DOUBLE_EQ((values.begin() + i)->get()->frame().minY(), caption->frame().minY());
   }
 
@@ -86,9 +86,9 @@ TEST_F(FinancialAllViewControllerTest, LicenceInsideTheCompanyOnlyLeavesItsRowEm
   server_->setFixture("4002", answer);
   auto tabs = openLoaded(8);
   ASSERT_TRUE(tabs->VC0());
-  EXPECT_EQ(tabs->VC0()->nameLable->text(), "甲公司");
-  EXPECT_EQ(tabs->VC0()->businessLable->text(), "");
-  EXPECT_EQ(tabs->VC0()->registeredCapitalLabel->text(), "");
+  EXPECT_EQ(tabs->VC0()->nameLable()->text(), "甲公司");
+  EXPECT_EQ(tabs->VC0()->businessLable()->text(), "");
+  EXPECT_EQ(tabs->VC0()->registeredCapitalLabel()->text(), "");
 }
 
 TEST_F(FinancialAllViewControllerTest, PersonalBorrowerGetsTwoColumnsAndTheDescription) {
@@ -101,10 +101,10 @@ TEST_F(FinancialAllViewControllerTest, PersonalBorrowerGetsTwoColumnsAndTheDescr
     int captionTag;
     const char* text;
   };
-  const Row rows[] = {{page->realNameLable, 0, "王**"},  {page->maritalLable, 1, "已婚"},
-                      {page->sexLable, 2, "女"},         {page->cityLable, 3, "浙江杭州"},
-                      {page->ageLable, 4, "34"},         {page->carLable, 5, "有"},
-                      {page->educationLable, 6, "本科"}, {page->hostLabel, 7, "有"}};
+  const Row rows[] = {{page->realNameLable(), 0, "王**"},  {page->maritalLable(), 1, "已婚"},
+                      {page->sexLable(), 2, "女"},         {page->cityLable(), 3, "浙江杭州"},
+                      {page->ageLable(), 4, "34"},         {page->carLable(), 5, "有"},
+                      {page->educationLable(), 6, "本科"}, {page->hostLabel(), 7, "有"}};
   for (const auto& row : rows) {
     auto caption = page->financialScrollView()->viewWithTag(10000 + row.captionTag);
     ASSERT_TRUE(caption);
@@ -114,7 +114,7 @@ TEST_F(FinancialAllViewControllerTest, PersonalBorrowerGetsTwoColumnsAndTheDescr
     EXPECT_DOUBLE_EQ(row.value->frame().minX(), caption->frame().maxX() + 10) << row.text;
   }
   // One paragraph, then the picture right at its bottom; 150 points of room after the picture.
-  const double heading = page->borrowDetailsLable->frame().maxY();
+  const double heading = page->borrowDetailsLable()->frame().maxY();
   auto paragraph = page->financialScrollView()->subviews().end()[-2];
   auto picture = std::dynamic_pointer_cast<ui::ImageView>(page->financialScrollView()->subviews().back());
   ASSERT_TRUE(picture);
@@ -177,17 +177,17 @@ TEST_F(FinancialAllViewControllerTest, RecordsShowExactlyAsSentAndNoFurtherPageI
   auto cell =
       std::dynamic_pointer_cast<CReditorTableViewCell>(table->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->nameLable->text(), "用户0");
-  EXPECT_EQ(cell->timeLable->text(), "2026-12-01 10:00:10");
-  EXPECT_EQ(cell->investLable->text(), "100.00");
-  EXPECT_EQ(cell->investLable->frame(), ui::Rect(160, 30, 140, 20));
+  EXPECT_EQ(cell->nameLable()->text(), "用户0");
+  EXPECT_EQ(cell->timeLable()->text(), "2026-12-01 10:00:10");
+  EXPECT_EQ(cell->investLable()->text(), "100.00");
+  EXPECT_EQ(cell->investLable()->frame(), ui::Rect(160, 30, 140, 20));
   EXPECT_EQ(cell->selectionStyle(), ui::TableViewCellSelectionStyle::none);
   driver().swipeToEnd(table, testing::Driver::Direction::up);
   auto last =
       std::dynamic_pointer_cast<CReditorTableViewCell>(table->cellForRowAtIndexPath(ui::IndexPath{0, 25}));
   ASSERT_TRUE(last);
-  EXPECT_EQ(last->nameLable->text(), "");
-  EXPECT_EQ(last->investLable->text(), "5");
+  EXPECT_EQ(last->nameLable()->text(), "");
+  EXPECT_EQ(last->investLable()->text(), "5");
   driver().advance(2);
   EXPECT_EQ(requestsOf("4003"), 1u);
 }

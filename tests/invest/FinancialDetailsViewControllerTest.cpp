@@ -68,12 +68,12 @@ TEST_F(FinancialDetailsViewControllerTest, LoadsTheProductAndShowsTheBarThreeTen
   EXPECT_EQ(sent[0].params.at("borrowId"), "1");
 
   auto top = detail->topView();
-  EXPECT_EQ(top->yearForYieldLable->attributedText()->string(), "12%");
-  EXPECT_EQ(top->timeLable->attributedText()->string(), "理财期限:  6个月");
-  EXPECT_EQ(top->moneySurplusLable->text(), "50000元");
-  EXPECT_EQ(top->assigenmentLable->text(), "可转让");
+  EXPECT_EQ(top->yearForYieldLable()->attributedText()->string(), "12%");
+  EXPECT_EQ(top->timeLable()->attributedText()->string(), "理财期限:  6个月");
+  EXPECT_EQ(top->moneySurplusLable()->text(), "50000元");
+  EXPECT_EQ(top->assigenmentLable()->text(), "可转让");
   // Six characters or more: the first four only.
-  EXPECT_EQ(top->paymentLable->text(), "按月付息");
+  EXPECT_EQ(top->paymentLable()->text(), "按月付息");
   EXPECT_TRUE(top->isCounting());
 
   driver().advance(0.29);
@@ -107,7 +107,7 @@ TEST_F(FinancialDetailsViewControllerTest, InvestButtonIsDecidedByTimeAndAmountL
     EXPECT_EQ(button->isEnabled(), c.open);
     EXPECT_EQ(button->backgroundColor(),
               c.open ? ui::Color::rgb255(191, 46, 46) : ui::Color::rgb255(210, 210, 210));
-    if (!c.open) EXPECT_EQ(detail->topView()->timeSurplusLable->text(), "已结束");
+    if (!c.open) EXPECT_EQ(detail->topView()->timeSurplusLable()->text(), "已结束");
   }
 }
 
@@ -171,7 +171,7 @@ TEST_F(FinancialDetailsViewControllerTest, FailedAnswerShowsItsMessageOrTheBusyT
     EXPECT_EQ(lastHud(), c.shown);
     driver().advance(1);
     EXPECT_FALSE(detail->investmentButton());
-    EXPECT_EQ(detail->topView()->moneySurplusLable->text(), "");
+    EXPECT_EQ(detail->topView()->moneySurplusLable()->text(), "");
   }
 }
 
@@ -203,20 +203,20 @@ TEST_F(FinancialDetailsViewControllerTest, CalculatorWorksOutIncomeForEachTermUn
     driver().tap("jisuanqi");
     auto calculator = detail->calculate();
     ASSERT_TRUE(calculator);
-    EXPECT_TRUE(calculator->calculateField->isFirstResponder());
-    EXPECT_EQ(calculator->earningNumber->text(), c.rate);
-    EXPECT_EQ(calculator->financialTime->text(), c.term);
-    EXPECT_EQ(calculator->expectedEarningNumber->text(), "");
-    driver().type(calculator->calculateField, c.amount);
-    EXPECT_EQ(calculator->expectedEarningNumber->text(), c.income);
-    EXPECT_EQ(calculator->TotalNumber->text(), c.total);
+    EXPECT_TRUE(calculator->calculateField()->isFirstResponder());
+    EXPECT_EQ(calculator->earningNumber()->text(), c.rate);
+    EXPECT_EQ(calculator->financialTime()->text(), c.term);
+    EXPECT_EQ(calculator->expectedEarningNumber()->text(), "");
+    driver().type(calculator->calculateField(), c.amount);
+    EXPECT_EQ(calculator->expectedEarningNumber()->text(), c.income);
+    EXPECT_EQ(calculator->TotalNumber()->text(), c.total);
     // A tap on the dimmed area closes the overlay and the keyboard and reaches nothing behind it.
     auto overlay = FinancialDetailsViewController::overlayWindow();
     ASSERT_TRUE(overlay);
     driver().tap(overlay->subviews().front());
     EXPECT_FALSE(FinancialDetailsViewController::overlayWindow());
     EXPECT_TRUE(overlay->isHidden());
-    EXPECT_FALSE(calculator->calculateField->isFirstResponder());
+    EXPECT_FALSE(calculator->calculateField()->isFirstResponder());
     EXPECT_EQ(navigation_->viewControllers().size(), 1u);
   }
 }
@@ -225,18 +225,18 @@ TEST_F(FinancialDetailsViewControllerTest, ClearedAmountGivesTheResultsOfZero) {
   server_->setFixture("4004", product({{"period_unit", 1}, {"period", 30}}));
   auto detail = openLoaded(7);
   driver().tap("jisuanqi");
-  auto field = detail->calculate()->calculateField;
+  auto field = detail->calculate()->calculateField();
   driver().type(field, "5");
   field->deleteBackward();
-  EXPECT_EQ(detail->calculate()->expectedEarningNumber->text(), "0.000000");
-  EXPECT_EQ(detail->calculate()->TotalNumber->text(), "0.00");
+  EXPECT_EQ(detail->calculate()->expectedEarningNumber()->text(), "0.000000");
+  EXPECT_EQ(detail->calculate()->TotalNumber()->text(), "0.00");
 }
 
 TEST_F(FinancialDetailsViewControllerTest, PanelCountsDownEverySecondAndEnds) {
   server_->setFixture("4004", product({{"investExpireTimeStr", deviceTime(86400 + 3600 + 60 + 2)}}));
   auto detail = open(7);
   ASSERT_TRUE(runUntil([&] { return detail->topView()->isCounting(); }));
-  auto label = detail->topView()->timeSurplusLable;
+  auto label = detail->topView()->timeSurplusLable();
   EXPECT_EQ(label->text(), "");
   driver().advance(1);
   EXPECT_EQ(label->text(), "1天1时1分1秒");
@@ -258,7 +258,7 @@ TEST_F(FinancialDetailsViewControllerTest, CountdownStopsWhileTheDetailIsCovered
   navigation_->popViewControllerAnimated(false);
   EXPECT_TRUE(panel->isCounting());
   driver().advance(1);
-  EXPECT_EQ(panel->timeSurplusLable->text(), "0天0时1分28秒");
+  EXPECT_EQ(panel->timeSurplusLable()->text(), "0天0时1分28秒");
 }
 
 TEST_F(FinancialDetailsViewControllerTest, TermUnitsAndTransferBadgeOfThePanel) {
@@ -279,8 +279,8 @@ TEST_F(FinancialDetailsViewControllerTest, TermUnitsAndTransferBadgeOfThePanel) 
         product({{"period_unit", c.unit}, {"period", c.period}, {"is_debt", c.debt}}));
     auto panel = FinancialTopView::initWithFrame(ui::Rect(0, 0, 320, 250));
     panel->setFinancialModel(model);
-    EXPECT_EQ(panel->timeLable->attributedText()->string(), c.term);
-    EXPECT_EQ(panel->assigenmentLable->text(), c.badge);
+    EXPECT_EQ(panel->timeLable()->attributedText()->string(), c.term);
+    EXPECT_EQ(panel->assigenmentLable()->text(), c.badge);
   }
 }
 
@@ -294,7 +294,7 @@ TEST_F(FinancialDetailsViewControllerTest, DetailAndCalculatorMatchTheirReferenc
   driver().advance(1);
   EXPECT_TRUE(matchesGolden("detail_product"));
   driver().tap("jisuanqi");
-  driver().type(detail->calculate()->calculateField, "10000");
+  driver().type(detail->calculate()->calculateField(), "10000");
   EXPECT_TRUE(matchesGolden("detail_calculator"));
 }
 

@@ -31,8 +31,8 @@ TEST_F(FinancialHeaderViewTest, RateAndTermWithTheirFiguresEnlarged) {
   for (const auto& c : cases) {
     auto header = FinancialHeaderView::create(ui::Rect(0, 0, 320, 240));
     header->setModel(c.detail);
-    const auto& rate = *header->label1->attributedText();
-    const auto& term = *header->label2->attributedText();
+    const auto& rate = *header->label1()->attributedText();
+    const auto& term = *header->label2()->attributedText();
     EXPECT_EQ(rate.string(), c.rate);
     EXPECT_EQ(term.string(), c.term);
     EXPECT_EQ(rate.attributesAt(0).font, ui::Font::systemFontOfSize(30));
@@ -46,7 +46,7 @@ TEST_F(FinancialHeaderViewTest, RateAndTermWithTheirFiguresEnlarged) {
 TEST_F(FinancialHeaderViewTest, EmptyRateLeavesTheCaptionInTheBaseFont) {
   auto header = FinancialHeaderView::create(ui::Rect(0, 0, 320, 240));
   header->setModel(Detail{"", 0, "3"});
-  const auto& rate = *header->label1->attributedText();
+  const auto& rate = *header->label1()->attributedText();
   EXPECT_EQ(rate.string(), "年化");
   EXPECT_EQ(rate.attributesAt(1).font, ui::Font::systemFontOfSize(30));
 }

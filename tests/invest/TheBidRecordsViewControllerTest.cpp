@@ -128,10 +128,10 @@ TEST_F(TheBidRecordsViewControllerTest, RowShowsTheRecordAsSentScaledToTheScreen
   auto cell = std::dynamic_pointer_cast<TheBidRecordsCell>(
       records->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->name->text(), "张**");
-  EXPECT_EQ(cell->investAmount->text(), "1000");
-  EXPECT_EQ(cell->time->text(), "2026-12-01 10:00:00");
-  const ui::Rect amount = cell->investAmount->frame();
+  EXPECT_EQ(cell->name()->text(), "张**");
+  EXPECT_EQ(cell->investAmount()->text(), "1000");
+  EXPECT_EQ(cell->time()->text(), "2026-12-01 10:00:00");
+  const ui::Rect amount = cell->investAmount()->frame();
   EXPECT_NEAR(amount.x(), 160 * 375 / 320.0, 1e-9);
   EXPECT_NEAR(amount.y(), 13 * 667 / 568.0, 1e-9);
   EXPECT_NEAR(amount.width(), 145 * 375 / 320.0, 1e-9);

@@ -36,16 +36,16 @@ TEST_F(markDetailCellTest, EachKindOfEntryLaysOutItsOwnContent) {
     SCOPED_TRACE(c.type);
     auto cell = markDetailCell::cellWithTableView(nullptr);
     cell->setModel(entry(c.type, c.type == 1 ? "/upload/borrow/a.jpg" : "借款用途说明", "个人消费周转"));
-    const bool hasText = cell->content1->superview() != nullptr;
+    const bool hasText = cell->content1()->superview() != nullptr;
     EXPECT_EQ(hasText, c.shownText != nullptr);
     if (c.shownText) {
-      EXPECT_EQ(cell->content1->attributedText()->string(), c.shownText);
-      EXPECT_DOUBLE_EQ(cell->content1->frame().minX(), 15);
-      EXPECT_DOUBLE_EQ(cell->content1->frame().minY(), 10);
-      EXPECT_EQ(cell->content1->attributedText()->attributesAt(0).lineSpacing, 8);
+      EXPECT_EQ(cell->content1()->attributedText()->string(), c.shownText);
+      EXPECT_DOUBLE_EQ(cell->content1()->frame().minX(), 15);
+      EXPECT_DOUBLE_EQ(cell->content1()->frame().minY(), 10);
+      EXPECT_EQ(cell->content1()->attributedText()->attributesAt(0).lineSpacing, 8);
     }
-    EXPECT_EQ(cell->image->superview() != nullptr, c.picture);
-    if (c.picture) EXPECT_EQ(cell->image->frame(), ui::Rect(15, 5, 345, 210));
+    EXPECT_EQ(cell->image()->superview() != nullptr, c.picture);
+    if (c.picture) EXPECT_EQ(cell->image()->frame(), ui::Rect(15, 5, 345, 210));
   }
   // Every row is a new cell.
   EXPECT_NE(markDetailCell::cellWithTableView(nullptr), markDetailCell::cellWithTableView(nullptr));
@@ -64,8 +64,8 @@ TEST_F(markDetailCellTest, PictureComesFromTheServerPathAndATapEnlargesIt) {
   window->makeKeyAndVisible();
   window->addSubview(cell);
   auto picture = ui::Image::filled(ui::Color::rgb255(1, 2, 3), ui::Size{20, 10});
-  cell->image->setImage(picture);
-  driver().tap(cell->image);
+  cell->image()->setImage(picture);
+  driver().tap(cell->image());
   driver().advance(1);
   auto enlarged = std::dynamic_pointer_cast<ui::ImageView>(
       window->subviews().back()->viewWithTag(SJAvatarBrowser::kImageTag));

@@ -33,12 +33,12 @@ TEST_F(markDetailHerderViewTest, ShowsTheBorrowerUnderItsCaptionsScaledToTheScre
     const char* valueText;
     double x, y;
   };
-  const Row rows[] = {{header->realNameLabel, "真实姓名：", header->realName, "王**", 85, 44},
-                      {header->sexLabel, "性别：", header->sex, "女", 230, 44},
-                      {header->cityLabel, "户口：", header->city, "浙江杭州", 230, 63},
-                      {header->ageLabel, "年龄：", header->age, "34", 85, 82},
-                      {header->educationLabel, "教育情况:", header->education, "本科", 230, 82},
-                      {header->carLabel, "购车情况:", header->car, "", 230, 101}};
+  const Row rows[] = {{header->realNameLabel(), "真实姓名：", header->realName(), "王**", 85, 44},
+                      {header->sexLabel(), "性别：", header->sex(), "女", 230, 44},
+                      {header->cityLabel(), "户口：", header->city(), "浙江杭州", 230, 63},
+                      {header->ageLabel(), "年龄：", header->age(), "34", 85, 82},
+                      {header->educationLabel(), "教育情况:", header->education(), "本科", 230, 82},
+                      {header->carLabel(), "购车情况:", header->car(), "", 230, 101}};
   for (const auto& row : rows) {
     EXPECT_EQ(row.caption->text(), row.captionText);
     EXPECT_EQ(row.value->text(), row.valueText);
@@ -46,7 +46,7 @@ TEST_F(markDetailHerderViewTest, ShowsTheBorrowerUnderItsCaptionsScaledToTheScre
     EXPECT_DOUBLE_EQ(row.value->frame().minY(), row.y * 667 / 568) << row.captionText;
     EXPECT_DOUBLE_EQ(row.caption->frame().minY(), row.value->frame().minY()) << row.captionText;
   }
-  EXPECT_EQ(header->TheBorrowerDetail->text(), "借款人详情：");
+  EXPECT_EQ(header->TheBorrowerDetail()->text(), "借款人详情：");
   // The purpose is carried but not shown.
   for (const auto& view : header->subviews()) {
     if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) EXPECT_NE(label->text(), "资金周转");
