@@ -43,11 +43,23 @@ class ImmediateInvestmentViewControllerTest : public invest_test::InvestFixture 
 };
 
 TEST_F(ImmediateInvestmentViewControllerTest, RoadOfOneInvestmentFromTheDetailToTheRefreshedBalance) {
+  logOut();
   auto detail = FinancialDetailsViewController::create();
   detail->setID(1);
   showInNavigation(detail);
   ASSERT_TRUE(runUntil([&] { return detail->model()->error() == "0"; }));
   driver().advance(FinancialDetailsViewController::kBarDelay);
+
+  // Nobody is logged in: the login screen comes first; a login there sets the session and closes it.
+  driver().tap("立即投资");
+  driver().advance(1);
+  auto login = navigation_->presentedViewController();
+  ASSERT_TRUE(login);
+  logInAs("10086");
+  login->dismissViewController(true);
+  driver().advance(1);
+  EXPECT_EQ(requestsOf("4005"), 0u);
+
   driver().tap("立即投资");
   driver().advance(1);
   auto bidding = driver().topControllerAs<ImmediateInvestmentViewController>();
