@@ -107,7 +107,9 @@ TEST_F(FinancialDetailsViewControllerTest, InvestButtonIsDecidedByTimeAndAmountL
     EXPECT_EQ(button->isEnabled(), c.open);
     EXPECT_EQ(button->backgroundColor(),
               c.open ? ui::Color::rgb255(191, 46, 46) : ui::Color::rgb255(210, 210, 210));
-    if (!c.open) EXPECT_EQ(detail->topView()->timeSurplusLable()->text(), "已结束");
+    if (!c.open) {
+      EXPECT_EQ(detail->topView()->timeSurplusLable()->text(), "已结束");
+    }
   }
 }
 

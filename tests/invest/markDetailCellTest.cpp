@@ -45,7 +45,9 @@ TEST_F(markDetailCellTest, EachKindOfEntryLaysOutItsOwnContent) {
       EXPECT_EQ(cell->content1()->attributedText()->attributesAt(0).lineSpacing, 8);
     }
     EXPECT_EQ(cell->image()->superview() != nullptr, c.picture);
-    if (c.picture) EXPECT_EQ(cell->image()->frame(), ui::Rect(15, 5, 345, 210));
+    if (c.picture) {
+      EXPECT_EQ(cell->image()->frame(), ui::Rect(15, 5, 345, 210));
+    }
   }
   // Every row is a new cell.
   EXPECT_NE(markDetailCell::cellWithTableView(nullptr), markDetailCell::cellWithTableView(nullptr));

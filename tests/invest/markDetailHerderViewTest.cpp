@@ -49,7 +49,9 @@ TEST_F(markDetailHerderViewTest, ShowsTheBorrowerUnderItsCaptionsScaledToTheScre
   EXPECT_EQ(header->TheBorrowerDetail()->text(), "借款人详情：");
   // The purpose is carried but not shown.
   for (const auto& view : header->subviews()) {
-    if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) EXPECT_NE(label->text(), "资金周转");
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) {
+      EXPECT_NE(label->text(), "资金周转");
+    }
   }
 }
 
