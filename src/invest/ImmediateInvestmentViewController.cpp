@@ -113,10 +113,9 @@ void ImmediateInvestmentViewController::httpResponseSuccessDataTaskDidSuccessWit
 }
 
 void ImmediateInvestmentViewController::layoutContent() {
-  if (content_) content_->removeFromSuperview();
+  for (const auto& part : content_) part->removeFromSuperview();
   moneyCount_.clear();
-  content_ = ui::View::create(view()->bounds());
-  content_->setBackgroundColor(std::nullopt);
+  content_.clear();
   auto self = std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this());
 
   auto header = ui::View::create(scaledRect(0, 0, 320, 60));
@@ -129,11 +128,11 @@ void ImmediateInvestmentViewController::layoutContent() {
       makeLabel(scaledRect(60, 38, 220, 15), 13, "可投金额:" + base::textOf(data_, "investmentAmountStr"));
   open->setTextColor(ui::Color::redColor());
   header->addSubview(open);
-  content_->addSubview(header);
+  content_.push_back(header);
 
   auto balanceIcon = ui::ImageView::create(scaledRect(15, 70, 15, 15));
   balanceIcon->setImage(ui::Image::named("gant"));
-  content_->addSubview(balanceIcon);
+  content_.push_back(balanceIcon);
   keYong_->setText("个人可用余额:" + base::textOf(data_, "availableBalance"));
 
   auto inputRow = ui::View::create(scaledRect(0, 95, 320, 45));
@@ -145,7 +144,7 @@ void ImmediateInvestmentViewController::layoutContent() {
   field_->setPlaceholder("起投金额" + base::textOf(data_, "minTenderedSum") + "元");
   field_->setDelegate(self);
   inputRow->addSubview(field_);
-  content_->addSubview(inputRow);
+  content_.push_back(inputRow);
 
   auto confirm = ui::Button::create(scaledRect(15, 150, 290, 45));
   confirm->setBackgroundColor(ui::Color::rgb255(191, 46, 46));
@@ -153,9 +152,9 @@ void ImmediateInvestmentViewController::layoutContent() {
   confirm->setTitleForState("立即投资", ui::ControlState::normal);
   confirm->addTarget(self, &ImmediateInvestmentViewController::ImmediateInvestment,
                      ui::ControlEvents::touchUpInside);
-  content_->addSubview(confirm);
+  content_.push_back(confirm);
 
-  view()->insertSubviewBelowSubview(content_, keYong_);
+  for (const auto& part : content_) view()->insertSubviewBelowSubview(part, keYong_);
 }
 
 void ImmediateInvestmentViewController::httpResponseFailureDataTaskDidFailWithError(

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
@@ -69,5 +70,5 @@ class ImmediateInvestmentViewController : public ui::ViewController,
   std::shared_ptr<ui::TextField> field_;
   std::shared_ptr<ui::Label> keYong_;
   // Everything laid out from the last answer, replaced by the next one.
-  std::shared_ptr<ui::View> content_;
+  std::vector<std::shared_ptr<ui::View>> content_;
 };

@@ -242,6 +242,20 @@ TEST_F(ImmediateInvestmentViewControllerTest, UnreachableNetworkOnReturnShowsNoN
   EXPECT_TRUE(driver().showsText("个人可用余额:12580.50"));
 }
 
+TEST_F(ImmediateInvestmentViewControllerTest, TapOnTheBackgroundOrReturnEndsEditingAndKeepsTheAmount) {
+  auto bidding = openBidding(1);
+  driver().type("起投金额100.00元", "500");
+  ASSERT_TRUE(bidding->field()->isFirstResponder());
+  driver().tap(bidding->view());
+  EXPECT_FALSE(bidding->field()->isFirstResponder());
+  EXPECT_EQ(bidding->moneyCount(), "500");
+
+  driver().type(bidding->field(), "0");
+  ASSERT_TRUE(driver().pressReturn());
+  EXPECT_FALSE(bidding->field()->isFirstResponder());
+  EXPECT_EQ(bidding->moneyCount(), "5000");
+}
+
 TEST_F(ImmediateInvestmentViewControllerTest, SecondConfirmWhileThePageOpensOpensNoSecondPage) {
   auto bidding = openBidding(1);
   driver().type("起投金额100.00元", "300");
