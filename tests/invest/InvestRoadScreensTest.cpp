@@ -18,10 +18,11 @@ TEST_F(InvestRoadScreensTest, FrameOpensTheProductDetailOfTheGivenId) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->ID(), 4);
   }
-  auto detail = ScreenFactory::make(ScreenFactory::Screen::financialDetail, Json{{"id", 2}});
+  // The home and list samples' products have details of their own.
+  auto detail = ScreenFactory::make(ScreenFactory::Screen::financialDetail, Json{{"id", 1021}});
   showInNavigation(detail);
-  ASSERT_TRUE(runUntil([&] { return detail->navigationItem()->title() == "青岚短盈 QL2026-B02"; }));
-  EXPECT_EQ(server_->requestsWithOpt("4004").at(0).params.at("borrowId"), "2");
+  ASSERT_TRUE(runUntil([&] { return detail->navigationItem()->title() == "青岚季盈 QL-1021"; }));
+  EXPECT_EQ(server_->requestsWithOpt("4004").at(0).params.at("borrowId"), "1021");
 }
 
 }  // namespace
