@@ -121,8 +121,7 @@ void FinancialTopView::setFinancialModel(const FinancialModel& model) {
   term.addColor(ui::Color::blackColor(), ui::Range{5, term.length() - 5});
   timeLable_->setAttributedText(term);
 
-  const bool transferable = model.is_debt().is_number() && base::intValue(model.is_debt()) == 1 &&
-                            base::doubleValue(model.is_debt()) == 1;
+  const bool transferable = model.is_debt().is_number() && base::doubleValue(model.is_debt()) == 1;
   assigenmentLable_->setText(transferable ? "可转让" : "不可转让");
 
   const ui::Size transfer = measure(assigenmentLable_->text(), 12, p);

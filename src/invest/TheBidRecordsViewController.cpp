@@ -9,6 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "shell/NavigationLook.h"
 
 std::shared_ptr<TheBidRecordsCell> TheBidRecordsCell::cellWithTableView(
     const std::shared_ptr<ui::TableView>& tableView) {
@@ -71,8 +72,10 @@ void TheBidRecordsViewController::viewDidLoad() {
       ui::BarButtonItem::targetAction(self, &TheBidRecordsViewController::back));
   backItem->setTintColor(ui::Color::whiteColor());
   navigationItem()->setLeftBarButtonItem(backItem);
+  // The shared look of the screens built in code; an opaque bar puts the table wholly below it.
+  setEdgesForExtendedLayout(ui::RectEdge::none);
   if (auto navigation = navigationController()) {
-    navigation->navigationBar()->setBarTintColor(ui::Color::rgb255(0xBF, 0x2E, 0x2E));
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
   }
 
   std::weak_ptr<TheBidRecordsViewController> weak = self;

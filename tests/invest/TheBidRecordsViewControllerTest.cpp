@@ -139,4 +139,9 @@ TEST_F(TheBidRecordsViewControllerTest, RowShowsTheRecordAsSentScaledToTheScreen
   EXPECT_EQ(records->tableView()->frame().height(), 667 - 64);
 }
 
+TEST_F(TheBidRecordsViewControllerTest, FirstPageMatchesItsReference) {
+  open(1);
+  EXPECT_TRUE(matchesGolden("bid_records"));
+}
+
 }  // namespace
