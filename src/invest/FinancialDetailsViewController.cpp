@@ -1,0 +1,263 @@
+#include "invest/FinancialDetailsViewController.h"
+
+#include "core/session/ZHttpService.h"
+#include "core/widgets/ComputationTime.h"
+#include "core/widgets/HudShortcuts.h"
+#include "invest/FinancialAllViewController.h"
+#include "invest/FinancialLowTableViewCell.h"
+#include "invest/FinancialModel.h"
+#include "invest/FinancialTopView.h"
+#include "invest/ImmediateInvestmentViewController.h"
+#include "invest/InvestCommon.h"
+#include "invest/calculateView.h"
+#include "platform/base/value.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/MessageHUD.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "shell/NavigationLook.h"
+#include "shell/ScreenFactory.h"
+
+namespace {
+
+const ui::Color kBackground = ui::Color::rgb255(241, 236, 234);
+
+std::shared_ptr<ui::Window>& sharedOverlay() {
+  static std::shared_ptr<ui::Window> window;
+  return window;
+}
+
+ui::Size screenSize() {
+  return ui::Screen::main().bounds().size;
+}
+
+}  // namespace
+
+FinancialDetailsViewController::~FinancialDetailsViewController() {
+  if (requestClient_) requestClient_->cancel();
+}
+
+std::shared_ptr<FinancialDetailsViewController> FinancialDetailsViewController::create() {
+  return ui::ViewController::make<FinancialDetailsViewController>();
+}
+
+std::shared_ptr<ui::Window> FinancialDetailsViewController::overlayWindow() {
+  return sharedOverlay();
+}
+
+void FinancialDetailsViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  model_ = std::make_shared<FinancialModel>();
+  view()->setBackgroundColor(kBackground);
+  getData();
+  createUI();
+  initNVC();
+}
+
+void FinancialDetailsViewController::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  if (auto navigation = navigationController()) {
+    navigation->setNavigationBarHidden(false);
+    navigation->setAutomaticallyAdjustsScrollViewInsets(true);
+  }
+}
+
+void FinancialDetailsViewController::initNVC() {
+  if (auto navigation = navigationController()) {
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
+  }
+  auto self = std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this());
+  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
+      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
+      ui::BarButtonItem::targetAction(self, &FinancialDetailsViewController::back));
+  backItem->setTintColor(ui::Color::whiteColor());
+  navigationItem()->setLeftBarButtonItem(backItem);
+}
+
+void FinancialDetailsViewController::back() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void FinancialDetailsViewController::createUI() {
+  topView_ = FinancialTopView::initWithFrame(ui::Rect(0, 0, screenSize().width, 250));
+  topView_->setBackgroundColor(ui::Color::whiteColor());
+  view()->addSubview(topView_);
+  createTableView();
+}
+
+void FinancialDetailsViewController::createTableView() {
+  const ui::Size screen = screenSize();
+  const double top = topView_->frame().maxY() + 10;
+  tableView_ = ui::TableView::create(
+      ui::Rect(0, top, screen.width,
+               screen.height - topView_->frame().height() - 10 - screen.height * 45 / 568 - 64),
+      ui::TableViewStyle::plain);
+  tableView_->setBackgroundColor(kBackground);
+  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
+  auto self = std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this());
+  tableView_->setDataSource(self);
+  tableView_->setDelegate(self);
+  tableView_->registerClassForCellReuseIdentifier<FinancialLowTableViewCell>(kCellIdentifier);
+  view()->addSubview(tableView_);
+}
+
+void FinancialDetailsViewController::getData() {
+  Params parameters{{"OPT", "4004"}, {"borrowId", std::to_string(id_)}};
+  InvestCommon::send(requestClient_,
+                     std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this()),
+                     parameters);
+}
+
+void FinancialDetailsViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
+    const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const Json& object) {
+  HudShortcuts::hideHUDForView(view());
+  if (!InvestCommon::isSuccess(object)) {
+    InvestCommon::showFailure(object);
+    return;
+  }
+  model_->setValuesForKeysWithDictionary(object);
+  navigationItem()->setTitle(model_->title());
+  topView_->setFinancialModel(*model_);
+  createInvestmentView();
+  tableView_->reloadData();
+}
+
+void FinancialDetailsViewController::httpResponseFailureDataTaskDidFailWithError(
+    const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const net::HttpError& error) {
+  InvestCommon::endWithFailure(view(), error);
+}
+
+void FinancialDetailsViewController::networkError() {
+  InvestCommon::endWithoutNetwork(view());
+}
+
+void FinancialDetailsViewController::createInvestmentView() {
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  barTimer_ = base::RunLoop::main().schedule(kBarDelay, false, [weak] {
+    if (auto self = std::static_pointer_cast<FinancialDetailsViewController>(weak.lock())) {
+      self->createInvestmentViewInternal();
+    }
+  });
+}
+
+void FinancialDetailsViewController::createInvestmentViewInternal() {
+  const double width = screenSize().width;
+  if (investmentBar_) investmentBar_->removeFromSuperview();
+  investmentBar_ = ui::View::create(ui::Rect(0, view()->frame().height() - 49, width, 49));
+  investmentBar_->setBackgroundColor(ui::Color::rgb255(240, 235, 233));
+
+  auto self = std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this());
+  auto calculator = ui::Button::create(ui::Rect(10, 4.5, 40, 40));
+  calculator->setImageForState(ui::Image::named("jisuanqi"), ui::ControlState::normal);
+  calculator->setAccessibilityIdentifier("jisuanqi");
+  calculator->addTarget(self, &FinancialDetailsViewController::Calculator, ui::ControlEvents::touchUpInside);
+
+  investmentButton_ = ui::Button::create(
+      ui::Rect(calculator->frame().maxX() + 8, 4.5, width - calculator->frame().width() - 20 - 8, 40));
+  investmentButton_->addTarget(self, &FinancialDetailsViewController::ImmediateInvestment,
+                               ui::ControlEvents::touchUpInside);
+  investmentButton_->layer().setCornerRadius(5);
+  // Decided once: the button does not follow the panel's countdown.
+  const long timeLeft = ComputationTime::ComputationTimeWithStopString(model_->investExpireTimeStr());
+  const int amountLeft = base::intValue(Json(model_->investmentAmountStr()));
+  if (timeLeft < 1 || amountLeft < 1) {
+    investmentButton_->setTitleForState(InvestCommon::kEnded, ui::ControlState::normal);
+    investmentButton_->setEnabled(false);
+    investmentButton_->setBackgroundColor(ui::Color::rgb255(210, 210, 210));
+  } else {
+    investmentButton_->setTitleForState("立即投资", ui::ControlState::normal);
+    investmentButton_->setEnabled(true);
+    investmentButton_->setBackgroundColor(ui::Color::rgb255(191, 46, 46));
+  }
+  investmentBar_->addSubview(calculator);
+  investmentBar_->addSubview(investmentButton_);
+  view()->addSubview(investmentBar_);
+}
+
+void FinancialDetailsViewController::ImmediateInvestment() {
+  if (ZHttpService::isNotLogin()) {
+    auto login = ui::NavigationController::initWithRootViewController(
+        ScreenFactory::make(ScreenFactory::Screen::login));
+    presentViewController(login, true);
+    return;
+  }
+  auto bidding = ImmediateInvestmentViewController::create();
+  bidding->setID(id_);
+  if (auto navigation = navigationController()) navigation->pushViewController(bidding, true);
+}
+
+void FinancialDetailsViewController::Calculator() {
+  const ui::Size screen = screenSize();
+  auto self = std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this());
+  GestureRecognizerT_ = ui::TapGestureRecognizer::create();
+  GestureRecognizerT_->addTarget(self, &FinancialDetailsViewController::tap);
+
+  auto window = ui::Window::create(ui::Rect(0, 0, screen.width, screen.height));
+  window->setBackgroundColor(ui::Color::clearColor());
+  window->setWindowLevel(ui::Window::kLevelStatusBar);
+  window->setAlpha(1);
+  window->setHidden(false);
+  window->addGestureRecognizer(GestureRecognizerT_);
+  auto mask = ui::ImageView::create(ui::Rect(0, 0, screen.width, screen.height));
+  mask->setImage(ui::Image::named("zhezhao"));
+  window->addSubview(mask);
+  sharedOverlay() = window;
+
+  calculate_ = calculateView::create();
+  calculate_->setTag(20);
+  calculate_->setBackgroundColor(ui::Color::whiteColor());
+  calculate_->setAlpha(1);
+  calculate_->layer().setCornerRadius(5);
+  calculate_->setFrame(InvestCommon::scaledRect(15, 104, 290, 174));
+  calculate_->setModel(model_);
+  window->addSubview(calculate_);
+  calculate_->calculateField()->becomeFirstResponder();
+}
+
+void FinancialDetailsViewController::tap() {
+  if (auto window = sharedOverlay()) window->setHidden(true);
+  sharedOverlay().reset();
+  if (calculate_) calculate_->calculateField()->resignFirstResponder();
+}
+
+int FinancialDetailsViewController::tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>&,
+                                                                   int) {
+  return 3;
+}
+
+double FinancialDetailsViewController::tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
+                                                                        const ui::IndexPath&) {
+  return screenSize().height * 45 / 568;
+}
+
+std::shared_ptr<ui::TableViewCell> FinancialDetailsViewController::tableViewCellForRowAtIndexPath(
+    const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
+  static const char* const kTitles[] = {"项目详情", "风控措施", "投资记录"};
+  auto cell = std::static_pointer_cast<FinancialLowTableViewCell>(
+      tableView->dequeueReusableCellWithIdentifierForIndexPath(kCellIdentifier, indexPath));
+  if (indexPath.row >= 0 && indexPath.row < 3) cell->textLabel()->setText(kTitles[indexPath.row]);
+  cell->textLabel()->setFont(ui::Font::systemFontOfSize(screenSize().height * 15 / 568));
+  cell->textLabel()->setTextColor(ui::Color::rgb255(34, 34, 34));
+  cell->setAccessoryView(ui::ImageView::create(ui::Image::named("more")));
+  // Cells are reused after a reload, so a row that gets the last row's cell takes its line back.
+  if (indexPath.row == 2) {
+    cell->lineView()->removeFromSuperview();
+  } else if (!cell->lineView()->superview()) {
+    cell->addSubview(cell->lineView());
+  }
+  return cell;
+}
+
+void FinancialDetailsViewController::tableViewDidSelectRowAtIndexPath(
+    const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
+  tableView->deselectRowAtIndexPathAnimated(indexPath, true);
+  auto tabs = FinancialAllViewController::create();
+  tabs->setCont(indexPath.row);
+  tabs->setID(id_);
+  tabs->setTitle(model_->title());
+  if (auto navigation = navigationController()) navigation->pushViewController(tabs, true);
+}

@@ -1,0 +1,14 @@
+#include "invest/InvestRoadScreens.h"
+
+#include "invest/FinancialDetailsViewController.h"
+#include "platform/base/value.h"
+#include "shell/ScreenFactory.h"
+
+void registerInvestRoadScreens() {
+  ScreenFactory::setArgumentMaker(ScreenFactory::Screen::financialDetail, [](const Json& arguments) {
+    auto detail = FinancialDetailsViewController::create();
+    // The id is read as the platform reads numbers, so "1021" and 1021 open the same product.
+    detail->setID(static_cast<long>(base::integerValue(arguments, "id")));
+    return std::static_pointer_cast<ui::ViewController>(detail);
+  });
+}

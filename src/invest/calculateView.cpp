@@ -1,0 +1,130 @@
+#include "invest/calculateView.h"
+
+#include <cstdio>
+
+#include "invest/FinancialModel.h"
+#include "invest/InvestCommon.h"
+#include "platform/base/value.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+
+namespace {
+
+const ui::Color kCaptionGrey = ui::Color::rgb255(200, 200, 200);
+const ui::Color kBlue = ui::Color::rgb255(85, 174, 236);
+
+std::shared_ptr<ui::Label> makeLabel(double fontSize, std::optional<ui::Color> color) {
+  auto label = ui::Label::create();
+  label->setFont(ui::Font::systemFontOfSize(fontSize));
+  if (color) label->setTextColor(*color);
+  return label;
+}
+
+std::string format(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+}  // namespace
+
+std::shared_ptr<calculateView> calculateView::create() {
+  auto view = std::make_shared<calculateView>();
+  // One observer for the panel's life, on its own field only.
+  std::weak_ptr<ui::View> weak = view;
+  view->textObserver_ = base::NotificationCenter::defaultCenter().observe(
+      "UITextFieldTextDidChangeNotification",
+      [weak](const base::Notification&) {
+        if (auto self = std::static_pointer_cast<calculateView>(weak.lock())) self->textFieldChanged();
+      },
+      static_cast<const ui::View*>(view->calculateField().get()));
+  return view;
+}
+
+calculateView::calculateView() {
+  layer().setCornerRadius(5);
+  calculateField_ = ui::TextField::create();
+  calculateField_->setKeyboardType(ui::KeyboardType::decimalPad);
+  calculateField_->setBorderStyle(ui::TextBorderStyle::roundedRect);
+  calculateField_->setPlaceholder("请输入理财金额");
+  earnings_ = makeLabel(17, std::nullopt);
+  earningsLabel_ = makeLabel(10, kCaptionGrey);
+  earningNumber_ = makeLabel(12, ui::Color::redColor());
+  financial_ = makeLabel(10, kCaptionGrey);
+  financialTime_ = makeLabel(12, kBlue);
+  backImage_ = ui::ImageView::create(ui::Image::named("苏打粉撒发"));
+  expectedEarning_ = makeLabel(12, kCaptionGrey);
+  expectedEarningNumber_ = makeLabel(16, ui::Color::redColor());
+  Total_ = makeLabel(12, kCaptionGrey);
+  TotalNumber_ = makeLabel(16, kBlue);
+  for (const std::shared_ptr<ui::View>& part : std::initializer_list<std::shared_ptr<ui::View>>{
+           calculateField_, earnings_, earningsLabel_, earningNumber_, financial_, financialTime_, backImage_,
+           expectedEarning_, expectedEarningNumber_, Total_, TotalNumber_}) {
+    addSubview(part);
+  }
+}
+
+void calculateView::layoutSubviews() {
+  ui::View::layoutSubviews();
+  using InvestCommon::scaledRect;
+  backImage_->setFrame(scaledRect(0, 114, 290, 60));
+  calculateField_->setFrame(scaledRect(10, 37, 270, 45));
+  earnings_->setFrame(scaledRect(10, 10, 80, 17));
+  earningsLabel_->setFrame(scaledRect(15, 93, 90, 12));
+  earningNumber_->setFrame(scaledRect(95, 93, 60, 12));
+  financial_->setFrame(scaledRect(135, 93, 90, 12));
+  financialTime_->setFrame(scaledRect(225, 93, 30, 12));
+  expectedEarning_->setFrame(scaledRect(15, 125, 90, 12));
+  expectedEarningNumber_->setFrame(scaledRect(25, 151, 100, 16));
+  Total_->setFrame(scaledRect(135, 125, 90, 12));
+  TotalNumber_->setFrame(scaledRect(135, 151, 100, 16));
+}
+
+void calculateView::setModel(std::shared_ptr<FinancialModel> model) {
+  model1_ = std::move(model);
+  calculateField_->becomeFirstResponder();
+  if (!model1_) return;
+  earnings_->setText("收益计算");
+  earningsLabel_->setText("年化率");
+  earningNumber_->setText(model1_->aprStr());
+  financial_->setText("投资期限");
+  const std::string period = base::textOf(model1_->period());
+  switch (base::intValue(model1_->period_unit())) {
+    case -1:
+      financialTime_->setText(period + "年");
+      break;
+    case 0:
+      financialTime_->setText(period + "个月");
+      break;
+    case 1:
+      financialTime_->setText(period + "天");
+      break;
+    default:
+      break;
+  }
+  expectedEarning_->setText("预期收益");
+  Total_->setText("合计本息");
+}
+
+void calculateView::textFieldChanged() {
+  if (!model1_) return;
+  const int unit = base::intValue(model1_->period_unit());
+  if (unit != -1 && unit != 0 && unit != 1) return;
+  // Money is worked out in double precision: single precision loses cents on amounts of a few
+  // hundred thousand.
+  const double amount = base::intValue(Json(calculateField_->text()));
+  const double rate = base::intValue(Json(model1_->aprStr()));
+  const double period = base::intValue(model1_->period());
+  double income = amount * rate * period;
+  if (unit == -1) {
+    income = income / 100;
+    expectedEarningNumber_->setText(format("%f", income));
+  } else if (unit == 1) {
+    income = income / 365 / 100;
+    expectedEarningNumber_->setText(format("%f", income));
+  } else {
+    income = income / 12 / 100;
+    expectedEarningNumber_->setText(format("%.2f", income));
+  }
+  TotalNumber_->setText(format("%.2f", amount + income));
+}

@@ -1,0 +1,303 @@
+#include "invest/FinancialDetailsViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "invest/FinancialAllViewController.h"
+#include "invest/FinancialLowTableViewCell.h"
+#include "invest/FinancialModel.h"
+#include "invest/FinancialTopView.h"
+#include "invest/ImmediateInvestmentViewController.h"
+#include "invest/InvestFixture.h"
+#include "invest/calculateView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "shell/ScreenFactory.h"
+
+namespace {
+
+class FinancialDetailsViewControllerTest : public invest_test::InvestFixture {
+ protected:
+  void TearDown() override {
+    if (auto overlay = FinancialDetailsViewController::overlayWindow()) overlay->setHidden(true);
+    invest_test::InvestFixture::TearDown();
+  }
+
+  std::shared_ptr<FinancialDetailsViewController> open(long id) {
+    auto detail = FinancialDetailsViewController::create();
+    detail->setID(id);
+    showInNavigation(detail);
+    return detail;
+  }
+
+  // Opens the product and lets its answer and the bar's delay pass.
+  std::shared_ptr<FinancialDetailsViewController> openLoaded(long id) {
+    auto detail = open(id);
+    EXPECT_TRUE(runUntil([&] { return detail->model()->error() == "0" || !lastHud().empty(); }));
+    driver().advance(FinancialDetailsViewController::kBarDelay);
+    return detail;
+  }
+
+  Json product(Json changes) {
+    Json answer = {{"error", 0},
+                   {"msg", "成功"},
+                   {"title", "测试标"},
+                   {"aprStr", "12"},
+                   {"investmentAmountStr", "100"},
+                   {"investExpireTimeStr", deviceTime(3600)},
+                   {"paymentMode", "一次性还款"},
+                   {"is_debt", 1},
+                   {"period_unit", 0},
+                   {"period", 6}};
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+      if (it.value().is_null()) {
+        answer.erase(it.key());
+      } else {
+        answer[it.key()] = it.value();
+      }
+    }
+    return answer;
+  }
+};
+
+TEST_F(FinancialDetailsViewControllerTest, LoadsTheProductAndShowsTheBarThreeTenthsLater) {
+  auto detail = open(1);
+  EXPECT_TRUE(driver().showsText("项目详情"));
+  ASSERT_TRUE(runUntil([&] { return detail->navigationItem()->title() == "青岚稳盈 QL2026-A01"; }));
+  const auto sent = server_->requestsWithOpt("4004");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].params.at("borrowId"), "1");
+
+  auto top = detail->topView();
+  EXPECT_EQ(top->yearForYieldLable()->attributedText()->string(), "12%");
+  EXPECT_EQ(top->timeLable()->attributedText()->string(), "理财期限:  6个月");
+  EXPECT_EQ(top->moneySurplusLable()->text(), "50000元");
+  EXPECT_EQ(top->assigenmentLable()->text(), "可转让");
+  // Six characters or more: the first four only.
+  EXPECT_EQ(top->paymentLable()->text(), "按月付息");
+  EXPECT_TRUE(top->isCounting());
+
+  driver().advance(0.29);
+  EXPECT_FALSE(driver().showsText("立即投资"));
+  driver().advance(0.02);
+  ASSERT_TRUE(driver().showsText("立即投资"));
+  EXPECT_TRUE(detail->investmentButton()->isEnabled());
+  EXPECT_EQ(detail->investmentButton()->backgroundColor(), ui::Color::rgb255(191, 46, 46));
+}
+
+TEST_F(FinancialDetailsViewControllerTest, InvestButtonIsDecidedByTimeAndAmountLeft) {
+  struct Case {
+    const char* name;
+    Json changes;
+    bool open;
+  };
+  const Case cases[] = {
+      {"amount and time left", Json::object(), true},
+      {"nothing left", {{"investmentAmountStr", "0"}}, false},
+      {"less than one yuan", {{"investmentAmountStr", "0.50"}}, false},
+      {"bidding over", {{"investExpireTimeStr", deviceTime(-5)}}, false},
+      {"no amount", {{"investmentAmountStr", nullptr}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->setFixture("4004", product(c.changes));
+    auto detail = openLoaded(7);
+    auto button = detail->investmentButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->currentTitle(), c.open ? "立即投资" : "已结束");
+    EXPECT_EQ(button->isEnabled(), c.open);
+    EXPECT_EQ(button->backgroundColor(),
+              c.open ? ui::Color::rgb255(191, 46, 46) : ui::Color::rgb255(210, 210, 210));
+    if (!c.open) {
+      EXPECT_EQ(detail->topView()->timeSurplusLable()->text(), "已结束");
+    }
+  }
+}
+
+TEST_F(FinancialDetailsViewControllerTest, InvestAsksForALoginFirstThenPushesTheBiddingScreen) {
+  logOut();
+  auto detail = openLoaded(1);
+  driver().tap("立即投资");
+  driver().advance(1);
+  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(
+      detail->navigationController()->presentedViewController());
+  ASSERT_TRUE(presented);
+  EXPECT_EQ(presented->viewControllers().front()->title(),
+            ScreenFactory::nameOf(ScreenFactory::Screen::login));
+  EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+  presented->dismissViewController(false);
+  driver().advance(1);
+
+  logInAs("10086");
+  driver().tap("立即投资");
+  driver().advance(1);
+  auto bidding =
+      std::dynamic_pointer_cast<ImmediateInvestmentViewController>(navigation_->topViewController());
+  ASSERT_TRUE(bidding);
+  EXPECT_EQ(bidding->ID(), 1);
+}
+
+TEST_F(FinancialDetailsViewControllerTest, RowsOpenTheirTabWithIdAndTitleAndOnlyTheLastHasNoLine) {
+  auto detail = openLoaded(2);
+  for (int row = 0; row < 3; ++row) {
+    auto cell = std::dynamic_pointer_cast<FinancialLowTableViewCell>(
+        detail->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, row}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->lineView()->superview() != nullptr, row != 2) << row;
+  }
+  const char* rows[] = {"项目详情", "风控措施", "投资记录"};
+  for (long row = 0; row < 3; ++row) {
+    driver().tap(rows[row]);
+    driver().advance(1);
+    auto tabs = std::dynamic_pointer_cast<FinancialAllViewController>(navigation_->topViewController());
+    ASSERT_TRUE(tabs) << rows[row];
+    EXPECT_EQ(tabs->cont(), row);
+    EXPECT_EQ(tabs->ID(), 2);
+    EXPECT_EQ(tabs->title(), "青岚短盈 QL2026-B02");
+    navigation_->popViewControllerAnimated(false);
+    driver().advance(1);
+  }
+}
+
+TEST_F(FinancialDetailsViewControllerTest, FailedAnswerShowsItsMessageOrTheBusyTextAndNoBar) {
+  struct Case {
+    Json answer;
+    const char* shown;
+  };
+  const Case cases[] = {{{{"error", -1}, {"msg", "标的已下架"}}, "标的已下架"},
+                        {{{"error", "1"}}, "服务器繁忙,请稍后再试"}};
+  for (const auto& c : cases) {
+    ui::MessageHUD::reset();
+    server_->setFixture("4004", c.answer);
+    auto detail = open(3);
+    ASSERT_TRUE(runUntil([&] { return !lastHud().empty(); }));
+    EXPECT_EQ(lastHud(), c.shown);
+    driver().advance(1);
+    EXPECT_FALSE(detail->investmentButton());
+    EXPECT_EQ(detail->topView()->moneySurplusLable()->text(), "");
+  }
+}
+
+TEST_F(FinancialDetailsViewControllerTest, CalculatorWorksOutIncomeForEachTermUnit) {
+  struct Case {
+    const char* name;
+    int unit;
+    const char* rate;
+    int period;
+    const char* amount;
+    const char* term;
+    const char* income;
+    const char* total;
+  };
+  const Case cases[] = {
+      {"days", 1, "12", 30, "1000", "30天", "9.863014", "1009.86"},
+      {"months", 0, "12", 12, "10000", "12个月", "1200.00", "11200.00"},
+      {"a year", -1, "12", 1, "10000", "1年", "1200.000000", "11200.00"},
+      {"thirty years", -1, "12", 30, "1000", "30年", "3600.000000", "4600.00"},
+      {"rate and amount in whole numbers", 1, "9.6", 30, "1000.9", "30天", "7.397260", "1007.40"},
+      // Single precision would give 132098.98 here.
+      {"money in double precision", 0, "12", 7, "123457", "7个月", "8641.99", "132098.99"},
+      {"unknown unit", 2, "12", 6, "1000", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->setFixture("4004", product({{"period_unit", c.unit}, {"aprStr", c.rate}, {"period", c.period}}));
+    auto detail = openLoaded(7);
+    driver().tap("jisuanqi");
+    auto calculator = detail->calculate();
+    ASSERT_TRUE(calculator);
+    EXPECT_TRUE(calculator->calculateField()->isFirstResponder());
+    EXPECT_EQ(calculator->earningNumber()->text(), c.rate);
+    EXPECT_EQ(calculator->financialTime()->text(), c.term);
+    EXPECT_EQ(calculator->expectedEarningNumber()->text(), "");
+    driver().type(calculator->calculateField(), c.amount);
+    EXPECT_EQ(calculator->expectedEarningNumber()->text(), c.income);
+    EXPECT_EQ(calculator->TotalNumber()->text(), c.total);
+    // A tap on the dimmed area closes the overlay and the keyboard and reaches nothing behind it.
+    auto overlay = FinancialDetailsViewController::overlayWindow();
+    ASSERT_TRUE(overlay);
+    driver().tap(overlay->subviews().front());
+    EXPECT_FALSE(FinancialDetailsViewController::overlayWindow());
+    EXPECT_TRUE(overlay->isHidden());
+    EXPECT_FALSE(calculator->calculateField()->isFirstResponder());
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+  }
+}
+
+TEST_F(FinancialDetailsViewControllerTest, ClearedAmountGivesTheResultsOfZero) {
+  server_->setFixture("4004", product({{"period_unit", 1}, {"period", 30}}));
+  auto detail = openLoaded(7);
+  driver().tap("jisuanqi");
+  auto field = detail->calculate()->calculateField();
+  driver().type(field, "5");
+  field->deleteBackward();
+  EXPECT_EQ(detail->calculate()->expectedEarningNumber()->text(), "0.000000");
+  EXPECT_EQ(detail->calculate()->TotalNumber()->text(), "0.00");
+}
+
+TEST_F(FinancialDetailsViewControllerTest, PanelCountsDownEverySecondAndEnds) {
+  server_->setFixture("4004", product({{"investExpireTimeStr", deviceTime(86400 + 3600 + 60 + 2)}}));
+  auto detail = open(7);
+  ASSERT_TRUE(runUntil([&] { return detail->topView()->isCounting(); }));
+  auto label = detail->topView()->timeSurplusLable();
+  EXPECT_EQ(label->text(), "");
+  driver().advance(1);
+  EXPECT_EQ(label->text(), "1天1时1分1秒");
+  detail->topView()->setTime(2);
+  driver().advance(1);
+  EXPECT_EQ(label->text(), "0天0时0分1秒");
+  driver().advance(1);
+  EXPECT_EQ(label->text(), "已结束");
+}
+
+TEST_F(FinancialDetailsViewControllerTest, CountdownStopsWhileTheDetailIsCoveredAndTakesTheTimeAgainAfter) {
+  server_->setFixture("4004", product({{"investExpireTimeStr", deviceTime(100)}}));
+  auto detail = openLoaded(7);
+  auto panel = detail->topView();
+  ASSERT_TRUE(panel->isCounting());
+  navigation_->pushViewController(ui::ViewController::create(), false);
+  EXPECT_FALSE(panel->isCounting());
+  driver().advance(10);
+  navigation_->popViewControllerAnimated(false);
+  EXPECT_TRUE(panel->isCounting());
+  driver().advance(1);
+  EXPECT_EQ(panel->timeSurplusLable()->text(), "0天0时1分28秒");
+}
+
+TEST_F(FinancialDetailsViewControllerTest, TermUnitsAndTransferBadgeOfThePanel) {
+  struct Case {
+    Json unit;
+    int period;
+    Json debt;
+    const char* term;
+    const char* badge;
+  };
+  const Case cases[] = {{1, 30, 1, "理财期限:  30天", "可转让"},
+                        {-1, 1, 0, "理财期限:  1年", "不可转让"},
+                        {0, 6, 2, "理财期限:  6个月", "不可转让"},
+                        {2, 6, "1", "理财期限:  6个月", "不可转让"}};
+  for (const auto& c : cases) {
+    FinancialModel model;
+    model.setValuesForKeysWithDictionary(
+        product({{"period_unit", c.unit}, {"period", c.period}, {"is_debt", c.debt}}));
+    auto panel = FinancialTopView::initWithFrame(ui::Rect(0, 0, 320, 250));
+    panel->setFinancialModel(model);
+    EXPECT_EQ(panel->timeLable()->attributedText()->string(), c.term);
+    EXPECT_EQ(panel->assigenmentLable()->text(), c.badge);
+  }
+}
+
+TEST_F(FinancialDetailsViewControllerTest, DetailAndCalculatorMatchTheirReferences) {
+  const Json answer = product({{"title", "青岚稳盈 QL2026-A01"},
+                               {"investmentAmountStr", "50000"},
+                               {"investExpireTimeStr", deviceTime(3 * 86400 + 5 * 3600 + 20 * 60 + 31)},
+                               {"paymentMode", "按月付息,到期还本"}});
+  server_->setFixture("4004", answer);
+  auto detail = openLoaded(1);
+  driver().advance(1);
+  EXPECT_TRUE(matchesGolden("detail_product"));
+  driver().tap("jisuanqi");
+  driver().type(detail->calculate()->calculateField(), "10000");
+  EXPECT_TRUE(matchesGolden("detail_calculator"));
+}
+
+}  // namespace

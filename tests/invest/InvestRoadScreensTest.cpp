@@ -1,0 +1,28 @@
+#include "invest/InvestRoadScreens.h"
+
+#include <gtest/gtest.h>
+
+#include "invest/FinancialDetailsViewController.h"
+#include "invest/InvestFixture.h"
+#include "shell/ScreenFactory.h"
+
+namespace {
+
+using InvestRoadScreensTest = invest_test::InvestFixture;
+
+TEST_F(InvestRoadScreensTest, FrameOpensTheProductDetailOfTheGivenId) {
+  registerInvestRoadScreens();
+  for (const Json& id : {Json(4), Json("4")}) {
+    auto detail = std::dynamic_pointer_cast<FinancialDetailsViewController>(
+        ScreenFactory::make(ScreenFactory::Screen::financialDetail, Json{{"id", id}}));
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->ID(), 4);
+  }
+  // The home and list samples' products have details of their own.
+  auto detail = ScreenFactory::make(ScreenFactory::Screen::financialDetail, Json{{"id", 1021}});
+  showInNavigation(detail);
+  ASSERT_TRUE(runUntil([&] { return detail->navigationItem()->title() == "青岚季盈 QL-1021"; }));
+  EXPECT_EQ(server_->requestsWithOpt("4004").at(0).params.at("borrowId"), "1021");
+}
+
+}  // namespace
