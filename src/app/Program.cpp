@@ -19,6 +19,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
+#include "invest/InvestRoadScreens.h"
+#include "invest/InvestScreens.h"
+#include "transfer/TransferScreens.h"
 #include "user/UserScreens.h"
 
 namespace {
@@ -49,6 +52,9 @@ void runUntilInterrupted() {
 
 void registerScreens() {
   registerUserScreens();
+  registerInvestScreens();
+  registerInvestRoadScreens();
+  registerTransferScreens();
 }
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

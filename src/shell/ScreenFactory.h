@@ -26,7 +26,7 @@ class ScreenFactory {
     loanApplication,   // UserMessageVCtr
     login,             // LoginViewController
     escrowAccount,     // WebBankViewController, the escrow-account opening page
-    financialDetail,   // FinancialDetailViewController; arguments: "id", the product (bid) id
+    financialDetail,   // the product detail; arguments: "id", the product (bid) id
     repaymentRecords,  // MyFinancialRecordVCtr
     redemptionCode,    // ErWeiMaVCtr; arguments: "tubId", "userId", "typeId"
     registration,      // RegistrationViewController; arguments: "dddd", "stringID" (the locked referrer)

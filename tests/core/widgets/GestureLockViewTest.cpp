@@ -300,7 +300,7 @@ TEST_F(GestureLockViewTest, DrawnPatternMatchesItsReferencePicture) {
   const std::string shot = driver().snapshot("gesture_grid_pattern.png");
   ASSERT_FALSE(shot.empty());
   const std::string golden =
-      (std::filesystem::path(__FILE__).parent_path() / "golden" / "gesture_grid_pattern.png").string();
+      (std::filesystem::path(QINGLAN_GOLDEN_DIR) / "gesture_grid_pattern.png").string();
   EXPECT_TRUE(testing::ImageCompare::matches(shot, golden));
   touch.end();
 }

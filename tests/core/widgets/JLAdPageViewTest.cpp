@@ -412,7 +412,7 @@ TEST_F(JLAdPageViewTest, BannerWithIndicatorMatchesItsReferencePicture) {
   ASSERT_EQ(indicator(), 1);
   const std::string shot = driver().snapshot("banner_pager.png");
   ASSERT_FALSE(shot.empty());
-  const auto golden = std::filesystem::path(__FILE__).parent_path() / "golden" / "banner_pager.png";
+  const auto golden = std::filesystem::path(QINGLAN_GOLDEN_DIR) / "banner_pager.png";
   EXPECT_TRUE(testing::ImageCompare::matches(shot, golden.string()));
 }
 

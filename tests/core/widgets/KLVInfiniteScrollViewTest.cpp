@@ -377,7 +377,7 @@ TEST_F(KLVInfiniteScrollViewTest, HomeStripMatchesItsReferencePicture) {
   ASSERT_EQ(buttonText(), kInvest);
   const std::string shot = driver().snapshot("totals_ticker.png");
   ASSERT_FALSE(shot.empty());
-  const auto golden = std::filesystem::path(__FILE__).parent_path() / "golden" / "totals_ticker.png";
+  const auto golden = std::filesystem::path(QINGLAN_GOLDEN_DIR) / "totals_ticker.png";
   EXPECT_TRUE(testing::ImageCompare::matches(shot, golden.string()));
 }
 

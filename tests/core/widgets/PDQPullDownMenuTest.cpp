@@ -341,8 +341,7 @@ TEST_F(PDQPullDownMenuTest, OpenMenuMatchesItsPicture) {
   driver().advance(0.25);
   const std::string actual = driver().snapshot("pdq_pull_down_menu_open.png");
   ASSERT_FALSE(actual.empty());
-  const auto golden =
-      std::filesystem::path(__FILE__).parent_path() / "golden" / "pdq_pull_down_menu_open.png";
+  const auto golden = std::filesystem::path(QINGLAN_GOLDEN_DIR) / "pdq_pull_down_menu_open.png";
   EXPECT_TRUE(testing::ImageCompare::matches(actual, golden.string()));
 }
 

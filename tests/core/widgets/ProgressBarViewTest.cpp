@@ -16,7 +16,7 @@
 namespace {
 
 std::string golden(const std::string& name) {
-  return (std::filesystem::path(__FILE__).parent_path() / "golden" / (name + ".png")).string();
+  return (std::filesystem::path(QINGLAN_GOLDEN_DIR) / (name + ".png")).string();
 }
 
 class RecordingDelegate : public ProgressBarViewDelegate {
