@@ -108,6 +108,26 @@ bool wantsTouches(const ui::View& view) {
          !view.gestureRecognizers().empty();
 }
 
+// Whether `back` is painted behind `front`: under their nearest common ancestor, the branch holding
+// `back` comes earlier among the subviews. A touch aimed at a passive view over it falls through to it,
+// as a tap on a card's caption lands on the card.
+bool isPaintedBehind(const ui::View& back, const ui::View& front) {
+  for (const ui::View* frontBranch = &front; frontBranch->superview();
+       frontBranch = frontBranch->superview().get()) {
+    const ui::View* parent = frontBranch->superview().get();
+    for (const ui::View* backBranch = &back; backBranch->superview();
+         backBranch = backBranch->superview().get()) {
+      if (backBranch->superview().get() != parent) continue;
+      for (const auto& child : parent->subviews()) {
+        if (child.get() == backBranch) return true;
+        if (child.get() == frontBranch) return false;
+      }
+      return false;
+    }
+  }
+  return false;
+}
+
 // A label inside a control (a button's title, a tab's title) stands for the control.
 std::shared_ptr<ui::View> promoted(const std::shared_ptr<ui::View>& view) {
   if (!dynamic_cast<const ui::Label*>(view.get()) && !dynamic_cast<const ui::ImageView*>(view.get()))
@@ -406,8 +426,8 @@ TapResult Driver::checkTappable(const std::shared_ptr<ui::View>& view, const std
     r.reason = name + ": nothing in its window takes a touch there";
     return r;
   }
-  const bool reaches =
-      hit == view || hit->isDescendantOfView(view.get()) || (!active && view->isDescendantOfView(hit.get()));
+  const bool reaches = hit == view || hit->isDescendantOfView(view.get()) ||
+                       (!active && (view->isDescendantOfView(hit.get()) || isPaintedBehind(*hit, *view)));
   if (!reaches) {
     r.failure = TapFailure::covered;
     std::ostringstream os;

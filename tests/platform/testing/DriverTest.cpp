@@ -255,6 +255,34 @@ TEST_F(HitTesting, EachBlockedButtonIsRefusedWithItsReasonAndNothingFires) {
   }
 }
 
+// A caption painted over a card lets the touch through to the card, as on a list row; a caption that
+// another view is painted over stays covered.
+using PassiveViews = testing::AppTest;
+
+TEST_F(PassiveViews, CaptionOverACardReachesTheCardButACoveredCaptionDoesNot) {
+  auto controller = ui::ViewController::create();
+  auto root = controller->view();
+  auto card = ui::View::create(ui::Rect(0, 100, 320, 120));
+  root->addSubview(card);
+  auto caption = ui::Label::create(ui::Rect(15, 110, 160, 20));
+  caption->setText("卡片标题");
+  root->addSubview(caption);
+  auto hidden = ui::Label::create(ui::Rect(15, 300, 160, 20));
+  hidden->setText("被遮住的字");
+  root->addSubview(hidden);
+  auto cover = ui::View::create(ui::Rect(0, 290, 320, 60));
+  cover->setBackgroundColor(ui::Color::blackColor());
+  root->addSubview(cover);
+  showInWindow(controller);
+
+  auto reached = driver().tryTap("卡片标题");
+  EXPECT_TRUE(reached.tapped) << reached.reason;
+  EXPECT_EQ(reached.hitView, card);
+  auto blocked = driver().tryTap(hidden);
+  EXPECT_EQ(blocked.failure, TapFailure::covered) << blocked.reason;
+  EXPECT_EQ(blocked.hitView, cover);
+}
+
 TEST_F(HitTesting, InvisibleButtonsAreNotFoundByTextAndRefusedByView) {
   struct Case {
     const char* title;
