@@ -13,7 +13,7 @@
 namespace {
 
 // A text that only shows once the home page has its answer.
-constexpr const char* kHomeAnswered = "精选";
+constexpr const char* kHomeAnswered = "青岚季盈 QL-1021";
 
 void BM_ColdStartToHomeFrame(benchmark::State& state) {
   standin::Server server;
