@@ -1,5 +1,6 @@
 #include "invest/FinancialAllViewController.h"
 
+#include "core/api/ServerReply.h"
 #include "core/widgets/HudShortcuts.h"
 #include "invest/CrrditorModel.h"
 #include "invest/FinancialFirstViewController.h"
@@ -80,7 +81,7 @@ void FinancialAllViewController::getLastData() {
 void FinancialAllViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
     const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const Json& object) {
   HudShortcuts::hideHUDForView(view());
-  if (!InvestCommon::isSuccess(object)) {
+  if (!ServerReply::isSuccess(object)) {
     InvestCommon::showFailure(object);
     return;
   }

@@ -1,5 +1,6 @@
 #include "invest/FinancialDetailsViewController.h"
 
+#include "core/api/ServerReply.h"
 #include "core/session/ZHttpService.h"
 #include "core/widgets/ComputationTime.h"
 #include "core/widgets/HudShortcuts.h"
@@ -115,7 +116,7 @@ void FinancialDetailsViewController::getData() {
 void FinancialDetailsViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
     const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const Json& object) {
   HudShortcuts::hideHUDForView(view());
-  if (!InvestCommon::isSuccess(object)) {
+  if (!ServerReply::isSuccess(object)) {
     InvestCommon::showFailure(object);
     return;
   }

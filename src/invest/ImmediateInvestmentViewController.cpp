@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/api/FieldEncryption.h"
+#include "core/api/ServerReply.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
@@ -103,7 +104,7 @@ void ImmediateInvestmentViewController::initData() {
 void ImmediateInvestmentViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
     const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const Json& object) {
   HudShortcuts::hideHUDForView(view());
-  if (!InvestCommon::isSuccess(object)) {
+  if (!ServerReply::isSuccess(object)) {
     InvestCommon::showFailure(object);
     return;
   }
@@ -216,7 +217,7 @@ void ImmediateInvestmentViewController::withdrawBtn() {
   const auto bidIdSign = encryptField(std::to_string(id_));
   const auto investAmountSign = encryptField(moneyCount_);
   if (!bidIdSign || !investAmountSign) {
-    ui::MessageHUD::showErrorWithStatus(InvestCommon::kServerBusy);
+    ui::MessageHUD::showErrorWithStatus(ServerReply::kServerBusy);
     return;
   }
   const std::string address = base::BuildSettings::current().apiBaseAddress + kConfirmPath +

@@ -4,6 +4,7 @@
 
 #include "core/api/NetWorkClient.h"
 #include "core/api/ServerAddress.h"
+#include "core/api/ServerReply.h"
 #include "core/widgets/HudShortcuts.h"
 #include "core/widgets/PagedList.h"
 #include "core/widgets/SJAvatarBrowser.h"
@@ -30,18 +31,8 @@ ui::Rect scaledRect(double x, double y, double width, double height) {
   return ui::Rect(x * sx, y * sy, width * sx, height * sy);
 }
 
-bool isSuccess(const Json& answer) {
-  return PagedList::isSuccess(answer);
-}
-
-std::string failureText(const Json& answer, const char* fallback) {
-  // An empty message would put up an empty overlay.
-  std::string message = PagedList::messageOf(answer, fallback);
-  return message.empty() ? fallback : message;
-}
-
 void showFailure(const Json& answer, const char* fallback) {
-  ui::MessageHUD::showErrorWithStatus(failureText(answer, fallback));
+  ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(answer, fallback));
 }
 
 bool isTimeout(const net::HttpError& error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/ServerReply.h"
+
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -26,7 +28,6 @@ class View;
 // the failure overlays, and the loan-description blocks of the information pages.
 namespace InvestCommon {
 
-inline constexpr const char* kServerBusy = "服务器繁忙,请稍后再试";
 inline constexpr const char* kNoNetwork = "无可用网络";
 inline constexpr const char* kTimeoutDescription = "请求超时。";
 inline constexpr const char* kTimeoutTitle = "网速不给力啊";
@@ -38,12 +39,8 @@ inline constexpr const char* kEnded = "已结束";
 // 480 points; small screens use the design points as they are.
 ui::Rect scaledRect(double x, double y, double width, double height);
 
-// "error" written as text is "0": the number and the text both succeed, a missing one fails.
-bool isSuccess(const Json& answer);
-// The answer's "msg" as text, or `fallback` when it carries none.
-std::string failureText(const Json& answer, const char* fallback = kServerBusy);
-// The message overlay's error form with failureText.
-void showFailure(const Json& answer, const char* fallback = kServerBusy);
+// The message overlay's error form with the answer's message.
+void showFailure(const Json& answer, const char* fallback = ServerReply::kServerBusy);
 bool isTimeout(const net::HttpError& error);
 // The one alert a screen shows for a time-out; its single button only closes it.
 void showTimeoutAlert();

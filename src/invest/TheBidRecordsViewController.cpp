@@ -1,5 +1,6 @@
 #include "invest/TheBidRecordsViewController.h"
 
+#include "core/api/ServerReply.h"
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"
 #include "platform/ui/Font.h"
@@ -85,7 +86,7 @@ void TheBidRecordsViewController::viewDidLoad() {
                                    return screen && screen->takePage(answer, page);
                                  });
   pagedList_->setServerErrorHandler([](const Json& answer) {
-    ui::MessageHUD::showErrorWithStatus(InvestCommon::failureText(answer, kSystemBusy));
+    ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(answer, kSystemBusy));
   });
   pagedList_->setFailureHandler([weak](const net::HttpError& error) {
     auto screen = weak.lock();

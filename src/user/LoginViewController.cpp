@@ -1,6 +1,7 @@
 #include "user/LoginViewController.h"
 
 #include "core/api/FieldEncryption.h"
+#include "core/api/ServerReply.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
@@ -186,7 +187,7 @@ void LoginViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
   auto protector = shared_from_this();
   HudShortcuts::hideHUDForView(view());
   auto& defaults = AppDefaultUtil::sharedInstance();
-  if (UserScreenKit::isSuccessReply(object)) {
+  if (ServerReply::isSuccess(object)) {
     const std::string id = base::textOf(object, "id");
     auto record = std::make_shared<UserInfo>();
     record->setIsLogin("1");
@@ -204,7 +205,7 @@ void LoginViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
   // With the user id and the record gone, a session left from an earlier login must end too.
   ZHttpService::instance().setIsLoginStatus(false);
   defaults.loginTimeoutTime(0);
-  ui::MessageHUD::showErrorWithStatus(UserScreenKit::replyMessage(object));
+  ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
   isLoading_ = false;
 }
 

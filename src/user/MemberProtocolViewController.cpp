@@ -1,5 +1,6 @@
 #include "user/MemberProtocolViewController.h"
 
+#include "core/api/ServerReply.h"
 #include "core/widgets/ColorTools.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationController.h"
@@ -40,8 +41,8 @@ void MemberProtocolViewController::butClick() {
 
 void MemberProtocolViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
     const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const Json& object) {
-  if (!UserScreenKit::isSuccessReply(object)) {
-    ui::MessageHUD::showErrorWithStatus(UserScreenKit::replyMessage(object));
+  if (!ServerReply::isSuccess(object)) {
+    ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
     return;
   }
   // Only a text is an agreement; anything else leaves the page empty.

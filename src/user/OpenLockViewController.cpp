@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/api/ServerReply.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
@@ -219,11 +220,11 @@ void OpenLockViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
     const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const Json& object) {
   auto protector = shared_from_this();
   auto& defaults = AppDefaultUtil::sharedInstance();
-  if (!UserScreenKit::isSuccessReply(object)) {
+  if (!ServerReply::isSuccess(object)) {
     UserInfoHolder::setUserInfo(nullptr);
     defaults.setDefaultUserNoPassword("");
     defaults.setDefaultAccount("");
-    ui::MessageHUD::showErrorWithStatus(UserScreenKit::replyMessage(object));
+    ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
     failAfterDelay();
     return;
   }

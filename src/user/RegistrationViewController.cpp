@@ -2,6 +2,7 @@
 
 #include "core/api/FieldEncryption.h"
 #include "core/api/NSStringTarvo.h"
+#include "core/api/ServerReply.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
@@ -262,12 +263,12 @@ void RegistrationViewController::httpResponseSuccessDataTaskDidSuccessWithObject
     const std::shared_ptr<NetWorkClient>& client, const std::shared_ptr<net::Task>&, const Json& object) {
   auto protector = shared_from_this();
   HudShortcuts::hideHUDForView(view());
-  const bool accepted = UserScreenKit::isSuccessReply(object);
+  const bool accepted = ServerReply::isSuccess(object);
   if (client == requestClient1_) {
     if (accepted) {
       ui::MessageHUD::showSuccessWithStatus(base::textOf(object, "msg"));
     } else {
-      ui::MessageHUD::showErrorWithStatus(UserScreenKit::replyMessage(object));
+      ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
     }
   } else if (client == requestClient_) {
     if (accepted) {
@@ -275,7 +276,7 @@ void RegistrationViewController::httpResponseSuccessDataTaskDidSuccessWithObject
       ui::MessageHUD::showSuccessWithStatus(base::textOf(object, "msg"));
     } else {
       signBtn_->setEnabled(true);
-      ui::MessageHUD::showErrorWithStatus(UserScreenKit::replyMessage(object));
+      ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
     }
   } else if (client == requestClient2_) {
     signBtn_->setEnabled(true);
@@ -292,7 +293,7 @@ void RegistrationViewController::httpResponseSuccessDataTaskDidSuccessWithObject
       defaults.setDefaultUserNoPassword("");
       defaults.setDefaultUserId("");
       defaults.setDefaultAccount("");
-      ui::MessageHUD::showErrorWithStatus(UserScreenKit::replyMessage(object));
+      ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "user/RetrievePasswordViewController.h"
 
 #include "core/api/NSStringTarvo.h"
+#include "core/api/ServerReply.h"
 #include "platform/base/value.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Color.h"
@@ -95,12 +96,12 @@ void RetrievePasswordViewController::verificationClick() {
 
 void RetrievePasswordViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
     const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const Json& object) {
-  if (UserScreenKit::isSuccessReply(object)) {
+  if (ServerReply::isSuccess(object)) {
     ui::MessageHUD::showSuccessWithStatus(kSent);
     isSuccess_ = true;
     store::SettingsStore::standard().setString(kPhoneKey, phoneWindow_->text());
   } else {
-    ui::MessageHUD::showErrorWithStatus(UserScreenKit::replyMessage(object));
+    ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "user/RetrieveThreeViewController.h"
 
 #include "core/api/FieldEncryption.h"
+#include "core/api/ServerReply.h"
 #include "core/session/AppDefaultUtil.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/value.h"
@@ -104,8 +105,8 @@ void RetrieveThreeViewController::signClick() {
 void RetrieveThreeViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
     const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const Json& object) {
   submitBtn_->setEnabled(true);
-  if (!UserScreenKit::isSuccessReply(object)) {
-    ui::MessageHUD::showErrorWithStatus(UserScreenKit::replyMessage(object));
+  if (!ServerReply::isSuccess(object)) {
+    ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
     return;
   }
   ui::MessageHUD::showSuccessWithStatus(base::textOf(object, "msg"));

@@ -29,15 +29,6 @@ std::shared_ptr<ui::BarButtonItem> backItem(ui::BarButtonItem::Action action, in
   return item;
 }
 
-bool isSuccessReply(const Json& reply) {
-  return base::textOf(reply, "error") == "0";
-}
-
-std::string replyMessage(const Json& reply) {
-  const std::string message = base::textOf(reply, "msg");
-  return message.empty() ? std::string(kServerBusy) : message;
-}
-
 std::size_t characterCount(const std::string& text) {
   std::size_t count = 0;
   for (unsigned char c : text)

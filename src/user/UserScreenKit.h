@@ -15,7 +15,6 @@
 // the way they read a reply.
 namespace UserScreenKit {
 
-inline constexpr const char* kServerBusy = "服务器繁忙,请稍后再试";
 inline constexpr const char* kNoNetwork = "无可用网络";
 inline constexpr const char* kAgreementTitle = "《青岚贷会员服务协议》";
 // A password that the field cipher could not encipher is never sent, not even empty.
@@ -29,11 +28,6 @@ ui::Color brandRed();
 void applyRedLook(ui::ViewController& screen);
 // The left item: the white "nav_back" arrow.
 std::shared_ptr<ui::BarButtonItem> backItem(ui::BarButtonItem::Action action, int tag = 0);
-
-// "error" written as text is "0".
-bool isSuccessReply(const Json& reply);
-// The reply's "msg" as text, or the busy message when it has none.
-std::string replyMessage(const Json& reply);
 
 // Characters as the user counts them: a Chinese character is one, and spaces count.
 std::size_t characterCount(const std::string& text);

@@ -1,6 +1,7 @@
 #include "core/widgets/PagedList.h"
 
 #include "core/api/NetWorkClient.h"
+#include "core/api/ServerReply.h"
 #include "platform/base/value.h"
 #include "platform/ui/MessageHUD.h"
 
@@ -114,11 +115,11 @@ void PagedList::ticketAnswered(const Ticket& ticket, const Json& answer) {
   auto keep = ticket_;
   ticket_.reset();
   endRefreshing();
-  if (!isSuccess(answer)) {
+  if (!ServerReply::isSuccess(answer)) {
     if (onServerError_) {
       onServerError_(answer);
     } else {
-      ui::MessageHUD::showErrorWithStatus(messageOf(answer, kServerBusy));
+      ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(answer));
     }
     return;
   }
@@ -147,15 +148,4 @@ void PagedList::ticketUnreachable(const Ticket& ticket) {
   } else {
     ui::MessageHUD::showErrorWithStatus(kNoNetwork);
   }
-}
-
-bool PagedList::isSuccess(const Json& answer) {
-  return answer.is_object() && answer.contains("error") && base::textOf(answer, "error") == "0";
-}
-
-std::string PagedList::messageOf(const Json& answer, const std::string& fallback) {
-  if (answer.is_object() && answer.contains("msg") && !answer["msg"].is_null()) {
-    return base::textOf(answer, "msg");
-  }
-  return fallback;
 }

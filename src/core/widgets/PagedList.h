@@ -32,7 +32,6 @@ class PagedList : public std::enable_shared_from_this<PagedList> {
   using FailureHandler = std::function<void(const net::HttpError& error)>;
 
   static constexpr const char* kPath = "/app/services";
-  static constexpr const char* kServerBusy = "服务器繁忙,请稍后再试";
   static constexpr const char* kNoNetwork = "无可用网络";
 
   // `parameters` go with every request ("OPT" and the list's own keys); "currPage" is added per page.
@@ -41,7 +40,7 @@ class PagedList : public std::enable_shared_from_this<PagedList> {
 
   void setParameters(Params parameters) { parameters_ = std::move(parameters); }
   const Params& parameters() const { return parameters_; }
-  // Without a handler of its own, a server error shows its "msg" (or kServerBusy) in the message
+  // Without a handler of its own, a server error shows its "msg" (or ServerReply::kServerBusy) in the message
   // overlay's error form.
   void setServerErrorHandler(ServerErrorHandler handler) { onServerError_ = std::move(handler); }
   // Without a handler of its own, a transport failure shows nothing.
@@ -65,11 +64,6 @@ class PagedList : public std::enable_shared_from_this<PagedList> {
   // The page the request in flight asked for, or 0.
   long requestedPage() const;
   bool isLoading() const { return ticket_ != nullptr; }
-
-  // "error" formatted as text is "0": the number 0 and the text "0" succeed, a missing one fails.
-  static bool isSuccess(const Json& answer);
-  // The answer's "msg" as text when it has one, else `fallback`.
-  static std::string messageOf(const Json& answer, const std::string& fallback);
 
  private:
   class Ticket;

@@ -243,20 +243,4 @@ TEST_F(PagedListTest, CancelEndsTheStripsAndDropsTheAnswer) {
   EXPECT_TRUE(rows_.empty());
 }
 
-TEST(PagedListAnswers, SuccessIsTheTextOfErrorBeingZero) {
-  struct Case {
-    Json answer;
-    bool want;
-  };
-  const Case cases[] = {
-      {{{"error", 0}}, true},   {{{"error", "0"}}, true},   {{{"error", 0.0}}, true},
-      {{{"error", -1}}, false}, {{{"error", "00"}}, false}, {{{"error", nullptr}}, false},
-      {Json::object(), false},  {Json::array(), false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(PagedList::isSuccess(c.answer), c.want) << c.answer.dump();
-  EXPECT_EQ(PagedList::messageOf({{"msg", 12}}, "x"), "12");
-  EXPECT_EQ(PagedList::messageOf({{"msg", nullptr}}, "x"), "x");
-  EXPECT_EQ(PagedList::messageOf(Json::object(), "x"), "x");
-}
-
 }  // namespace
