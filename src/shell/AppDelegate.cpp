@@ -196,9 +196,13 @@ void AppDelegate::applicationDidEnterBackground(ui::Application& application) {
   if (!pattern || pattern->empty() || !window_ || !window_->rootViewController()) return;
   application.setStatusBarStyle(ui::Application::StatusBarStyle::lightContent);
   application.setStatusBarHidden(false);
+  // A lock still on screen from an earlier trip to the background stays; a screen presented over the
+  // root (a login, a money page) must not keep the lock away, so it goes over the top-most one.
+  if (openLockView_ && openLockView_->isViewLoaded() && openLockView_->view()->window()) return;
+  auto presenter = window_->rootViewController();
+  while (presenter->presentedViewController()) presenter = presenter->presentedViewController();
   openLockView_ = ScreenFactory::make(ScreenFactory::Screen::unlock);
-  window_->rootViewController()->presentViewController(
-      ui::NavigationController::initWithRootViewController(openLockView_), true);
+  presenter->presentViewController(ui::NavigationController::initWithRootViewController(openLockView_), true);
 }
 
 void AppDelegate::applicationDidRegisterUserNotificationSettings(ui::Application& application,

@@ -453,6 +453,34 @@ TEST_F(AppDelegateTest, ReLoginWithoutNetworkShowsTheNoNetworkMessage) {
 
 namespace {
 
+// Going away while a screen is presented over the frame (a login, a money page) still locks; a lock
+// already up is kept rather than stacked.
+TEST_F(AppDelegateTest, LockGoesOverAPresentedScreenAndIsNotStacked) {
+  launch();
+  auto& defaults = AppDefaultUtil::sharedInstance();
+  defaults.setDefaultAccount(AppDefaultUtil::Text("13800001111"));
+  defaults.setDefaultUserPassword(AppDefaultUtil::Text("enciphered"));
+  defaults.setGesturesPasswordWithAccountGesturesPassword("13800001111", "0,1,2,5,8");
+  auto presented = ui::ViewController::create();
+  presented->setTitle("登录");
+  delegate_->window()->rootViewController()->presentViewController(
+      ui::NavigationController::initWithRootViewController(presented), false);
+  driver().runUntilIdle();
+
+  ui::Application::shared().enterBackground();
+  driver().advance(1);
+  auto lock = delegate_->openLockView();
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(presentedTitle(), "OpenLockViewController");
+  EXPECT_TRUE(lock->view()->window());
+
+  ui::Application::shared().enterForeground();
+  ui::Application::shared().enterBackground();
+  driver().advance(1);
+  EXPECT_EQ(delegate_->openLockView(), lock);
+  EXPECT_FALSE(AppDelegate::topPresentedViewController()->presentedViewController());
+}
+
 TEST_F(AppDelegateTest, EnteringTheBackgroundLocksOnlyWithAStoredPattern) {
   struct Case {
     bool account;
