@@ -178,6 +178,7 @@ void OpenLockViewController::shakeAnimationForView(ui::View& view) {
 }
 
 void OpenLockViewController::login() {
+  if (ended_) return;
   auto& defaults = AppDefaultUtil::sharedInstance();
   const auto account = defaults.getDefaultAccount();
   const auto password = defaults.getDefaultUserPassword();
@@ -253,6 +254,8 @@ void OpenLockViewController::otherBtnClick() {
 }
 
 void OpenLockViewController::endSession(bool forgetPlainPassword) {
+  if (ended_) return;
+  ended_ = true;
   auto protector = shared_from_this();
   auto& defaults = AppDefaultUtil::sharedInstance();
   defaults.removeGesturesPasswordWithAccount(defaults.getDefaultAccount());

@@ -280,6 +280,21 @@ TEST_F(OpenLockViewControllerTest, SkipLoginEndsTheSession) {
   EXPECT_EQ(requestCount("1001"), 0u);
 }
 
+TEST_F(OpenLockViewControllerTest, SkipWhileTheAvatarMovesEndsTheSessionOnce) {
+  auto screen = open();
+  drawPattern(screen->lockView(), kPattern);
+  ASSERT_TRUE(driver().tap(OpenLockViewController::kSkipTitle));
+  driver().runUntilIdle();
+  const auto frame = window_->rootViewController();
+  expectSessionEnded();
+  // The avatar's way to the middle ends after the session did: no re-login, no second frame.
+  driver().advance(OpenLockViewController::kUnlockAnimation);
+  driver().runUntilIdle();
+  EXPECT_EQ(window_->rootViewController(), frame);
+  EXPECT_EQ(updates_seen_.size(), 1u);
+  EXPECT_EQ(requestCount("1001"), 0u);
+}
+
 TEST_F(OpenLockViewControllerTest, ClosingTheLoginOpenedFromTheLockEndsTheSession) {
   logIn("10086");
   open();
