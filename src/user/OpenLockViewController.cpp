@@ -2,14 +2,15 @@
 
 #include <cstdio>
 
+#include "core/api/ServerAddress.h"
 #include "core/api/ServerReply.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
 #include "core/widgets/ColorTools.h"
-#include "platform/base/BuildSettings.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "platform/base/value.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -25,30 +26,6 @@
 #include "user/GestureLockAttempts.h"
 #include "user/LoginViewController.h"
 #include "user/UserScreenKit.h"
-
-namespace {
-
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-// The avatar's address: an absolute http(s) address, or a plain server path under the API base.
-std::string avatarAddress(const std::string& stored) {
-  if (startsWith(stored, "http://") || startsWith(stored, "https://")) return stored;
-  if (!startsWith(stored, "/") || stored.find("//") != std::string::npos ||
-      stored.find('@') != std::string::npos || stored.find('\\') != std::string::npos) {
-    return {};
-  }
-  return base::BuildSettings::current().apiBaseAddress + stored;
-}
-
-// The server's image fields are paths unless they already are addresses.
-std::string withBaseAddress(const std::string& value) {
-  if (startsWith(value, "http")) return value;
-  return base::BuildSettings::current().apiBaseAddress + value;
-}
-
-}  // namespace
 
 std::shared_ptr<OpenLockViewController> OpenLockViewController::create() {
   return ui::ViewController::make<OpenLockViewController>();
@@ -83,7 +60,8 @@ void OpenLockViewController::initView() {
   headView_->layer().setCornerRadius(37.5);
   headView_->setClipsToBounds(true);
   headView_->setUserInteractionEnabled(false);
-  const std::string address = avatarAddress(defaults.getDefaultHeaderImageUrl().value_or(std::string()));
+  const std::string address =
+      absoluteServerAddress(defaults.getDefaultHeaderImageUrl().value_or(std::string()));
   if (address.empty()) {
     headView_->setImage(ui::Image::named("default_head"));
   } else {
@@ -200,6 +178,7 @@ void OpenLockViewController::shakeAnimationForView(ui::View& view) {
 }
 
 void OpenLockViewController::login() {
+  if (ended_) return;
   auto& defaults = AppDefaultUtil::sharedInstance();
   const auto account = defaults.getDefaultAccount();
   const auto password = defaults.getDefaultUserPassword();
@@ -230,9 +209,10 @@ void OpenLockViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
   }
   using base::textOf;
   auto record = std::make_shared<UserInfo>();
-  record->setUserCreditRating(withBaseAddress(textOf(object, "creditRating")));
+  // Server paths are joined only where they cannot point at another host.
+  record->setUserCreditRating(absoluteServerAddress(textOf(object, "creditRating")));
   record->setUserName(textOf(object, "username"));
-  record->setUserImg(withBaseAddress(textOf(object, "headImg")));
+  record->setUserImg(absoluteServerAddress(textOf(object, "headImg")));
   record->setUserLimit(textOf(object, "creditLimit"));
   record->setIsVipStatus(textOf(object, "vipStatus"));
   record->setUserId(textOf(object, "id"));
@@ -241,7 +221,7 @@ void OpenLockViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
   record->setAvailableBalance(textOf(object, "availableBalance"));
   record->setCreditScore(textOf(object, "creditScore"));
   defaults.setAuditmaticStatu(textOf(object, "auditmaticStatu") != "0");
-  defaults.setBankAccount(textOf(object, "ipsAcctNo").size() > 7);
+  defaults.setBankAccount(base::nsLength(textOf(object, "ipsAcctNo")) > 7);
   defaults.setDefaultUserAccound(textOf(object, "availableBalance"));
   UserInfoHolder::setUserInfo(record);
   base::NotificationCenter::defaultCenter().post(kUpdateNotification, nullptr, textOf(object, "username"));
@@ -274,6 +254,8 @@ void OpenLockViewController::otherBtnClick() {
 }
 
 void OpenLockViewController::endSession(bool forgetPlainPassword) {
+  if (ended_) return;
+  ended_ = true;
   auto protector = shared_from_this();
   auto& defaults = AppDefaultUtil::sharedInstance();
   defaults.removeGesturesPasswordWithAccount(defaults.getDefaultAccount());

@@ -71,6 +71,8 @@ class OpenLockViewController : public ui::ViewController,
   void failAfterDelay();
 
   int count_ = 0;
+  // The session ended with this screen: late steps of an unlock that began before must not act.
+  bool ended_ = false;
   std::shared_ptr<ui::ImageView> headView_;
   std::shared_ptr<ui::Label> nameLabel_;
   std::shared_ptr<GestureLockView> lockView_;

@@ -86,6 +86,7 @@ void RetrievePasswordViewController::verificationClick() {
     return;
   }
   isSuccess_ = false;
+  sentPhone_ = phone;
   SmsCountdown::startOnButton(verificationBtn_);
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
@@ -99,7 +100,7 @@ void RetrievePasswordViewController::httpResponseSuccessDataTaskDidSuccessWithOb
   if (ServerReply::isSuccess(object)) {
     ui::MessageHUD::showSuccessWithStatus(kSent);
     isSuccess_ = true;
-    store::SettingsStore::standard().setString(kPhoneKey, phoneWindow_->text());
+    store::SettingsStore::standard().setString(kPhoneKey, sentPhone_);
   } else {
     ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
   }

@@ -54,5 +54,7 @@ class RetrievePasswordViewController : public ui::ViewController,
   std::shared_ptr<ui::TextField> verificationWindow_;
   std::shared_ptr<ui::Button> verificationBtn_;
   bool isSuccess_ = false;
+  // The number the code request on the wire went to: the field may be edited before the answer comes.
+  std::string sentPhone_;
   std::shared_ptr<NetWorkClient> requestClient_;
 };

@@ -118,6 +118,40 @@ TEST_F(OpenLockViewControllerTest, CorrectPatternLogsInSilentlyAndCloses) {
   EXPECT_EQ(defaults().getGesturesPassword(), "0,1,2,5,8");
 }
 
+TEST_F(OpenLockViewControllerTest, ReLoginImageAddressesNeverPointAtAnotherHost) {
+  const std::string apiBase = base::BuildSettings::current().apiBaseAddress;
+  struct Case {
+    const char* server;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"/images/head/1.png", apiBase + "/images/head/1.png"},
+      {"https://cdn.example.com/head/1.png", "https://cdn.example.com/head/1.png"},
+      {"@evil.example.com/head.png", ""},
+      {"//evil.example.com/head.png", ""},
+      {"javascript:alert(1)", ""},
+      {"", ""},
+  };
+  std::size_t sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    storeRememberedLogin();
+    server_->enqueue("1001", {.answer = Json{{"error", 0},
+                                             {"id", "10086"},
+                                             {"username", "青岚用户8866"},
+                                             {"headImg", c.server},
+                                             {"creditRating", c.server},
+                                             {"ipsAcctNo", "六二二二零二"}}});
+    unlock(open());
+    ASSERT_TRUE(waitForRequests("1001", ++sent));
+    ASSERT_TRUE(runUntil([&] { return presenter_->presentedViewController() == nullptr; }));
+    EXPECT_EQ(UserInfoHolder::userInfo()->userImg(), c.kept);
+    EXPECT_EQ(UserInfoHolder::userInfo()->userCreditRating(), c.kept);
+    // Six characters are no account number, however many bytes they take.
+    EXPECT_FALSE(defaults().isBankAccount());
+  }
+}
+
 TEST_F(OpenLockViewControllerTest, FiveWrongPatternsLockTheGridAndLeaveThePasswordLogin) {
   auto screen = open();
   const char* expected[] = {"密码错误还可以尝试4次", "密码错误还可以尝试3次", "密码错误还可以尝试2次",
@@ -243,6 +277,21 @@ TEST_F(OpenLockViewControllerTest, SkipLoginEndsTheSession) {
   ASSERT_TRUE(driver().tap(OpenLockViewController::kSkipTitle));
   driver().runUntilIdle();
   expectSessionEnded();
+  EXPECT_EQ(requestCount("1001"), 0u);
+}
+
+TEST_F(OpenLockViewControllerTest, SkipWhileTheAvatarMovesEndsTheSessionOnce) {
+  auto screen = open();
+  drawPattern(screen->lockView(), kPattern);
+  ASSERT_TRUE(driver().tap(OpenLockViewController::kSkipTitle));
+  driver().runUntilIdle();
+  const auto frame = window_->rootViewController();
+  expectSessionEnded();
+  // The avatar's way to the middle ends after the session did: no re-login, no second frame.
+  driver().advance(OpenLockViewController::kUnlockAnimation);
+  driver().runUntilIdle();
+  EXPECT_EQ(window_->rootViewController(), frame);
+  EXPECT_EQ(updates_seen_.size(), 1u);
   EXPECT_EQ(requestCount("1001"), 0u);
 }
 

@@ -52,6 +52,18 @@ TEST_F(RetrievePasswordViewControllerTest, AcceptedCodeRemembersTheNumberAndOpen
   EXPECT_EQ(next->code(), "123456");
 }
 
+TEST_F(RetrievePasswordViewControllerTest, NumberEditedBeforeTheCodeAnswerIsNotTheOneRemembered) {
+  server_->enqueue("6005", {.delaySeconds = 0.5});
+  auto screen = open();
+  typeInto(screen->phoneWindow(), kPhone);
+  ASSERT_TRUE(driver().tap(RetrievePasswordViewController::kCodeTitle));
+  // The code is on its way to kPhone while the user keeps typing.
+  typeInto(screen->phoneWindow(), "9");
+  ASSERT_TRUE(runUntil([&] { return screen->isSuccess(); }));
+  EXPECT_EQ(server_->requestsWithOpt("6005").front().params.at("name"), kPhone);
+  EXPECT_EQ(storedPhone(), kPhone);
+}
+
 TEST_F(RetrievePasswordViewControllerTest, NextStepChecksItsInputAndAnAcceptedCode) {
   struct Case {
     const char* phone;
