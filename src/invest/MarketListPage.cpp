@@ -51,11 +51,15 @@ void MarketListPage::footerRereshing() {
 void MarketListPage::viewWillAppear(bool animated) {
   ui::TableViewController::viewWillAppear(animated);
   if (!backView_) {
-    backView_ = ui::View::create(view()->bounds());
-    backView_->setBackgroundColor(ui::Color::whiteColor());
+    makeCover();
   } else {
     backView_->removeFromSuperview();
   }
+}
+
+void MarketListPage::makeCover() {
+  backView_ = ui::View::create(view()->bounds());
+  backView_->setBackgroundColor(ui::Color::whiteColor());
 }
 
 int MarketListPage::numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>&) {
@@ -105,10 +109,11 @@ void MarketListPage::tableViewDidSelectRowAtIndexPath(const std::shared_ptr<ui::
   auto detail = detailForItem(indexPath.section);
   if (!detail) return;
   // A page whose view was added after its container appeared has not heard its own appearance yet.
-  if (!backView_) {
-    backView_ = ui::View::create(view()->bounds());
-    backView_->setBackgroundColor(ui::Color::whiteColor());
-  }
+  if (!backView_) makeCover();
+  // The cover lies over what is on screen now. The list's bounds of its first appearance are no guide:
+  // the first load's strip still held the list down then, and a cover laid there left the lower rows
+  // open to a second tap that opened a second product.
+  backView_->setFrame(view()->bounds());
   view()->addSubview(backView_);
   std::weak_ptr<MarketListPage> weak = std::static_pointer_cast<MarketListPage>(shared_from_this());
   base::RunLoop::main().after(kDetailDelay, [weak, detail] {

@@ -54,6 +54,7 @@ class MarketListPage : public ui::TableViewController {
   virtual std::shared_ptr<ui::ViewController> detailForItem(int index) = 0;
 
  private:
+  void makeCover();
   void showDetailView(const std::shared_ptr<ui::ViewController>& detail);
 
   std::string opt_;

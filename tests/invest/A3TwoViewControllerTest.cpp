@@ -159,6 +159,17 @@ TEST_F(A3TwoViewControllerTest, ATapCoversTheListAndOpensTheProductLater) {
   EXPECT_EQ(server_->requestsWithOpt("4001").size(), 1u) << "coming back does not reload";
 }
 
+TEST_F(A3TwoViewControllerTest, WhileTheCoverIsUpNoRowOnScreenTakesASecondTap) {
+  showList();
+  ASSERT_TRUE(driver().tap(table()->cellForRowAtIndexPath({0, 0})));
+  // The lowest rows on screen are the ones a cover laid too high would leave open.
+  for (const auto& cell : table()->visibleCells()) EXPECT_FALSE(driver().tryTap(cell));
+  EXPECT_EQ(list_->backView()->frame(), table()->bounds()) << "the cover lies over what is on screen";
+  driver().advance(0.31 + ui::ViewController::kTransitionDuration);
+  ASSERT_EQ(opened_.size(), 1u) << "one product opened, not two";
+  EXPECT_EQ(opened_[0].arguments, (Json{{"id", 1021}}));
+}
+
 TEST_F(A3TwoViewControllerTest, AnUnreachableNetworkSaysSoAndKeepsThePage) {
   showList();
   net::Reachability::shared().forceState(false);
