@@ -89,13 +89,14 @@ TEST_F(FinancialDetailsViewControllerTest, InvestButtonIsDecidedByTimeAndAmountL
     const char* name;
     Json changes;
     bool open;
+    const char* amountShown;
   };
   const Case cases[] = {
-      {"amount and time left", Json::object(), true},
-      {"nothing left", {{"investmentAmountStr", "0"}}, false},
-      {"less than one yuan", {{"investmentAmountStr", "0.50"}}, false},
-      {"bidding over", {{"investExpireTimeStr", deviceTime(-5)}}, false},
-      {"no amount", {{"investmentAmountStr", nullptr}}, false},
+      {"amount and time left", Json::object(), true, "100元"},
+      {"nothing left", {{"investmentAmountStr", "0"}}, false, "0元"},
+      {"less than one yuan", {{"investmentAmountStr", "0.50"}}, false, "0.50元"},
+      {"bidding over", {{"investExpireTimeStr", deviceTime(-5)}}, false, "100元"},
+      {"no amount", {{"investmentAmountStr", nullptr}}, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +108,7 @@ TEST_F(FinancialDetailsViewControllerTest, InvestButtonIsDecidedByTimeAndAmountL
     EXPECT_EQ(button->isEnabled(), c.open);
     EXPECT_EQ(button->backgroundColor(),
               c.open ? ui::Color::rgb255(191, 46, 46) : ui::Color::rgb255(210, 210, 210));
+    EXPECT_EQ(detail->topView()->moneySurplusLable()->text(), c.amountShown);
     if (!c.open) {
       EXPECT_EQ(detail->topView()->timeSurplusLable()->text(), "已结束");
     }
