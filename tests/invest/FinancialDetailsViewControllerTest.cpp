@@ -179,6 +179,22 @@ TEST_F(FinancialDetailsViewControllerTest, FailedAnswerShowsItsMessageOrTheBusyT
   }
 }
 
+TEST_F(FinancialDetailsViewControllerTest, FailuresOfTheRequestShowTheirSignAndNoBar) {
+  // A first product brings the access token.
+  ASSERT_TRUE(openLoaded(1)->investmentButton());
+  for (const auto& c : kRequestFailures) {
+    SCOPED_TRACE(c.name);
+    ui::MessageHUD::reset();
+    failNext("4004", c.failure);
+    auto detail = open(1);
+    ASSERT_TRUE(awaitFailure());
+    expectSignOf(c);
+    EXPECT_FALSE(detail->investmentButton());
+    EXPECT_EQ(detail->topView()->moneySurplusLable()->text(), "");
+    EXPECT_EQ(navigation_->topViewController(), detail);
+  }
+}
+
 TEST_F(FinancialDetailsViewControllerTest, CalculatorWorksOutIncomeForEachTermUnit) {
   struct Case {
     const char* name;

@@ -277,12 +277,7 @@ TEST_F(ImmediateInvestmentViewControllerTest, OneTimeOutAlertPerAppearance) {
   timeOut();
   driver().advance(30.5);
   ASSERT_TRUE(runUntil([&] { return bidding->network() == 1; }));
-  ASSERT_EQ(driver().alerts().size(), 1u);
-  EXPECT_EQ(driver().alerts()[0].title, "网速不给力啊");
-  EXPECT_EQ(driver().alerts()[0].message, "网络不良，请检查网络设置");
-  EXPECT_EQ(driver().alerts()[0].buttons, std::vector<std::string>{"退出"});
-  driver().tapAlertButton("退出");
-  driver().advance(1);
+  expectTimeoutAlertThenClose();
 
   // A second time-out while the screen stays shows nothing more.
   timeOut();
