@@ -286,21 +286,30 @@ TEST_F(FinancialDetailsViewControllerTest, TermUnitsAndTransferBadgeOfThePanel) 
     Json unit;
     int period;
     Json debt;
+    const char* mode;
     const char* term;
     const char* badge;
+    const char* modeShown;
   };
-  const Case cases[] = {{1, 30, 1, "理财期限:  30天", "可转让"},
-                        {-1, 1, 0, "理财期限:  1年", "不可转让"},
-                        {0, 6, 2, "理财期限:  6个月", "不可转让"},
-                        {2, 6, "1", "理财期限:  6个月", "不可转让"}};
+  const Case cases[] = {{1, 30, 1, "一次性还款", "理财期限:  30天", "可转让", "一次性还款"},
+                        {-1, 1, 0, "按月付息,到期还本", "理财期限:  1年", "不可转让", "按月付息"},
+                        {0, 6, 2, "等额本息还款", "理财期限:  6个月", "不可转让", "等额本息"},
+                        {2, 6, "1", "", "理财期限:  6个月", "不可转让", ""}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
     FinancialModel model;
-    model.setValuesForKeysWithDictionary(
-        product({{"period_unit", c.unit}, {"period", c.period}, {"is_debt", c.debt}}));
+    model.setValuesForKeysWithDictionary(product(
+        {{"period_unit", c.unit}, {"period", c.period}, {"is_debt", c.debt}, {"paymentMode", c.mode}}));
     auto panel = FinancialTopView::initWithFrame(ui::Rect(0, 0, 320, 250));
     panel->setFinancialModel(model);
     EXPECT_EQ(panel->timeLable()->attributedText()->string(), c.term);
     EXPECT_EQ(panel->assigenmentLable()->text(), c.badge);
+    EXPECT_EQ(panel->paymentLable()->text(), c.modeShown);
+    // The figures of the rate stand large, the percent sign small.
+    const auto rate = *panel->yearForYieldLable()->attributedText();
+    EXPECT_EQ(rate.string(), "12%");
+    EXPECT_DOUBLE_EQ(rate.attributesAt(0).font->pointSize(), 75);
+    EXPECT_DOUBLE_EQ(rate.attributesAt(2).font->pointSize(), 14);
   }
 }
 
