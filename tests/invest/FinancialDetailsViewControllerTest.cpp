@@ -160,6 +160,20 @@ TEST_F(FinancialDetailsViewControllerTest, RowsOpenTheirTabWithIdAndTitleAndOnly
   }
 }
 
+TEST_F(FinancialDetailsViewControllerTest, RowsReactBeforeTheProductHasComeAndOpenTabsWithoutTitle) {
+  server_->enqueue("4004", standin::Canned{.delaySeconds = 30});
+  auto detail = open(5);
+  ASSERT_TRUE(waitForRequests("4004", 1));
+  EXPECT_FALSE(detail->investmentButton());
+  driver().tap("风控措施");
+  driver().advance(1);
+  auto tabs = std::dynamic_pointer_cast<FinancialAllViewController>(navigation_->topViewController());
+  ASSERT_TRUE(tabs);
+  EXPECT_EQ(tabs->cont(), 1);
+  EXPECT_EQ(tabs->ID(), 5);
+  EXPECT_EQ(tabs->title(), "");
+}
+
 TEST_F(FinancialDetailsViewControllerTest, FailedAnswerShowsItsMessageOrTheBusyTextAndNoBar) {
   struct Case {
     Json answer;
