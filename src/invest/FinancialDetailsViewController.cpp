@@ -80,7 +80,15 @@ void FinancialDetailsViewController::initNVC() {
 }
 
 void FinancialDetailsViewController::back() {
-  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+  auto navigation = navigationController();
+  if (!navigation) return;
+  // Opened from a push message the detail is the root of a stack presented for it alone, which a pop
+  // cannot leave: the whole stack goes.
+  if (navigation->viewControllers().size() <= 1 && navigation->presentingViewController()) {
+    navigation->dismissViewController(true);
+    return;
+  }
+  navigation->popViewControllerAnimated(true);
 }
 
 void FinancialDetailsViewController::createUI() {

@@ -103,7 +103,10 @@ void FinancialTopView::setFinancialModel(const FinancialModel& model) {
   rate.addFont(ui::Font::systemFontOfSize(14), ui::Range{rate.length() - 1, 1});
   yearForYieldLable_->setAttributedText(rate);
 
-  moneySurplusLable_->setText(model.investmentAmountStr() + "元");
+  // A product that gives no remaining amount shows none, not a bare unit.
+  moneySurplusLable_->setText(model.valueForKey("investmentAmountStr").is_null()
+                                  ? std::string()
+                                  : model.investmentAmountStr() + "元");
 
   expireTime_ = model.investExpireTimeStr();
   time_ = ComputationTime::ComputationTimeWithStopString(expireTime_);

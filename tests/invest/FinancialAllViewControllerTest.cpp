@@ -210,6 +210,23 @@ TEST_F(FinancialAllViewControllerTest, FailedRecordsLeaveTheirPageEmptyAndTheOth
   EXPECT_GT(tabs->VC2()->lowHight(), 0);
 }
 
+TEST_F(FinancialAllViewControllerTest, FailedInformationRequestBuildsNoTabsAndShowsItsSign) {
+  // A first listing brings the access token.
+  openLoaded(2);
+  const auto recordsAsked = requestsOf("4003");
+  for (const auto& c : kRequestFailures) {
+    SCOPED_TRACE(c.name);
+    ui::MessageHUD::reset();
+    failNext("4002", c.failure);
+    auto tabs = open(2);
+    ASSERT_TRUE(awaitFailure());
+    expectSignOf(c);
+    EXPECT_FALSE(tabs->finScrollView());
+    EXPECT_EQ(navigation_->topViewController(), tabs);
+  }
+  EXPECT_EQ(requestsOf("4003"), recordsAsked);
+}
+
 TEST_F(FinancialAllViewControllerTest, AnswerWithNeitherInformationNorRecordsOnlyRetitles) {
   auto tabs = open(2);
   tabs->httpResponseSuccessDataTaskDidSuccessWithObject(

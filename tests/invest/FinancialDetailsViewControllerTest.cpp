@@ -89,13 +89,14 @@ TEST_F(FinancialDetailsViewControllerTest, InvestButtonIsDecidedByTimeAndAmountL
     const char* name;
     Json changes;
     bool open;
+    const char* amountShown;
   };
   const Case cases[] = {
-      {"amount and time left", Json::object(), true},
-      {"nothing left", {{"investmentAmountStr", "0"}}, false},
-      {"less than one yuan", {{"investmentAmountStr", "0.50"}}, false},
-      {"bidding over", {{"investExpireTimeStr", deviceTime(-5)}}, false},
-      {"no amount", {{"investmentAmountStr", nullptr}}, false},
+      {"amount and time left", Json::object(), true, "100元"},
+      {"nothing left", {{"investmentAmountStr", "0"}}, false, "0元"},
+      {"less than one yuan", {{"investmentAmountStr", "0.50"}}, false, "0.50元"},
+      {"bidding over", {{"investExpireTimeStr", deviceTime(-5)}}, false, "100元"},
+      {"no amount", {{"investmentAmountStr", nullptr}}, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,6 +108,7 @@ TEST_F(FinancialDetailsViewControllerTest, InvestButtonIsDecidedByTimeAndAmountL
     EXPECT_EQ(button->isEnabled(), c.open);
     EXPECT_EQ(button->backgroundColor(),
               c.open ? ui::Color::rgb255(191, 46, 46) : ui::Color::rgb255(210, 210, 210));
+    EXPECT_EQ(detail->topView()->moneySurplusLable()->text(), c.amountShown);
     if (!c.open) {
       EXPECT_EQ(detail->topView()->timeSurplusLable()->text(), "已结束");
     }
@@ -158,6 +160,20 @@ TEST_F(FinancialDetailsViewControllerTest, RowsOpenTheirTabWithIdAndTitleAndOnly
   }
 }
 
+TEST_F(FinancialDetailsViewControllerTest, RowsReactBeforeTheProductHasComeAndOpenTabsWithoutTitle) {
+  server_->enqueue("4004", standin::Canned{.delaySeconds = 30});
+  auto detail = open(5);
+  ASSERT_TRUE(waitForRequests("4004", 1));
+  EXPECT_FALSE(detail->investmentButton());
+  driver().tap("风控措施");
+  driver().advance(1);
+  auto tabs = std::dynamic_pointer_cast<FinancialAllViewController>(navigation_->topViewController());
+  ASSERT_TRUE(tabs);
+  EXPECT_EQ(tabs->cont(), 1);
+  EXPECT_EQ(tabs->ID(), 5);
+  EXPECT_EQ(tabs->title(), "");
+}
+
 TEST_F(FinancialDetailsViewControllerTest, FailedAnswerShowsItsMessageOrTheBusyTextAndNoBar) {
   struct Case {
     Json answer;
@@ -174,6 +190,22 @@ TEST_F(FinancialDetailsViewControllerTest, FailedAnswerShowsItsMessageOrTheBusyT
     driver().advance(1);
     EXPECT_FALSE(detail->investmentButton());
     EXPECT_EQ(detail->topView()->moneySurplusLable()->text(), "");
+  }
+}
+
+TEST_F(FinancialDetailsViewControllerTest, FailuresOfTheRequestShowTheirSignAndNoBar) {
+  // A first product brings the access token.
+  ASSERT_TRUE(openLoaded(1)->investmentButton());
+  for (const auto& c : kRequestFailures) {
+    SCOPED_TRACE(c.name);
+    ui::MessageHUD::reset();
+    failNext("4004", c.failure);
+    auto detail = open(1);
+    ASSERT_TRUE(awaitFailure());
+    expectSignOf(c);
+    EXPECT_FALSE(detail->investmentButton());
+    EXPECT_EQ(detail->topView()->moneySurplusLable()->text(), "");
+    EXPECT_EQ(navigation_->topViewController(), detail);
   }
 }
 
@@ -268,21 +300,30 @@ TEST_F(FinancialDetailsViewControllerTest, TermUnitsAndTransferBadgeOfThePanel) 
     Json unit;
     int period;
     Json debt;
+    const char* mode;
     const char* term;
     const char* badge;
+    const char* modeShown;
   };
-  const Case cases[] = {{1, 30, 1, "理财期限:  30天", "可转让"},
-                        {-1, 1, 0, "理财期限:  1年", "不可转让"},
-                        {0, 6, 2, "理财期限:  6个月", "不可转让"},
-                        {2, 6, "1", "理财期限:  6个月", "不可转让"}};
+  const Case cases[] = {{1, 30, 1, "一次性还款", "理财期限:  30天", "可转让", "一次性还款"},
+                        {-1, 1, 0, "按月付息,到期还本", "理财期限:  1年", "不可转让", "按月付息"},
+                        {0, 6, 2, "等额本息还款", "理财期限:  6个月", "不可转让", "等额本息"},
+                        {2, 6, "1", "", "理财期限:  6个月", "不可转让", ""}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
     FinancialModel model;
-    model.setValuesForKeysWithDictionary(
-        product({{"period_unit", c.unit}, {"period", c.period}, {"is_debt", c.debt}}));
+    model.setValuesForKeysWithDictionary(product(
+        {{"period_unit", c.unit}, {"period", c.period}, {"is_debt", c.debt}, {"paymentMode", c.mode}}));
     auto panel = FinancialTopView::initWithFrame(ui::Rect(0, 0, 320, 250));
     panel->setFinancialModel(model);
     EXPECT_EQ(panel->timeLable()->attributedText()->string(), c.term);
     EXPECT_EQ(panel->assigenmentLable()->text(), c.badge);
+    EXPECT_EQ(panel->paymentLable()->text(), c.modeShown);
+    // The figures of the rate stand large, the percent sign small.
+    const auto rate = *panel->yearForYieldLable()->attributedText();
+    EXPECT_EQ(rate.string(), "12%");
+    EXPECT_DOUBLE_EQ(rate.attributesAt(0).font->pointSize(), 75);
+    EXPECT_DOUBLE_EQ(rate.attributesAt(2).font->pointSize(), 14);
   }
 }
 

@@ -188,14 +188,21 @@ TEST_F(ImmediateInvestmentViewControllerTest, WithoutAnOpenAmountEveryAmountIsRe
 TEST_F(ImmediateInvestmentViewControllerTest, LoggedOutUserGetsTheLoginScreenBeforeAnyCheck) {
   auto bidding = openBidding(1);
   logOut();
-  driver().tap("立即投资");
-  driver().advance(1);
-  auto presented =
-      std::dynamic_pointer_cast<ui::NavigationController>(navigation_->presentedViewController());
-  ASSERT_TRUE(presented);
-  EXPECT_EQ(presented->viewControllers().front()->title(),
-            ScreenFactory::nameOf(ScreenFactory::Screen::login));
-  EXPECT_TRUE(ui::MessageHUD::history().empty());
+  // The session can end while the screen stays: both the confirm button and the recharge item ask for a
+  // login first.
+  for (const char* control : {"立即投资", "充值"}) {
+    SCOPED_TRACE(control);
+    driver().tap(control);
+    driver().advance(1);
+    auto presented =
+        std::dynamic_pointer_cast<ui::NavigationController>(navigation_->presentedViewController());
+    ASSERT_TRUE(presented);
+    EXPECT_EQ(presented->viewControllers().front()->title(),
+              ScreenFactory::nameOf(ScreenFactory::Screen::login));
+    EXPECT_TRUE(ui::MessageHUD::history().empty());
+    presented->dismissViewController(false);
+    driver().advance(1);
+  }
 }
 
 TEST_F(ImmediateInvestmentViewControllerTest, RechargeFormComesBackToAReload) {
@@ -277,12 +284,7 @@ TEST_F(ImmediateInvestmentViewControllerTest, OneTimeOutAlertPerAppearance) {
   timeOut();
   driver().advance(30.5);
   ASSERT_TRUE(runUntil([&] { return bidding->network() == 1; }));
-  ASSERT_EQ(driver().alerts().size(), 1u);
-  EXPECT_EQ(driver().alerts()[0].title, "网速不给力啊");
-  EXPECT_EQ(driver().alerts()[0].message, "网络不良，请检查网络设置");
-  EXPECT_EQ(driver().alerts()[0].buttons, std::vector<std::string>{"退出"});
-  driver().tapAlertButton("退出");
-  driver().advance(1);
+  expectTimeoutAlertThenClose();
 
   // A second time-out while the screen stays shows nothing more.
   timeOut();

@@ -6,6 +6,7 @@
 
 #include "core/session/UserInfo.h"
 #include "core/widgets/NSStringDate.h"
+#include "platform/net/Reachability.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageViewWebCache.h"
@@ -65,6 +66,66 @@ class InvestFixture : public support::ShellFixture {
     return runUntil([&] { return requestsOf(opt) >= count; });
   }
 
+  enum class Failure { unreachable, timeOut, dropped };
+  struct FailureCase {
+    const char* name;
+    Failure failure;
+    const char* overlay;  // the error overlay it shows, or empty
+  };
+  // The transport failures a screen tells apart: only an unreachable network has an overlay, only a
+  // time-out an alert.
+  static constexpr FailureCase kRequestFailures[] = {{"unreachable", Failure::unreachable, "无可用网络"},
+                                                     {"time-out", Failure::timeOut, ""},
+                                                     {"other transport failure", Failure::dropped, ""}};
+
+  // Makes the next request of `opt` fail so. The network check comes after the access token, so an
+  // unreachable network reaches the screen only once a token is held.
+  void failNext(const std::string& opt, Failure failure) {
+    net::Reachability::shared().forceState(failure != Failure::unreachable);
+    if (failure == Failure::timeOut) server_->enqueue(opt, standin::Canned{.delaySeconds = 40});
+    if (failure == Failure::dropped) server_->enqueue(opt, standin::Canned{.dropConnection = true});
+    failing_ = {opt, requestsOf(opt), failure};
+  }
+
+  // Lets the failure arranged by failNext reach the screen: a time-out once the client's 30-second
+  // limit has passed.
+  ::testing::AssertionResult awaitFailure() {
+    if (failing_.failure == Failure::unreachable) {
+      if (!runUntil([&] { return !lastHud().empty(); })) return ::testing::AssertionFailure() << "no overlay";
+    } else {
+      if (!waitForRequests(failing_.opt, failing_.sentBefore + 1)) {
+        return ::testing::AssertionFailure() << "not sent";
+      }
+      driver().advance(30.5);
+      if (failing_.failure == Failure::timeOut && !runUntil([&] { return !driver().alerts().empty(); })) {
+        return ::testing::AssertionFailure() << "no alert";
+      }
+    }
+    driver().advance(1);
+    return ::testing::AssertionSuccess();
+  }
+
+  // The time-out alert is the only one on screen; its single button closes it and does nothing more.
+  void expectTimeoutAlertThenClose() {
+    ASSERT_EQ(driver().alerts().size(), 1u);
+    EXPECT_EQ(driver().alerts()[0].title, "网速不给力啊");
+    EXPECT_EQ(driver().alerts()[0].message, "网络不良，请检查网络设置");
+    EXPECT_EQ(driver().alerts()[0].buttons, std::vector<std::string>{"退出"});
+    driver().tapAlertButton("退出");
+    driver().advance(1);
+    EXPECT_TRUE(driver().alerts().empty());
+  }
+
+  // What the screen shows for the failure of `failureCase`; a time-out alert is closed after.
+  void expectSignOf(const FailureCase& failureCase) {
+    EXPECT_EQ(lastHud(), failureCase.overlay);
+    if (failureCase.failure == Failure::timeOut) {
+      expectTimeoutAlertThenClose();
+    } else {
+      EXPECT_TRUE(driver().alerts().empty());
+    }
+  }
+
   std::string lastHud() const {
     auto shown = const_cast<InvestFixture*>(this)->driver().hudMessages();
     return shown.empty() ? std::string() : shown.back();
@@ -79,6 +140,14 @@ class InvestFixture : public support::ShellFixture {
 
   std::shared_ptr<ui::NavigationController> navigation_;
   std::shared_ptr<ui::Window> window_;
+
+ private:
+  struct Failing {
+    std::string opt;
+    std::size_t sentBefore = 0;
+    Failure failure = Failure::dropped;
+  };
+  Failing failing_;
 };
 
 }  // namespace invest_test

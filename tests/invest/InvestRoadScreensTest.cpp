@@ -4,6 +4,7 @@
 
 #include "invest/FinancialDetailsViewController.h"
 #include "invest/InvestFixture.h"
+#include "platform/ui/NavigationBar.h"
 #include "shell/ScreenFactory.h"
 
 namespace {
@@ -23,6 +24,22 @@ TEST_F(InvestRoadScreensTest, FrameOpensTheProductDetailOfTheGivenId) {
   showInNavigation(detail);
   ASSERT_TRUE(runUntil([&] { return detail->navigationItem()->title() == "青岚季盈 QL-1021"; }));
   EXPECT_EQ(server_->requestsWithOpt("4004").at(0).params.at("borrowId"), "1021");
+}
+
+TEST_F(InvestRoadScreensTest, DetailOpenedOnItsOwnStackLeavesByItsBackItem) {
+  registerInvestRoadScreens();
+  auto root = ui::ViewController::create();
+  showInNavigation(root);
+  auto detail = ScreenFactory::make(ScreenFactory::Screen::financialDetail, Json{{"id", 1}});
+  auto stack = ui::NavigationController::initWithRootViewController(detail);
+  root->presentViewController(stack, false);
+  ASSERT_TRUE(runUntil([&] { return detail->navigationItem()->title() == "青岚稳盈 QL2026-A01"; }));
+  const auto& items = stack->navigationBar()->leftItemViews();
+  ASSERT_FALSE(items.empty());
+  EXPECT_TRUE(driver().tap(items.front()));
+  driver().advance(1);
+  EXPECT_FALSE(root->presentedViewController());
+  EXPECT_EQ(navigation_->topViewController(), root);
 }
 
 }  // namespace

@@ -119,6 +119,44 @@ TEST_F(TheBidRecordsViewControllerTest, ServerErrorShowsItsMessageOrTheSystemBus
   }
 }
 
+TEST_F(TheBidRecordsViewControllerTest, UnreachableNetworkSaysSoAndEndsTheRefreshing) {
+  auto records = open(1);
+  failNext("4003", Failure::unreachable);
+  ui::RefreshFooter::footerOf(records->tableView())->beginRefreshing();
+  ASSERT_TRUE(awaitFailure());
+  EXPECT_EQ(lastHud(), "无可用网络");
+  EXPECT_FALSE(ui::RefreshFooter::footerOf(records->tableView())->isRefreshing());
+  EXPECT_EQ(records->modelData().size(), 10u);
+  EXPECT_EQ(records->currPage(), 1);
+}
+
+TEST_F(TheBidRecordsViewControllerTest, OneTimeOutAlertPerAppearance) {
+  auto records = open(1);
+  auto header = ui::RefreshHeader::headerOf(records->tableView());
+  failNext("4003", Failure::timeOut);
+  header->beginRefreshing();
+  ASSERT_TRUE(awaitFailure());
+  EXPECT_FALSE(header->isRefreshing());
+  expectTimeoutAlertThenClose();
+  EXPECT_EQ(records->network(), 1);
+
+  // A second time-out while the screen stays shows nothing more.
+  failNext("4003", Failure::timeOut);
+  header->beginRefreshing();
+  ASSERT_TRUE(waitForRequests("4003", 3));
+  driver().advance(30.5);
+  ASSERT_TRUE(runUntil([&] { return records->network() == 2; }));
+  driver().advance(1);
+  EXPECT_TRUE(driver().alerts().empty());
+
+  // Leaving and coming back allows one again.
+  navigation_->pushViewController(ui::ViewController::create(), false);
+  failNext("4003", Failure::timeOut);
+  navigation_->popViewControllerAnimated(false);
+  ASSERT_TRUE(awaitFailure());
+  expectTimeoutAlertThenClose();
+}
+
 TEST_F(TheBidRecordsViewControllerTest, RowShowsTheRecordAsSentScaledToTheScreen) {
   ui::Screen::main().setSize(ui::Size{375, 667});
   server_->setFixture(
