@@ -3,6 +3,7 @@
 #include "core/api/ServerAddress.h"
 #include "core/widgets/QRCodeReaderView.h"
 #include "invest/HomeTableViewCell1.h"
+#include "invest/InvestCommon.h"
 #include "invest/RowText.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/value.h"
@@ -228,17 +229,15 @@ void HomeViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
 void HomeViewController::httpResponseFailureDataTaskDidFailWithError(const std::shared_ptr<NetWorkClient>&,
                                                                      const std::shared_ptr<net::Task>&,
                                                                      const net::HttpError& error) {
-  if (error.localizedDescription == kTimeoutText) {
+  if (InvestCommon::isTimeout(error)) {
     ++network_;
-    if (network_ == 1) {
-      ui::AlertView::create("网速不给力啊", "网络不良，请检查网络设置", {}, "退出")->show();
-    }
+    if (network_ == 1) InvestCommon::showTimeoutAlert();
   }
   hiddenRefreshView();
 }
 
 void HomeViewController::networkError() {
-  ui::MessageHUD::showErrorWithStatus("无可用网络");
+  ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
   hiddenRefreshView();
 }
 

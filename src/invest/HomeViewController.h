@@ -25,7 +25,6 @@ class HomeViewController : public ui::ViewController,
                            public KLVInfiniteScrollViewDelegate,
                            public services::QRCodeReaderDelegate {
  public:
-  static constexpr const char* kTimeoutText = "请求超时。";
   static constexpr double kDetailDelay = 0.3;
 
   HomeViewController() = default;

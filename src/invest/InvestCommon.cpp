@@ -36,7 +36,7 @@ void showFailure(const Json& answer, const char* fallback) {
 }
 
 bool isTimeout(const net::HttpError& error) {
-  return error.localizedDescription == kTimeoutDescription;
+  return error.localizedDescription == net::kTimedOutDescription;
 }
 
 void showTimeoutAlert() {
@@ -54,7 +54,7 @@ void send(std::shared_ptr<NetWorkClient>& client, const std::weak_ptr<HTTPClient
 
 void endWithoutNetwork(const std::shared_ptr<ui::View>& view) {
   HudShortcuts::hideHUDForView(view);
-  ui::MessageHUD::showErrorWithStatus(kNoNetwork);
+  ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
 }
 
 void endWithFailure(const std::shared_ptr<ui::View>& view, const net::HttpError& error) {

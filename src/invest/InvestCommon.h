@@ -28,8 +28,6 @@ class View;
 // the failure overlays, and the loan-description blocks of the information pages.
 namespace InvestCommon {
 
-inline constexpr const char* kNoNetwork = "无可用网络";
-inline constexpr const char* kTimeoutDescription = "请求超时。";
 inline constexpr const char* kTimeoutTitle = "网速不给力啊";
 inline constexpr const char* kTimeoutMessage = "网络不良，请检查网络设置";
 inline constexpr const char* kTimeoutButton = "退出";

@@ -1,5 +1,6 @@
 #include "shell/AdViewController.h"
 
+#include "core/api/ServerReply.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -78,7 +79,7 @@ void AdViewController::panDuanWangLuo() {
 void AdViewController::checkNetworkState(bool reachable) {
   // The one monitor stands for both the local Wi-Fi and the internet connection.
   if (!reachable && !net::Reachability::shared().isReachable()) {
-    ui::MessageHUD::showErrorWithStatus(kNoNetworkText);
+    ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
   }
 }
 

@@ -16,7 +16,6 @@
 class AdViewController : public ui::ViewController, public ui::WebViewDelegate {
  public:
   static constexpr const char* kNoConnectionText = "无网络连接";
-  static constexpr const char* kNoNetworkText = "无可用网络";
 
   // The absolute address, loaded as it is; only http and https pages are opened.
   void setUrl(const std::string& url) { url_ = url; }

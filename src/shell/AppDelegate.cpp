@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/api/ServerReply.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/ZHttpService.h"
 #include "platform/base/BuildSettings.h"
@@ -252,7 +253,7 @@ void AppDelegate::httpResponseSuccessDataTaskDidSuccessWithObject(const std::sha
 }
 
 void AppDelegate::networkError() {
-  ui::MessageHUD::showErrorWithStatus("无可用网络");
+  ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
 }
 
 void AppDelegate::applicationDidReceiveRemoteNotificationFetchCompletionHandler(

@@ -229,6 +229,6 @@ void LoginViewController::httpResponseFailureDataTaskDidFailWithError(const std:
 
 void LoginViewController::networkError() {
   HudShortcuts::hideHUDForView(view());
-  ui::MessageHUD::showErrorWithStatus(UserScreenKit::kNoNetwork);
+  ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
   isLoading_ = false;
 }

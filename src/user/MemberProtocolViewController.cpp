@@ -52,5 +52,5 @@ void MemberProtocolViewController::httpResponseSuccessDataTaskDidSuccessWithObje
 }
 
 void MemberProtocolViewController::networkError() {
-  ui::MessageHUD::showErrorWithStatus(UserScreenKit::kNoNetwork);
+  ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
 }

@@ -236,7 +236,7 @@ void OpenLockViewController::httpResponseFailureDataTaskDidFailWithError(
 }
 
 void OpenLockViewController::networkError() {
-  ui::MessageHUD::showErrorWithStatus(UserScreenKit::kNoNetwork);
+  ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
   failAfterDelay();
 }
 

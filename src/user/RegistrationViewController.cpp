@@ -307,7 +307,7 @@ void RegistrationViewController::httpResponseFailureDataTaskDidFailWithError(
 void RegistrationViewController::networkError() {
   HudShortcuts::hideHUDForView(view());
   signBtn_->setEnabled(true);
-  ui::MessageHUD::showErrorWithStatus(UserScreenKit::kNoNetwork);
+  ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
 }
 
 void RegistrationViewController::rightButtonaddTarget() {

@@ -107,7 +107,7 @@ void RetrievePasswordViewController::httpResponseSuccessDataTaskDidSuccessWithOb
 }
 
 void RetrievePasswordViewController::networkError() {
-  ui::MessageHUD::showErrorWithStatus(UserScreenKit::kNoNetwork);
+  ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
 }
 
 void RetrievePasswordViewController::signClick1() {

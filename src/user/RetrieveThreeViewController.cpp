@@ -132,7 +132,7 @@ void RetrieveThreeViewController::httpResponseFailureDataTaskDidFailWithError(
 
 void RetrieveThreeViewController::networkError() {
   submitBtn_->setEnabled(true);
-  ui::MessageHUD::showErrorWithStatus(UserScreenKit::kNoNetwork);
+  ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
 }
 
 void RetrieveThreeViewController::backClick() {

@@ -15,7 +15,6 @@
 // the way they read a reply.
 namespace UserScreenKit {
 
-inline constexpr const char* kNoNetwork = "无可用网络";
 inline constexpr const char* kAgreementTitle = "《青岚贷会员服务协议》";
 // A password that the field cipher could not encipher is never sent, not even empty.
 inline constexpr const char* kEncryptionFailed = "密码加密失败,请重试";

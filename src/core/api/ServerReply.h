@@ -9,6 +9,8 @@
 namespace ServerReply {
 
 inline constexpr const char* kServerBusy = "服务器繁忙,请稍后再试";
+// What a screen shows when the network cannot be reached.
+inline constexpr const char* kNoNetwork = "无可用网络";
 
 bool isSuccess(const Json& answer);
 // The answer's "msg" as text; `fallback` when it is missing, null or empty, so an overlay never shows

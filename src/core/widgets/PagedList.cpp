@@ -146,6 +146,6 @@ void PagedList::ticketUnreachable(const Ticket& ticket) {
   if (onNetworkError_) {
     onNetworkError_();
   } else {
-    ui::MessageHUD::showErrorWithStatus(kNoNetwork);
+    ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
   }
 }

@@ -32,7 +32,6 @@ class PagedList : public std::enable_shared_from_this<PagedList> {
   using FailureHandler = std::function<void(const net::HttpError& error)>;
 
   static constexpr const char* kPath = "/app/services";
-  static constexpr const char* kNoNetwork = "无可用网络";
 
   // `parameters` go with every request ("OPT" and the list's own keys); "currPage" is added per page.
   static std::shared_ptr<PagedList> create(Params parameters, PageHandler onPage);
@@ -45,7 +44,7 @@ class PagedList : public std::enable_shared_from_this<PagedList> {
   void setServerErrorHandler(ServerErrorHandler handler) { onServerError_ = std::move(handler); }
   // Without a handler of its own, a transport failure shows nothing.
   void setFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
-  // Without a handler of its own, an unreachable network shows kNoNetwork in the same way.
+  // Without a handler of its own, an unreachable network shows ServerReply::kNoNetwork in the same way.
   void setNetworkErrorHandler(std::function<void()> handler) { onNetworkError_ = std::move(handler); }
 
   // Adds the pull-down header and the pull-up footer to the list and starts the header, which loads

@@ -21,7 +21,7 @@ const char* transportDescription(int code) {
     case kBadUrl:
       return "错误的URL";
     case kTimedOut:
-      return "请求超时。";
+      return kTimedOutDescription;
     case kUnsupportedUrl:
       return "不支持的URL";
     case kCannotFindHost:

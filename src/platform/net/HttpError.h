@@ -18,6 +18,9 @@ struct HttpError {
   bool isCancelled() const;
 };
 
+// The localized description of a time-out, which screens compare.
+inline constexpr const char* kTimedOutDescription = "请求超时。";
+
 // Transport failures: no answer, or an answer that could not be read.
 inline constexpr const char* kUrlErrorDomain = "NSURLErrorDomain";
 inline constexpr int kUnknown = -1;
