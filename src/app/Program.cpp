@@ -46,6 +46,9 @@ void runUntilInterrupted() {
   base::RunLoop::main().run();
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+  watch.cancel();
+  ::close(signalPipe[0]);
+  ::close(signalPipe[1]);
 }
 
 }  // namespace

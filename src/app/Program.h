@@ -10,5 +10,5 @@
 // settings or script are wrong (one line on `err` says what).
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// Makes the application's own screens available to the frame; once per process.
+// Makes the application's own screens available to the frame (again after a test reset them).
 void registerScreens();

@@ -83,6 +83,16 @@ TEST_F(ProgramTest, FirstRunShowsTheGuideAndTheNextRunTheFrame) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "shots" / "market.png"));
 }
 
+TEST_F(ProgramTest, WithoutAScriptItRunsUntilStoppedAndEndsCleanly) {
+  support::ChildProcess program({QINGLAN_PROGRAM, "--settings", (folder_ / "settings.json").string(),
+                                 "--data-dir", (folder_ / "data").string()});
+  ASSERT_TRUE(program.started());
+  // Still running after the launch has settled: nothing ends it but a stop signal.
+  EXPECT_EQ(program.waitForExit(1.5), -1);
+  EXPECT_EQ(program.stopWith(SIGTERM, 10), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "data"));
+}
+
 TEST_F(ProgramTest, AFailedExpectEndsWithOneAndTheTextsOnScreen) {
   auto result = run(standardArgs(writeScript("expect 这段字不会出现\n")));
   EXPECT_EQ(result.code, 1) << result.output;
