@@ -78,6 +78,14 @@ std::string ScreenFactory::nameOf(Screen screen) {
       return "CreditorViewController";
     case Screen::recharge:
       return "RechargeMoneyVCtr";
+    case Screen::claimTransferForm:
+      return "FinancialTransferVCtr";
+    case Screen::olderTransferDetail:
+      return "TheTransferViewController";
+    case Screen::loanInformation:
+      return "markDetailViewController";
+    case Screen::recordsByKind:
+      return "LookAllRecordVCtr";
     case Screen::unlock:
       return "OpenLockViewController";
   }

@@ -34,6 +34,10 @@ TEST_F(ScreenFactoryTest, WithoutAMakerEachScreenIsAFreshWhitePlaceholderNamedAf
       {Screen::transferMarket, "A3ThreeViewController"},
       {Screen::transferDetail, "CreditorViewController"},
       {Screen::recharge, "RechargeMoneyVCtr"},
+      {Screen::claimTransferForm, "FinancialTransferVCtr"},
+      {Screen::olderTransferDetail, "TheTransferViewController"},
+      {Screen::loanInformation, "markDetailViewController"},
+      {Screen::recordsByKind, "LookAllRecordVCtr"},
       {Screen::unlock, "OpenLockViewController"},
   };
   for (const auto& [screen, name] : cases) {
