@@ -1,6 +1,7 @@
 #include "invest/InvestRoadScreens.h"
 
 #include "invest/FinancialDetailsViewController.h"
+#include "invest/LookAllRecordVCtr.h"
 #include "platform/base/value.h"
 #include "shell/ScreenFactory.h"
 
@@ -10,5 +11,11 @@ void registerInvestRoadScreens() {
     // The id is read as the platform reads numbers, so "1021" and 1021 open the same product.
     detail->setID(static_cast<long>(base::integerValue(arguments, "id")));
     return std::static_pointer_cast<ui::ViewController>(detail);
+  });
+  ScreenFactory::setArgumentMaker(ScreenFactory::Screen::recordsByKind, [](const Json& arguments) {
+    auto records = LookAllRecordVCtr::create();
+    records->setOPT(base::textOf(arguments, "OPT"));
+    records->setIndex(static_cast<long>(base::integerValue(arguments, "index")));
+    return std::static_pointer_cast<ui::ViewController>(records);
   });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
 // Gives the frame the investing road's screens it opens by name: the product detail
-// (`ScreenFactory::Screen::financialDetail`, argument "id": the product's bid id).
+// (`ScreenFactory::Screen::financialDetail`, argument "id": the product's bid id) and the records by
+// kind (`ScreenFactory::Screen::recordsByKind`, arguments "OPT", the kind code, and "index", its menu row).
 void registerInvestRoadScreens();

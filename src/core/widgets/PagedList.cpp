@@ -95,6 +95,10 @@ void PagedList::cancel() {
 }
 
 void PagedList::load(long page) {
+  if (loadGate_ && !loadGate_()) {
+    endRefreshing();
+    return;
+  }
   auto ticket = std::make_shared<Ticket>(weak_from_this(), page);
   ticket_ = ticket;
   Params parameters = parameters_;

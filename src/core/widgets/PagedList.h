@@ -46,6 +46,9 @@ class PagedList : public std::enable_shared_from_this<PagedList> {
   void setFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }
   // Without a handler of its own, an unreachable network shows ServerReply::kNoNetwork in the same way.
   void setNetworkErrorHandler(std::function<void()> handler) { onNetworkError_ = std::move(handler); }
+  // Asked before every load: when it says no, nothing is sent and the refreshing ends (a list that needs
+  // a logged-in user says so itself).
+  void setLoadGate(std::function<bool()> gate) { loadGate_ = std::move(gate); }
 
   // Adds the pull-down header and the pull-up footer to the list and starts the header, which loads
   // page 1.
@@ -82,6 +85,7 @@ class PagedList : public std::enable_shared_from_this<PagedList> {
   ServerErrorHandler onServerError_;
   FailureHandler onFailure_;
   std::function<void()> onNetworkError_;
+  std::function<bool()> loadGate_;
   long currPage_ = 0;
   std::shared_ptr<Ticket> ticket_;
   std::weak_ptr<ui::RefreshHeader> header_;

@@ -244,3 +244,26 @@ TEST_F(PagedListTest, CancelEndsTheStripsAndDropsTheAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PagedListTest, AClosedGateSendsNothingAndEndsTheStripsUntilItOpens) {
+  bool open = false;
+  list_->setLoadGate([&] { return open; });
+  list_->attachToScrollView(scroll_);
+  EXPECT_FALSE(header()->isRefreshing());
+  footer()->beginRefreshing();
+  EXPECT_FALSE(footer()->isRefreshing());
+  EXPECT_FALSE(list_->isLoading());
+  driver().runUntilIdle();
+  EXPECT_TRUE(world_.server->requestsWithOpt("4001").empty());
+
+  open = true;
+  answerNext(page({"a"}));
+  header()->beginRefreshing();
+  ASSERT_TRUE(settle());
+  EXPECT_THAT(rows_, ElementsAre("a"));
+  EXPECT_THAT(pagesAsked(), ElementsAre("1"));
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "invest/MyFinancialRecordVCtr.h"
+
+#include <cmath>
+
+#include "invest/InvestmentRecordPages.h"
+#include "invest/RowText.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "shell/NavigationLook.h"
+
+namespace {
+
+const ui::Color kRed = ui::Color::rgb255(191, 46, 46);
+constexpr const char* kClaimTitles[] = {"债权转让", "受让债权"};
+// The lists are 64 points shorter than the paging area, which reaches below the screen by as much.
+constexpr double kPageShortening = 64;
+
+}  // namespace
+
+void MyFinancialRecordVCtr::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  setupChildVcs();
+  initNavigationBar();
+  setupScrollView();
+  setupTitlesView();
+  addchildVcView();
+}
+
+void MyFinancialRecordVCtr::setupChildVcs() {
+  std::vector<std::pair<std::shared_ptr<ui::ViewController>, const char*>> pages = {
+      {WaitMoneyVCtr::create(), "待放款"},
+      {DoingMoneyVCtr::create(), "收款中"},
+      {AlreadyMoneyVCtr::create(), "已收款"}};
+  for (std::size_t i = 0; i < claimPages_.size() && i < std::size(kClaimTitles); ++i)
+    pages.emplace_back(claimPages_[i], kClaimTitles[i]);
+  for (const auto& [page, title] : pages) {
+    page->setTitle(title);
+    addChildViewController(page);
+    page->didMoveToParentViewController(this);
+  }
+}
+
+void MyFinancialRecordVCtr::initNavigationBar() {
+  setTitle("投资记录");
+  if (auto navigation = navigationController()) {
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
+  }
+  auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
+      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
+      ui::BarButtonItem::targetAction(std::static_pointer_cast<MyFinancialRecordVCtr>(shared_from_this()),
+                                      &MyFinancialRecordVCtr::butClick));
+  back->setTintColor(ui::Color::whiteColor());
+  navigationItem()->setLeftBarButtonItem(back);
+  view()->setBackgroundColor(ui::Color::rgb255(245, 240, 236));
+}
+
+void MyFinancialRecordVCtr::setupScrollView() {
+  setAutomaticallyAdjustsScrollViewInsets(false);
+  const double sw = RowText::screenWidth(), sh = RowText::screenHeight();
+  auto scroll = ui::ScrollView::create(ui::Rect(0, kTitleBarHeight, sw, sh - kTitleBarHeight));
+  scroll->setPagingEnabled(true);
+  scroll->setDelegate(std::static_pointer_cast<MyFinancialRecordVCtr>(shared_from_this()));
+  scroll->setContentSize(
+      ui::Size{static_cast<double>(childViewControllers().size()) * scroll->frame().width(), 0});
+  view()->addSubview(scroll);
+  scrollView_ = scroll;
+}
+
+void MyFinancialRecordVCtr::setupTitlesView() {
+  const double v = view()->bounds().width(), sw = RowText::screenWidth();
+  auto titles = ui::View::create(ui::Rect(0, 0, v, kTitleBarHeight));
+  titles->setBackgroundColor(ui::Color::whiteColor());
+  view()->addSubview(titles);
+
+  const auto& children = childViewControllers();
+  const double count = static_cast<double>(children.size());
+  const double w = titles->frame().width() / count;
+  auto self = std::static_pointer_cast<MyFinancialRecordVCtr>(shared_from_this());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    auto button = ui::Button::create(ui::Rect(static_cast<double>(i) * w, 0, w, kTitleBarHeight));
+    button->setTag(static_cast<int>(i));
+    button->setTitleForState(children[i]->title(), ui::ControlState::normal);
+    button->setTitleColorForState(ui::Color::rgb255(39, 39, 39), ui::ControlState::normal);
+    button->setTitleColorForState(kRed, ui::ControlState::selected);
+    button->titleLabel()->setFont(ui::Font::systemFontOfSize(14));
+    button->addTarget(self, &MyFinancialRecordVCtr::titleBtnClick, ui::ControlEvents::touchUpInside);
+    titles->addSubview(button);
+    titleButtons_.push_back(button);
+  }
+
+  auto separator = ui::View::create(ui::Rect(0, kTitleBarHeight - 0.5, v, 0.5));
+  separator->setBackgroundColor(ui::Color::rgb255(220, 220, 220));
+  titles->addSubview(separator);
+
+  littleScrollView_ = ui::View::create(ui::Rect(0, 0, (sw - 2 * 5) / 5, 2));
+  littleScrollView_->setBackgroundColor(kRed);
+  if (!titleButtons_.empty()) {
+    auto first = titleButtons_.front();
+    first->setSelected(true);
+    selectedTitleButton_ = first;
+    first->titleLabel()->sizeToFit();
+    littleScrollView_->setCenter(ui::Point{first->center().x, kTitleBarHeight - 1});
+  }
+  titles->addSubview(littleScrollView_);
+}
+
+void MyFinancialRecordVCtr::titleBtnClick(ui::Button& button) {
+  if (auto previous = selectedTitleButton_.lock()) previous->setSelected(false);
+  button.setSelected(true);
+  selectedTitleButton_ = std::static_pointer_cast<ui::Button>(button.shared_from_this());
+  if (auto scroll = scrollView_.lock()) {
+    scroll->setContentOffsetAnimated(
+        ui::Point{button.tag() * scroll->frame().width(), scroll->contentOffset().y}, true);
+  }
+  littleScrollView_->setCenter(ui::Point{button.center().x, kTitleBarHeight - 1});
+}
+
+int MyFinancialRecordVCtr::currentIndex(const ui::ScrollView& scrollView) const {
+  if (scrollView.frame().width() <= 0) return -1;
+  return static_cast<int>(std::floor(scrollView.contentOffset().x / scrollView.frame().width()));
+}
+
+void MyFinancialRecordVCtr::addchildVcView() {
+  auto scroll = scrollView_.lock();
+  if (!scroll) return;
+  const int index = currentIndex(*scroll);
+  const auto& children = childViewControllers();
+  if (index < 0 || index >= static_cast<int>(children.size())) return;
+  const auto& child = children[index];
+  if (child->isViewLoaded()) return;
+  ui::Rect frame = scroll->bounds();
+  frame.size.height = scroll->frame().height() - kPageShortening;
+  child->view()->setFrame(frame);
+  scroll->addSubview(child->view());
+}
+
+void MyFinancialRecordVCtr::butClick() {
+  dismissViewControllerAnimatedCompletion(true, [] {});
+}
+
+void MyFinancialRecordVCtr::scrollViewDidEndScrollingAnimation(const std::shared_ptr<ui::ScrollView>&) {
+  addchildVcView();
+}
+
+void MyFinancialRecordVCtr::scrollViewDidEndDecelerating(const std::shared_ptr<ui::ScrollView>& scrollView) {
+  const int index = currentIndex(*scrollView);
+  if (index >= 0 && index < static_cast<int>(titleButtons_.size())) titleBtnClick(*titleButtons_[index]);
+  addchildVcView();
+}
