@@ -259,8 +259,20 @@ TEST_F(LookAllRecordVCtrTest, ChoosingAnotherKindWhileLoadingDropsTheEarlierAnsw
   EXPECT_EQ(opened_[0].arguments, (Json{{"id", 598}}));
 }
 
-TEST_F(LookAllRecordVCtrTest, BackArrowClosesTheScreen) {
+TEST_F(LookAllRecordVCtrTest, OnlyTheMiddleOfTheBarOpensTheMenuAndTheBackArrowClosesTheScreen) {
   open("41", 1);
+  std::vector<std::shared_ptr<ui::Button>> covers;
+  for (const auto& view : records_->menu()->subviews())
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) covers.push_back(button);
+  ASSERT_EQ(covers.size(), 3u);
+  EXPECT_EQ(covers[0]->frame(), ui::Rect(0, 0, 57, 64));
+  EXPECT_EQ(covers[1]->frame(), ui::Rect(57, 0, 43, 64));
+  EXPECT_EQ(covers[2]->frame(), ui::Rect(220, 0, 100, 64));
+  for (int i : {1, 2}) {
+    ASSERT_TRUE(driver().tap(covers[i]));
+    driver().advance(1);
+    EXPECT_FALSE(records_->menu()->isShow()) << i;
+  }
   auto arrow = driver().first<ui::ImageView>();
   ASSERT_TRUE(arrow);
   EXPECT_EQ(arrow->frame(), ui::Rect(15, 34, 12, 20));
