@@ -4,6 +4,7 @@
 
 #include "platform/render/Painter.h"
 #include "platform/testing/AppTest.h"
+#include "platform/testing/DemoGrid.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GraphicsContext.h"
@@ -11,8 +12,9 @@
 
 namespace {
 
-// The check box and the text switch in both states against reference pictures. Regenerate with
-// QINGLAN_UPDATE_GOLDEN=1 after an intended change of the look, and look at them before keeping them.
+// The platform's newer controls against reference pictures: the grid, the check box and the text switch.
+// Regenerate with QINGLAN_UPDATE_GOLDEN=1 after an intended change of the look, and look at them before
+// keeping them.
 class ControlsGolden : public testing::AppTest {
  protected:
   static std::string golden(const std::string& name) {
@@ -76,6 +78,13 @@ TEST_F(ControlsGolden, TextSwitchOffAndOnMatchTheReference) {
     panel->addSubview(toggle);
   }
   EXPECT_TRUE(testing::ImageCompare::matches(paint(*panel, "text_switch"), golden("text_switch")));
+}
+
+TEST_F(ControlsGolden, ThreeColumnGridMatchesItsReference) {
+  showInWindow(demo::GridController::create(20));
+  std::string shot = driver().snapshot("grid_three_columns.png");
+  ASSERT_FALSE(shot.empty());
+  EXPECT_TRUE(testing::ImageCompare::matches(shot, golden("grid_three_columns")));
 }
 
 }  // namespace
