@@ -4,6 +4,7 @@
 
 #include "platform/render/Painter.h"
 #include "platform/testing/AppTest.h"
+#include "platform/testing/DemoEditableList.h"
 #include "platform/testing/DemoGrid.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/CheckBox.h"
@@ -85,6 +86,27 @@ TEST_F(ControlsGolden, ThreeColumnGridMatchesItsReference) {
   std::string shot = driver().snapshot("grid_three_columns.png");
   ASSERT_FALSE(shot.empty());
   EXPECT_TRUE(testing::ImageCompare::matches(shot, golden("grid_three_columns")));
+}
+
+TEST_F(ControlsGolden, TableEditingWithTwoRowsSelectedMatchesItsReference) {
+  auto list = demo::EditableListController::create({12});
+  showInWindow(list);
+  list->tableView()->setAllowsMultipleSelectionDuringEditing(true);
+  list->tableView()->setEditingAnimated(true, false);
+  ASSERT_TRUE(driver().tap("消息 2"));
+  ASSERT_TRUE(driver().tap("消息 4"));
+  std::string shot = driver().snapshot("table_editing_selected.png");
+  ASSERT_FALSE(shot.empty());
+  EXPECT_TRUE(testing::ImageCompare::matches(shot, golden("table_editing_selected")));
+}
+
+TEST_F(ControlsGolden, RowSwipedToShowItsDeleteButtonMatchesItsReference) {
+  auto list = demo::EditableListController::create({12});
+  showInWindow(list);
+  ASSERT_TRUE(list->tableView()->showDeleteConfirmationForRowAtIndexPath({0, 2}));
+  std::string shot = driver().snapshot("table_row_swiped.png");
+  ASSERT_FALSE(shot.empty());
+  EXPECT_TRUE(testing::ImageCompare::matches(shot, golden("table_row_swiped")));
 }
 
 }  // namespace
