@@ -10,6 +10,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextSwitch.h"
 #include "platform/ui/TextView.h"
 
 namespace render {
@@ -29,6 +30,16 @@ void drawImageView(Canvas& canvas, const ui::ImageView& view) {
 
 // The platform's placeholder grey.
 const ui::Color kPlaceholderColor = ui::Color::rgb255(199, 199, 205);
+
+// Text that may not spill out of its rectangle (a field's text, a switch's caption).
+void drawClippedText(Canvas& canvas, const ui::TextStyle& style, const ui::Rect& rect) {
+  cairo_t* cr = canvas.cr();
+  cairo_save(cr);
+  cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+  cairo_clip(cr);
+  canvas.drawText(style, rect);
+  cairo_restore(cr);
+}
 
 void drawTextField(Canvas& canvas, const ui::TextField& field) {
   const ui::Rect border = field.borderRectForBounds(field.bounds());
@@ -70,13 +81,8 @@ void drawTextField(Canvas& canvas, const ui::TextField& field) {
     style.color =
         field.isEnabled() ? field.textColor() : field.textColor().withAlpha(field.textColor().alpha * 0.5);
   }
-  const ui::Rect rect = field.currentTextRect();
+  drawClippedText(canvas, style, field.currentTextRect());
   cairo_t* cr = canvas.cr();
-  cairo_save(cr);
-  cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
-  cairo_clip(cr);
-  canvas.drawText(style, rect);
-  cairo_restore(cr);
 
   if (field.isShowingClearButton()) {
     ui::Rect r = field.clearButtonRectForBounds(field.bounds());
@@ -118,6 +124,25 @@ void drawSwitch(Canvas& canvas, const ui::Switch& control) {
   canvas.fillRect(thumb.offsetBy(0, 1), ui::Color::colorWithWhiteAlpha(0, 0.12), knob / 2);
   canvas.fillRect(thumb, dimmedUnlessEnabled(control.thumbTintColor(), control), knob / 2);
   canvas.strokeInside(thumb, ui::Color::colorWithWhiteAlpha(0, 0.08), 0.5, knob / 2);
+}
+
+void drawTextSwitch(Canvas& canvas, const ui::TextSwitch& control) {
+  const ui::Rect b = control.bounds();
+  const double radius = b.height() / 2;
+  const ui::Color track = control.isOn() ? control.onTintColor() : control.offTintColor();
+  canvas.fillRect(b, dimmedUnlessEnabled(track, control), radius);
+  const ui::Rect knob = control.knobRect();
+  canvas.fillRect(knob.offsetBy(0, 1), ui::Color::colorWithWhiteAlpha(0, 0.12), knob.height() / 2);
+  canvas.fillRect(knob, dimmedUnlessEnabled(control.thumbTintColor(), control), knob.height() / 2);
+  if (control.currentText().empty()) return;
+  ui::TextStyle style;
+  style.text = ui::AttributedString(control.currentText());
+  style.font = control.textFont();
+  style.color = dimmedUnlessEnabled(control.textColor(), control);
+  style.alignment = ui::TextAlignment::center;
+  style.lineBreakMode = ui::LineBreakMode::clipping;
+  style.numberOfLines = 1;
+  drawClippedText(canvas, style, control.textRect());
 }
 
 void drawSegmentedControl(Canvas& canvas, const ui::SegmentedControl& control) {
@@ -201,6 +226,7 @@ void drawContent(Canvas& canvas, const ui::View& view) {
   if (auto* imageView = dynamic_cast<const ui::ImageView*>(&view)) return drawImageView(canvas, *imageView);
   if (auto* field = dynamic_cast<const ui::TextField*>(&view)) return drawTextField(canvas, *field);
   if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) return drawTextView(canvas, *textView);
+  if (auto* toggle = dynamic_cast<const ui::TextSwitch*>(&view)) return drawTextSwitch(canvas, *toggle);
   if (auto* toggle = dynamic_cast<const ui::Switch*>(&view)) return drawSwitch(canvas, *toggle);
   if (auto* segments = dynamic_cast<const ui::SegmentedControl*>(&view))
     return drawSegmentedControl(canvas, *segments);

@@ -26,6 +26,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextSwitch.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TouchDispatch.h"
 #include "platform/ui/ViewController.h"
@@ -65,6 +66,8 @@ std::vector<std::string> textsOf(const ui::View& view) {
     }
   } else if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) {
     if (!textView->text().empty()) texts.push_back(textView->text());
+  } else if (auto* toggle = dynamic_cast<const ui::TextSwitch*>(&view)) {
+    if (!toggle->currentText().empty()) texts.push_back(toggle->currentText());
   } else if (auto* segments = dynamic_cast<const ui::SegmentedControl*>(&view)) {
     for (int i = 0; i < segments->numberOfSegments(); ++i) {
       std::string title = segments->titleForSegmentAtIndex(i);

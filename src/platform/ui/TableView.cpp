@@ -1,6 +1,8 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 
 #include "platform/base/Log.h"
 
@@ -119,8 +121,80 @@ void TableView::setBackgroundView(std::shared_ptr<View> view) {
 }
 
 void TableView::setEditingAnimated(bool editing, bool) {
+  hideDeleteConfirmation();
+  if (editing == editing_) return;
+  auto keep = weak_from_this().lock();
   editing_ = editing;
+  clearSelection();
+  // The visible rows take or drop their editing controls now; rows coming in get them as they come.
+  for (const auto& [ip, cell] : visible_) configureCell(ip, cell);
   setNeedsLayout();
+}
+
+void TableView::setAllowsMultipleSelectionDuringEditing(bool a) {
+  allowsMultipleSelectionDuringEditing_ = a;
+  if (!editing_) return;
+  for (const auto& [ip, cell] : visible_) configureCell(ip, cell);
+}
+
+void TableView::clearSelection() {
+  for (const auto& ip : selected_)
+    if (auto it = visible_.find(ip); it != visible_.end()) it->second->setSelected(false);
+  selected_.clear();
+}
+
+TableViewCellEditingStyle TableView::editingStyleForRowAtIndexPath(const IndexPath& indexPath) {
+  ensureLoaded();
+  auto s = self();
+  auto ds = dataSource();
+  if (!s || !ds || !isValid(indexPath) || !ds->tableViewCanEditRowAtIndexPath(s, indexPath))
+    return TableViewCellEditingStyle::none;
+  auto d = tableDelegate();
+  return d ? d->tableViewEditingStyleForRowAtIndexPath(s, indexPath) : TableViewCellEditingStyle::deleteStyle;
+}
+
+bool TableView::showDeleteConfirmationForRowAtIndexPath(const IndexPath& indexPath) {
+  layoutIfNeeded();
+  auto it = visible_.find(indexPath);
+  if (it == visible_.end() ||
+      editingStyleForRowAtIndexPath(indexPath) != TableViewCellEditingStyle::deleteStyle)
+    return false;
+  hideDeleteConfirmation();
+  auto s = self();
+  std::string title = "删除";
+  if (auto d = tableDelegate(); d && s)
+    title = d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(s, indexPath);
+  std::weak_ptr<View> weak = weak_from_this();
+  auto cell = it->second;
+  std::weak_ptr<View> weakCell = cell;
+  swiped_ = indexPath;
+  cell->showDeleteConfirmation(title, [weak, weakCell] {
+    auto table = std::static_pointer_cast<TableView>(weak.lock());
+    auto c = std::static_pointer_cast<TableViewCell>(weakCell.lock());
+    if (!table || !c) return;
+    // The row the button stands on now, which earlier deletes may have moved.
+    if (auto ip = table->indexPathForCell(c.get())) table->commitDelete(*ip);
+  });
+  return true;
+}
+
+void TableView::hideDeleteConfirmation() {
+  if (!swiped_) return;
+  if (auto it = visible_.find(*swiped_); it != visible_.end()) it->second->hideDeleteConfirmation();
+  swiped_.reset();
+}
+
+void TableView::commitDelete(const IndexPath& ip) {
+  auto keep = weak_from_this().lock();
+  hideDeleteConfirmation();
+  auto s = self();
+  if (auto ds = dataSource(); ds && s)
+    ds->tableViewCommitEditingStyleForRowAtIndexPath(s, TableViewCellEditingStyle::deleteStyle, ip);
+}
+
+void TableView::contentOffsetDidChange() {
+  ScrollView::contentOffsetDidChange();
+  hideDeleteConfirmation();
 }
 
 void TableView::registerCellFactoryForCellReuseIdentifier(CellFactory factory,
@@ -160,10 +234,23 @@ void TableView::ensureLoaded() {
   if (!loaded_) loadGeometry();
 }
 
+void TableView::forgetSectionViews(int section) {
+  for (auto* views : {&headerViews_, &footerViews_}) {
+    auto it = views->find(section);
+    if (it == views->end()) continue;
+    if (it->second && it->second->superview().get() == this) it->second->removeFromSuperview();
+    views->erase(it);
+  }
+}
+
 void TableView::loadGeometry() {
   loaded_ = true;
-  headerViews_.clear();
-  footerViews_.clear();
+  // Views the delegate gave for the old sections leave with them, so a new answer is not drawn twice.
+  for (auto* views : {&headerViews_, &footerViews_}) {
+    for (auto& [section, view] : *views)
+      if (view && view->superview().get() == this) view->removeFromSuperview();
+    views->clear();
+  }
   auto ds = dataSource();
   auto s = self();
   int count = ds && s ? std::max(0, ds->numberOfSectionsInTableView(s)) : 0;
@@ -247,6 +334,7 @@ void TableView::enqueue(const IndexPath& ip, const std::shared_ptr<TableViewCell
 }
 
 void TableView::discardVisibleCells() {
+  hideDeleteConfirmation();
   auto cells = std::move(visible_);
   visible_.clear();
   for (auto& [ip, cell] : cells) enqueue(ip, cell);
@@ -274,16 +362,135 @@ void TableView::reloadRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPa
   setNeedsLayout();
 }
 
-void TableView::reloadSectionsWithRowAnimation(const std::vector<int>&, TableViewRowAnimation) {
+void TableView::failUpdate(const std::string& why) {
+  base::logError("table: " + why + "; reloading the whole table");
   reloadData();
+}
+
+std::shared_ptr<TableViewDataSource> TableView::dataSourceForUpdate(const std::string& what) {
+  // Never shown yet: the first layout reads the data source as it is now.
+  if (!loaded_) {
+    setNeedsLayout();
+    return nullptr;
+  }
+  auto ds = dataSource();
+  auto s = self();
+  if (!ds || !s) {
+    reloadData();
+    return nullptr;
+  }
+  hideDeleteConfirmation();
+  const int count = std::max(0, ds->numberOfSectionsInTableView(s));
+  if (count != static_cast<int>(sections_.size())) {
+    failUpdate("the data source has " + std::to_string(count) + " sections instead of " +
+               std::to_string(sections_.size()) + " after " + what);
+    return nullptr;
+  }
+  return ds;
+}
+
+void TableView::reloadSectionsWithRowAnimation(const std::vector<int>& sections, TableViewRowAnimation) {
+  auto keep = weak_from_this().lock();
+  auto ds = dataSourceForUpdate("sections were reloaded");
+  if (!ds) return;
+  auto s = self();
+  const int count = static_cast<int>(sections_.size());
+  for (int section : sections) {
+    if (section < 0 || section >= count)
+      return failUpdate("no section " + std::to_string(section) + " to reload");
+  }
+  for (int section : sections) {
+    for (auto it = visible_.begin(); it != visible_.end();) {
+      if (it->first.section != section) {
+        ++it;
+        continue;
+      }
+      auto ip = it->first;
+      auto cell = it->second;
+      it = visible_.erase(it);
+      enqueue(ip, cell);
+    }
+    std::erase_if(selected_, [section](const IndexPath& ip) { return ip.section == section; });
+    forgetSectionViews(section);
+    const int rows = std::max(0, ds->tableViewNumberOfRowsInSection(s, section));
+    sections_[static_cast<std::size_t>(section)].rowOffsets.assign(static_cast<std::size_t>(rows) + 1, 0.0);
+  }
+  computeHeights();
+  setNeedsLayout();
 }
 
 void TableView::insertRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>&, TableViewRowAnimation) {
   reloadData();
 }
 
-void TableView::deleteRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>&, TableViewRowAnimation) {
-  reloadData();
+void TableView::deleteRowsAtIndexPathsWithRowAnimation(const std::vector<IndexPath>& indexPaths,
+                                                       TableViewRowAnimation animation) {
+  auto keep = weak_from_this().lock();
+  auto ds = dataSourceForUpdate("rows were deleted");
+  if (!ds) return;
+  auto s = self();
+  std::map<int, std::set<int>> gone;
+  for (const auto& ip : indexPaths) {
+    std::ostringstream row;
+    row << ip;
+    if (!isValid(ip)) return failUpdate("no row " + row.str() + " to delete");
+    if (!gone[ip.section].insert(ip.row).second) return failUpdate("row " + row.str() + " deleted twice");
+  }
+  std::vector<int> rowsAfter(sections_.size());
+  for (std::size_t i = 0; i < sections_.size(); ++i) {
+    const int section = static_cast<int>(i);
+    const int before = sections_[i].rows();
+    const int deleted = gone.count(section) ? static_cast<int>(gone[section].size()) : 0;
+    rowsAfter[i] = std::max(0, ds->tableViewNumberOfRowsInSection(s, section));
+    if (rowsAfter[i] != before - deleted)
+      return failUpdate("section " + std::to_string(section) + " had " + std::to_string(before) +
+                        " rows and " + std::to_string(deleted) +
+                        " were deleted, but the data source now has " + std::to_string(rowsAfter[i]));
+  }
+
+  // The rows below a deleted one move up by the deleted rows above them.
+  auto moved = [&gone](const IndexPath& ip) -> std::optional<IndexPath> {
+    auto it = gone.find(ip.section);
+    if (it == gone.end()) return ip;
+    if (it->second.count(ip.row)) return std::nullopt;
+    const auto above = std::distance(it->second.begin(), it->second.lower_bound(ip.row));
+    return IndexPath{ip.section, ip.row - static_cast<int>(above)};
+  };
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> stay;
+  for (auto& [ip, cell] : std::exchange(visible_, {})) {
+    if (auto to = moved(ip)) {
+      stay[*to] = cell;
+    } else {
+      fadeOut(ip, cell, animation);
+    }
+  }
+  visible_ = std::move(stay);
+  std::set<IndexPath> selected;
+  for (const auto& ip : selected_)
+    if (auto to = moved(ip)) selected.insert(*to);
+  selected_ = std::move(selected);
+  touched_.reset();
+  for (std::size_t i = 0; i < sections_.size(); ++i)
+    sections_[i].rowOffsets.assign(static_cast<std::size_t>(rowsAfter[i]) + 1, 0.0);
+  computeHeights();
+  setNeedsLayout();
+}
+
+void TableView::fadeOut(const IndexPath& ip, const std::shared_ptr<TableViewCell>& cell,
+                        TableViewRowAnimation animation) {
+  if (animation == TableViewRowAnimation::none) return enqueue(ip, cell);
+  // The cell stays where it was, invisible and untouchable, until its fade ends; then it can be reused.
+  std::weak_ptr<View> weak = weak_from_this();
+  View::animate(
+      kRowAnimationDuration, [&cell] { cell->setAlpha(0); },
+      [weak, ip, cell](bool) {
+        cell->setAlpha(1);
+        if (auto table = std::static_pointer_cast<TableView>(weak.lock())) {
+          table->enqueue(ip, cell);
+        } else {
+          cell->removeFromSuperview();
+        }
+      });
 }
 
 void TableView::insertSectionsWithRowAnimation(const std::vector<int>&, TableViewRowAnimation) {
@@ -401,6 +608,16 @@ std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect) {
 void TableView::configureCell(const IndexPath& ip, const std::shared_ptr<TableViewCell>& cell) {
   Rect r = rectForRowAtIndexPath(ip);
   cell->setFrame(r);
+  auto control = TableViewCellEditingControl::none;
+  if (editing_) {
+    const auto style = editingStyleForRowAtIndexPath(ip);
+    if (allowsMultipleSelectionDuringEditing_ && style != TableViewCellEditingStyle::none) {
+      control = TableViewCellEditingControl::selectionCircle;
+    } else if (style == TableViewCellEditingStyle::deleteStyle) {
+      control = TableViewCellEditingControl::deleteControl;
+    }
+  }
+  cell->setEditingControl(control);
   bool selected = selected_.count(ip) > 0;
   if (cell->isSelected() != selected) cell->setSelected(selected);
   cell->placeSeparator(separatorStyle_ != TableViewCellSeparatorStyle::none && r.size.height > 0,
@@ -418,6 +635,7 @@ void TableView::layoutCells(const Rect& visible) {
     }
     auto ip = it->first;
     auto cell = it->second;
+    if (swiped_ == ip) hideDeleteConfirmation();
     it = visible_.erase(it);
     enqueue(ip, cell);
   }
@@ -539,7 +757,7 @@ std::shared_ptr<View> TableView::footerViewForSection(int section) {
 void TableView::selectRowAtIndexPathAnimatedScrollPosition(std::optional<IndexPath> indexPath, bool animated,
                                                            TableViewScrollPosition position) {
   ensureLoaded();
-  if (!allowsMultipleSelection_ || !indexPath) {
+  if (!selectsMultiple() || !indexPath) {
     for (const auto& ip : selected_)
       if (auto it = visible_.find(ip); it != visible_.end() && (!indexPath || ip != *indexPath))
         it->second->setSelectedAnimated(false, animated);
@@ -605,17 +823,21 @@ void TableView::scrollToRowAtIndexPathAtScrollPositionAnimated(const IndexPath& 
 
 void TableView::selectRowByUser(const IndexPath& indexPath) {
   ensureLoaded();
-  if (!allowsSelection_ || !isValid(indexPath)) return;
+  if (!isValid(indexPath)) return;
+  if (editing_ ? !(allowsSelectionDuringEditing_ || allowsMultipleSelectionDuringEditing_)
+               : !allowsSelection_)
+    return;
   auto s = self();
   std::optional<IndexPath> target = indexPath;
   if (auto d = tableDelegate(); d && s) target = d->tableViewWillSelectRowAtIndexPath(s, indexPath);
   if (!target || !isValid(*target)) return;
-  if (allowsMultipleSelection_ && selected_.count(*target)) {
+  const bool multiple = selectsMultiple();
+  if (multiple && selected_.count(*target)) {
     deselectRowAtIndexPathAnimated(*target, false);
     if (auto d = tableDelegate(); d && s) d->tableViewDidDeselectRowAtIndexPath(s, *target);
     return;
   }
-  if (!allowsMultipleSelection_) {
+  if (!multiple) {
     auto previous = selected_;
     for (const auto& ip : previous) {
       if (ip == *target) continue;
@@ -630,35 +852,65 @@ void TableView::selectRowByUser(const IndexPath& indexPath) {
 
 void TableView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
   touched_.reset();
-  if (!allowsSelection_ || touches.empty()) return;
+  touchHidConfirmation_ = false;
+  touchSelects_ = false;
+  if (touches.empty()) return;
+  if (swiped_) {
+    hideDeleteConfirmation();
+    touchHidConfirmation_ = true;
+    return;
+  }
   auto hit = touches.anyObject().view.lock();
   for (View* v = hit.get(); v && v != this; v = v->superview().get()) {
     auto* cell = dynamic_cast<TableViewCell*>(v);
     if (!cell) continue;
+    // The row is followed even when it may not be selected: a swipe along it may still delete it.
     touched_ = indexPathForCell(cell);
     if (!touched_) return;
     auto s = self();
-    bool highlight = true;
-    if (auto d = tableDelegate(); d && s) highlight = d->tableViewShouldHighlightRowAtIndexPath(s, *touched_);
-    if (!highlight) {
-      touched_.reset();
-      return;
-    }
-    cell->setHighlighted(true);
+    touchSelects_ =
+        editing_ ? allowsSelectionDuringEditing_ || allowsMultipleSelectionDuringEditing_ : allowsSelection_;
+    if (auto d = tableDelegate(); d && s && touchSelects_)
+      touchSelects_ = d->tableViewShouldHighlightRowAtIndexPath(s, *touched_);
+    if (touchSelects_) cell->setHighlighted(true);
     return;
   }
 }
 
-void TableView::touchesEndedWithEvent(const TouchSet&, const Event*) {
-  if (!touched_) return;
+void TableView::touchesEndedWithEvent(const TouchSet& touches, const Event*) {
+  if (touchHidConfirmation_ || !touched_ || touches.empty()) {
+    touchHidConfirmation_ = false;
+    touched_.reset();
+    return;
+  }
   auto ip = *touched_;
   touched_.reset();
   auto keep = weak_from_this().lock();
-  if (auto it = visible_.find(ip); it != visible_.end()) it->second->setHighlighted(false);
-  selectRowByUser(ip);
+  auto it = visible_.find(ip);
+  if (it != visible_.end()) it->second->setHighlighted(false);
+  const Touch& touch = touches.anyObject();
+  const Point travel = touch.location - touch.startLocation;
+  if (std::abs(travel.x) >= kSwipeDistance && std::abs(travel.x) > std::abs(travel.y)) {
+    // A swipe along the row: leftwards out of editing offers the delete; it never selects.
+    if (travel.x < 0 && !editing_) showDeleteConfirmationForRowAtIndexPath(ip);
+    return;
+  }
+  // A finger that wandered off the spot is no tap.
+  if (std::hypot(travel.x, travel.y) > kTapSlop) return;
+  if (editing_ && it != visible_.end() &&
+      it->second->editingControl() == TableViewCellEditingControl::deleteControl) {
+    const auto& control = it->second->editingControlView();
+    const Point at = touch.locationInView(it->second.get());
+    if (control && at.x < TableViewCell::kEditingIndent && control->frame().insetBy(0, -8).contains(at)) {
+      showDeleteConfirmationForRowAtIndexPath(ip);
+      return;
+    }
+  }
+  if (touchSelects_) selectRowByUser(ip);
 }
 
 void TableView::touchesCancelledWithEvent(const TouchSet&, const Event*) {
+  touchHidConfirmation_ = false;
   if (!touched_) return;
   if (auto it = visible_.find(*touched_); it != visible_.end()) it->second->setHighlighted(false);
   touched_.reset();

@@ -20,7 +20,6 @@ enum class TableViewStyle { plain, grouped };
 enum class TableViewCellSeparatorStyle { none, singleLine, singleLineEtched };
 enum class TableViewScrollPosition { none, top, middle, bottom };
 enum class TableViewRowAnimation { fade, right, left, top, bottom, none, middle, automatic };
-enum class TableViewCellEditingStyle { none, deleteStyle, insert };
 
 // A height the delegate leaves to the table: the row height, or the standard section header and footer
 // heights when the section has a header or footer (a title or a view), else nothing.
@@ -48,12 +47,15 @@ class TableViewDataSource {
     (void)section;
     return std::nullopt;
   }
+  // A row is editable (shows its editing style, can be swiped) only when this says so.
   virtual bool tableViewCanEditRowAtIndexPath(const std::shared_ptr<TableView>& tableView,
                                               const IndexPath& indexPath) {
     (void)tableView;
     (void)indexPath;
     return false;
   }
+  // The user confirmed the delete of an editable row; the data source removes it and tells the table
+  // (deleteRowsAtIndexPathsWithRowAnimation).
   virtual void tableViewCommitEditingStyleForRowAtIndexPath(const std::shared_ptr<TableView>& tableView,
                                                             TableViewCellEditingStyle style,
                                                             const IndexPath& indexPath) {
@@ -129,6 +131,19 @@ class TableViewDelegate : public virtual ScrollViewDelegate {
     (void)cell;
     (void)indexPath;
   }
+  // Asked only for editable rows.
+  virtual TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(
+      const std::shared_ptr<TableView>& tableView, const IndexPath& indexPath) {
+    (void)tableView;
+    (void)indexPath;
+    return TableViewCellEditingStyle::deleteStyle;
+  }
+  virtual std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(
+      const std::shared_ptr<TableView>& tableView, const IndexPath& indexPath) {
+    (void)tableView;
+    (void)indexPath;
+    return "删除";
+  }
   virtual void tableViewAccessoryButtonTappedForRowWithIndexPath(const std::shared_ptr<TableView>& tableView,
                                                                  const IndexPath& indexPath) {
     (void)tableView;
@@ -140,6 +155,14 @@ class TableViewDelegate : public virtual ScrollViewDelegate {
 // the visible bounds have cells; a cell that scrolls out goes to the reuse pool of its identifier (a
 // cell without one is dropped), and dequeuing takes from that pool before making a new cell. In the
 // plain style a section's header stays pinned at the top while its section is on screen.
+//
+// Editing: while the table is editing, each editable row shows the delete control of its editing style,
+// or, with multiple selection during editing, a selection circle, and taps select rows only when
+// selection during editing is allowed. Entering or leaving editing clears the selection. Out of editing,
+// a leftward swipe on an editable row of the delete style (as a tap on its delete control in editing)
+// shows the confirmation button the delegate names; tapping it asks the data source to commit the
+// delete, and any other touch of the table hides it. Deleting rows checks the data source's new counts:
+// a mismatch is logged as an error and the table reloads whole instead of showing wrong rows.
 class TableView : public ScrollView {
  public:
   using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
@@ -179,7 +202,25 @@ class TableView : public ScrollView {
   bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
   void setAllowsMultipleSelection(bool a) { allowsMultipleSelection_ = a; }
   bool isEditing() const { return editing_; }
+  void setEditing(bool editing) { setEditingAnimated(editing, false); }
   void setEditingAnimated(bool editing, bool animated);
+  bool allowsSelectionDuringEditing() const { return allowsSelectionDuringEditing_; }
+  void setAllowsSelectionDuringEditing(bool a) { allowsSelectionDuringEditing_ = a; }
+  bool allowsMultipleSelectionDuringEditing() const { return allowsMultipleSelectionDuringEditing_; }
+  void setAllowsMultipleSelectionDuringEditing(bool a);
+  // The row showing its delete confirmation, if any.
+  std::optional<IndexPath> indexPathShowingDeleteConfirmation() const { return swiped_; }
+  // What a leftward swipe on the row does; false when the row cannot be deleted that way.
+  bool showDeleteConfirmationForRowAtIndexPath(const IndexPath& indexPath);
+  void hideDeleteConfirmation();
+  TableViewCellEditingStyle editingStyleForRowAtIndexPath(const IndexPath& indexPath);
+
+  // How long a deleted row takes to fade out.
+  static constexpr double kRowAnimationDuration = 0.3;
+  // Finger travel along the row that makes a swipe.
+  static constexpr double kSwipeDistance = 30;
+  // Finger travel past which a touch no longer selects its row.
+  static constexpr double kTapSlop = 10;
 
   // Cell classes by reuse identifier.
   void registerCellFactoryForCellReuseIdentifier(CellFactory factory, const std::string& identifier);
@@ -234,6 +275,7 @@ class TableView : public ScrollView {
                                                   TableViewScrollPosition position);
   void deselectRowAtIndexPathAnimated(const IndexPath& indexPath, bool animated);
   std::optional<IndexPath> indexPathForSelectedRow() const;
+  // In index path order.
   std::vector<IndexPath> indexPathsForSelectedRows() const;
   void scrollToRowAtIndexPathAtScrollPositionAnimated(const IndexPath& indexPath,
                                                       TableViewScrollPosition position, bool animated);
@@ -247,6 +289,9 @@ class TableView : public ScrollView {
   void touchesBeganWithEvent(const TouchSet& touches, const Event* event) override;
   void touchesEndedWithEvent(const TouchSet& touches, const Event* event) override;
   void touchesCancelledWithEvent(const TouchSet& touches, const Event* event) override;
+
+ protected:
+  void contentOffsetDidChange() override;
 
  private:
   struct Section {
@@ -273,6 +318,19 @@ class TableView : public ScrollView {
   void layoutHeaders(const Rect& visible);
   void layoutCells(const Rect& visible);
   void configureCell(const IndexPath& ip, const std::shared_ptr<TableViewCell>& cell);
+  bool selectsMultiple() const {
+    return editing_ ? allowsMultipleSelectionDuringEditing_ : allowsMultipleSelection_;
+  }
+  void clearSelection();
+  void commitDelete(const IndexPath& ip);
+  // Gives up partial updates that the data source does not match: logs why and reloads everything.
+  void failUpdate(const std::string& why);
+  // What every partial update needs: a table shown before, a data source, and as many sections as
+  // before. Null when there is nothing to update partially (the update became a reload or a layout).
+  std::shared_ptr<TableViewDataSource> dataSourceForUpdate(const std::string& what);
+  void fadeOut(const IndexPath& ip, const std::shared_ptr<TableViewCell>& cell,
+               TableViewRowAnimation animation);
+  void forgetSectionViews(int section);
 
   TableViewStyle style_;
   std::weak_ptr<TableViewDataSource> dataSource_;
@@ -290,6 +348,13 @@ class TableView : public ScrollView {
   bool allowsSelection_ = true;
   bool allowsMultipleSelection_ = false;
   bool editing_ = false;
+  bool allowsSelectionDuringEditing_ = false;
+  bool allowsMultipleSelectionDuringEditing_ = false;
+  std::optional<IndexPath> swiped_;
+  // A touch that only hid the delete confirmation does nothing else.
+  bool touchHidConfirmation_ = false;
+  // The touched row may be selected by this touch (selection allowed, highlighting not refused).
+  bool touchSelects_ = false;
   int updateDepth_ = 0;
 
   bool loaded_ = false;

@@ -9,6 +9,8 @@ namespace ui {
 namespace {
 
 constexpr double kMargin = 15;
+// The delete confirmation is at least this wide, as on the phone.
+constexpr double kMinimumDeleteWidth = 74;
 
 // The standard accessories are images of our own resources.
 std::shared_ptr<View> accessoryFor(TableViewCellAccessoryType type) {
@@ -130,6 +132,7 @@ double TableViewCell::accessoryWidth() const {
 void TableViewCell::setSelectedAnimated(bool selected, bool) {
   selected_ = selected;
   updateSelectionBackground();
+  updateEditingControlImage();
 }
 
 void TableViewCell::setHighlightedAnimated(bool highlighted, bool) {
@@ -140,6 +143,51 @@ void TableViewCell::setHighlightedAnimated(bool highlighted, bool) {
 void TableViewCell::prepareForReuse() {
   setSelected(false);
   setHighlighted(false);
+  hideDeleteConfirmation();
+}
+
+void TableViewCell::setEditingControl(TableViewCellEditingControl control) {
+  if (control == editingControl_) return;
+  editingControl_ = control;
+  if (control == TableViewCellEditingControl::none) {
+    if (editingControlView_) editingControlView_->removeFromSuperview();
+    editingControlView_.reset();
+  } else {
+    if (!editingControlView_) {
+      editingControlView_ = ImageView::create();
+      addSubview(editingControlView_);
+    }
+    updateEditingControlImage();
+  }
+  setNeedsLayout();
+}
+
+void TableViewCell::updateEditingControlImage() {
+  if (!editingControlView_) return;
+  const char* name = editingControl_ == TableViewCellEditingControl::deleteControl ? "ui_edit_delete"
+                     : selected_                                                   ? "ui_edit_selected"
+                                                                                   : "ui_edit_unselected";
+  editingControlView_->setImage(Image::named(name));
+}
+
+void TableViewCell::showDeleteConfirmation(const std::string& title, std::function<void()> onTap) {
+  hideDeleteConfirmation();
+  deleteButton_ = Button::create();
+  deleteButton_->setTitleForState(title, ControlState::normal);
+  deleteButton_->setTitleColorForState(Color::whiteColor(), ControlState::normal);
+  deleteButton_->titleLabel()->setFont(Font::systemFontOfSize(17));
+  deleteButton_->setBackgroundColor(Color::rgb255(255, 59, 48));
+  deleteButton_->addAction([onTap = std::move(onTap)](Control&) { onTap(); }, ControlEvents::touchUpInside);
+  addSubview(deleteButton_);
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+void TableViewCell::hideDeleteConfirmation() {
+  if (!deleteButton_) return;
+  deleteButton_->removeFromSuperview();
+  deleteButton_.reset();
+  setNeedsLayout();
 }
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
@@ -196,7 +244,22 @@ void TableViewCell::layoutSubviews() {
     Size s = a->frame().size;
     a->setFrame(Rect(b.size.width - kMargin - s.width, (b.size.height - s.height) / 2, s.width, s.height));
   }
-  contentView_->setFrame(Rect(0, 0, std::max(0.0, b.size.width - accessory), b.size.height));
+  // The editing control pushes the content right; the delete confirmation slides it left.
+  const double indent = isEditing() ? kEditingIndent : 0;
+  double shift = 0;
+  if (deleteButton_) {
+    const double width = std::max(kMinimumDeleteWidth, deleteButton_->sizeThatFits(b.size).width + 30);
+    deleteButton_->setFrame(Rect(b.size.width - width, 0, width, b.size.height));
+    bringSubviewToFront(deleteButton_);
+    shift = width;
+  }
+  if (editingControlView_) {
+    Size s = editingControlView_->image() ? editingControlView_->image()->size() : Size{22, 22};
+    editingControlView_->setFrame(
+        Rect((kEditingIndent - s.width) / 2 - shift, (b.size.height - s.height) / 2, s.width, s.height));
+  }
+  contentView_->setFrame(
+      Rect(indent - shift, 0, std::max(0.0, b.size.width - accessory - indent), b.size.height));
   Rect c = contentView_->bounds();
 
   double x = kMargin;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -21,6 +23,10 @@ enum class TableViewCellAccessoryType {
   detailButton
 };
 enum class TableViewCellSelectionStyle { none, blue, gray, defaultStyle };
+enum class TableViewCellEditingStyle { none, deleteStyle, insert };
+// What a row shows left of its content while its table is editing: nothing, the round delete control,
+// or the selection circle of multiple selection.
+enum class TableViewCellEditingControl { none, deleteControl, selectionCircle };
 
 // A row of a table. Screens put their views into the content view; the standard styles lay out a text
 // label, a detail label (subtitle and value styles) and an image view. The accessory sits at the right
@@ -69,13 +75,30 @@ class TableViewCell : public View {
   // The hairline under the row, placed by the table.
   const std::shared_ptr<View>& separatorView() const { return separatorView_; }
 
+  // Editing, as the table sets it: the control left of the content, which the content moves aside for.
+  bool isEditing() const { return editingControl_ != TableViewCellEditingControl::none; }
+  TableViewCellEditingControl editingControl() const { return editingControl_; }
+  // Null while the row shows no editing control.
+  const std::shared_ptr<ImageView>& editingControlView() const { return editingControlView_; }
+  // The button at the right edge that confirms a delete (after a swipe or a tap on the delete control);
+  // null while it is not shown.
+  const std::shared_ptr<Button>& deleteConfirmationButton() const { return deleteButton_; }
+  bool showingDeleteConfirmation() const { return deleteButton_ != nullptr; }
+
   void layoutSubviews() override;
+
+  // Points the content moves right while an editing control shows.
+  static constexpr double kEditingIndent = 38;
 
  private:
   friend class TableView;
   double accessoryWidth() const;
   void updateSelectionBackground();
   void placeSeparator(bool shown, const EdgeInsets& tableInset, const Color& color);
+  void setEditingControl(TableViewCellEditingControl control);
+  void updateEditingControlImage();
+  void showDeleteConfirmation(const std::string& title, std::function<void()> onTap);
+  void hideDeleteConfirmation();
 
   TableViewCellStyle style_;
   std::string reuseIdentifier_;
@@ -93,6 +116,9 @@ class TableViewCell : public View {
   std::shared_ptr<View> selectedBackgroundView_;
   std::optional<EdgeInsets> separatorInset_;
   std::shared_ptr<View> separatorView_;
+  TableViewCellEditingControl editingControl_ = TableViewCellEditingControl::none;
+  std::shared_ptr<ImageView> editingControlView_;
+  std::shared_ptr<Button> deleteButton_;
 };
 
 }  // namespace ui

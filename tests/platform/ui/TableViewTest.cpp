@@ -318,5 +318,20 @@ TEST_F(TableViewTest, AReusedValueCellLaysOutItsNewDetail) {
   EXPECT_EQ(cell->detailTextLabel()->frame().maxX(), 305);
 }
 
+TEST_F(TableViewTest, ReloadingReplacesTheSectionHeaderViewsInsteadOfStackingThem) {
+  source_->rows = {3, 3};
+  source_->headerViews = true;
+  table_->reloadData();
+  table_->layoutIfNeeded();
+  for (int i = 0; i < 3; ++i) {
+    table_->reloadData();
+    table_->layoutIfNeeded();
+  }
+  int headers = 0;
+  for (const auto& v : table_->subviews())
+    if (v->tag() == 100 || v->tag() == 101) ++headers;
+  EXPECT_EQ(headers, 2);
+}
+
 }  // namespace
 }  // namespace ui

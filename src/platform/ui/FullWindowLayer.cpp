@@ -1,0 +1,51 @@
+#include "platform/ui/FullWindowLayer.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+std::shared_ptr<FullWindowLayer> FullWindowLayer::create() {
+  return std::make_shared<FullWindowLayer>();
+}
+
+FullWindowLayer::FullWindowLayer() : Control(Rect()) {
+  setBackgroundColor(Color::clearColor());
+  setOpaque(false);
+}
+
+bool FullWindowLayer::showInKeyWindow(double fadeDuration) {
+  auto window = Application::shared().keyWindow();
+  if (!window) return false;
+  ++generation_;
+  shown_ = true;
+  setFrame(window->bounds());
+  setAlpha(0);
+  window->addSubview(shared_from_this());
+  View::animate(fadeDuration, [this] { setAlpha(1); });
+  return true;
+}
+
+void FullWindowLayer::hide(double fadeDuration, std::function<void()> completion) {
+  if (!shown_) return;
+  shown_ = false;
+  const std::uint64_t generation = ++generation_;
+  std::weak_ptr<View> weak = weak_from_this();
+  View::animate(
+      fadeDuration, [this] { setAlpha(0); },
+      [weak, generation, completion = std::move(completion)](bool) {
+        auto self = std::static_pointer_cast<FullWindowLayer>(weak.lock());
+        if (!self || self->generation_ != generation) return;
+        self->removeFromSuperview();
+        if (completion) completion();
+      });
+}
+
+void FullWindowLayer::layoutSubviews() {
+  // The window may change size (a rotated or resized screen) while the layer is up.
+  if (auto up = superview()) {
+    if (up->isWindow() && frame() != up->bounds()) setFrame(up->bounds());
+  }
+}
+
+}  // namespace ui
