@@ -16,6 +16,7 @@
 #include "platform/base/BuildSettings.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/ImageCache.h"
+#include "platform/store/CachesFolder.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Application.h"
@@ -93,8 +94,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   ui::Application::shared().setInstalledApplicationSchemes(settings.settings->installedApplications);
   store::SettingsStore::installStandard(store::SettingsStore::open(options.dataDir));
   store::CredentialStore::installStandard(store::CredentialStore::open(options.dataDir));
-  net::ImageCache::sharedImageCache().setDirectory(
-      (std::filesystem::path(options.dataDir) / "Caches" / "images").string());
+  store::CachesFolder::setDataDirectory(options.dataDir);
+  net::ImageCache::sharedImageCache().setDirectory((store::CachesFolder::path() / "images").string());
   ui::Screen::main().setSize(options.screen);
   registerScreens();
 
