@@ -11,16 +11,17 @@
 #include "app/AppOptions.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "invest/InvestRoadScreens.h"
+#include "invest/InvestScreens.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/ImageCache.h"
+#include "platform/store/CachesFolder.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
-#include "invest/InvestRoadScreens.h"
-#include "invest/InvestScreens.h"
 #include "transfer/TransferScreens.h"
 #include "user/UserScreens.h"
 
@@ -90,10 +91,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   base::BuildSettings::install(*settings.settings);
+  ui::Application::shared().setInstalledApplicationSchemes(settings.settings->installedApplications);
   store::SettingsStore::installStandard(store::SettingsStore::open(options.dataDir));
   store::CredentialStore::installStandard(store::CredentialStore::open(options.dataDir));
-  net::ImageCache::sharedImageCache().setDirectory(
-      (std::filesystem::path(options.dataDir) / "Caches" / "images").string());
+  store::CachesFolder::setDataDirectory(options.dataDir);
+  net::ImageCache::sharedImageCache().setDirectory((store::CachesFolder::path() / "images").string());
   ui::Screen::main().setSize(options.screen);
   registerScreens();
 

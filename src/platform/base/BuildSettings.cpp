@@ -171,6 +171,28 @@ std::optional<std::string> validate(BuildSettings& s) {
   return std::nullopt;
 }
 
+// A scheme is a letter followed by letters, digits, "+", "-" or "."; a device has a few dozen at most.
+constexpr std::size_t kMaxSchemes = 64;
+constexpr std::size_t kMaxSchemeLength = 64;
+
+bool isScheme(std::string_view s) {
+  if (s.empty() || s.size() > kMaxSchemeLength || isDigit(s.front()) || !isLetterOrDigit(s.front()))
+    return false;
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return isLetterOrDigit(c) || c == '+' || c == '-' || c == '.'; });
+}
+
+std::optional<std::string> readSchemes(const Json& list, std::vector<std::string>& into) {
+  const std::string wrong = "settings: \"installed_applications\" must be a list of at most " +
+                            std::to_string(kMaxSchemes) + " URL schemes such as \"weixin\"";
+  if (!list.is_array() || list.size() > kMaxSchemes) return wrong;
+  for (const auto& item : list) {
+    if (!item.is_string() || !isScheme(item.get<std::string>())) return wrong;
+    into.push_back(lower(item.get<std::string>()));
+  }
+  return std::nullopt;
+}
+
 BuildSettings& installed() {
   static BuildSettings settings = BuildSettings::standinDefaults();
   return settings;
@@ -220,6 +242,9 @@ BuildSettings::Result BuildSettings::load(const std::string& path) {
     if (it == json.end()) return failure("settings: " + quoted(f.key) + " is missing in " + path);
     if (!it->is_string()) return failure("settings: " + quoted(f.key) + " must be a text in " + path);
     s.*f.member = it->get<std::string>();
+  }
+  if (auto it = json.find("installed_applications"); it != json.end()) {
+    if (auto error = readSchemes(*it, s.installedApplications)) return failure(std::move(*error));
   }
   if (auto error = validate(s)) return failure(std::move(*error));
   return {std::move(s), {}};

@@ -23,6 +23,8 @@ struct BuildSettings {
   std::string qqAppId;
   std::string qqAppKey;
   std::string shareAppKey;  // the sharing service's own application key
+  // URL schemes of the other applications installed on the device ("weixin", "mqq"); none by default.
+  std::vector<std::string> installedApplications;
 
   struct Result;
 
@@ -32,7 +34,7 @@ struct BuildSettings {
   // Reads a JSON object with the keys "api_base_address", "signing_key", "field_encryption_key",
   // "token_partner_id", "token_app_key", "reachability_host", "service_hotline", "push_api_key",
   // "wechat_app_id", "wechat_app_secret", "qq_app_id", "qq_app_key" and "share_app_key", all texts and all
-  // required.
+  // required; and optionally "installed_applications", a list of URL schemes.
   static Result load(const std::string& path);
 
   // "--settings FILE" (or "--settings=FILE") among the program's arguments, else the file named by the

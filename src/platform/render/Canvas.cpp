@@ -8,8 +8,28 @@
 
 namespace render {
 
+namespace {
+
+// Pango leaves the drawing of shapes to us: an attachment's image fills its box, whose origin is the
+// current point on the baseline.
+void drawAttachment(cairo_t* cr, PangoAttrShape* shape, gboolean doPath, gpointer data) {
+  const ui::TextAttachment* attachment = ui::TextMeasure::attachmentOfShape(shape);
+  if (doPath || !attachment || !attachment->image) return;
+  double x = 0, y = 0;
+  cairo_get_current_point(cr, &x, &y);
+  const ui::Rect box(x + static_cast<double>(shape->logical_rect.x) / PANGO_SCALE,
+                     y + static_cast<double>(shape->logical_rect.y) / PANGO_SCALE, attachment->bounds.width,
+                     attachment->bounds.height);
+  cairo_save(cr);
+  static_cast<Canvas*>(data)->drawImage(*attachment->image, box);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
 Canvas::Canvas(cairo_t* cr) : cr_(cr), context_(ui::TextMeasure::createContext()) {
   pango_cairo_update_context(cr_, context_.get());
+  pango_cairo_context_set_shape_renderer(context_.get(), drawAttachment, this, nullptr);
 }
 
 void Canvas::setColor(const ui::Color& c) {

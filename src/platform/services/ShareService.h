@@ -1,13 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace services {
 
-enum class SharePlatform { wechat, qq };
+// `unknown` is what the sheet reports when it is cancelled before a target was chosen.
+enum class SharePlatform { wechat, qq, unknown };
 
 // How QQ authorises: through its client application, through the web, or whichever is there.
 enum class QQAuthType { sso, web, both };
@@ -37,9 +39,13 @@ struct ShareContent {
   bool operator==(const ShareContent&) const = default;
 };
 
-// The social-sharing service client. There are no QQ or WeChat clients on this machine: registration is
-// kept, and the share sheet records what it was asked to share and waits; a test (or nobody) finishes
-// the share with the state the sheet would report. Main thread only.
+class ShareSheet;
+
+// The social-sharing service client. Registration is kept; the share sheet records what it was asked to
+// share and shows it, with a target for each configured platform, over the application's window. A
+// chosen target reports `begin`, then hands the share to that platform's application: `success` when
+// the application is installed (its scheme opens), `fail` when it is not. "取消" reports `cancel` on
+// `unknown`. A test may also finish the share itself with any state. Main thread only.
 class ShareService {
  public:
   using StateHandler = std::function<void(SharePlatform platform, ShareState state)>;
@@ -63,6 +69,20 @@ class ShareService {
   // The user finishes the open share on a platform; the sheet closes. Nothing happens while none is open.
   void finishShare(SharePlatform platform, ShareState state);
 
+  // The targets the sheet offers: the configured platforms, WeChat first.
+  std::vector<SharePlatform> shareTargets() const;
+  // The user taps a target of the open sheet; false (and nothing happens) when no sheet is open or it
+  // does not offer that target.
+  bool chooseShareTarget(SharePlatform platform);
+  // The user taps "取消" on the open sheet.
+  void cancelShare();
+  // Targets chosen, oldest first.
+  const std::vector<SharePlatform>& chosenTargets() const { return chosen_; }
+  // The sheet on screen, or null (no sheet open, or no window to show it in).
+  std::shared_ptr<ShareSheet> sheet() const { return sheet_; }
+  // The URL scheme of a platform's application ("weixin", "mqq").
+  static const char* applicationSchemeOf(SharePlatform platform);
+
  private:
   ShareService() = default;
 
@@ -71,6 +91,8 @@ class ShareService {
   std::vector<ShareContent> shared_;
   bool open_ = false;
   StateHandler handler_;
+  std::vector<SharePlatform> chosen_;
+  std::shared_ptr<ShareSheet> sheet_;
 };
 
 }  // namespace services

@@ -146,8 +146,19 @@ void Application::setKeyWindow(const std::shared_ptr<Window>& window) {
 
 bool Application::canOpenURL(const URL& url) const {
   static const char* kSchemes[] = {"tel", "telprompt", "sms", "mailto", "http", "https"};
-  return std::any_of(std::begin(kSchemes), std::end(kSchemes),
-                     [&](const char* s) { return url.scheme() == s; });
+  if (std::any_of(std::begin(kSchemes), std::end(kSchemes), [&](const char* s) { return url.scheme() == s; }))
+    return true;
+  return std::find(installedSchemes_.begin(), installedSchemes_.end(), url.scheme()) !=
+         installedSchemes_.end();
+}
+
+void Application::setInstalledApplicationSchemes(std::vector<std::string> schemes) {
+  for (auto& scheme : schemes) {
+    for (char& c : scheme) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  installedSchemes_ = std::move(schemes);
 }
 
 bool Application::openURL(const URL& url) {

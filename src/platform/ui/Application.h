@@ -123,9 +123,11 @@ class Application {
   }
   bool isIgnoringInteractionEvents() const { return ignoringInteraction_ > 0; }
 
-  // Addresses the system can open: telephone, mail, messages and web addresses.
+  // Addresses the system can open: telephone, mail, messages and web addresses, and the schemes of the
+  // other applications installed on the device ("weixin", "mqq").
   bool canOpenURL(const URL& url) const;
-  // Hands the address to the system (a call for "tel:"); every address opened is recorded.
+  // Hands the address to the system (a call for "tel:") or to the application of its scheme; every
+  // address opened is recorded. An address nobody can open is refused (false) and not recorded.
   bool openURL(const URL& url);
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
 
@@ -152,6 +154,9 @@ class Application {
   void openRemoteNotification(const Json& userInfo);
   // Another application opens a link of ours.
   bool openURLFromApplication(const URL& url, const std::string& sourceApplication = {});
+  // The URL schemes of the other applications on the device, in lower case; none by default.
+  void setInstalledApplicationSchemes(std::vector<std::string> schemes);
+  const std::vector<std::string>& installedApplicationSchemes() const { return installedSchemes_; }
   // What the next registration for remote notifications answers: a device token, or an error.
   void setRemoteNotificationRegistrationResult(std::string deviceToken);
   void setRemoteNotificationRegistrationError(ApplicationError error);
@@ -180,6 +185,7 @@ class Application {
   bool networkActivityIndicatorVisible_ = false;
   int ignoringInteraction_ = 0;
   std::vector<std::string> openedURLs_;
+  std::vector<std::string> installedSchemes_;
   std::optional<UserNotificationSettings> notificationSettings_;
   bool registeredForRemote_ = false;
   std::string deviceToken_ = "5f1c0e9d3a7b46c2a8d4e0f2b6c9d1e3a5f7b9c0d2e4f6a8b0c2d4e6f8a0b2c4";

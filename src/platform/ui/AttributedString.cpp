@@ -23,6 +23,7 @@ void merge(TextAttributes& into, const TextAttributes& from) {
   if (from.font) into.font = from.font;
   if (from.color) into.color = from.color;
   if (from.lineSpacing) into.lineSpacing = from.lineSpacing;
+  if (from.attachment) into.attachment = from.attachment;
 }
 
 }  // namespace
@@ -66,6 +67,13 @@ std::string utf16Replace(std::string_view text, Range range, std::string_view re
 AttributedString::AttributedString(std::string text, TextAttributes attributes)
     : text_(std::move(text)), length_(utf16Length(text_)) {
   if (attributes != TextAttributes{}) spans_.push_back({Range{0, length_}, attributes});
+}
+
+AttributedString AttributedString::attributedStringWithAttachment(std::shared_ptr<Image> image, Size bounds) {
+  if (image && bounds.width <= 0 && bounds.height <= 0) bounds = image->size();
+  TextAttributes attributes;
+  attributes.attachment = TextAttachment{std::move(image), bounds};
+  return AttributedString(kAttachmentCharacter, attributes);
 }
 
 void AttributedString::addAttributes(const TextAttributes& attributes, Range range) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,8 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
 
 namespace ui {
 
@@ -29,11 +32,22 @@ std::string utf16Substring(std::string_view text, Range range);
 // `text` with the UTF-16 range replaced; the range is clamped to the text.
 std::string utf16Replace(std::string_view text, Range range, std::string_view replacement);
 
+// An image inside a run of text: it takes the place of its character, sits on the baseline and is laid
+// out (measured, wrapped) as a character of its size in points.
+struct TextAttachment {
+  std::shared_ptr<Image> image;
+  Size bounds;
+  bool operator==(const TextAttachment& o) const {
+    return image == o.image && bounds.width == o.bounds.width && bounds.height == o.bounds.height;
+  }
+};
+
 // Attributes of a run; an attribute left unset takes the value of the view that shows the text.
 struct TextAttributes {
   std::optional<Font> font;
   std::optional<Color> color;
   std::optional<double> lineSpacing;  // extra points between lines of the paragraph
+  std::optional<TextAttachment> attachment;
   bool operator==(const TextAttributes&) const = default;
 };
 
@@ -45,8 +59,13 @@ class AttributedString {
     TextAttributes attributes;
   };
 
+  // The character an attachment stands on (U+FFFC, the object replacement character).
+  static constexpr const char* kAttachmentCharacter = "\xEF\xBF\xBC";
+
   AttributedString() = default;
   explicit AttributedString(std::string text, TextAttributes attributes = {});
+  // One attachment character carrying the image; a size of zero takes the image's own size.
+  static AttributedString attributedStringWithAttachment(std::shared_ptr<Image> image, Size bounds = {});
 
   const std::string& string() const { return text_; }
   std::size_t length() const { return length_; }

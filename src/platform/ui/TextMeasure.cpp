@@ -5,8 +5,8 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/base/Log.h"
 
@@ -68,12 +68,34 @@ guint16 channel(double v) {
   return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5);
 }
 
+gpointer copyAttachment(gconstpointer data) {
+  return new TextAttachment(*static_cast<const TextAttachment*>(data));
+}
+
+void destroyAttachment(gpointer data) {
+  delete static_cast<TextAttachment*>(data);
+}
+
+// The attachment's box stands on the baseline: its logical rectangle rises from it by its height.
+PangoAttribute* shapeOf(const TextAttachment& attachment) {
+  PangoRectangle box{0, -static_cast<int>(attachment.bounds.height * PANGO_SCALE),
+                     static_cast<int>(attachment.bounds.width * PANGO_SCALE),
+                     static_cast<int>(attachment.bounds.height * PANGO_SCALE)};
+  return pango_attr_shape_new_with_data(&box, &box, new TextAttachment(attachment), copyAttachment,
+                                        destroyAttachment);
+}
+
 PangoContext* measuringContext() {
   static PangoContext* context = TextMeasure::createContext().release();
   return context;
 }
 
 }  // namespace
+
+const TextAttachment* TextMeasure::attachmentOfShape(const PangoAttrShape* shape) {
+  return shape && shape->destroy_func == destroyAttachment ? static_cast<const TextAttachment*>(shape->data)
+                                                           : nullptr;
+}
 
 PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle& style) {
   PangoLayout* layout = pango_layout_new(context);
@@ -102,6 +124,7 @@ PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle&
     if (c.alpha < 1.0)
       pango_attr_list_insert(attrs, spanned(pango_attr_foreground_alpha_new(channel(c.alpha)), begin, end));
     if (a.lineSpacing && !spacing) spacing = a.lineSpacing;
+    if (a.attachment) pango_attr_list_insert(attrs, spanned(shapeOf(*a.attachment), begin, end));
   }
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);

@@ -50,6 +50,8 @@ class TextMeasure {
   // pango_cairo_update_context(cr, context) and then lay out with createLayout.
   static PangoContextPtr createContext();
   static PangoLayoutPtr createLayout(PangoContext* context, const TextStyle& style);
+  // The attachment a shape of such a layout stands for; null for a shape that is not one.
+  static const TextAttachment* attachmentOfShape(const PangoAttrShape* shape);
 
   // Size in points of the text as laid out, limited to its number of lines; (0, 0) for empty text.
   static Size measure(const TextStyle& style);

@@ -82,6 +82,28 @@ TEST_F(BuildSettingsTest, LoadsEveryField) {
   EXPECT_EQ(s.shareAppKey, "share-secret-value");
 }
 
+TEST_F(BuildSettingsTest, InstalledApplicationsAreOptionalSchemes) {
+  auto none = BuildSettings::load(writeJson("none.json", goodSettings()));
+  ASSERT_TRUE(none.ok()) << none.error;
+  EXPECT_TRUE(none.settings->installedApplications.empty());
+
+  Json two = goodSettings();
+  two["installed_applications"] = {"weixin", "MQQ"};
+  auto listed = BuildSettings::load(writeJson("two.json", two));
+  ASSERT_TRUE(listed.ok()) << listed.error;
+  EXPECT_EQ(listed.settings->installedApplications, (std::vector<std::string>{"weixin", "mqq"}));
+
+  const Json bad[] = {"weixin",          Json::array({1}),      Json::array({"weixin://"}),
+                      Json::array({""}), Json::array({"9app"}), Json::array({std::string(65, 'a')})};
+  for (const auto& value : bad) {
+    Json settings = goodSettings();
+    settings["installed_applications"] = value;
+    auto r = BuildSettings::load(writeJson("bad.json", settings));
+    EXPECT_FALSE(r.ok()) << value.dump();
+    EXPECT_NE(r.error.find("installed_applications"), std::string::npos) << r.error;
+  }
+}
+
 TEST_F(BuildSettingsTest, UnreadableOrMalformedFilesNameTheFile) {
   const std::string missing = dir_ + "/none.json";
   // Unterminated right after a secret: the parser's own message would quote it.

@@ -90,6 +90,39 @@ TEST_F(ViewDrawing, AttributedRunsKeepTheirColoursAndTheRestTakesTheLabels) {
   EXPECT_TRUE(right.near({0, 0, 255, 255}, 10)) << right;
 }
 
+TEST_F(ViewDrawing, InlineImageIsPaintedInItsBoxStandingOnTheBaseline) {
+  auto root = canvas({240, 80});
+  auto label = ui::Label::create({10, 10, 0, 0});
+  label->setFont(ui::Font::systemFontOfSize(14));
+  label->setTextColor(ui::Color::blackColor());
+  ui::AttributedString text("取现");
+  text.append(ui::AttributedString::attributedStringWithAttachment(
+      ui::Image::filled(ui::Color::redColor(), {10, 10}), {20, 30}));
+  text.append(ui::AttributedString("规则"));
+  label->setAttributedText(text);
+  label->sizeToFit();
+  root->addSubview(label);
+  auto s = render::paintToSurface(*root);
+
+  // The red pixels make the image's box: 20 × 30 points, right after "取现", its bottom on the baseline.
+  double x0 = 1e9, y0 = 1e9, x1 = -1, y1 = -1;
+  for (double y = 0.25; y < 80; y += 0.5) {
+    for (double x = 0.25; x < 240; x += 0.5) {
+      if (!probe::at(s.get(), {x, y}).near({255, 0, 0, 255}, 10)) continue;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  ASSERT_GE(x1, 0) << "no image painted";
+  EXPECT_NEAR(x1 - x0 + 0.5, 20, 1);
+  EXPECT_NEAR(y1 - y0 + 0.5, 30, 1);
+  const double textWidth = ui::TextMeasure::sizeOfText("取现", ui::Font::systemFontOfSize(14)).width;
+  EXPECT_NEAR(x0 - 0.25, 10 + textWidth, 1);
+  ui::TextStyle style = label->textStyle();
+  auto layout = ui::TextMeasure::createLayout(ui::TextMeasure::createContext().get(), style);
+  const double baseline = static_cast<double>(pango_layout_get_baseline(layout.get())) / PANGO_SCALE;
+  EXPECT_NEAR(y1 + 0.25, label->frame().y() + baseline, 1);
+}
+
 TEST_F(ViewDrawing, MissingImageIsALabelledPlaceholderBox) {
   auto root = canvas({100, 100});
   auto view = ui::ImageView::create(ui::Rect(10, 10, 80, 80));

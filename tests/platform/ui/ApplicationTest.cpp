@@ -116,6 +116,30 @@ TEST_F(ApplicationTest, OpenURLRecordsTelephoneAddressesAndRefusesUnknownSchemes
   EXPECT_EQ(app().openedURLs(), (std::vector<std::string>{"tel:4008001234"}));
 }
 
+TEST_F(ApplicationTest, OtherApplicationsOpenOnlyWhenTheirSchemeIsInstalled) {
+  struct Case {
+    std::vector<std::string> installed;
+    const char* address;
+    bool opens;
+  };
+  const Case cases[] = {
+      {{}, "weixin://", false},        {{}, "mqq://im/chat", false},
+      {{"weixin"}, "weixin://", true}, {{"WeiXin"}, "weixin://dl/chat", true},
+      {{"weixin"}, "mqq://", false},   {{"weixin", "mqq"}, "mqq://", true},
+  };
+  for (const auto& c : cases) {
+    Application::reset();
+    app().setInstalledApplicationSchemes(c.installed);
+    auto url = URL::URLWithString(c.address);
+    ASSERT_TRUE(url) << c.address;
+    EXPECT_EQ(app().canOpenURL(*url), c.opens) << c.address;
+    EXPECT_EQ(app().openURL(*url), c.opens) << c.address;
+    EXPECT_EQ(app().openedURLs().size(), c.opens ? 1u : 0u) << c.address;
+  }
+  Application::reset();
+  EXPECT_TRUE(app().installedApplicationSchemes().empty());
+}
+
 TEST_F(ApplicationTest, ResetForgetsDelegateBadgeWindowsAndOpenedAddresses) {
   app().setDelegate(delegate_);
   app().setApplicationIconBadgeNumber(5);

@@ -50,5 +50,24 @@ TEST(AttributedString, RangesPastTheEndAreClampedAndAppendShiftsRuns) {
   EXPECT_EQ(s.string(), "ab元");
 }
 
+TEST(AttributedString, AttachmentIsOneCharacterRunBetweenTheTextsAroundIt) {
+  auto image = Image::filled(Color::redColor(), {12, 8});
+  AttributedString notes("取现");
+  notes.append(AttributedString::attributedStringWithAttachment(image));
+  notes.append(AttributedString::attributedStringWithAttachment(image, {24, 16}));
+  notes.append(AttributedString("规则"));
+  EXPECT_EQ(notes.length(), 6u);
+  const auto runs = notes.runs();
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_FALSE(runs[0].attributes.attachment);
+  ASSERT_TRUE(runs[1].attributes.attachment);
+  EXPECT_EQ(runs[1].range, (Range{2, 1}));
+  EXPECT_EQ(runs[1].attributes.attachment->bounds, (Size{12, 8})) << "its own size by default";
+  EXPECT_EQ(runs[2].attributes.attachment->bounds, (Size{24, 16}));
+  EXPECT_EQ(runs[2].attributes.attachment->image, image);
+  EXPECT_EQ(utf16Substring(notes.string(), runs[1].range), AttributedString::kAttachmentCharacter);
+  EXPECT_FALSE(runs[3].attributes.attachment);
+}
+
 }  // namespace
 }  // namespace ui

@@ -76,6 +76,32 @@ TEST(TextMeasure, SizesDoNotDependOnThePaintingScale) {
   cairo_surface_destroy(surface);
 }
 
+TEST(TextMeasure, InlineImageIsMeasuredAsACharacterOfItsSizeOnTheBaseline) {
+  const Font font = Font::systemFontOfSize(14);
+  auto image = Image::filled(Color::redColor(), {30, 40});
+  TextStyle plain;
+  plain.text = AttributedString("取现规则");
+  plain.font = font;
+  TextStyle withImage = plain;
+  withImage.text = AttributedString("取现");
+  withImage.text.append(AttributedString::attributedStringWithAttachment(image));
+  withImage.text.append(AttributedString("规则"));
+  const Size without = TextMeasure::measure(plain);
+  const Size with = TextMeasure::measure(withImage);
+  EXPECT_NEAR(with.width, without.width + 30, 0.5);
+  // The image rises 40 points from the baseline; the line keeps the font's descent below it.
+  auto layout = TextMeasure::createLayout(TextMeasure::createContext().get(), withImage);
+  const double baseline = static_cast<double>(pango_layout_get_baseline(layout.get())) / PANGO_SCALE;
+  EXPECT_NEAR(baseline, 40, 0.5);
+  EXPECT_GT(with.height, 40);
+
+  // Wrapped text makes room for the image like for any character.
+  withImage.width = without.width;
+  withImage.numberOfLines = 0;
+  withImage.lineBreakMode = LineBreakMode::wordWrapping;
+  EXPECT_GT(TextMeasure::measure(withImage).height, with.height);
+}
+
 TEST(TextMeasure, BoundingRectWrapsAtTheWidthAndKeepsFractions) {
   Font font = Font::systemFontOfSize(14);
   Rect one = TextMeasure::boundingRectWithSize("为客户累计赚取的收益 1234.5 元", font, {INFINITY, INFINITY});

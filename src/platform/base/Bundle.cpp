@@ -1,0 +1,104 @@
+#include "platform/base/Bundle.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace base {
+
+namespace {
+
+// A resource name is one plain file name: no folder part, nothing hidden, nothing leading up.
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name.size() <= 255 && name.front() != '.' &&
+         name.find_first_of("/\\") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+std::optional<std::string> readBounded(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (ec || !std::filesystem::is_regular_file(status)) return std::nullopt;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > Bundle::kMaxResourceSize) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() > Bundle::kMaxResourceSize) return std::nullopt;
+  return bytes;
+}
+
+struct TooDeep {};
+
+}  // namespace
+
+Bundle& Bundle::mainBundle() {
+  static Bundle bundle;
+  return bundle;
+}
+
+Bundle::Bundle() : directory_(QINGLAN_RESOURCES_DIR) {}
+
+void Bundle::setResourceDirectory(std::filesystem::path directory) {
+  directory_ = std::move(directory);
+  tables_.clear();
+}
+
+std::optional<std::string> Bundle::pathForResourceOfType(std::string_view name, std::string_view type) const {
+  std::string file(name);
+  if (!type.empty()) file += "." + std::string(type);
+  if (!isPlainName(name) || !isPlainName(file)) return std::nullopt;
+  const std::filesystem::path path = directory_ / "bundle" / file;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return std::nullopt;
+  return path.string();
+}
+
+std::optional<Json> Bundle::jsonContentsOfFile(const std::string& path) {
+  auto bytes = readBounded(path);
+  if (!bytes) return std::nullopt;
+  try {
+    Json value = Json::parse(*bytes, [](int depth, Json::parse_event_t, Json&) {
+      if (depth > kMaxJsonDepth) throw TooDeep{};
+      return true;
+    });
+    return value;
+  } catch (const Json::exception&) {
+    return std::nullopt;
+  } catch (const TooDeep&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Json> Bundle::jsonResource(std::string_view name) const {
+  auto path = pathForResourceOfType(name, "json");
+  if (!path) return std::nullopt;
+  return jsonContentsOfFile(*path);
+}
+
+const std::map<std::string, std::string>& Bundle::table(const std::string& name) {
+  auto found = tables_.find(name);
+  if (found != tables_.end()) return found->second;
+  std::map<std::string, std::string> entries;
+  if (isPlainName(name)) {
+    // Only texts count; an entry of another kind is as good as none.
+    if (auto json = jsonContentsOfFile((directory_ / "strings" / (name + ".json")).string());
+        json && json->is_object()) {
+      for (const auto& [key, value] : json->items()) {
+        if (value.is_string()) entries.emplace(key, value.get<std::string>());
+      }
+    }
+  }
+  return tables_.emplace(name, std::move(entries)).first->second;
+}
+
+std::string Bundle::localizedStringForKeyValueTable(const std::string& key, const std::string& value,
+                                                    const std::string& tableName) {
+  const auto& entries = table(tableName.empty() ? kDefaultTable : tableName);
+  if (auto it = entries.find(key); it != entries.end()) return it->second;
+  return value.empty() ? key : value;
+}
+
+std::string localizedString(const std::string& key) {
+  return Bundle::mainBundle().localizedStringForKeyValueTable(key);
+}
+
+}  // namespace base

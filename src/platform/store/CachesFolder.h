@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace store {
+
+// The user's caches folder: "Caches" inside the application's data folder, beside (never holding) the
+// settings and credential stores, so emptying it cannot touch them. Main thread only.
+class CachesFolder {
+ public:
+  static constexpr const char* kFolderName = "Caches";
+
+  // The program sets the data folder at start; until then there is no caches folder.
+  static void setDataDirectory(const std::filesystem::path& dataDir);
+  // "<data dir>/Caches"; empty while no data folder is set.
+  static std::filesystem::path path();
+  // The platform's list of caches folders in the user's domain; the user's own is the last.
+  static std::vector<std::string> searchPathForCachesDirectories();
+
+  // One entry's size in bytes from its attributes (a folder's as the file system gives it; a link's
+  // own, not what it points to); 0 when nothing is there.
+  static std::int64_t fileSizeAtPath(const std::filesystem::path& path);
+  // The sizes of every entry of a recursive walk of the folder, files and folders alike, summed; 0 when
+  // the folder does not exist or is not a folder. Links are not followed.
+  static std::int64_t folderSizeAtPath(const std::filesystem::path& folder);
+  // Removes every entry of the folder, deepest first, each failure ignored so the rest still goes; the
+  // folder itself stays. Nothing happens when it is not a folder (a link to one included).
+  static void clearFolder(const std::filesystem::path& folder);
+};
+
+}  // namespace store

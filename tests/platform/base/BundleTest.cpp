@@ -1,0 +1,100 @@
+#include "platform/base/Bundle.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using base::Bundle;
+
+class BundleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qinglan-bundle-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    fs::create_directories(dir_ / "bundle");
+    fs::create_directories(dir_ / "strings");
+    bundle().setResourceDirectory(dir_);
+  }
+  void TearDown() override {
+    bundle().setResourceDirectory(QINGLAN_RESOURCES_DIR);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  static Bundle& bundle() { return Bundle::mainBundle(); }
+  void write(const fs::path& relative, const std::string& content) {
+    std::ofstream(dir_ / relative, std::ios::binary) << content;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(BundleTest, LocalizedTextComesFromTheTableElseTheKeyAsItIs) {
+  write("strings/Localizable.json", R"({"《自动投标服务规则》": "Auto-bid rules", "确定": 1, "取消": null})");
+  write("strings/Other.json", R"({"确定": "OK"})");
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* table;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"《自动投标服务规则》", "", "", "Auto-bid rules"},
+      {"同意", "", "", "同意"},
+      {"确定", "", "", "确定"},  // an entry that is no text is none
+      {"取消", "", "", "取消"},
+      {"确定", "", "Other", "OK"},
+      {"同意", "Agree", "", "Agree"},
+      {"同意", "", "Missing", "同意"},
+      {"同意", "", "../strings/Localizable", "同意"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(bundle().localizedStringForKeyValueTable(c.key, c.value, c.table), c.want) << c.key << c.table;
+  EXPECT_EQ(base::localizedString("《自动投标服务规则》"), "Auto-bid rules");
+}
+
+TEST_F(BundleTest, WithoutATableEveryKeyShowsAsItIs) {
+  EXPECT_EQ(base::localizedString("请在设备的设置-隐私-相机中允许访问相机。"),
+            "请在设备的设置-隐私-相机中允许访问相机。");
+}
+
+TEST_F(BundleTest, ResourcePathsStayInsideTheBundleFolder) {
+  write("bundle/content.json", "[]");
+  write("secret.json", "[]");
+  EXPECT_EQ(bundle().pathForResourceOfType("content", "json"), (dir_ / "bundle" / "content.json").string());
+  EXPECT_FALSE(bundle().pathForResourceOfType("content", "txt"));
+  EXPECT_FALSE(bundle().pathForResourceOfType("../secret", "json"));
+  EXPECT_FALSE(bundle().pathForResourceOfType("", "json"));
+  fs::create_directories(dir_ / "bundle" / "folder.json");
+  EXPECT_FALSE(bundle().pathForResourceOfType("folder", "json")) << "a folder is no resource file";
+  fs::create_symlink(dir_ / "secret.json", dir_ / "bundle" / "link.json");
+  EXPECT_FALSE(bundle().pathForResourceOfType("link", "json"));
+}
+
+TEST_F(BundleTest, JsonResourceIsReadWhenWellFormedSmallAndShallow) {
+  write("bundle/content.json", R"([{"type": "txt", "content": "取现"}, {"type": "img", "name": "a"}])");
+  auto notes = bundle().jsonResource("content");
+  ASSERT_TRUE(notes);
+  ASSERT_TRUE(notes->is_array());
+  EXPECT_EQ((*notes)[1]["name"], "a");
+
+  write("bundle/broken.json", R"([{"type": "txt")");
+  write("bundle/deep.json",
+        std::string(Bundle::kMaxJsonDepth + 2, '[') + std::string(Bundle::kMaxJsonDepth + 2, ']'));
+  write("bundle/huge.json", "\"" + std::string(Bundle::kMaxResourceSize, 'x') + "\"");
+  write("bundle/shallow.json",
+        std::string(Bundle::kMaxJsonDepth, '[') + std::string(Bundle::kMaxJsonDepth, ']'));
+  EXPECT_FALSE(bundle().jsonResource("broken"));
+  EXPECT_FALSE(bundle().jsonResource("deep"));
+  EXPECT_FALSE(bundle().jsonResource("huge"));
+  EXPECT_FALSE(bundle().jsonResource("missing"));
+  EXPECT_TRUE(bundle().jsonResource("shallow"));
+}
+
+}  // namespace

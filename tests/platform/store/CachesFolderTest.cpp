@@ -1,0 +1,85 @@
+#include "platform/store/CachesFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "StoreTestSupport.h"
+#include "platform/store/SettingsStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using store::CachesFolder;
+
+void writeBytes(const fs::path& file, std::size_t count) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << std::string(count, 'x');
+}
+
+class CachesFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CachesFolder::setDataDirectory(data_.path()); }
+  void TearDown() override { CachesFolder::setDataDirectory({}); }
+
+  storetest::TempDir data_;
+  storetest::TempDir outside_;
+};
+
+TEST_F(CachesFolderTest, IsAFolderInsideTheDataFolderAndTheLastCachesFolderListed) {
+  EXPECT_EQ(CachesFolder::path(), data_.path() / "Caches");
+  EXPECT_EQ(CachesFolder::searchPathForCachesDirectories().back(), (data_.path() / "Caches").string());
+  CachesFolder::setDataDirectory({});
+  EXPECT_TRUE(CachesFolder::path().empty());
+  EXPECT_TRUE(CachesFolder::searchPathForCachesDirectories().empty());
+  EXPECT_EQ(CachesFolder::folderSizeAtPath(CachesFolder::path()), 0);
+}
+
+TEST_F(CachesFolderTest, SizeSumsEveryEntryOfTheWalkWithoutFollowingLinks) {
+  const fs::path caches = CachesFolder::path();
+  EXPECT_EQ(CachesFolder::folderSizeAtPath(caches), 0) << "missing folder";
+  writeBytes(caches / "a.bin", 1'000'000);
+  writeBytes(caches / "b.bin", 500'000);
+  EXPECT_EQ(CachesFolder::folderSizeAtPath(caches), 1'500'000);
+
+  writeBytes(caches / "images" / "c.bin", 250);
+  writeBytes(outside_.path() / "big.bin", 3'000'000);
+  fs::create_symlink(outside_.path() / "big.bin", caches / "link");
+  fs::create_directory_symlink(outside_.path(), caches / "folder-link");
+  const std::int64_t folders = CachesFolder::fileSizeAtPath(caches / "images");
+  const std::int64_t links =
+      CachesFolder::fileSizeAtPath(caches / "link") + CachesFolder::fileSizeAtPath(caches / "folder-link");
+  EXPECT_LT(links, 1000);
+  EXPECT_EQ(CachesFolder::folderSizeAtPath(caches), 1'500'000 + 250 + folders + links);
+  EXPECT_EQ(CachesFolder::fileSizeAtPath(caches / "nothing"), 0);
+  EXPECT_EQ(CachesFolder::folderSizeAtPath(caches / "a.bin"), 0) << "a file is no folder";
+}
+
+TEST_F(CachesFolderTest, ClearingEmptiesOnlyTheCachesFolder) {
+  auto settings = store::SettingsStore::open(data_.path());
+  settings->setString("Account", "kept");
+  const fs::path caches = CachesFolder::path();
+  writeBytes(caches / "a.bin", 10);
+  writeBytes(caches / "images" / "deep" / "b.bin", 10);
+  writeBytes(outside_.path() / "target.bin", 10);
+  fs::create_directory_symlink(outside_.path(), caches / "folder-link");
+
+  CachesFolder::clearFolder(caches);
+  EXPECT_TRUE(fs::is_directory(caches));
+  EXPECT_TRUE(fs::is_empty(caches));
+  EXPECT_TRUE(fs::exists(outside_.path() / "target.bin")) << "a link is removed, not followed";
+  EXPECT_TRUE(fs::exists(settings->path()));
+  EXPECT_EQ(store::SettingsStore::open(data_.path())->string("Account"), "kept");
+}
+
+TEST_F(CachesFolderTest, AFolderThatIsALinkIsNeitherMeasuredNorCleared) {
+  writeBytes(outside_.path() / "target.bin", 10);
+  fs::create_directory_symlink(outside_.path(), CachesFolder::path());
+  EXPECT_EQ(CachesFolder::folderSizeAtPath(CachesFolder::path()), 0);
+  CachesFolder::clearFolder(CachesFolder::path());
+  EXPECT_TRUE(fs::exists(outside_.path() / "target.bin"));
+}
+
+}  // namespace
