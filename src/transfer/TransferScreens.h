@@ -1,4 +1,5 @@
 #pragma once
 
-// Gives the frame the screens of this layer: the transfer market beside the product list.
+// Gives the frame and the record lists the screens of this layer: the transfer market beside the
+// product list, the transfer details and the claim transfer form.
 void registerTransferScreens();
