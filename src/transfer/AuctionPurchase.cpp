@@ -24,9 +24,8 @@ bool AuctionPurchase::takeUpAfterLogin() {
   return ZHttpService::isLogin();
 }
 
-std::shared_ptr<PushWebViewController> AuctionPurchase::openAuctionPage(ui::ViewController& screen, long id,
-                                                                        const std::optional<std::string>& type,
-                                                                        const std::string& title) {
+std::shared_ptr<PushWebViewController> AuctionPurchase::openAuctionPage(
+    ui::ViewController& screen, long id, const std::optional<std::string>& type, const std::string& title) {
   auto navigation = screen.navigationController();
   if (!navigation || navigation->topViewController().get() != &screen) return nullptr;
   const auto debtIdSign = encryptField(std::to_string(id));

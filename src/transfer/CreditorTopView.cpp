@@ -84,8 +84,8 @@ void CreditorTopView::layoutSubviews() {
       ui::Rect(capitalLable_->frame().minX(), capitalLable_->frame().maxY() + 7, w - 26, caption.height));
   moneyLable_->setFrame(
       ui::Rect(priceLable_->frame().minX(), priceLable_->frame().maxY() + 7, w - 26, caption.height));
-  interestLable_->setFrame(
-      ui::Rect(capitalLable_->frame().minX(), principalLable_->frame().maxY() + 15, caption.width, caption.height));
+  interestLable_->setFrame(ui::Rect(capitalLable_->frame().minX(), principalLable_->frame().maxY() + 15,
+                                    caption.width, caption.height));
   surplusTimeLable_->setFrame(
       ui::Rect(priceLable_->frame().minX(), moneyLable_->frame().maxY() + 15, caption.width, caption.height));
   interestsLable_->setFrame(ui::Rect(capitalLable_->frame().minX(), interestLable_->frame().maxY() + 7,

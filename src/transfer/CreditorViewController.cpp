@@ -74,7 +74,8 @@ void CreditorViewController::createUI() {
   topView_->setBackgroundColor(ui::Color::whiteColor());
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   topView_->setOnEnded([weak] {
-    if (auto self = std::static_pointer_cast<CreditorViewController>(weak.lock())) self->updatePurchaseState();
+    if (auto self = std::static_pointer_cast<CreditorViewController>(weak.lock()))
+      self->updatePurchaseState();
   });
   view()->addSubview(topView_);
   createTableView();
@@ -82,10 +83,10 @@ void CreditorViewController::createUI() {
 
 void CreditorViewController::createTableView() {
   const ui::Size screen = screenSize();
-  tableView_ = ui::TableView::create(
-      ui::Rect(0, topView_->frame().maxY() + 10, screen.width,
-               screen.height - kPanelHeight - 10 - screen.height * 45 / 568 - 64),
-      ui::TableViewStyle::plain);
+  tableView_ =
+      ui::TableView::create(ui::Rect(0, topView_->frame().maxY() + 10, screen.width,
+                                     screen.height - kPanelHeight - 10 - screen.height * 45 / 568 - 64),
+                            ui::TableViewStyle::plain);
   tableView_->setBackgroundColor(ui::Color::rgb255(241, 236, 234));
   tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
   auto self = std::static_pointer_cast<CreditorViewController>(shared_from_this());
@@ -115,9 +116,8 @@ void CreditorViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
   createInvestmentView();
 }
 
-void CreditorViewController::httpResponseFailureDataTaskDidFailWithError(const std::shared_ptr<NetWorkClient>&,
-                                                                         const std::shared_ptr<net::Task>&,
-                                                                         const net::HttpError& error) {
+void CreditorViewController::httpResponseFailureDataTaskDidFailWithError(
+    const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const net::HttpError& error) {
   InvestCommon::endWithFailure(view(), error);
 }
 
@@ -142,7 +142,8 @@ void CreditorViewController::createInvestmentViewInternal() {
   investmentButton_ = ui::Button::create(ui::Rect(0, 0, width, 49));
   investmentButton_->setTintColor(kRed);
   investmentButton_->addTarget(std::static_pointer_cast<CreditorViewController>(shared_from_this()),
-                               &CreditorViewController::ImmediateInvestment, ui::ControlEvents::touchUpInside);
+                               &CreditorViewController::ImmediateInvestment,
+                               ui::ControlEvents::touchUpInside);
   investmentBar_->addSubview(investmentButton_);
   view()->addSubview(investmentBar_);
   updatePurchaseState();

@@ -18,10 +18,11 @@
 
 namespace {
 
-constexpr const char* kCaptions[] = {"转让标标题", "转让方式", "转让期限", "转让原因",
+constexpr const char* kCaptions[] = {"转让标标题", "转让方式", "转让期限",         "转让原因",
                                      "投标本金",   "待收本金", "本息合计应收金额", "剩余应收金额"};
 
-std::shared_ptr<ui::Label> rowLabel(const ui::Rect& frame, const std::string& text, ui::TextAlignment alignment) {
+std::shared_ptr<ui::Label> rowLabel(const ui::Rect& frame, const std::string& text,
+                                    ui::TextAlignment alignment) {
   auto label = ui::Label::create(frame);
   label->setFont(ui::Font::systemFontOfSize(14));
   label->setTextAlignment(alignment);
@@ -61,7 +62,8 @@ void FinancialTransferVCtr::initNavigationBar() {
   }
   auto self = std::static_pointer_cast<FinancialTransferVCtr>(shared_from_this());
   auto cancel = ui::BarButtonItem::initWithTitleStyleTargetAction(
-      kCancel, ui::BarButtonItem::Style::plain, ui::BarButtonItem::targetAction(self, &FinancialTransferVCtr::butClick));
+      kCancel, ui::BarButtonItem::Style::plain,
+      ui::BarButtonItem::targetAction(self, &FinancialTransferVCtr::butClick));
   cancel->setTintColor(ui::Color::whiteColor());
   navigationItem()->setLeftBarButtonItem(cancel);
   view()->setBackgroundColor(ui::Color::rgb255(245, 240, 236));
@@ -152,9 +154,8 @@ void FinancialTransferVCtr::takeOfferAnswer(const Json& object) {
   close();
 }
 
-void FinancialTransferVCtr::httpResponseFailureDataTaskDidFailWithError(const std::shared_ptr<NetWorkClient>& client,
-                                                                        const std::shared_ptr<net::Task>&,
-                                                                        const net::HttpError&) {
+void FinancialTransferVCtr::httpResponseFailureDataTaskDidFailWithError(
+    const std::shared_ptr<NetWorkClient>& client, const std::shared_ptr<net::Task>&, const net::HttpError&) {
   if (client && client == requestClient1_) endSubmitting();
 }
 
@@ -163,7 +164,8 @@ void FinancialTransferVCtr::networkError() {
   endSubmitting();
 }
 
-void FinancialTransferVCtr::initContentViewTitle(const std::vector<std::string>& values, const std::string& price) {
+void FinancialTransferVCtr::initContentViewTitle(const std::vector<std::string>& values,
+                                                 const std::string& price) {
   const double width = view()->bounds().width();
   if (panel_) panel_->removeFromSuperview();
   panel_ = ui::View::create();

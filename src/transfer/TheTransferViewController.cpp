@@ -81,7 +81,8 @@ void TheTransferViewController::initNVC() {
 void TheTransferViewController::back() {
   auto navigation = navigationController();
   // Opened on a stack of its own the detail closes that stack; pushed onto another it goes back.
-  if (navigation && navigation->viewControllers().size() > 1 && navigation->viewControllers().front().get() != this) {
+  if (navigation && navigation->viewControllers().size() > 1 &&
+      navigation->viewControllers().front().get() != this) {
     navigation->popViewControllerAnimated(true);
     return;
   }
@@ -142,7 +143,8 @@ void TheTransferViewController::createTableViewHeader() {
   headerDetail_->stopModel(*model_);
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   headerDetail_->setOnEnded([weak] {
-    if (auto self = std::static_pointer_cast<TheTransferViewController>(weak.lock())) self->updatePurchaseState();
+    if (auto self = std::static_pointer_cast<TheTransferViewController>(weak.lock()))
+      self->updatePurchaseState();
   });
   view1_->addSubview(header_);
   view1_->addSubview(headerDetail_);
@@ -153,12 +155,14 @@ void TheTransferViewController::createTableViewHeader() {
 void TheTransferViewController::createTableView() {
   const ui::Size screen = screenSize();
   if (tableView_) tableView_->removeFromSuperview();
-  tableView_ = ui::TableView::create(ui::Rect(0, 0, screen.width, screen.height - 114), ui::TableViewStyle::plain);
+  tableView_ =
+      ui::TableView::create(ui::Rect(0, 0, screen.width, screen.height - 114), ui::TableViewStyle::plain);
   auto self = std::static_pointer_cast<TheTransferViewController>(shared_from_this());
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
   view()->addSubview(tableView_);
-  ui::RefreshHeader::addToScrollViewWithTargetAction(tableView_, self, &TheTransferViewController::headerRereshing);
+  ui::RefreshHeader::addToScrollViewWithTargetAction(tableView_, self,
+                                                     &TheTransferViewController::headerRereshing);
 }
 
 void TheTransferViewController::createInvestmentView() {
@@ -167,7 +171,8 @@ void TheTransferViewController::createInvestmentView() {
   investmentView_ = ui::View::create(ui::Rect(0, view()->bounds().height() - 49, width, 49));
   investmentButton_ = ui::Button::create(ui::Rect(0, 0, width, 50));
   investmentButton_->addTarget(std::static_pointer_cast<TheTransferViewController>(shared_from_this()),
-                               &TheTransferViewController::ImmediateInvestment, ui::ControlEvents::touchUpInside);
+                               &TheTransferViewController::ImmediateInvestment,
+                               ui::ControlEvents::touchUpInside);
   investmentView_->addSubview(investmentButton_);
   view()->addSubview(investmentView_);
   updatePurchaseState();
@@ -205,7 +210,8 @@ int TheTransferViewController::tableViewNumberOfRowsInSection(const std::shared_
 std::shared_ptr<ui::TableViewCell> TheTransferViewController::tableViewCellForRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
   auto cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
-  if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::defaultStyle, kCellIdentifier);
+  if (!cell)
+    cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::defaultStyle, kCellIdentifier);
   if (indexPath.row >= 0 && indexPath.row < static_cast<int>(data_.size())) {
     cell->textLabel()->setText(data_[indexPath.row]);
   }
@@ -213,7 +219,8 @@ std::shared_ptr<ui::TableViewCell> TheTransferViewController::tableViewCellForRo
   return cell;
 }
 
-double TheTransferViewController::tableViewHeightForHeaderInSection(const std::shared_ptr<ui::TableView>&, int) {
+double TheTransferViewController::tableViewHeightForHeaderInSection(const std::shared_ptr<ui::TableView>&,
+                                                                    int) {
   return 10;
 }
 
@@ -226,8 +233,8 @@ std::shared_ptr<ui::View> TheTransferViewController::tableViewViewForHeaderInSec
   return band;
 }
 
-void TheTransferViewController::tableViewDidSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
-                                                                 const ui::IndexPath& indexPath) {
+void TheTransferViewController::tableViewDidSelectRowAtIndexPath(
+    const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
   tableView->deselectRowAtIndexPathAnimated(indexPath, true);
   if (!model_ || model_->borrowId == 0) return;
   std::shared_ptr<ui::ViewController> next;

@@ -64,7 +64,8 @@ class TheTransferViewController : public ui::ViewController,
   int tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(
       const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) override;
-  double tableViewHeightForHeaderInSection(const std::shared_ptr<ui::TableView>& tableView, int section) override;
+  double tableViewHeightForHeaderInSection(const std::shared_ptr<ui::TableView>& tableView,
+                                           int section) override;
   std::shared_ptr<ui::View> tableViewViewForHeaderInSection(const std::shared_ptr<ui::TableView>& tableView,
                                                             int section) override;
   void tableViewDidSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,

@@ -25,11 +25,16 @@ struct Row {
   const char* title;
   const char* value;
 };
-constexpr Row kRows[TransferViewController::kRowCount] = {
-    {"转让标的", "投标保证金借款832"}, {"投资日期", "2016-02-23"}, {"还款日期", "2016-09-12"},
-    {"投资本金", "100.00元"},          {"已赚利息", "31.462元"},   {"转让金额", "131.462元"},
-    {"折让率", "0.0%"},                {"折让费", "6.32元"},       {"手续费", "10.00元"},
-    {"实收本金", "115.142元"}};
+constexpr Row kRows[TransferViewController::kRowCount] = {{"转让标的", "投标保证金借款832"},
+                                                          {"投资日期", "2016-02-23"},
+                                                          {"还款日期", "2016-09-12"},
+                                                          {"投资本金", "100.00元"},
+                                                          {"已赚利息", "31.462元"},
+                                                          {"转让金额", "131.462元"},
+                                                          {"折让率", "0.0%"},
+                                                          {"折让费", "6.32元"},
+                                                          {"手续费", "10.00元"},
+                                                          {"实收本金", "115.142元"}};
 
 // The first `leftLength` characters in `left`, the rest in `right`, all in the system font of 14.
 ui::AttributedString twoColours(const std::string& text, std::size_t leftLength, const ui::Color& left,
@@ -83,7 +88,8 @@ void TransferViewController::initContentView() {
   panel->setBackgroundColor(ui::Color::whiteColor());
   panel->layer().setBorderWidth(1);
   panel->layer().setBorderColor(ui::Color::rgb255(210, 210, 210));
-  for (int i = 0; i < kRowCount; ++i) panel->addSubview(LeftTitleRightTitleIndex(kRows[i].title, kRows[i].value, i));
+  for (int i = 0; i < kRowCount; ++i)
+    panel->addSubview(LeftTitleRightTitleIndex(kRows[i].title, kRows[i].value, i));
   panel->setFrame(ui::Rect(0, 0, w, kRowHeight * kRowCount));
   auto bottom = ui::View::create(ui::Rect(0, panel->frame().height() - 0.5, w, 0.5));
   bottom->setBackgroundColor(kLine);
@@ -111,7 +117,8 @@ void TransferViewController::initContentView() {
 }
 
 std::shared_ptr<ui::View> TransferViewController::LeftTitleRightTitleIndex(const std::string& title,
-                                                                            const std::string& value, int index) {
+                                                                           const std::string& value,
+                                                                           int index) {
   const double w = view()->bounds().width();
   auto row = ui::View::create(ui::Rect(15, kRowHeight * index, w - 15, kRowHeight));
   row->setBackgroundColor(ui::Color::clearColor());
@@ -130,7 +137,8 @@ std::shared_ptr<ui::View> TransferViewController::LeftTitleRightTitleIndex(const
     ui::AttributedString styled(value);
     // The figures of the amount moved and the amount received stand out; their unit does not.
     const ui::Color figures = index == 5 || index == 9 ? kRed : kDark;
-    label->setAttributedText(twoColours(value, styled.length() == 0 ? 0 : styled.length() - 1, figures, kDark));
+    label->setAttributedText(
+        twoColours(value, styled.length() == 0 ? 0 : styled.length() - 1, figures, kDark));
     row->addSubview(label);
   }
   auto line = ui::View::create(ui::Rect(0, 44.5, w, 0.5));

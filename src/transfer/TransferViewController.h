@@ -36,7 +36,8 @@ class TransferViewController : public ui::ViewController {
  private:
   void initNavigationBar();
   void initContentView();
-  std::shared_ptr<ui::View> LeftTitleRightTitleIndex(const std::string& title, const std::string& value, int index);
+  std::shared_ptr<ui::View> LeftTitleRightTitleIndex(const std::string& title, const std::string& value,
+                                                     int index);
   std::shared_ptr<ui::Label> discountRateViewWithFrame(const ui::Rect& frame);
   void showRate();
 

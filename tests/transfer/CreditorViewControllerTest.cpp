@@ -39,23 +39,6 @@ class CreditorViewControllerTest : public transfer_test::TransferFixture {
     return detail;
   }
 
-  // A claim on sale, with `changes` made to it (a null removes the key).
-  Json claim(const Json& changes) {
-    Json answer = {{"error", 0},           {"msg", "成功"},       {"title", "测试债权"},
-                   {"apr", "12.00"},       {"principal", "100"},  {"interest", "5"},
-                   {"transferPriceStr", "101"}, {"repaymentTimeStr", "2027-01-15"},
-                   {"endTimeStr", deviceTime(3600)}, {"repaymentName", "等额本息"},
-                   {"borrowId", 1},        {"status", 1}};
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-      if (it.value().is_null()) {
-        answer.erase(it.key());
-      } else {
-        answer[it.key()] = it.value();
-      }
-    }
-    return answer;
-  }
-
   std::shared_ptr<PushWebViewController> topPage() const {
     return std::dynamic_pointer_cast<PushWebViewController>(navigation_->topViewController());
   }
@@ -255,8 +238,8 @@ TEST_F(CreditorViewControllerTest, PurchaseFromTheMarketRowThroughTheLoginToTheA
     auto page = topPage();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->type(), PushWebViewController::kTypeInvestFrame);
-    EXPECT_EQ(page->url(), server_->baseAddress() + "/front/debt/auctionApp?debtIdSign=" + *encryptField("501") +
-                               "&id=10086");
+    EXPECT_EQ(page->url(), server_->baseAddress() +
+                               "/front/debt/auctionApp?debtIdSign=" + *encryptField("501") + "&id=10086");
     ASSERT_TRUE(runUntil([&] { return page->title() == "债权购买"; }));
     std::string signal = "/front/debt/auctionApp?result=" + std::string(c.code);
     if (*c.message) signal += "&msg=" + base::percentEncode(c.message);
@@ -297,8 +280,8 @@ TEST_F(CreditorViewControllerTest, LoggedInPurchaseOpensOnePageWhateverTheTaps) 
   EXPECT_EQ(navigation_->viewControllers().size(), 2u);
   auto page = topPage();
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->url(),
-            server_->baseAddress() + "/front/debt/auctionApp?debtIdSign=" + *encryptField("502") + "&id=10086");
+  EXPECT_EQ(page->url(), server_->baseAddress() +
+                             "/front/debt/auctionApp?debtIdSign=" + *encryptField("502") + "&id=10086");
 }
 
 TEST_F(CreditorViewControllerTest, TransferDetailMatchesItsPicture) {

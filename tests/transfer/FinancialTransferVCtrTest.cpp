@@ -41,7 +41,8 @@ TEST_F(FinancialTransferVCtrTest, ShowsTheServersProposalInNineRows) {
   EXPECT_EQ(asked[0].params.at("investId"), "7001");
   EXPECT_EQ(form->dataArray(), (std::vector<std::string>{kTitle, "定价转让", "1天", "因故转让", "10000.00元",
                                                          "10000.00元", "10600.00元", "10600.00元"}));
-  for (const char* text : {"转让标标题", kTitle, "本息合计应收金额", "待收本金转让底价", "确认提交", "取消"}) {
+  for (const char* text :
+       {"转让标标题", kTitle, "本息合计应收金额", "待收本金转让底价", "确认提交", "取消"}) {
     EXPECT_TRUE(driver().showsText(text)) << text;
   }
   EXPECT_EQ(form->navigationItem()->title(), "债权转让");

@@ -30,22 +30,6 @@ class TheTransferViewControllerTest : public transfer_test::TransferFixture {
     return detail;
   }
 
-  Json claim(const Json& changes) {
-    Json answer = {{"error", 0},
-                   {"title", "测试债权"},
-                   {"apr", "12.5"},
-                   {"principal", "100"},
-                   {"interest", "5"},
-                   {"transferPriceStr", "101"},
-                   {"repaymentTimeStr", "2027-01-15"},
-                   {"endTimeStr", deviceTime(3600)},
-                   {"repaymentName", "等额本息"},
-                   {"borrowId", 42},
-                   {"status", 1}};
-    for (auto it = changes.begin(); it != changes.end(); ++it) answer[it.key()] = it.value();
-    return answer;
-  }
-
   std::shared_ptr<ui::ViewController> root_;
   std::shared_ptr<ui::NavigationController> stack_;
 };
@@ -146,8 +130,8 @@ TEST_F(TheTransferViewControllerTest, AuctionResultClosesThePageAndTheDetailToge
   auto page = std::dynamic_pointer_cast<PushWebViewController>(stack_->topViewController());
   ASSERT_TRUE(page);
   EXPECT_FALSE(page->type().has_value());
-  EXPECT_EQ(page->url(),
-            server_->baseAddress() + "/front/debt/auctionApp?debtIdSign=" + *encryptField("502") + "&id=10086");
+  EXPECT_EQ(page->url(), server_->baseAddress() +
+                             "/front/debt/auctionApp?debtIdSign=" + *encryptField("502") + "&id=10086");
   ASSERT_TRUE(runUntil([&] { return page->title() == "债权购买"; }));
   page->webView()->navigateTo(server_->baseAddress() + "/front/debt/auctionApp?result=000");
   ASSERT_TRUE(runUntil([&] { return page->result().has_value(); }));

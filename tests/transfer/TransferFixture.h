@@ -30,6 +30,31 @@ class TransferFixture : public invest_test::InvestFixture {
     clock().set(*base::parseDate("2026-12-14 09:00:00", "yyyy-MM-dd HH:mm:ss", base::TimeZone::fixed(kUtc8)));
   }
 
+  // A "5002" answer of a claim on sale for an hour more, with `changes` made to it (a null removes the
+  // key).
+  Json claim(const Json& changes) {
+    Json answer = {{"error", 0},
+                   {"msg", "成功"},
+                   {"title", "测试债权"},
+                   {"apr", "12.5"},
+                   {"principal", "100"},
+                   {"interest", "5"},
+                   {"transferPriceStr", "101"},
+                   {"repaymentTimeStr", "2027-01-15"},
+                   {"endTimeStr", deviceTime(3600)},
+                   {"repaymentName", "等额本息"},
+                   {"borrowId", 42},
+                   {"status", 1}};
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+      if (it.value().is_null()) {
+        answer.erase(it.key());
+      } else {
+        answer[it.key()] = it.value();
+      }
+    }
+    return answer;
+  }
+
   int investViews_ = 0;
 };
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/NavigationController.h"
 #include "platform/testing/AppTest.h"
+#include "platform/ui/NavigationController.h"
 
 namespace {
 
