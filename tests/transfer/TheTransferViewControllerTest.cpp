@@ -99,6 +99,27 @@ TEST_F(TheTransferViewControllerTest, CountdownShowsDaysToSecondsAndEndsWithTheB
   EXPECT_EQ(detail->headerDetail()->time()->text(), "结束") << "never a negative time";
 }
 
+TEST_F(TheTransferViewControllerTest, CountdownGoesWithItsHeaderOnARefreshAndWithTheScreen) {
+  auto detail = present(501);
+  std::weak_ptr<TheTransferView> first = detail->headerDetail();
+  ASSERT_TRUE(first.lock()->isCounting());
+  const auto sent = requestsOf("5002");
+  detail->headerRereshing();
+  ASSERT_TRUE(runUntil([&] { return detail->headerDetail() != first.lock(); }));
+  EXPECT_EQ(requestsOf("5002"), sent + 1);
+  EXPECT_TRUE(first.expired()) << "the replaced header and its timer are gone";
+
+  std::weak_ptr<TheTransferView> second = detail->headerDetail();
+  EXPECT_TRUE(second.lock()->isCounting());
+  detail->back();
+  driver().advance(1);
+  EXPECT_FALSE(root_->presentedViewController());
+  detail.reset();
+  stack_.reset();
+  driver().advance(2);
+  EXPECT_TRUE(second.expired()) << "the header and its timer go with the screen";
+}
+
 TEST_F(TheTransferViewControllerTest, RowsOpenTheLoanInformationAndTheBidRecordsOfTheLoan) {
   std::vector<Json> opened;
   ScreenFactory::setArgumentMaker(ScreenFactory::Screen::loanInformation, [&](const Json& arguments) {
