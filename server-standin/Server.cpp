@@ -26,6 +26,7 @@
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
+#include "platform/base/Text.h"
 #include "platform/base/value.h"
 #include "server-standin/FixtureStore.h"
 #include "server-standin/Signing.h"
@@ -190,6 +191,7 @@ struct Server::Impl {
   Outcome tokenAnswer(RecordedRequest& rec);
   Outcome uploadAnswer(RecordedRequest& rec);
   Outcome applyCanned(const Canned& canned, RecordedRequest& rec, bool upload);
+  std::string checkTransferTitle(const RecordedRequest& rec) const;
   std::optional<Canned> takeCanned(const std::string& key);
   bool isTokenValid(const std::string& token) const;
 };
@@ -458,8 +460,31 @@ Outcome Server::Impl::answerApi(const std::vector<QueryEntry>& entries, Recorded
     rec.rejection = "signature: " + why;
     return jsonOutcome(withOpt({{"error", -1}, {"msg", "签名错误"}}, rec.opt));
   }
+  if (rec.opt == "3003") {
+    const std::string titleFault = checkTransferTitle(rec);
+    if (!titleFault.empty()) {
+      rec.rejection = titleFault;
+      return jsonOutcome(withOpt({{"error", -1}, {"msg", "参数错误"}}, rec.opt));
+    }
+  }
   if (auto c = takeCanned(rec.opt)) return applyCanned(*c, rec, false);
   return usualAnswer(rec);
+}
+
+// The platform's server takes the title of a transfer offer escaped for an address, once: after the
+// query has been decoded, the value must be that escaping of a text, and of the claim's own title where
+// the claim data of the investment names one.
+std::string Server::Impl::checkTransferTitle(const RecordedRequest& rec) const {
+  const std::string sent = param(rec, "transferTitle");
+  if (sent.empty()) return "no transferTitle";
+  const std::optional<std::string> title = base::percentDecode(sent);
+  if (!title || base::escapeRFC2396(*title) != sent) return "transferTitle is not a title escaped once";
+  const FixtureStore::Lookup claim = fixtures.answerFor("3002", {{"investId", param(rec, "investId")}});
+  if (claim.answer && claim.answer->contains("list")) {
+    const std::string expected = base::textOf((*claim.answer)["list"], "debtTitle");
+    if (!expected.empty() && expected != *title) return "transferTitle is not the title of the claim";
+  }
+  return {};
 }
 
 Outcome Server::Impl::usualAnswer(RecordedRequest& rec) {

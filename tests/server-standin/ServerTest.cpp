@@ -7,9 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/base/BuildSettings.h"
+#include "platform/base/Text.h"
 #include "server-standin/StandinTestClient.h"
 
 namespace standin {
@@ -459,6 +461,53 @@ TEST_F(ServerTest, ShippedLoginAndUserRecordFixturesAnswerAsTheClientExpects) {
   EXPECT_EQ(call({{"OPT", "1009"}, {"access_token", tok}, {"id", "10087"}}).json().value("ipsAcctNo", "x"),
             "");
   EXPECT_EQ(call({{"OPT", "1009"}, {"access_token", tok}, {"id", "1"}}).json().value("error", 0), 1);
+}
+
+TEST_F(ServerTest, TransferOfferMustCarryTheClaimsTitleEscapedOnce) {
+  const std::string tok = token();
+  // The title the shipped claim data gives every investment but the refused ones.
+  const std::string title = "青岚季盈 QL-1021 债权转让";
+  const std::string once = base::escapeRFC2396(title);
+  struct Case {
+    const char* name;
+    std::optional<std::string> sent;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"escaped once", once, true},
+      {"not escaped", title, false},
+      {"escaped twice", base::escapeRFC2396(once), false},
+      {"another title escaped once", base::escapeRFC2396("别的债权"), false},
+      {"a stray percent sign", "%E9%9D", false},
+      {"missing", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> params{{"OPT", "3003"},
+                                              {"access_token", tok},
+                                              {"transferPrice", "10000.00"},
+                                              {"investId", "7001"},
+                                              {"userId", "10086"}};
+    if (c.sent) params["transferTitle"] = *c.sent;
+    const Json answer = call(params).json();
+    const RecordedRequest rec = lastRecord();
+    EXPECT_TRUE(rec.signatureValid) << rec.rejection;
+    if (c.accepted) {
+      EXPECT_EQ(answer.value("error", -1), 0);
+      EXPECT_EQ(answer.value("msg", ""), "转让申请已提交");
+      EXPECT_EQ(rec.rejection, "");
+    } else {
+      EXPECT_EQ(answer.value("error", 0), -1);
+      EXPECT_EQ(answer.value("msg", ""), "参数错误");
+      EXPECT_NE(rec.rejection, "");
+    }
+  }
+  // The check stands before a canned answer too.
+  server_->enqueue("3003", Canned{.answer = Json{{"error", 0}, {"msg", "ok"}}});
+  EXPECT_EQ(call({{"OPT", "3003"}, {"access_token", tok}, {"transferTitle", title}, {"investId", "7001"}})
+                .json()
+                .value("error", 0),
+            -1);
 }
 
 TEST_F(ServerTest, CannedBehavioursReplaceTheNextAnswersOfTheirCodeInOrder) {

@@ -1,0 +1,210 @@
+#include "transfer/CreditorViewController.h"
+
+#include "core/api/ServerReply.h"
+#include "core/widgets/HudShortcuts.h"
+#include "invest/FinancialAllViewController.h"
+#include "invest/FinancialLowTableViewCell.h"
+#include "invest/InvestCommon.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "shell/NavigationLook.h"
+#include "shell/PushWebViewController.h"
+#include "transfer/AssignmentModel.h"
+#include "transfer/CreditorTopView.h"
+
+namespace {
+
+const ui::Color kRed = ui::Color::rgb255(191, 46, 46);
+const ui::Color kClosedGrey = ui::Color::rgb255(210, 210, 210);
+
+ui::Size screenSize() {
+  return ui::Screen::main().bounds().size;
+}
+
+}  // namespace
+
+std::shared_ptr<CreditorViewController> CreditorViewController::create() {
+  return ui::ViewController::make<CreditorViewController>();
+}
+
+CreditorViewController::~CreditorViewController() {
+  if (requestClient_) requestClient_->cancel();
+}
+
+void CreditorViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  view()->setBackgroundColor(ui::Color::whiteColor());
+  model_ = std::make_shared<AssignmentModel>();
+  getData();
+  initNVC();
+  createUI();
+}
+
+void CreditorViewController::viewDidAppear(bool animated) {
+  ui::ViewController::viewDidAppear(animated);
+  // Back from the login screen: a purchase that waited for it goes on to the auction page.
+  if (purchase_.takeUpAfterLogin()) withdrawBtn();
+}
+
+void CreditorViewController::initNVC() {
+  if (auto navigation = navigationController()) {
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
+  }
+  view()->setBackgroundColor(ui::Color::rgb255(245, 240, 236));
+  auto self = std::static_pointer_cast<CreditorViewController>(shared_from_this());
+  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
+      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
+      ui::BarButtonItem::targetAction(self, &CreditorViewController::back));
+  backItem->setTintColor(ui::Color::whiteColor());
+  navigationItem()->setLeftBarButtonItem(backItem);
+}
+
+void CreditorViewController::back() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void CreditorViewController::createUI() {
+  topView_ = CreditorTopView::initWithFrame();
+  topView_->setFrame(ui::Rect(0, 0, screenSize().width, kPanelHeight));
+  topView_->setBackgroundColor(ui::Color::whiteColor());
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  topView_->setOnEnded([weak] {
+    if (auto self = std::static_pointer_cast<CreditorViewController>(weak.lock()))
+      self->updatePurchaseState();
+  });
+  view()->addSubview(topView_);
+  createTableView();
+}
+
+void CreditorViewController::createTableView() {
+  const ui::Size screen = screenSize();
+  tableView_ =
+      ui::TableView::create(ui::Rect(0, topView_->frame().maxY() + 10, screen.width,
+                                     screen.height - kPanelHeight - 10 - screen.height * 45 / 568 - 64),
+                            ui::TableViewStyle::plain);
+  tableView_->setBackgroundColor(ui::Color::rgb255(241, 236, 234));
+  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
+  auto self = std::static_pointer_cast<CreditorViewController>(shared_from_this());
+  tableView_->setDataSource(self);
+  tableView_->setDelegate(self);
+  tableView_->registerClassForCellReuseIdentifier<FinancialLowTableViewCell>(kCellIdentifier);
+  view()->addSubview(tableView_);
+}
+
+void CreditorViewController::getData() {
+  InvestCommon::send(requestClient_, std::static_pointer_cast<CreditorViewController>(shared_from_this()),
+                     Params{{"OPT", "5002"}, {"id", std::to_string(id_)}});
+}
+
+void CreditorViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
+    const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const Json& object) {
+  HudShortcuts::hideHUDForView(view());
+  if (!ServerReply::isSuccess(object)) {
+    InvestCommon::showFailure(object);
+    return;
+  }
+  model_->setValuesForKeysWithDictionary(object);
+  loaded_ = true;
+  topView_->setModel(*model_);
+  navigationItem()->setTitle(model_->title());
+  tableView_->reloadData();
+  createInvestmentView();
+}
+
+void CreditorViewController::httpResponseFailureDataTaskDidFailWithError(
+    const std::shared_ptr<NetWorkClient>&, const std::shared_ptr<net::Task>&, const net::HttpError& error) {
+  InvestCommon::endWithFailure(view(), error);
+}
+
+void CreditorViewController::networkError() {
+  InvestCommon::endWithoutNetwork(view());
+}
+
+void CreditorViewController::createInvestmentView() {
+  std::weak_ptr<ui::ViewController> weak = weak_from_this();
+  barTimer_ = base::RunLoop::main().schedule(kBarDelay, false, [weak] {
+    if (auto self = std::static_pointer_cast<CreditorViewController>(weak.lock())) {
+      self->createInvestmentViewInternal();
+    }
+  });
+}
+
+void CreditorViewController::createInvestmentViewInternal() {
+  const double width = screenSize().width;
+  if (investmentBar_) investmentBar_->removeFromSuperview();
+  investmentBar_ = ui::View::create(ui::Rect(0, view()->frame().height() - 49, width, 49));
+  investmentBar_->setBackgroundColor(ui::Color::rgb255(240, 235, 233));
+  investmentButton_ = ui::Button::create(ui::Rect(0, 0, width, 49));
+  investmentButton_->setTintColor(kRed);
+  investmentButton_->addTarget(std::static_pointer_cast<CreditorViewController>(shared_from_this()),
+                               &CreditorViewController::ImmediateInvestment,
+                               ui::ControlEvents::touchUpInside);
+  investmentBar_->addSubview(investmentButton_);
+  view()->addSubview(investmentBar_);
+  updatePurchaseState();
+}
+
+void CreditorViewController::updatePurchaseState() {
+  if (!investmentButton_) return;
+  // A claim that is sold, closed or whose time has run out can no longer be bought, so the page is not
+  // offered for it.
+  const bool open = model_->isOnSale() && !topView_->hasEnded();
+  investmentButton_->setTitleForState(open ? kBuy : InvestCommon::kEnded, ui::ControlState::normal);
+  investmentButton_->setEnabled(open);
+  investmentButton_->setBackgroundColor(open ? kRed : kClosedGrey);
+}
+
+void CreditorViewController::ImmediateInvestment() {
+  if (!investmentButton_ || !investmentButton_->isEnabled()) return;
+  if (!purchase_.passLoginGate(*this)) return;
+  withdrawBtn();
+}
+
+void CreditorViewController::withdrawBtn() {
+  if (!investmentButton_ || !investmentButton_->isEnabled()) return;
+  AuctionPurchase::openAuctionPage(*this, id_, PushWebViewController::kTypeInvestFrame, std::string());
+}
+
+int CreditorViewController::tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) {
+  return 3;
+}
+
+double CreditorViewController::tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
+                                                                const ui::IndexPath&) {
+  return screenSize().height * 45 / 568;
+}
+
+std::shared_ptr<ui::TableViewCell> CreditorViewController::tableViewCellForRowAtIndexPath(
+    const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
+  static const char* const kTitles[] = {"项目详情", "风控措施", "投资记录"};
+  auto cell = std::static_pointer_cast<FinancialLowTableViewCell>(
+      tableView->dequeueReusableCellWithIdentifierForIndexPath(kCellIdentifier, indexPath));
+  if (indexPath.row >= 0 && indexPath.row < 3) cell->textLabel()->setText(kTitles[indexPath.row]);
+  cell->textLabel()->setFont(ui::Font::systemFontOfSize(screenSize().height * 15 / 568));
+  cell->textLabel()->setTextColor(ui::Color::rgb255(34, 34, 34));
+  cell->setAccessoryView(ui::ImageView::create(ui::Image::named("more")));
+  // A reused cell of the last row gets its line back on another row.
+  if (indexPath.row == 2) {
+    cell->lineView()->removeFromSuperview();
+  } else if (!cell->lineView()->superview()) {
+    cell->addSubview(cell->lineView());
+  }
+  return cell;
+}
+
+void CreditorViewController::tableViewDidSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
+                                                              const ui::IndexPath& indexPath) {
+  tableView->deselectRowAtIndexPathAnimated(indexPath, true);
+  // Before the claim has come there is no loan to show: the tabs are not opened with a made-up one.
+  if (!loaded_ || model_->loanId() == 0 || indexPath.row < 0 || indexPath.row > 2) return;
+  auto tabs = FinancialAllViewController::create();
+  tabs->setCont(indexPath.row);
+  tabs->setID(model_->loanId());
+  tabs->setTitle(model_->title());
+  if (auto navigation = navigationController()) navigation->pushViewController(tabs, true);
+}
