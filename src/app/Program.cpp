@@ -11,6 +11,9 @@
 #include "app/AppOptions.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "content/ContentScreens.h"
+#include "invest/InvestRoadScreens.h"
+#include "invest/InvestScreens.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/ImageCache.h"
@@ -19,8 +22,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
-#include "invest/InvestRoadScreens.h"
-#include "invest/InvestScreens.h"
 #include "transfer/TransferScreens.h"
 #include "user/UserScreens.h"
 
@@ -58,6 +59,7 @@ void registerScreens() {
   registerInvestScreens();
   registerInvestRoadScreens();
   registerTransferScreens();
+  registerContentScreens();
 }
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
