@@ -49,6 +49,8 @@ void IdeaFeedbackVCtr::initContentView() {
 }
 
 void IdeaFeedbackVCtr::cancelLogin() {
+  // A message on its way (or already sent) is not sent again.
+  if (!submitButton_->isEnabled()) return;
   if (ZHttpService::isNotLogin()) {
     presentViewControllerAnimatedCompletion(ui::NavigationController::initWithRootViewController(
                                                 ScreenFactory::make(ScreenFactory::Screen::login)),
