@@ -117,6 +117,24 @@ TEST_F(InfoNewsViewControllerTest, APageForAPushMessageClosesByDismissalAnyOther
   EXPECT_FALSE(presentedStack());
 }
 
+TEST_F(InfoNewsViewControllerTest, LeavingThePageStopsItsRequestAndAPageWithoutAnIdAsksNothing) {
+  auto opener = ui::ViewController::create();
+  present(opener);
+  server_->enqueue("129", {.delaySeconds = 60});
+  auto article = page("301");
+  presentedStack()->pushViewController(article, false);
+  ASSERT_TRUE(runUntil([&] { return !server_->requestsWithOpt("129").empty(); }));
+  tapBackItem();
+  driver().advance(ui::ViewController::kTransitionDuration);
+  EXPECT_EQ(presentedStack()->topViewController(), opener);
+  EXPECT_TRUE(driver().runUntilIdle()) << "nothing is left waiting for the article";
+  EXPECT_EQ(article->titlelabel()->text(), "新闻标题");
+
+  presentedStack()->pushViewController(page(""), false);
+  EXPECT_TRUE(driver().runUntilIdle());
+  EXPECT_EQ(server_->requestsWithOpt("129").size(), 1u);
+}
+
 TEST_F(InfoNewsViewControllerTest, TheShareButtonOnlyAsksALoggedOutReaderToLogIn) {
   auto screen = open("301");
   screen->ShareClick();
