@@ -1,6 +1,7 @@
 #include "content/AllHelpDetailsVCtr.h"
 
 #include "content/ContentLook.h"
+#include "content/ItemId.h"
 #include "core/api/ServerAddress.h"
 #include "core/api/ServerReply.h"
 #include "platform/base/value.h"
@@ -49,8 +50,10 @@ void AllHelpDetailsVCtr::httpResponseSuccessDataTaskDidSuccessWithObject(
   }
   data_.clear();
   const std::string url = base::textOf(object, "url");
-  for (const auto& item : base::listOf(object, "list"))
-    data_.push_back({base::intValue(item, "id"), base::textOf(item, "title"), url});
+  for (const auto& item : base::listOf(object, "list")) {
+    const auto id = itemIdOf(item);
+    data_.push_back({id.value_or(0), id.has_value(), base::textOf(item, "title"), url});
+  }
   tableView()->reloadData();
 }
 
@@ -77,5 +80,6 @@ void AllHelpDetailsVCtr::tableViewDidSelectRowAtIndexPath(const std::shared_ptr<
                                                           const ui::IndexPath& indexPath) {
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(data_.size())) return;
   const AllHelpDetailsModel& topic = data_[indexPath.row];
+  if (!topic.hasID) return;
   ContentLook::presentPage(*this, kTopicTitle, absoluteServerAddress(topic.url + std::to_string(topic.ID)));
 }

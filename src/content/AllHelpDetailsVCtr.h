@@ -11,6 +11,8 @@
 // One topic of a help category.
 struct AllHelpDetailsModel {
   int ID = 0;
+  // Whether the topic came with an id at all: one without opens nothing.
+  bool hasID = false;
   std::string title;
   // The path of the topic pages, from the answer's top level; the topic's id goes right behind it.
   std::string url;

@@ -1,13 +1,14 @@
 #include "content/DiscoverModel.h"
 
+#include "content/ItemId.h"
 #include "core/api/ServerAddress.h"
 #include "platform/base/value.h"
 
 DiscoverModel DiscoverModel::fromItem(const Json& item, const Json& answer) {
   DiscoverModel model;
-  const Json& id = item.is_object() ? item.value("id", Json()) : Json();
-  model.hasID = id.is_number() || (id.is_string() && !id.get<std::string>().empty());
-  model.ID = base::intValue(id);
+  const auto id = itemIdOf(item);
+  model.hasID = id.has_value();
+  model.ID = id.value_or(0);
   model.title = base::textOf(item, "title");
   model.showTime = base::textOf(item, "showTime");
   model.url = base::textOf(answer, "url");

@@ -47,7 +47,7 @@ void HelpAndFeedbackCell::setCategory(const HelpAndFeedbackModel& category, int 
     button->setHidden(!shown);
     button->setTitleForState(shown ? shownTitle(category.detail[i].title) : std::string(),
                              ui::ControlState::normal);
-    button->setTag(shown ? category.detail[i].ID : 0);
+    button->setTag(shown && category.detail[i].hasID ? category.detail[i].ID : kNoTopicTag);
   }
   setNeedsLayout();
 }

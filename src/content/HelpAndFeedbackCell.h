@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@ class HelpAndFeedbackCell : public ui::TableViewCell {
                                                           "member"};
 
   HelpAndFeedbackCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
+
+  // The tag of a topic button whose topic has no id: below every category's, so it opens nothing.
+  static constexpr int kNoTopicTag = std::numeric_limits<int>::min();
 
   // Fills the tile of section `section`: the large button's tag is -(section + 1), each topic button's
   // tag its topic's id; topic buttons without a topic are hidden.

@@ -9,6 +9,8 @@
 struct HelpAndFeedbackDetailModel {
   std::string title;
   int ID = 0;
+  // Whether the topic came with an id at all: one without opens nothing.
+  bool hasID = false;
 };
 
 // One help category as the help centre shows it.

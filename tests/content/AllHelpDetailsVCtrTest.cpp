@@ -57,6 +57,20 @@ TEST_F(AllHelpDetailsVCtrTest, EveryRowOpensTheRepliesPathWithItsOwnId) {
   }
 }
 
+TEST_F(AllHelpDetailsVCtrTest, ARowWithoutAnIdOpensNothing) {
+  server_->enqueue(
+      "6006",
+      {.answer = Json{{"error", 0},
+                      {"url", "/front/wealthinfomation/appNewDetails?id="},
+                      {"list", Json::array({{{"title", "无编号"}}, {{"id", nullptr}, {"title", "空"}}})}}});
+  auto screen = open("1");
+  for (int row : {0, 1}) {
+    ASSERT_TRUE(driver().tap(screen->tableView()->cellForRowAtIndexPath({0, row})));
+    driver().runUntilIdle();
+    EXPECT_FALSE(openedPage()) << row;
+  }
+}
+
 TEST_F(AllHelpDetailsVCtrTest, ARefusalIsSaidAndAnEmptyCategoryShowsNoRows) {
   auto refused = open("9");
   EXPECT_EQ(lastMessage(), "分类不存在");

@@ -123,14 +123,18 @@ TEST_F(HelpAndFeedbackCtrTest, ACategoryOpensItsTopicsAndATopicItsPage) {
   EXPECT_FALSE(presentedStack()->presentedViewController());
 }
 
-TEST_F(HelpAndFeedbackCtrTest, ATopicWithIdZeroOpensItsPage) {
-  server_->enqueue(
-      "6003", {.answer = Json{
-                   {"error", 0},
-                   {"dataList", Json::array({{{"typeName", "常见问题"},
-                                              {"type", "1"},
-                                              {"list", Json::array({{{"id", 0}, {"title", "首条"}}})}}})}}});
+TEST_F(HelpAndFeedbackCtrTest, ATopicWithIdZeroOpensItsPageAndOneWithoutAnIdOpensNothing) {
+  const Json topics =
+      Json::array({{{"id", 0}, {"title", "首条"}}, {{"title", "无编号"}}, {{"id", ""}, {"title", "空编号"}}});
+  server_->setFixture(
+      "6003", Json{{"error", 0},
+                   {"dataList", Json::array({{{"typeName", "常见问题"}, {"type", "1"}, {"list", topics}}})}});
   openCentre();
+  for (const char* title : {"无编号", "空编号"}) {
+    ASSERT_TRUE(driver().tap(title));
+    driver().runUntilIdle();
+    EXPECT_FALSE(openedPage()) << title;
+  }
   ASSERT_TRUE(driver().tap("首条"));
   driver().runUntilIdle();
   ASSERT_TRUE(openedPage());
