@@ -17,10 +17,31 @@
 //   push JSON       a push message arriving while the application is open
 //   shot NAME       writes NAME.png of the screen
 //   expect TEXT     TEXT must come on screen within a few seconds
+//   swipe-row TEXT  swipes the table row showing TEXT to the left, to its delete button
+//   select-row TEXT selects (or deselects) the row showing TEXT in a table that is editing
+//   tap-item TEXT   taps the grid item showing TEXT
+//   check TEXT      checks the check box titled TEXT (nothing when it is checked)
+//   uncheck TEXT    unchecks it
+//   flip TEXT       taps the switch showing TEXT or of that identifier
 //
 // Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line, as it stands.
 struct ScriptCommand {
-  enum class Kind { tap, type, wait, openUrl, push, shot, expect };
+  enum class Kind {
+    tap,
+    type,
+    wait,
+    openUrl,
+    push,
+    shot,
+    expect,
+    // Lists, grids and form controls.
+    swipeRow,
+    selectRow,
+    tapItem,
+    check,
+    uncheck,
+    flip,
+  };
   Kind kind = Kind::tap;
   std::string text;  // the text, address or shot name
   double seconds = 0;

@@ -28,6 +28,8 @@ class ScriptRunner {
   bool type(const std::string& text);
   bool expect(const std::string& text);
   bool shot(const std::string& name);
+  // swipe-row, select-row, tap-item, check, uncheck and flip.
+  bool runControlCommand(const ScriptCommand& command);
   void settle();
   void printVisibleTexts();
 
