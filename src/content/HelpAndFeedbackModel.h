@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/Json.h"
+
+// One topic of a help category: its title and the id of its article.
+struct HelpAndFeedbackDetailModel {
+  std::string title;
+  int ID = 0;
+};
+
+// One help category as the help centre shows it.
+struct HelpAndFeedbackModel {
+  std::string typeName;
+  // The category's key, handed on to its topic list.
+  std::string type;
+  std::vector<HelpAndFeedbackDetailModel> detail;
+
+  static HelpAndFeedbackModel fromItem(const Json& item);
+};
