@@ -57,6 +57,7 @@ void SMDetailViewController::initView() {
 
   auto bar = ui::View::create(ui::Rect(0, bounds.height() - kBarHeight, bounds.width(), kBarHeight));
   bar->setBackgroundColor(ContentLook::brandRed());
+  bar->setAutoresizingMask(ui::Autoresizing::flexibleTopMargin | ui::Autoresizing::flexibleWidth);
   view()->addSubview(bar);
   const auto button = [&](double x, const char* image, int tag) {
     auto b = ui::Button::create(ui::Rect(x, 2, 36, 36));
@@ -71,6 +72,7 @@ void SMDetailViewController::initView() {
   upBtn_ = button(10, "login_arrow_up", kUpTag);
   downBtn_ = button(45, "login_arrow_down", kDownTag);
   deleteBtn_ = button(bounds.width() - 45, "loan_nopass", kDeleteTag);
+  deleteBtn_->setAutoresizingMask(ui::Autoresizing::flexibleLeftMargin);
 }
 
 void SMDetailViewController::backClick() {

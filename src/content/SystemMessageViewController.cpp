@@ -53,6 +53,7 @@ void SystemMessageViewController::initView() {
   listView_->setDataSource(self);
   listView_->setDelegate(self);
   listView_->setSeparatorInset(ui::EdgeInsets{0, 30, 0, 0});
+  listView_->setAutoresizingMask(ui::Autoresizing::flexibleWidth | ui::Autoresizing::flexibleHeight);
   view()->addSubview(listView_);
 
   reloadObserver_ =
@@ -91,6 +92,7 @@ void SystemMessageViewController::buildBottomView() {
   const auto bounds = view()->bounds();
   bottomView_ = ui::View::create(ui::Rect(0, bounds.height(), bounds.width(), kBarHeight));
   bottomView_->setBackgroundColor(ContentLook::brandRed());
+  bottomView_->setAutoresizingMask(ui::Autoresizing::flexibleTopMargin | ui::Autoresizing::flexibleWidth);
   const auto button = [&](ui::Rect frame, const char* image, int tag,
                           void (SystemMessageViewController::*action)()) {
     auto b = ui::Button::create(frame);
@@ -107,9 +109,11 @@ void SystemMessageViewController::buildBottomView() {
   markBtn_ = button(ui::Rect(bounds.width() - 90, 4, 28, 28), "mark_img", 1,
                     &SystemMessageViewController::markClick);
   markBtn_->setAccessibilityIdentifier("markBtn");
+  markBtn_->setAutoresizingMask(ui::Autoresizing::flexibleLeftMargin);
   deleteBtn_ = button(ui::Rect(bounds.width() - 45, 4, 28, 28), "delete_img", 2,
                       &SystemMessageViewController::deleteClick);
   deleteBtn_->setAccessibilityIdentifier("deleteBtn");
+  deleteBtn_->setAutoresizingMask(ui::Autoresizing::flexibleLeftMargin);
 }
 
 void SystemMessageViewController::setListHeight(double height) {
