@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/CardGridViewController.h"
 #include "content/ContentFixture.h"
 #include "core/session/UserInfo.h"
 
@@ -21,6 +22,18 @@ class MessageFixture : public ContentFixture {
     auto record = std::make_shared<UserInfo>();
     record->setUserId(userId);
     UserInfoHolder::setUserInfo(record);
+  }
+
+  // The grid presented as the account menu opens it, for `user`, once its cards have come.
+  template <class Grid>
+  std::shared_ptr<Grid> openGrid(const std::string& user) {
+    logInAs(user);
+    auto grid = present(Grid::create());
+    EXPECT_TRUE(waitForRequests("183"));
+    return grid;
+  }
+  static std::shared_ptr<MyTaskCell> cardOf(const CardGridViewController& grid, int item) {
+    return std::dynamic_pointer_cast<MyTaskCell>(grid.collectionView()->cellForItemAtIndexPath({0, item}));
   }
 };
 

@@ -11,14 +11,8 @@ namespace {
 
 class MyTaskVCtrTest : public support::MessageFixture {
  protected:
-  void open(const std::string& user = "10086") {
-    logInAs(user);
-    page_ = present(MyTaskVCtr::create());
-    ASSERT_TRUE(waitForRequests("183"));
-  }
-  std::shared_ptr<MyTaskCell> card(int item) {
-    return std::dynamic_pointer_cast<MyTaskCell>(page_->collectionView()->cellForItemAtIndexPath({0, item}));
-  }
+  void open(const std::string& user = "10086") { page_ = openGrid<MyTaskVCtr>(user); }
+  std::shared_ptr<MyTaskCell> card(int item) { return cardOf(*page_, item); }
 
   std::shared_ptr<MyTaskVCtr> page_;
 };
