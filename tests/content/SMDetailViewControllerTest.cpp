@@ -124,3 +124,19 @@ TEST_F(SMDetailViewControllerTest, WithoutALoginNothingIsAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+class SMDetailPictureTest : public support::MessageFixture {};
+
+TEST_F(SMDetailPictureTest, TheThirdMessage) {
+  logInAs("10086");
+  auto detail = SMDetailViewController::create();
+  detail->setIndex(3);
+  present(ui::ViewController::create());
+  presentedStack()->pushViewController(detail, false);
+  ASSERT_TRUE(waitForRequests("136"));
+  expectPicture("message_detail");
+}
+
+}  // namespace

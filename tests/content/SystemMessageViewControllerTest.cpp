@@ -199,6 +199,22 @@ TEST_F(SystemMessageViewControllerTest, NothingChosenSendsNothing) {
   EXPECT_EQ(requestCount("82") + requestCount("85") + requestCount("86"), 0u);
 }
 
+TEST_F(SystemMessageViewControllerTest, SelectAllOnAnEmptyListSendsNothing) {
+  logInAs("10087");
+  box_ = present(SystemMessageViewController::create());
+  ASSERT_TRUE(waitForRequests("81"));
+  ASSERT_TRUE(box_->dataArrays().empty());
+  enterEditMode();
+  ASSERT_TRUE(driver().tap("selectBtn"));
+  ASSERT_TRUE(driver().tap("deleteBtn"));
+  EXPECT_TRUE(driver().alerts().empty());
+  EXPECT_EQ(lastMessage(), "请选择删除信息");
+  ASSERT_TRUE(driver().tap("markBtn"));
+  EXPECT_TRUE(driver().alerts().empty());
+  driver().runUntilIdle();
+  EXPECT_EQ(requestCount("82") + requestCount("85") + requestCount("86"), 0u);
+}
+
 TEST_F(SystemMessageViewControllerTest, SelectAllFreezesTheListAndNamesEveryRow) {
   open();
   enterEditMode();
