@@ -17,10 +17,12 @@
 //   push JSON       a push message arriving while the application is open
 //   shot NAME       writes NAME.png of the screen
 //   expect TEXT     TEXT must come on screen within a few seconds
+//   pick-photo NAME picks the album picture NAME in the image picker on screen, accepting the crop
+//   share-target T  chooses the target titled T ("微信", "QQ", "取消") on the share sheet on screen
 //
 // Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line, as it stands.
 struct ScriptCommand {
-  enum class Kind { tap, type, wait, openUrl, push, shot, expect };
+  enum class Kind { tap, type, wait, openUrl, push, shot, expect, pickPhoto, shareTarget };
   Kind kind = Kind::tap;
   std::string text;  // the text, address or shot name
   double seconds = 0;

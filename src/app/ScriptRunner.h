@@ -28,6 +28,8 @@ class ScriptRunner {
   bool type(const std::string& text);
   bool expect(const std::string& text);
   bool shot(const std::string& name);
+  bool pickPhoto(const std::string& name);
+  bool shareTarget(const std::string& title);
   void settle();
   void printVisibleTexts();
 

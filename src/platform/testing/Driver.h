@@ -147,10 +147,12 @@ class Driver {
   // The image picker on screen: taps the album picture of that file name and, when editing is allowed,
   // accepts the crop as it is shown ("选取").
   TapResult pickPhoto(const std::string& name);
+  TapResult tryPickPhoto(const std::string& name);
   // The crop of the image picker on screen, or null.
   std::shared_ptr<ui::View> visiblePhotoCrop() const;
   // The share sheet on screen: taps the target of that title ("微信", "QQ") or "取消".
   TapResult chooseShareTarget(const std::string& title);
+  TapResult tryChooseShareTarget(const std::string& title);
 
   // Time (manual clock only) and the run loop.
   void advance(double seconds);

@@ -15,10 +15,15 @@ namespace testing {
 
 namespace {
 
-TapResult refused(const std::string& what, TapResult r) {
+TapResult refused(const std::string& what, TapResult r, bool report = true) {
   r.tapped = false;
   r.reason = "cannot " + what + ": " + r.reason;
-  ADD_FAILURE() << what << ": " << r.reason;
+  if (report) ADD_FAILURE() << what << ": " << r.reason;
+  return r;
+}
+
+TapResult reported(TapResult r, const char* what) {
+  if (!r.tapped) ADD_FAILURE() << what << ": " << r.reason;
   return r;
 }
 
@@ -68,27 +73,35 @@ std::shared_ptr<ui::View> Driver::visiblePhotoCrop() const {
 }
 
 TapResult Driver::pickPhoto(const std::string& name) {
+  return reported(tryPickPhoto(name), "pickPhoto");
+}
+
+TapResult Driver::chooseShareTarget(const std::string& title) {
+  return reported(tryChooseShareTarget(title), "chooseShareTarget");
+}
+
+TapResult Driver::tryPickPhoto(const std::string& name) {
   TapResult r = tryTap(name);
-  if (!r.tapped) return refused("pick the photo " + name, r);
+  if (!r.tapped) return refused("pick the photo " + name, r, false);
   runUntilIdle();
   if (!visiblePhotoCrop()) return r;
   // The crop screen slides in; its buttons take touches once it is there.
   waitForTransition();
   r = tryTap(services::ImagePickerController::kChooseTitle);
-  if (!r.tapped) return refused("accept the crop", r);
+  if (!r.tapped) return refused("accept the crop", r, false);
   return r;
 }
 
-TapResult Driver::chooseShareTarget(const std::string& title) {
+TapResult Driver::tryChooseShareTarget(const std::string& title) {
   auto sheet = services::ShareService::shared().sheet();
   if (!sheet || !isVisible(*sheet)) {
     TapResult r;
     r.failure = TapFailure::notFound;
     r.reason = "no share sheet is on screen";
-    return refused("choose " + title, r);
+    return refused("choose " + title, r, false);
   }
   TapResult r = tryTap(title);
-  if (!r.tapped) return refused("choose " + title, r);
+  if (!r.tapped) return refused("choose " + title, r, false);
   return r;
 }
 
