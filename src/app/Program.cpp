@@ -17,6 +17,7 @@
 #include "platform/base/BuildSettings.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/ImageCache.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/store/CachesFolder.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
@@ -97,6 +98,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   store::SettingsStore::installStandard(store::SettingsStore::open(options.dataDir));
   store::CredentialStore::installStandard(store::CredentialStore::open(options.dataDir));
   store::CachesFolder::setDataDirectory(options.dataDir);
+  services::PhotoAlbum::setDirectory(options.photoAlbumDir());
   net::ImageCache::sharedImageCache().setDirectory((store::CachesFolder::path() / "images").string());
   ui::Screen::main().setSize(options.screen);
   registerScreens();
