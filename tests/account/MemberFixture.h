@@ -7,6 +7,7 @@
 
 #include "content/ContentFixture.h"
 #include "core/session/UserInfo.h"
+#include "platform/services/ShareService.h"
 
 namespace support {
 
@@ -14,6 +15,15 @@ namespace support {
 // whose record is filled as the user-record refresh leaves it.
 class MemberFixture : public ContentFixture {
  protected:
+  void SetUp() override {
+    ContentFixture::SetUp();
+    services::ShareService::shared().reset();
+  }
+  void TearDown() override {
+    services::ShareService::shared().reset();
+    ContentFixture::TearDown();
+  }
+
   // A logged-in user "10086" (the stand-in's regular user), "10087" (a new user) or "10099" (refused).
   void logInAs(const std::string& userId, const std::string& userName = "青岚用户8866") {
     logIn(userId);

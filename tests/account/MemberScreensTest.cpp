@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account/JoinVipViewController.h"
+#include "account/TuiJianViewController.h"
 #include "shell/ScreenFactory.h"
 
 namespace {
@@ -11,6 +12,8 @@ TEST(MemberScreens, TheMemberPagesAreRegistered) {
   registerMemberScreens();
   EXPECT_TRUE(std::dynamic_pointer_cast<JoinVipViewController>(
       ScreenFactory::make(ScreenFactory::Screen::vipMembership)));
+  EXPECT_TRUE(
+      std::dynamic_pointer_cast<TuiJianViewController>(ScreenFactory::make(ScreenFactory::Screen::referral)));
   ScreenFactory::resetForTesting();
 }
 
