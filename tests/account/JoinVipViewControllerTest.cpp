@@ -190,12 +190,7 @@ TEST_F(JoinVipViewControllerTest, TermsRefusedMissingOrWithoutALogin) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ui::MessageHUD::reset();
-    ZHttpService::instance().setIsLoginStatus(false);
-    if (c.user) logInAs(c.user);
-    holdValidToken();
-    server_->clearRequests();
-    net::Reachability::shared().forceState(c.reachable);
+    beginCase(c.user, c.reachable);
     auto screen = present(JoinVipViewController::create());
     if (c.asked) {
       ASSERT_TRUE(waitForRequests("151", c.asked));
@@ -204,9 +199,7 @@ TEST_F(JoinVipViewControllerTest, TermsRefusedMissingOrWithoutALogin) {
     EXPECT_EQ(requestCount("151"), c.asked);
     EXPECT_FALSE(screen->hasTerms());
     EXPECT_FALSE(screen->confirmationBtn()->isEnabled());
-    net::Reachability::shared().forceState(true);
-    presenter_->dismissViewController(false);
-    driver().runUntilIdle();
+    endCase();
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "content/ContentFixture.h"
 #include "core/session/UserInfo.h"
+#include "platform/net/Reachability.h"
 #include "platform/services/ShareService.h"
 
 namespace support {
@@ -31,6 +32,23 @@ class MemberFixture : public ContentFixture {
     info->setUserId(userId);
     info->setUserName(userName);
     info->setIsLogin("1");
+  }
+
+  // A fresh start for one case of a failure table: no overlays, no requests seen, the user (null: nobody)
+  // logged in with a token held, so that an unreachable network meets the page's own request.
+  void beginCase(const char* user, bool reachable) {
+    ui::MessageHUD::reset();
+    ZHttpService::instance().setIsLoginStatus(false);
+    if (user) logInAs(user);
+    holdValidToken();
+    server_->clearRequests();
+    net::Reachability::shared().forceState(reachable);
+  }
+  // Closes the case's page and lets the network back.
+  void endCase() {
+    net::Reachability::shared().forceState(true);
+    presenter_->dismissViewController(false);
+    driver().runUntilIdle();
   }
 
   // The login screen, when one is presented over the presented stack.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account/CreditGradeVCtr.h"
 #include "account/JoinVipViewController.h"
 #include "account/TuiJianViewController.h"
 #include "shell/ScreenFactory.h"
@@ -14,6 +15,8 @@ TEST(MemberScreens, TheMemberPagesAreRegistered) {
       ScreenFactory::make(ScreenFactory::Screen::vipMembership)));
   EXPECT_TRUE(
       std::dynamic_pointer_cast<TuiJianViewController>(ScreenFactory::make(ScreenFactory::Screen::referral)));
+  EXPECT_TRUE(
+      std::dynamic_pointer_cast<CreditGradeVCtr>(ScreenFactory::make(ScreenFactory::Screen::creditGrade)));
   ScreenFactory::resetForTesting();
 }
 

@@ -94,19 +94,12 @@ TEST_F(TuiJianViewControllerTest, RefusalsAndFailuresShowTheirMessageAndKeepTheL
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ui::MessageHUD::reset();
-    ZHttpService::instance().setIsLoginStatus(false);
-    if (c.user) logInAs(c.user);
-    holdValidToken();
-    server_->clearRequests();
-    net::Reachability::shared().forceState(c.reachable);
+    beginCase(c.user, c.reachable);
     auto screen = present(TuiJianViewController::create());
     ASSERT_TRUE(runUntil([&] { return lastMessage() == c.message; }));
     EXPECT_EQ(requestCount("1005"), c.asked);
     EXPECT_FALSE(screen->rewardLabel()) << "no content";
-    net::Reachability::shared().forceState(true);
-    presenter_->dismissViewController(false);
-    driver().runUntilIdle();
+    endCase();
   }
 
   // A refusal on a later appearance leaves the earlier offer on the page.
