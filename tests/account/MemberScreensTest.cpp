@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account/CheckBiodataVCtr.h"
 #include "account/CreditGradeVCtr.h"
 #include "account/JoinVipViewController.h"
 #include "account/TuiJianViewController.h"
@@ -17,6 +18,11 @@ TEST(MemberScreens, TheMemberPagesAreRegistered) {
       std::dynamic_pointer_cast<TuiJianViewController>(ScreenFactory::make(ScreenFactory::Screen::referral)));
   EXPECT_TRUE(
       std::dynamic_pointer_cast<CreditGradeVCtr>(ScreenFactory::make(ScreenFactory::Screen::creditGrade)));
+  auto list = std::dynamic_pointer_cast<CheckBiodataVCtr>(ScreenFactory::make(
+      ScreenFactory::Screen::auditItems, Json{{"titleName", "审核材料积分明细"}, {"OPT", "115"}}));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->titleName(), "审核材料积分明细");
+  EXPECT_EQ(list->OPT(), "115");
   ScreenFactory::resetForTesting();
 }
 
