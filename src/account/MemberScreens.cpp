@@ -3,11 +3,13 @@
 #include "account/CheckBiodataVCtr.h"
 #include "account/CreditGradeVCtr.h"
 #include "account/JoinVipViewController.h"
+#include "account/QuendalMoneyVCtr.h"
 #include "account/TuiJianViewController.h"
 #include "platform/base/value.h"
 #include "shell/ScreenFactory.h"
 
 void registerMemberScreens() {
+  ScreenFactory::setMaker(ScreenFactory::Screen::coin, [] { return QuendalMoneyVCtr::create(); });
   ScreenFactory::setMaker(ScreenFactory::Screen::auditItems, [] { return CheckBiodataVCtr::create(); });
   ScreenFactory::setArgumentMaker(ScreenFactory::Screen::auditItems, [](const Json& arguments) {
     auto list = CheckBiodataVCtr::create();

@@ -5,6 +5,7 @@
 #include "account/CheckBiodataVCtr.h"
 #include "account/CreditGradeVCtr.h"
 #include "account/JoinVipViewController.h"
+#include "account/QuendalMoneyVCtr.h"
 #include "account/TuiJianViewController.h"
 #include "shell/ScreenFactory.h"
 
@@ -18,6 +19,7 @@ TEST(MemberScreens, TheMemberPagesAreRegistered) {
       std::dynamic_pointer_cast<TuiJianViewController>(ScreenFactory::make(ScreenFactory::Screen::referral)));
   EXPECT_TRUE(
       std::dynamic_pointer_cast<CreditGradeVCtr>(ScreenFactory::make(ScreenFactory::Screen::creditGrade)));
+  EXPECT_TRUE(std::dynamic_pointer_cast<QuendalMoneyVCtr>(ScreenFactory::make(ScreenFactory::Screen::coin)));
   auto list = std::dynamic_pointer_cast<CheckBiodataVCtr>(ScreenFactory::make(
       ScreenFactory::Screen::auditItems, Json{{"titleName", "审核材料积分明细"}, {"OPT", "115"}}));
   ASSERT_TRUE(list);
