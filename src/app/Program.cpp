@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "account/MemberScreens.h"
 #include "app/AppOptions.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -62,6 +63,7 @@ void registerScreens() {
   registerInvestRoadScreens();
   registerTransferScreens();
   registerContentScreens();
+  registerMemberScreens();
 }
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -90,6 +90,14 @@ std::string ScreenFactory::nameOf(Screen screen) {
       return "NewsViewController";
     case Screen::helpCentre:
       return "HelpAndFeedbackCtr";
+    case Screen::coin:
+      return "QuendalMoneyVCtr";
+    case Screen::vipMembership:
+      return "JoinVipViewController";
+    case Screen::creditGrade:
+      return "CreditGradeVCtr";
+    case Screen::auditItems:
+      return "CheckBiodataVCtr";
     case Screen::unlock:
       return "OpenLockViewController";
   }

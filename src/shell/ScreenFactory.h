@@ -39,6 +39,10 @@ class ScreenFactory {
     recordsByKind,        // LookAllRecordVCtr; arguments: "OPT", the kind code, and "index", its menu row
     newsList,             // NewsViewController, the "新闻动态" row of the account menu
     helpCentre,           // HelpAndFeedbackCtr, the "帮助与反馈" row of the account menu
+    coin,                 // QuendalMoneyVCtr, the "青岚币" row of the account menu
+    vipMembership,        // JoinVipViewController
+    creditGrade,          // CreditGradeVCtr
+    auditItems,           // CheckBiodataVCtr; arguments: "titleName", its title, and "OPT", the kept code
     unlock,  // OpenLockViewController, the gesture lock put up when the application leaves the foreground
   };
   using Maker = std::function<std::shared_ptr<ui::ViewController>()>;
