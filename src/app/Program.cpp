@@ -11,6 +11,7 @@
 #include "app/AppOptions.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "borrow/BorrowScreens.h"
 #include "invest/InvestRoadScreens.h"
 #include "invest/InvestScreens.h"
 #include "platform/base/BuildSettings.h"
@@ -59,6 +60,7 @@ void registerScreens() {
   registerInvestScreens();
   registerInvestRoadScreens();
   registerTransferScreens();
+  registerBorrowScreens();
 }
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
