@@ -17,14 +17,16 @@
 //   push JSON       a push message arriving while the application is open
 //   shot NAME       writes NAME.png of the screen
 //   expect TEXT     TEXT must come on screen within a few seconds
+//   shortcut INDEX  the tab frame's shortcut action of that index (0 to 3), which no control sends
 //
 // Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line, as it stands.
 struct ScriptCommand {
-  enum class Kind { tap, type, wait, openUrl, push, shot, expect };
+  enum class Kind { tap, type, wait, openUrl, push, shot, expect, shortcut };
   Kind kind = Kind::tap;
   std::string text;  // the text, address or shot name
   double seconds = 0;
-  Json payload;  // of `push`
+  Json payload;        // of `push`
+  unsigned index = 0;  // of `shortcut`
   int line = 0;
 };
 

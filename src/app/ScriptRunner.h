@@ -28,6 +28,7 @@ class ScriptRunner {
   bool type(const std::string& text);
   bool expect(const std::string& text);
   bool shot(const std::string& name);
+  bool shortcut(unsigned index);
   void settle();
   void printVisibleTexts();
 

@@ -104,4 +104,13 @@ TEST_F(ScriptRunnerTest, WaitMovesTheManualClockAndOpenUrlRoutesOurLinks) {
   EXPECT_EQ(play("open-url not an address"), ScriptRunner::kFailed);
 }
 
+TEST_F(ScriptRunnerTest, ShortcutSendsTheFramesActionWhichNoControlSends) {
+  AppDefaultUtil::sharedInstance().setBankAccount(true);
+  ASSERT_EQ(play("expect 精选\nshortcut 2\nwait 1\nexpect UserMessageVCtr"), ScriptRunner::kSuccess)
+      << out_.str();
+  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(tabFrame()->presentedViewController());
+  ASSERT_TRUE(presented);
+  EXPECT_EQ(presented->viewControllers().front()->title(), "UserMessageVCtr");
+}
+
 }  // namespace
