@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/api/NetWorkClient.h"
 #include "core/session/UserInfo.h"
 #include "core/widgets/NSStringDate.h"
 #include "platform/net/Reachability.h"
@@ -96,9 +97,18 @@ class InvestFixture : public support::ShellFixture {
       if (!waitForRequests(failing_.opt, failing_.sentBefore + 1)) {
         return ::testing::AssertionFailure() << "not sent";
       }
-      driver().advance(30.5);
-      if (failing_.failure == Failure::timeOut && !runUntil([&] { return !driver().alerts().empty(); })) {
-        return ::testing::AssertionFailure() << "no alert";
+      if (failing_.failure == Failure::timeOut) {
+        driver().advance(30.5);
+        if (!runUntil([&] { return !driver().alerts().empty(); })) {
+          return ::testing::AssertionFailure() << "no alert";
+        }
+      } else {
+        // The dropped connection reaches the client in real time; moving the clock before it has
+        // would turn it into a time-out.
+        auto session = NetWorkClient::create()->session();
+        if (!runUntil([&] { return session->runningCount() == 0; })) {
+          return ::testing::AssertionFailure() << "connection not dropped";
+        }
       }
     }
     driver().advance(1);
