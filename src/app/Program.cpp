@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "borrow/BorrowScreens.h"
+#include "content/ContentScreens.h"
 #include "invest/InvestRoadScreens.h"
 #include "invest/InvestScreens.h"
 #include "platform/base/BuildSettings.h"
@@ -61,6 +62,7 @@ void registerScreens() {
   registerInvestRoadScreens();
   registerTransferScreens();
   registerBorrowScreens();
+  registerContentScreens();
 }
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

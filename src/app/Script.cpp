@@ -13,8 +13,21 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// The commands that drive lists, grids and form controls; each takes the text the control shows.
+std::optional<ScriptCommand::Kind> controlKindOf(std::string_view word) {
+  using Kind = ScriptCommand::Kind;
+  if (word == "swipe-row") return Kind::swipeRow;
+  if (word == "select-row") return Kind::selectRow;
+  if (word == "tap-item") return Kind::tapItem;
+  if (word == "check") return Kind::check;
+  if (word == "uncheck") return Kind::uncheck;
+  if (word == "flip") return Kind::flip;
+  return std::nullopt;
+}
+
 std::optional<ScriptCommand::Kind> kindOf(std::string_view word) {
   using Kind = ScriptCommand::Kind;
+  if (auto kind = controlKindOf(word)) return kind;
   if (word == "tap") return Kind::tap;
   if (word == "type") return Kind::type;
   if (word == "wait") return Kind::wait;

@@ -17,11 +17,34 @@
 //   push JSON       a push message arriving while the application is open
 //   shot NAME       writes NAME.png of the screen
 //   expect TEXT     TEXT must come on screen within a few seconds
+//   swipe-row TEXT  swipes the table row showing TEXT to the left, to its delete button
+//   select-row TEXT selects (or deselects) the row showing TEXT in a table that is editing
+//   tap-item TEXT   taps the grid item showing TEXT
+//   check TEXT      checks the check box titled TEXT (nothing when it is checked)
+//   uncheck TEXT    unchecks it
+//   flip TEXT       taps the switch showing TEXT or of that identifier
 //   shortcut INDEX  the tab frame's shortcut action of that index (0 to 3), which no control sends
 //
 // Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line, as it stands.
 struct ScriptCommand {
-  enum class Kind { tap, type, wait, openUrl, push, shot, expect, shortcut };
+  enum class Kind {
+    tap,
+    type,
+    wait,
+    openUrl,
+    push,
+    shot,
+    expect,
+    // Lists, grids and form controls.
+    swipeRow,
+    selectRow,
+    tapItem,
+    check,
+    uncheck,
+    flip,
+    // The frame's shortcut actions.
+    shortcut,
+  };
   Kind kind = Kind::tap;
   std::string text;  // the text, address or shot name
   double seconds = 0;

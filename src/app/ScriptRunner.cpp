@@ -65,8 +65,48 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
       return expect(command.text);
     case Kind::shortcut:
       return shortcut(command.index);
+    case Kind::swipeRow:
+    case Kind::selectRow:
+    case Kind::tapItem:
+    case Kind::check:
+    case Kind::uncheck:
+    case Kind::flip:
+      return runControlCommand(command);
   }
   return false;
+}
+
+bool ScriptRunner::runControlCommand(const ScriptCommand& command) {
+  using Kind = ScriptCommand::Kind;
+  testing::TapResult result;
+  const char* name = "";
+  switch (command.kind) {
+    case Kind::swipeRow:
+      name = "swipe-row";
+      result = driver_.trySwipeRow(command.text);
+      break;
+    case Kind::selectRow:
+      name = "select-row";
+      result = driver_.trySelectRowInEditing(command.text);
+      break;
+    case Kind::tapItem:
+      name = "tap-item";
+      result = driver_.tryTapGridItem(command.text);
+      break;
+    case Kind::check:
+    case Kind::uncheck:
+      name = command.kind == Kind::check ? "check" : "uncheck";
+      result = driver_.trySetCheckBox(command.text, command.kind == Kind::check);
+      break;
+    case Kind::flip:
+      name = "flip";
+      result = driver_.tryFlipSwitch(command.text);
+      break;
+    default:
+      return false;
+  }
+  if (!result.tapped) out_ << name << ": " << result.reason << "\n";
+  return result.tapped;
 }
 
 bool ScriptRunner::tap(const std::string& text) {

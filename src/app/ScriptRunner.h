@@ -29,6 +29,8 @@ class ScriptRunner {
   bool expect(const std::string& text);
   bool shot(const std::string& name);
   bool shortcut(unsigned index);
+  // swipe-row, select-row, tap-item, check, uncheck and flip.
+  bool runControlCommand(const ScriptCommand& command);
   void settle();
   void printVisibleTexts();
 

@@ -86,6 +86,10 @@ std::string ScreenFactory::nameOf(Screen screen) {
       return "markDetailViewController";
     case Screen::recordsByKind:
       return "LookAllRecordVCtr";
+    case Screen::newsList:
+      return "NewsViewController";
+    case Screen::helpCentre:
+      return "HelpAndFeedbackCtr";
     case Screen::unlock:
       return "OpenLockViewController";
   }

@@ -37,6 +37,8 @@ class ScreenFactory {
     olderTransferDetail,  // TheTransferViewController; arguments: "id", the transfer's id
     loanInformation,      // markDetailViewController; arguments: "id", the product (bid) id
     recordsByKind,        // LookAllRecordVCtr; arguments: "OPT", the kind code, and "index", its menu row
+    newsList,             // NewsViewController, the "新闻动态" row of the account menu
+    helpCentre,           // HelpAndFeedbackCtr, the "帮助与反馈" row of the account menu
     unlock,  // OpenLockViewController, the gesture lock put up when the application leaves the foreground
   };
   using Maker = std::function<std::shared_ptr<ui::ViewController>()>;

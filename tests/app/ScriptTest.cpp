@@ -40,6 +40,27 @@ TEST(Script, ReadsEveryCommandWithItsLineAndSkipsCommentsAndBlanks) {
   EXPECT_EQ(c[7].index, 2u);
 }
 
+TEST(Script, ReadsTheCommandsForListsGridsAndFormControls) {
+  struct Case {
+    const char* line;
+    Kind kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"swipe-row 消息 3", Kind::swipeRow, "消息 3"},  {"select-row 消息 2", Kind::selectRow, "消息 2"},
+      {"tap-item 卡片 5", Kind::tapItem, "卡片 5"},    {"check 接受条款", Kind::check, "接受条款"},
+      {"uncheck 接受条款", Kind::uncheck, "接受条款"}, {"flip 开启自动投标", Kind::flip, "开启自动投标"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = Script::parse(c.line);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    ASSERT_EQ(parsed.script->commands.size(), 1u);
+    EXPECT_EQ(parsed.script->commands[0].kind, c.kind) << c.line;
+    EXPECT_EQ(parsed.script->commands[0].text, c.text) << c.line;
+  }
+  EXPECT_EQ(Script::parse("flip").error, "line 1: flip needs an argument");
+}
+
 TEST(Script, AMistakeNamesItsLine) {
   struct Case {
     const char* text;

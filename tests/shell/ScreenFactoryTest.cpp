@@ -38,6 +38,8 @@ TEST_F(ScreenFactoryTest, WithoutAMakerEachScreenIsAFreshWhitePlaceholderNamedAf
       {Screen::olderTransferDetail, "TheTransferViewController"},
       {Screen::loanInformation, "markDetailViewController"},
       {Screen::recordsByKind, "LookAllRecordVCtr"},
+      {Screen::newsList, "NewsViewController"},
+      {Screen::helpCentre, "HelpAndFeedbackCtr"},
       {Screen::unlock, "OpenLockViewController"},
   };
   for (const auto& [screen, name] : cases) {

@@ -33,6 +33,7 @@ enum class TapFailure {
   ignoringTouches,    // the application ignores interaction events
   coveredByKeyboard,  // the keyboard lies over its centre
   covered,            // another view takes the touch at its centre
+  refused,            // the view took the touch but did not do what was asked (a row that cannot be deleted)
 };
 
 std::ostream& operator<<(std::ostream& os, TapFailure failure);
@@ -138,6 +139,29 @@ class Driver {
   bool swipeToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, Direction direction,
                   double distance = 300, int maxSwipes = 10000);
 
+  // Lists, grids and form controls. Each finds its target by the text it shows (or its accessibility
+  // identifier), acts as a finger would, and says why when it cannot. The `try` forms only return the
+  // result; the others also record a test failure.
+  //
+  // Swipes the table row showing the text to the left; succeeds when the row then offers its delete
+  // button.
+  TapResult trySwipeRow(const std::string& rowText);
+  TapResult swipeRow(const std::string& rowText);
+  // Taps the row showing the text in a table that is editing and takes selections while editing; the
+  // row ends selected, or deselected when it was selected with multiple selection.
+  TapResult trySelectRowInEditing(const std::string& rowText);
+  TapResult selectRowInEditing(const std::string& rowText);
+  // Taps the grid item (collection view cell) showing the text.
+  TapResult tryTapGridItem(const std::string& itemText);
+  TapResult tapGridItem(const std::string& itemText);
+  // Taps the check box of that title when it does not already show `checked`.
+  TapResult trySetCheckBox(const std::string& title, bool checked);
+  TapResult setCheckBox(const std::string& title, bool checked);
+  // Taps the switch showing the text (a text switch) or of that identifier. A control laid over the
+  // switch takes the tap, as it would take a finger's; the result's hitView tells which.
+  TapResult tryFlipSwitch(const std::string& textOrIdentifier);
+  TapResult flipSwitch(const std::string& textOrIdentifier);
+
   // Time (manual clock only) and the run loop.
   void advance(double seconds);
   bool runUntilIdle(double timeout = 5.0);
@@ -168,6 +192,10 @@ class Driver {
   TapResult checkTappable(const std::shared_ptr<ui::View>& view, const std::string& wanted) const;
   TapResult tapImpl(const std::shared_ptr<ui::View>& view, const std::string& label);
   TapResult notFound(const std::string& textOrIdentifier) const;
+  // The visible view of kind T that holds a view showing the text (a row holding its label).
+  template <class T>
+  std::shared_ptr<T> holderOf(const std::string& textOrIdentifier) const;
+  static TapResult recorded(const char* what, TapResult result);
 
   std::optional<std::vector<std::weak_ptr<ui::Window>>> windows_;
 };

@@ -20,6 +20,8 @@ bool FullWindowLayer::showInKeyWindow(double fadeDuration) {
   ++generation_;
   shown_ = true;
   setFrame(window->bounds());
+  // The window may change size (a resized screen) while the layer is up.
+  setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
   setAlpha(0);
   window->addSubview(shared_from_this());
   View::animate(fadeDuration, [this] { setAlpha(1); });
@@ -39,13 +41,6 @@ void FullWindowLayer::hide(double fadeDuration, std::function<void()> completion
         self->removeFromSuperview();
         if (completion) completion();
       });
-}
-
-void FullWindowLayer::layoutSubviews() {
-  // The window may change size (a rotated or resized screen) while the layer is up.
-  if (auto up = superview()) {
-    if (up->isWindow() && frame() != up->bounds()) setFrame(up->bounds());
-  }
 }
 
 }  // namespace ui

@@ -27,8 +27,6 @@ class FullWindowLayer : public Control {
   // In a window and not fading out.
   bool isShown() const { return shown_; }
 
-  void layoutSubviews() override;
-
  private:
   bool shown_ = false;
   // Counts shows and hides, so that a fade-out that a later show overtook does not remove the layer.

@@ -46,6 +46,9 @@ TEST_F(FullWindowLayerTest, CoversTheKeyWindowAndPlacesItsViewInWindowCoordinate
   EXPECT_EQ(choiceTaps_, 1);
   EXPECT_EQ(outsideTaps_, 0);
   EXPECT_TRUE(layer_->isShown());
+  // It keeps covering the window when the window changes size.
+  window_->setFrame(Rect(0, 0, 375, 667));
+  EXPECT_EQ(layer_->frame(), Rect(0, 0, 375, 667));
 }
 
 TEST_F(FullWindowLayerTest, ATapOutsideItsViewsReachesTheLayerWhichLeavesAfterItsFade) {

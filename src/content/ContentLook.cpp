@@ -1,0 +1,45 @@
+#include "content/ContentLook.h"
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ViewController.h"
+#include "shell/AdViewController.h"
+#include "shell/NavigationLook.h"
+
+namespace ContentLook {
+
+ui::Color sandColor() {
+  return ui::Color::rgb255(245, 240, 236);
+}
+
+ui::Color brandRed() {
+  return ui::Color::rgb255(191, 46, 46);
+}
+
+void applyBar(ui::ViewController& screen, const std::string& title, std::function<void()> back) {
+  screen.setTitle(title);
+  if (auto navigation = screen.navigationController()) {
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18),
+                        /*flat=*/true);
+  }
+  auto item = ui::BarButtonItem::initWithImageStyleTargetAction(ui::Image::named("nav_back"),
+                                                                ui::BarButtonItem::Style::plain,
+                                                                [back = std::move(back)](ui::BarButtonItem&) {
+                                                                  if (back) back();
+                                                                });
+  item->setTintColor(ui::Color::whiteColor());
+  screen.navigationItem()->setLeftBarButtonItem(item);
+}
+
+void presentPage(ui::ViewController& presenter, const std::string& titleName, const std::string& address) {
+  if (address.empty()) return;
+  auto page = ui::ViewController::make<AdViewController>();
+  page->setTitleName(titleName);
+  page->setUrl(address);
+  presenter.presentViewControllerAnimatedCompletion(
+      ui::NavigationController::initWithRootViewController(page), true);
+}
+
+}  // namespace ContentLook

@@ -1,0 +1,20 @@
+#include "content/ContentScreens.h"
+
+#include <gtest/gtest.h>
+
+#include "content/HelpAndFeedbackCtr.h"
+#include "content/NewsViewController.h"
+#include "shell/ScreenFactory.h"
+
+namespace {
+
+TEST(ContentScreens, TheAccountMenusNewsAndHelpRowsGetTheRealScreens) {
+  registerContentScreens();
+  EXPECT_TRUE(
+      std::dynamic_pointer_cast<NewsViewController>(ScreenFactory::make(ScreenFactory::Screen::newsList)));
+  EXPECT_TRUE(
+      std::dynamic_pointer_cast<HelpAndFeedbackCtr>(ScreenFactory::make(ScreenFactory::Screen::helpCentre)));
+  ScreenFactory::resetForTesting();
+}
+
+}  // namespace
