@@ -30,6 +30,7 @@
 #include "platform/base/Text.h"
 #include "platform/base/value.h"
 #include "server-standin/FixtureStore.h"
+#include "server-standin/LoanApplicationCheck.h"
 #include "server-standin/Signing.h"
 
 namespace standin {
@@ -491,6 +492,13 @@ Outcome Server::Impl::answerApi(const std::vector<QueryEntry>& entries, Recorded
     const std::string titleFault = checkTransferTitle(rec);
     if (!titleFault.empty()) {
       rec.rejection = titleFault;
+      return jsonOutcome(withOpt({{"error", -1}, {"msg", "参数错误"}}, rec.opt));
+    }
+  }
+  if (rec.opt == "3001") {
+    const std::string applicationFault = checkLoanApplication(rec.params);
+    if (!applicationFault.empty()) {
+      rec.rejection = applicationFault;
       return jsonOutcome(withOpt({{"error", -1}, {"msg", "参数错误"}}, rec.opt));
     }
   }

@@ -12,6 +12,7 @@
 #include "app/AppOptions.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "borrow/BorrowScreens.h"
 #include "content/ContentScreens.h"
 #include "invest/InvestRoadScreens.h"
 #include "invest/InvestScreens.h"
@@ -62,6 +63,7 @@ void registerScreens() {
   registerInvestScreens();
   registerInvestRoadScreens();
   registerTransferScreens();
+  registerBorrowScreens();
   registerContentScreens();
   registerMemberScreens();
 }

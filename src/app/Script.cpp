@@ -37,6 +37,7 @@ std::optional<ScriptCommand::Kind> kindOf(std::string_view word) {
   if (word == "expect") return Kind::expect;
   if (word == "pick-photo") return Kind::pickPhoto;
   if (word == "share-target") return Kind::shareTarget;
+  if (word == "shortcut") return Kind::shortcut;
   return std::nullopt;
 }
 
@@ -92,6 +93,15 @@ Script::Result Script::parse(std::string_view text) {
           return {std::nullopt, where + "shot takes a plain file name: " + command.text};
         }
         break;
+      case ScriptCommand::Kind::shortcut: {
+        unsigned index = 0;
+        const auto [stop, error] = std::from_chars(rest.data(), rest.data() + rest.size(), index);
+        if (error != std::errc() || stop != rest.data() + rest.size() || index > 3) {
+          return {std::nullopt, where + "shortcut takes an index from 0 to 3: " + command.text};
+        }
+        command.index = index;
+        break;
+      }
       default:
         break;
     }

@@ -25,6 +25,7 @@
 //   flip TEXT       taps the switch showing TEXT or of that identifier
 //   pick-photo NAME picks the album picture NAME in the image picker on screen, accepting the crop
 //   share-target T  chooses the target titled T ("微信", "QQ", "取消") on the share sheet on screen
+//   shortcut INDEX  the tab frame's shortcut action of that index (0 to 3), which no control sends
 //
 // Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line, as it stands.
 struct ScriptCommand {
@@ -46,11 +47,14 @@ struct ScriptCommand {
     // Pictures and sharing.
     pickPhoto,
     shareTarget,
+    // The frame's shortcut actions.
+    shortcut,
   };
   Kind kind = Kind::tap;
   std::string text;  // the text, address or shot name
   double seconds = 0;
-  Json payload;  // of `push`
+  Json payload;        // of `push`
+  unsigned index = 0;  // of `shortcut`
   int line = 0;
 };
 

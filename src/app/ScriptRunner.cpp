@@ -7,10 +7,13 @@
 #include "platform/base/RunLoop.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "shell/RootTabBarViewController.h"
 
 ScriptRunner::ScriptRunner(std::string shotsDir, std::ostream& out)
     : shotsDir_(std::move(shotsDir)), out_(out) {}
@@ -60,6 +63,8 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
       return shot(command.text);
     case Kind::expect:
       return expect(command.text);
+    case Kind::shortcut:
+      return shortcut(command.index);
     case Kind::swipeRow:
     case Kind::selectRow:
     case Kind::tapItem:
@@ -162,6 +167,21 @@ bool ScriptRunner::shareTarget(const std::string& title) {
   auto result = driver_.tryChooseShareTarget(title);
   if (!result.tapped) out_ << "share-target: " << result.reason << "\n";
   return result.tapped;
+}
+
+bool ScriptRunner::shortcut(unsigned index) {
+  auto window = ui::Application::shared().keyWindow();
+  auto root = window ? window->rootViewController() : nullptr;
+  if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root)) {
+    root = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
+  }
+  auto frame = std::dynamic_pointer_cast<RootTabBarViewController>(root);
+  if (!frame) {
+    out_ << "shortcut: the tab frame is not on screen\n";
+    return false;
+  }
+  frame->itemButtonTappedAtIndex(index);
+  return true;
 }
 
 void ScriptRunner::settle() {

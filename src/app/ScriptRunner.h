@@ -28,6 +28,7 @@ class ScriptRunner {
   bool type(const std::string& text);
   bool expect(const std::string& text);
   bool shot(const std::string& name);
+  bool shortcut(unsigned index);
   // swipe-row, select-row, tap-item, check, uncheck and flip.
   bool runControlCommand(const ScriptCommand& command);
   bool pickPhoto(const std::string& name);

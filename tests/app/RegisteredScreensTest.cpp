@@ -105,6 +105,7 @@ TEST_F(RegisteredScreensTest, TheFramesTabsAndTheScreensItOpensAreTheRealOnes) {
                               std::pair{ScreenFactory::Screen::unlock, "OpenLockViewController"},
                               std::pair{ScreenFactory::Screen::investMarket, "DiscoverViewController"},
                               std::pair{ScreenFactory::Screen::transferMarket, "A3ThreeViewController"},
+                              std::pair{ScreenFactory::Screen::loanApplication, "UserMessageVCtr"},
                               std::pair{ScreenFactory::Screen::newsList, "NewsViewController"},
                               std::pair{ScreenFactory::Screen::helpCentre, "HelpAndFeedbackCtr"}}) {
     // A placeholder is a plain controller titled with the name; a real screen is not.

@@ -144,4 +144,13 @@ TEST_F(ScriptRunnerTest, PicksAPhotoInThePickerOnScreenAndChoosesAShareTarget) {
   services::PhotoAlbum::setDirectory({});
 }
 
+TEST_F(ScriptRunnerTest, ShortcutSendsTheFramesActionWhichNoControlSends) {
+  AppDefaultUtil::sharedInstance().setBankAccount(true);
+  ASSERT_EQ(play("expect 精选\nshortcut 2\nwait 1\nexpect UserMessageVCtr"), ScriptRunner::kSuccess)
+      << out_.str();
+  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(tabFrame()->presentedViewController());
+  ASSERT_TRUE(presented);
+  EXPECT_EQ(presented->viewControllers().front()->title(), "UserMessageVCtr");
+}
+
 }  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "borrow/LoanApplicationForm.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+
+// Step 2 of the loan application: the purpose, the amount in 万, the term in months and the kind of
+// guarantee, which opens the matching step-3 form with everything collected so far. It sends nothing.
+class BorrowMoneyVCtr : public ui::ViewController,
+                        public ui::ActionSheetDelegate,
+                        public DigitsOnlyFieldDelegate {
+ public:
+  static constexpr const char* kTitle = "借款信息";
+  static constexpr const char* kNoUsage = "请输入借款用途";
+  static constexpr const char* kNoAmount = "请输入借款金额";
+  static constexpr const char* kNoDeadline = "请输入借款期限";
+  static constexpr const char* kNoGuarantee = "请输入担保方式";
+  static constexpr const char* kUsages[] = {"生意周转", "扩大生产", "企业备货",
+                                            "起步创业", "个人消费", "短期生活周转"};
+  static constexpr const char* kGuarantees[] = {"保证担保", "财产抵押", "动产或权利质押"};
+
+  static std::shared_ptr<BorrowMoneyVCtr> create();
+
+  // Step 1's part of the hand-over.
+  void setHandOver(LoanHandOver handOver) { handOver_ = std::move(handOver); }
+  const LoanHandOver& handOver() const { return handOver_; }
+
+  void viewDidLoad() override;
+
+  void buttonChoose();
+  void buttonChoose2();
+  void submitAccountInfo();
+  void didSelectViewControler(const std::shared_ptr<LoanApplicationForm>& form);
+  void backClick();
+  void controlAction();
+
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet& actionSheet, int buttonIndex) override;
+
+  const std::optional<std::string>& usageId() const { return usageId_; }
+  const std::optional<std::string>& usageId1() const { return usageId1_; }
+  const std::shared_ptr<ui::TextField>& account() const { return account_; }
+  const std::shared_ptr<ui::TextField>& borrowDeadline() const { return borrowDeadline_; }
+
+  // A whole number above zero written without leading zeros, of at most nine digits: what the amount
+  // and the term must be before anything is handed on.
+  static bool isPositiveWholeNumber(const std::string& text);
+
+ private:
+  std::shared_ptr<ui::TextField> numberRow(const std::shared_ptr<ui::View>& panel, double y,
+                                           const char* caption, const char* unit, const char* placeholder);
+  std::shared_ptr<ui::Label> choiceRow(double y, const char* caption, void (BorrowMoneyVCtr::*action)());
+  std::shared_ptr<ui::ActionSheet> showSheet(const char* title, std::initializer_list<const char*> options);
+  void openGuaranteeForm();
+
+  LoanHandOver handOver_;
+  std::optional<std::string> usageId_;
+  std::optional<std::string> usageId1_;
+  std::shared_ptr<ui::TextField> account_;
+  std::shared_ptr<ui::TextField> borrowDeadline_;
+  std::shared_ptr<ui::Label> borrowUsage1_;
+  std::shared_ptr<ui::Label> guaranteeChoose_;
+  std::shared_ptr<ui::ActionSheet> usageSheet_;
+  std::shared_ptr<ui::ActionSheet> guaranteeSheet_;
+};
