@@ -17,6 +17,7 @@
 #include "platform/ui/RefreshHeader.h"
 #include "shell/AdViewController.h"
 #include "shell/RootTabBarViewController.h"
+#include "support/HostileInput.h"
 
 namespace {
 
@@ -133,6 +134,18 @@ TEST_F(HomeViewControllerTest, AnErrorAnswerEmptiesRowsAndBannersAndShowsNoMessa
   EXPECT_EQ(home_->tableView()->numberOfRowsInSection(0), 0);
   EXPECT_TRUE(driver().showsText("为客户累计赚取的收益  元")) << "a missing total shows as empty text";
   EXPECT_TRUE(driver().hudMessages().empty());
+}
+
+TEST_F(HomeViewControllerTest, AnAnswerNestedTooDeepIsTreatedAsOneThatIsNotJson) {
+  showHome();
+  for (const std::string body : {std::string("<html>"), support::deeplyNestedAnswer()}) {
+    server_->enqueue("6002", standin::Canned{.rawBody = body});
+    pullDownAndSettle();
+    EXPECT_EQ(home_->arrayData().size(), 4u) << "the rows stay as they were";
+    EXPECT_TRUE(driver().hudMessages().empty());
+    EXPECT_TRUE(driver().alerts().empty());
+  }
+  EXPECT_EQ(server_->requestsWithOpt("6002").size(), 3u);
 }
 
 TEST_F(HomeViewControllerTest, ABannerWithAPageOpensItAndOneWithoutDoesNothing) {

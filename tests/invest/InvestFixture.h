@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/api/NetWorkClient.h"
 #include "core/session/UserInfo.h"
 #include "core/widgets/NSStringDate.h"
 #include "platform/net/Reachability.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/URLCache.h"
+#include "support/HostileInput.h"
 #include "support/ShellFixture.h"
 
 namespace invest_test {
@@ -66,7 +68,7 @@ class InvestFixture : public support::ShellFixture {
     return runUntil([&] { return requestsOf(opt) >= count; });
   }
 
-  enum class Failure { unreachable, timeOut, dropped };
+  enum class Failure { unreachable, timeOut, dropped, nestedTooDeep };
   struct FailureCase {
     const char* name;
     Failure failure;
@@ -76,7 +78,8 @@ class InvestFixture : public support::ShellFixture {
   // time-out an alert.
   static constexpr FailureCase kRequestFailures[] = {{"unreachable", Failure::unreachable, "无可用网络"},
                                                      {"time-out", Failure::timeOut, ""},
-                                                     {"other transport failure", Failure::dropped, ""}};
+                                                     {"other transport failure", Failure::dropped, ""},
+                                                     {"answer nested too deep", Failure::nestedTooDeep, ""}};
 
   // Makes the next request of `opt` fail so. The network check comes after the access token, so an
   // unreachable network reaches the screen only once a token is held.
@@ -84,6 +87,9 @@ class InvestFixture : public support::ShellFixture {
     net::Reachability::shared().forceState(failure != Failure::unreachable);
     if (failure == Failure::timeOut) server_->enqueue(opt, standin::Canned{.delaySeconds = 40});
     if (failure == Failure::dropped) server_->enqueue(opt, standin::Canned{.dropConnection = true});
+    if (failure == Failure::nestedTooDeep) {
+      server_->enqueue(opt, standin::Canned{.rawBody = support::deeplyNestedAnswer()});
+    }
     failing_ = {opt, requestsOf(opt), failure};
   }
 
@@ -96,9 +102,15 @@ class InvestFixture : public support::ShellFixture {
       if (!waitForRequests(failing_.opt, failing_.sentBefore + 1)) {
         return ::testing::AssertionFailure() << "not sent";
       }
-      driver().advance(30.5);
-      if (failing_.failure == Failure::timeOut && !runUntil([&] { return !driver().alerts().empty(); })) {
-        return ::testing::AssertionFailure() << "no alert";
+      if (failing_.failure == Failure::timeOut) {
+        driver().advance(30.5);
+        if (!runUntil([&] { return !driver().alerts().empty(); })) {
+          return ::testing::AssertionFailure() << "no alert";
+        }
+      } else if (!runUntil([] { return NetWorkClient::create()->session()->runningCount() == 0; })) {
+        // The server has seen the request but the client may not yet have its end: moving the clock
+        // now would turn it into a time-out.
+        return ::testing::AssertionFailure() << "no answer";
       }
     }
     driver().advance(1);

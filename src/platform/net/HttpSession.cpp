@@ -133,11 +133,10 @@ std::optional<HttpError> judge(const Task::Transfer& transfer, Json& decoded) {
     }
   }
   if (policy.decodeJson) {
-    try {
-      decoded = Json::parse(response.body);
-    } catch (const Json::exception& e) {
-      return HttpErrors::invalidJson(e.what());
-    }
+    std::string why;
+    auto parsed = base::parseOutsideJson(response.body, &why);
+    if (!parsed) return HttpErrors::invalidJson(std::move(why));
+    decoded = std::move(*parsed);
   }
   return std::nullopt;
 }
