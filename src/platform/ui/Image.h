@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <cairo.h>
 
@@ -29,8 +31,16 @@ class Image {
   // The named image, or null when no file of that name exists.
   static std::shared_ptr<Image> namedIfExists(const std::string& name);
   static bool hasNamed(const std::string& name);
-  // Decodes PNG or JPEG bytes, recognised by their first bytes; anything else gives null. Thread-safe.
+  // The largest picture decoded: above either bound a picture counts as broken, since decoding it
+  // would take gigabytes for a few bytes of header.
+  static constexpr long kMaxPixels = 16'000'000;
+  static constexpr int kMaxSide = 8192;
+  // Decodes PNG or JPEG bytes, recognised by their first bytes; anything else, a picture whose header
+  // gives no size or one above the bounds gives null. Thread-safe.
   static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1.0);
+  // The width and height in pixels that PNG or JPEG bytes declare in their header, read without
+  // decoding; nothing when the header gives none.
+  static std::optional<std::pair<int, int>> pixelSizeOfData(std::string_view bytes);
   // Takes a reference to an image surface; its pixel size divided by `scale` gives the size in points.
   static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, double scale = 1.0);
   // An image of `size` points filled with one colour.

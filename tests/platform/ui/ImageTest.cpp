@@ -113,6 +113,58 @@ TEST_F(ImageTest, DecodesOnlyPngAndJpegRecognisedByTheirFirstBytes) {
   EXPECT_EQ(Image::fromData("GIF89a......"), nullptr);
 }
 
+// Encodes a picture of one colour with gdk-pixbuf ("png" or "jpeg").
+std::string encoded(const char* type, int width, int height) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+  gdk_pixbuf_fill(pixbuf, 0x336699ff);
+  gchar* data = nullptr;
+  gsize size = 0;
+  std::string bytes;
+  if (gdk_pixbuf_save_to_buffer(pixbuf, &data, &size, type, nullptr, nullptr)) bytes.assign(data, size);
+  g_free(data);
+  g_object_unref(pixbuf);
+  return bytes;
+}
+
+TEST_F(ImageTest, PicturesDeclaringTooManyPixelsAreBrokenBeforeDecoding) {
+  // 68 bytes, checksums right, claiming 65535 x 65535 pixels.
+  const std::string claimsHuge(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\xff\xff\x00\x00\xff\xff\x08"
+      "\x06\x00\x00\x00\xb6\x05\xd9\x50\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\x60\x80\x00\x00\x00\x08"
+      "\x00\x01\xb7\x58\x73\x95\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+      68);
+  EXPECT_EQ(Image::pixelSizeOfData(claimsHuge), (std::pair<int, int>(65535, 65535)));
+  EXPECT_EQ(Image::fromData(claimsHuge), nullptr);
+
+  // A real JPEG whose frame header is made to claim the same.
+  std::string jpeg = encoded("jpeg", 8, 6);
+  EXPECT_EQ(Image::pixelSizeOfData(jpeg), (std::pair<int, int>(8, 6)));
+  const size_t frame = jpeg.find("\xff\xc0");
+  ASSERT_NE(frame, std::string::npos);
+  jpeg.replace(frame + 5, 4, "\xff\xff\xff\xff");
+  EXPECT_EQ(Image::pixelSizeOfData(jpeg), (std::pair<int, int>(65535, 65535)));
+  EXPECT_EQ(Image::fromData(jpeg), nullptr);
+
+  struct Case {
+    int width, height;
+    bool decoded;
+  } cases[] = {{Image::kMaxSide, 1, true}, {Image::kMaxSide + 1, 1, false}, {1, Image::kMaxSide + 1, false}};
+  for (const auto& c : cases) {
+    auto image = Image::fromData(encoded("png", c.width, c.height));
+    EXPECT_EQ(image != nullptr, c.decoded) << c.width << " x " << c.height;
+  }
+  // Within each side but above the pixel count: the header alone decides.
+  std::string manyPixels = encoded("png", 4, 4);
+  manyPixels.replace(16, 8, std::string("\x00\x00\x0f\xa1\x00\x00\x0f\xa1", 8));  // 4001 x 4001
+  EXPECT_EQ(Image::pixelSizeOfData(manyPixels), (std::pair<int, int>(4001, 4001)));
+  EXPECT_EQ(Image::fromData(manyPixels), nullptr);
+
+  for (const std::string& noSize : {std::string("\x89PNG\r\n\x1a\n", 8), std::string("\xff\xd8\xff\xd9", 4),
+                                    std::string("\xff\xd8\xff\xe0\xff\xff", 6)}) {
+    EXPECT_FALSE(Image::pixelSizeOfData(noSize));
+  }
+}
+
 TEST_F(ImageTest, StretchableCapsLeaveOneColumnAndRowToStretch) {
   auto image = Image::filled(Color::redColor(), {15, 9});
   auto stretchable = image->stretchableImageWithLeftCapWidthTopCapHeight(7, 4);
