@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
+#include "platform/base/value.h"
 
 #include <climits>
 #include <cmath>
@@ -255,8 +256,8 @@ std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale
 }
 
 std::shared_ptr<Image> Image::filled(const Color& color, Size size, double scale) {
-  int pw = std::max(0, static_cast<int>(std::ceil(size.width * scale)));
-  int ph = std::max(0, static_cast<int>(std::ceil(size.height * scale)));
+  int pw = std::max(0, base::saturatedInt(std::ceil(size.width * scale)));
+  int ph = std::max(0, base::saturatedInt(std::ceil(size.height * scale)));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
