@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/ui/ImageView.h"
+#include "support/HostileInput.h"
 
 namespace ui {
 namespace {
@@ -127,12 +128,7 @@ std::string encoded(const char* type, int width, int height) {
 }
 
 TEST_F(ImageTest, PicturesDeclaringTooManyPixelsAreBrokenBeforeDecoding) {
-  // 68 bytes, checksums right, claiming 65535 x 65535 pixels.
-  const std::string claimsHuge(
-      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\xff\xff\x00\x00\xff\xff\x08"
-      "\x06\x00\x00\x00\xb6\x05\xd9\x50\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\x60\x80\x00\x00\x00\x08"
-      "\x00\x01\xb7\x58\x73\x95\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
-      68);
+  const std::string claimsHuge = support::pngClaimingHugeSize();
   EXPECT_EQ(Image::pixelSizeOfData(claimsHuge), (std::pair<int, int>(65535, 65535)));
   EXPECT_EQ(Image::fromData(claimsHuge), nullptr);
 
