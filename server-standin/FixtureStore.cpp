@@ -41,12 +41,14 @@ FixtureStore::Lookup FixtureStore::answerFor(const std::string& opt,
     if (!in) return lookup;
     std::stringstream text;
     text << in.rdbuf();
-    fixture = Json::parse(text.str(), nullptr, false);
-    if (fixture.is_discarded()) {
+    std::string why;
+    auto parsed = base::parseOutsideJson(text.str(), &why);
+    if (!parsed) {
       lookup.found = true;
-      lookup.error = "fixture " + path.string() + " is not JSON";
+      lookup.error = "fixture " + path.string() + " is " + why;
       return lookup;
     }
+    fixture = std::move(*parsed);
   }
   lookup.found = true;
   if (!fixture.is_object()) {

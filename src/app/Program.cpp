@@ -18,6 +18,7 @@
 #include "invest/InvestScreens.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/RunLoop.h"
+#include "platform/net/HttpSession.h"
 #include "platform/net/ImageCache.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/store/CachesFolder.h"
@@ -38,25 +39,41 @@ void onSignal(int) {
   [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-// Runs the main loop until SIGINT or SIGTERM.
-void runUntilInterrupted() {
-  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+// Runs the main loop until SIGINT or SIGTERM, including one that came before the loop started.
+void runUntilInterrupted(std::ostream& out) {
+  installStopSignals();
+  if (signalPipe[0] < 0) {
     base::RunLoop::main().run();
     return;
   }
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
   auto watch = base::RunLoop::main().watchFd(signalPipe[0], base::RunLoop::kRead,
                                              [](short) { base::RunLoop::main().stop(); });
+  out << "qinglan: running until stopped (Ctrl-C)" << std::endl;
   base::RunLoop::main().run();
+  watch.cancel();
+}
+
+// A script run ends on a stop signal as any program does; one that came during the start ends it now.
+void stopSignalsEndTheProgram() {
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
-  watch.cancel();
-  ::close(signalPipe[0]);
-  ::close(signalPipe[1]);
+  if (signalPipe[0] < 0) return;
+  char byte = 0;
+  if (::read(signalPipe[0], &byte, 1) == 1) std::raise(SIGTERM);
 }
 
 }  // namespace
+
+void installStopSignals() {
+  if (signalPipe[0] >= 0) return;
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 void registerScreens() {
   registerUserScreens();
@@ -112,10 +129,13 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   int code = 0;
   if (script) {
+    stopSignalsEndTheProgram();
     code = ScriptRunner(options.shotsDir, out).run(*script);
   } else {
-    runUntilInterrupted();
+    runUntilInterrupted(out);
   }
+  // Answers still on their way would keep the loop busy until their time-out.
+  net::HttpSession::cancelAllRunning();
   // Screens and their timers go while the loop and the stores they use are still there.
   ui::Application::reset();
   base::RunLoop::main().runUntilIdle(1.0);

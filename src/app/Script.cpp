@@ -81,7 +81,7 @@ Script::Result Script::parse(std::string_view text) {
         break;
       }
       case ScriptCommand::Kind::push: {
-        Json payload = Json::parse(rest, nullptr, /*allow_exceptions=*/false);
+        Json payload = base::parseOutsideJson(rest).value_or(Json());
         if (!payload.is_object()) return {std::nullopt, where + "push takes a JSON object: " + command.text};
         command.payload = std::move(payload);
         break;

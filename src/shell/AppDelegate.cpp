@@ -9,6 +9,7 @@
 #include "core/session/ZHttpService.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/value.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/PushService.h"
 #include "platform/services/ShareService.h"
@@ -30,8 +31,8 @@ std::optional<long long> integerOf(const Json& payload, const char* key) {
   if (!payload.is_object()) return std::nullopt;
   auto it = payload.find(key);
   if (it == payload.end()) return std::nullopt;
-  if (it->is_number_integer()) return it->get<long long>();
-  if (it->is_number_float()) return static_cast<long long>(it->get<double>());
+  // Numbers out of range (1e19, ±1e308) saturate instead of overflowing.
+  if (it->is_number()) return base::integerValue(*it);
   if (!it->is_string()) return std::nullopt;
   const auto& text = it->get_ref<const std::string&>();
   long long value = 0;

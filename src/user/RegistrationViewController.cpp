@@ -196,7 +196,7 @@ void RegistrationViewController::verificationClick() {
     showLocalError(kBadPhone);
     return;
   }
-  SmsCountdown::startOnButton(verificationBtn_);
+  smsCountdown_ = SmsCountdown::startOnButton(verificationBtn_);
   client(requestClient1_)
       ->requestGetWithParameters(UserScreenKit::kServicesPath,
                                  {{"OPT", "6005"}, {"type", "2"}, {"name", phone}});

@@ -12,6 +12,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "user/LoginWindowTextField.h"
+#include "user/SmsCountdown.h"
 
 // Opening an account: phone number, SMS code, password and an optional referrer code. An accepted
 // registration logs the new user in behind the scenes, without starting a session, and leads to the
@@ -96,6 +97,8 @@ class RegistrationViewController : public ui::ViewController,
   std::shared_ptr<LoginWindowTextField> phoneWindow_;
   std::shared_ptr<ui::TextField> verificationWindow_;
   std::shared_ptr<ui::Button> verificationBtn_;
+  // Runs while this screen lives; it goes with the screen.
+  std::shared_ptr<SmsCountdown> smsCountdown_;
   std::shared_ptr<LoginWindowTextField> passWindow_;
   std::shared_ptr<ui::Button> seeBtn_;
   std::shared_ptr<ui::TextField> refereeText_;

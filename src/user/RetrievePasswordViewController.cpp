@@ -87,7 +87,7 @@ void RetrievePasswordViewController::verificationClick() {
   }
   isSuccess_ = false;
   sentPhone_ = phone;
-  SmsCountdown::startOnButton(verificationBtn_);
+  smsCountdown_ = SmsCountdown::startOnButton(verificationBtn_);
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
     requestClient_->setDelegate(std::static_pointer_cast<RetrievePasswordViewController>(shared_from_this()));

@@ -9,6 +9,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "user/LoginWindowTextField.h"
+#include "user/SmsCountdown.h"
 
 // The first step of password recovery: the phone number and the SMS code sent to it.
 class RetrievePasswordViewController : public ui::ViewController,
@@ -53,6 +54,8 @@ class RetrievePasswordViewController : public ui::ViewController,
   std::shared_ptr<LoginWindowTextField> phoneWindow_;
   std::shared_ptr<ui::TextField> verificationWindow_;
   std::shared_ptr<ui::Button> verificationBtn_;
+  // Runs while this screen lives; it goes with the screen.
+  std::shared_ptr<SmsCountdown> smsCountdown_;
   bool isSuccess_ = false;
   // The number the code request on the wire went to: the field may be edited before the answer comes.
   std::string sentPhone_;

@@ -2,51 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/base/RunLoop.h"
-
-namespace {
-
-// One countdown: the counter belongs to the background queue's ticks alone; the main loop only owns the
-// timer that paces them. The timer's task holds the countdown until it invalidates the timer at the end.
-struct Countdown : std::enable_shared_from_this<Countdown> {
-  std::shared_ptr<ui::Button> button;
-  int counter = SmsCountdown::kSeconds;
-  base::Timer timer;
-  bool finished = false;
-
-  void tick() {
-    base::BackgroundQueue::global().dispatch([self = shared_from_this()] { self->countOnBackground(); });
-  }
-
-  void countOnBackground() {
-    if (counter > 0) {
-      const std::string title = SmsCountdown::titleForSecondsLeft(counter);
-      --counter;
-      base::RunLoop::main().post([self = shared_from_this(), title] { self->show(title); });
-    } else {
-      base::RunLoop::main().post([self = shared_from_this()] { self->finish(); });
-    }
-  }
-
-  void show(const std::string& title) {
-    if (finished) return;
-    button->setTitleForState(title, ui::ControlState::normal);
-    button->setUserInteractionEnabled(false);
-    button->setAlpha(SmsCountdown::kDimmedAlpha);
-  }
-
-  void finish() {
-    if (finished) return;
-    finished = true;
-    button->setTitleForState(SmsCountdown::kIdleTitle, ui::ControlState::normal);
-    button->setUserInteractionEnabled(true);
-    button->setAlpha(1.0);
-    // Releases the timer's hold on this countdown.
-    timer.invalidate();
-  }
+struct SmsCountdown::Counter {
+  int seconds = SmsCountdown::kSeconds;
 };
-
-}  // namespace
 
 std::string SmsCountdown::titleForSecondsLeft(int seconds) {
   char digits[16];
@@ -54,10 +12,54 @@ std::string SmsCountdown::titleForSecondsLeft(int seconds) {
   return std::string(digits) + "秒后重新发送";
 }
 
-void SmsCountdown::startOnButton(const std::shared_ptr<ui::Button>& button) {
-  if (!button) return;
-  auto countdown = std::make_shared<Countdown>();
-  countdown->button = button;
+std::shared_ptr<SmsCountdown> SmsCountdown::startOnButton(const std::shared_ptr<ui::Button>& button) {
+  if (!button) return nullptr;
+  std::shared_ptr<SmsCountdown> countdown(new SmsCountdown());
+  countdown->button_ = button;
+  countdown->counter_ = std::make_shared<Counter>();
   countdown->tick();
-  countdown->timer = base::RunLoop::main().schedule(1.0, true, [countdown] { countdown->tick(); });
+  countdown->timer_ = base::RunLoop::main().schedule(1.0, true, [weak = countdown->weak_from_this()] {
+    if (auto self = weak.lock()) self->tick();
+  });
+  return countdown;
+}
+
+SmsCountdown::~SmsCountdown() {
+  timer_.invalidate();
+}
+
+void SmsCountdown::tick() {
+  // The background job holds only the counter; the countdown is reached back on the main loop, weakly.
+  base::BackgroundQueue::global().dispatch([counter = counter_, weak = weak_from_this()] {
+    if (counter->seconds > 0) {
+      std::string title = titleForSecondsLeft(counter->seconds);
+      --counter->seconds;
+      base::RunLoop::main().post([weak, title = std::move(title)] {
+        if (auto self = weak.lock()) self->show(title);
+      });
+    } else {
+      base::RunLoop::main().post([weak] {
+        if (auto self = weak.lock()) self->finish();
+      });
+    }
+  });
+}
+
+void SmsCountdown::show(const std::string& title) {
+  auto button = button_.lock();
+  if (finished_ || !button) return;
+  button->setTitleForState(title, ui::ControlState::normal);
+  button->setUserInteractionEnabled(false);
+  button->setAlpha(kDimmedAlpha);
+}
+
+void SmsCountdown::finish() {
+  if (finished_) return;
+  finished_ = true;
+  timer_.invalidate();
+  auto button = button_.lock();
+  if (!button) return;
+  button->setTitleForState(kIdleTitle, ui::ControlState::normal);
+  button->setUserInteractionEnabled(true);
+  button->setAlpha(1.0);
 }

@@ -87,9 +87,9 @@ TEST_F(ProgramTest, WithoutAScriptItRunsUntilStoppedAndEndsCleanly) {
   support::ChildProcess program({QINGLAN_PROGRAM, "--settings", (folder_ / "settings.json").string(),
                                  "--data-dir", (folder_ / "data").string()});
   ASSERT_TRUE(program.started());
-  // Still running after the launch has settled: nothing ends it but a stop signal.
-  EXPECT_EQ(program.waitForExit(1.5), -1);
-  EXPECT_EQ(program.stopWith(SIGTERM, 10), 0);
+  ASSERT_TRUE(program.waitForText("qinglan: running until stopped", 60)) << program.output(0);
+  EXPECT_EQ(program.waitForExit(0), -1) << "nothing ends it but a stop signal";
+  EXPECT_EQ(program.stopWith(SIGTERM, 30), 0);
   EXPECT_TRUE(std::filesystem::exists(folder_ / "data"));
 }
 

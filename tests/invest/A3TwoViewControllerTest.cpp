@@ -12,6 +12,7 @@
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
+#include "support/HostileInput.h"
 
 namespace {
 
@@ -180,6 +181,19 @@ TEST_F(A3TwoViewControllerTest, AnUnreachableNetworkSaysSoAndKeepsThePage) {
   pullUp(table());
   settle();
   EXPECT_THAT(pagesAsked("4001"), ElementsAre("1", "2")) << "no page is skipped after the failure";
+  EXPECT_EQ(list_->arrayData().size(), 6u);
+}
+
+TEST_F(A3TwoViewControllerTest, AnAnswerNestedTooDeepKeepsThePageAndSkipsNone) {
+  showList();
+  server_->enqueue("4001", standin::Canned{.rawBody = support::deeplyNestedAnswer()});
+  pullUp(table());
+  settle();
+  EXPECT_EQ(list_->arrayData().size(), 4u);
+  EXPECT_TRUE(driver().hudMessages().empty());
+  pullUp(table());
+  settle();
+  EXPECT_THAT(pagesAsked("4001"), ElementsAre("1", "2", "2")) << "the failed page is asked again";
   EXPECT_EQ(list_->arrayData().size(), 6u);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/RefreshHeader.h"
 #include "shell/AdViewController.h"
 #include "shell/RootTabBarViewController.h"
+#include "support/HostileInput.h"
 
 namespace {
 
@@ -133,6 +134,18 @@ TEST_F(HomeViewControllerTest, AnErrorAnswerEmptiesRowsAndBannersAndShowsNoMessa
   EXPECT_EQ(home_->tableView()->numberOfRowsInSection(0), 0);
   EXPECT_TRUE(driver().showsText("为客户累计赚取的收益  元")) << "a missing total shows as empty text";
   EXPECT_TRUE(driver().hudMessages().empty());
+}
+
+TEST_F(HomeViewControllerTest, AnAnswerNestedTooDeepIsTreatedAsOneThatIsNotJson) {
+  showHome();
+  for (const std::string body : {std::string("<html>"), support::deeplyNestedAnswer()}) {
+    server_->enqueue("6002", standin::Canned{.rawBody = body});
+    pullDownAndSettle();
+    EXPECT_EQ(home_->arrayData().size(), 4u) << "the rows stay as they were";
+    EXPECT_TRUE(driver().hudMessages().empty());
+    EXPECT_TRUE(driver().alerts().empty());
+  }
+  EXPECT_EQ(server_->requestsWithOpt("6002").size(), 3u);
 }
 
 TEST_F(HomeViewControllerTest, ABannerWithAPageOpensItAndOneWithoutDoesNothing) {
@@ -264,6 +277,43 @@ TEST_F(HomeViewControllerTest, AnUnreachableNetworkSaysSoAndEndsTheRefresh) {
   pullDownAndSettle();
   EXPECT_THAT(driver().hudMessages(), ElementsAre("无可用网络"));
   EXPECT_EQ(home_->arrayData().size(), 4u);
+}
+
+TEST_F(HomeViewControllerTest, AFailedTokenRequestEndsTheFirstLoadWithThePagesOwnSign) {
+  enum class Down { refused, silent, unreachable };
+  struct Case {
+    const char* name;
+    Down down;
+    const char* hud;    // the overlay shown, or empty
+    const char* alert;  // the alert's title, or empty
+  } cases[] = {
+      {"no network", Down::unreachable, "无可用网络", ""},
+      {"server never answers", Down::silent, "", "网速不给力啊"},
+      {"connection refused", Down::refused, "", ""},  // last: the server stays down
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.down == Down::refused) server_->stop();
+    if (c.down == Down::silent) server_->enqueue("9000", standin::Canned{.delaySeconds = 60});
+    net::Reachability::shared().forceState(c.down != Down::unreachable);
+    const auto hudsBefore = driver().hudMessages().size();
+    showHome(false);
+    if (c.down == Down::silent) {
+      ASSERT_TRUE(waitForRequests("9000", 1));
+      driver().advance(net::HttpSession::kDefaultTimeout + 1);
+    }
+    settle();
+    EXPECT_TRUE(server_->requestsWithOpt("6002").empty());
+    const auto& huds = driver().hudMessages();
+    EXPECT_EQ(std::vector<std::string>(huds.begin() + hudsBefore, huds.end()),
+              *c.hud ? std::vector<std::string>{c.hud} : std::vector<std::string>{});
+    ASSERT_EQ(driver().alerts().size(), *c.alert ? 1u : 0u);
+    if (*c.alert) {
+      EXPECT_EQ(driver().alerts()[0].title, c.alert);
+      ASSERT_TRUE(driver().tapAlertButton("退出"));
+      driver().advance(1.0);
+    }
+  }
 }
 
 TEST_F(HomeViewControllerTest, ATokenUpdateReloadsWithoutTheRefreshHeader) {

@@ -15,6 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/URLCache.h"
+#include "support/HostileInput.h"
 #include "support/ShellFixture.h"
 
 namespace invest_test {
@@ -67,7 +68,7 @@ class InvestFixture : public support::ShellFixture {
     return runUntil([&] { return requestsOf(opt) >= count; });
   }
 
-  enum class Failure { unreachable, timeOut, dropped };
+  enum class Failure { unreachable, timeOut, dropped, nestedTooDeep };
   struct FailureCase {
     const char* name;
     Failure failure;
@@ -77,7 +78,8 @@ class InvestFixture : public support::ShellFixture {
   // time-out an alert.
   static constexpr FailureCase kRequestFailures[] = {{"unreachable", Failure::unreachable, "无可用网络"},
                                                      {"time-out", Failure::timeOut, ""},
-                                                     {"other transport failure", Failure::dropped, ""}};
+                                                     {"other transport failure", Failure::dropped, ""},
+                                                     {"answer nested too deep", Failure::nestedTooDeep, ""}};
 
   // Makes the next request of `opt` fail so. The network check comes after the access token, so an
   // unreachable network reaches the screen only once a token is held.
@@ -85,6 +87,9 @@ class InvestFixture : public support::ShellFixture {
     net::Reachability::shared().forceState(failure != Failure::unreachable);
     if (failure == Failure::timeOut) server_->enqueue(opt, standin::Canned{.delaySeconds = 40});
     if (failure == Failure::dropped) server_->enqueue(opt, standin::Canned{.dropConnection = true});
+    if (failure == Failure::nestedTooDeep) {
+      server_->enqueue(opt, standin::Canned{.rawBody = support::deeplyNestedAnswer()});
+    }
     failing_ = {opt, requestsOf(opt), failure};
   }
 
@@ -102,13 +107,10 @@ class InvestFixture : public support::ShellFixture {
         if (!runUntil([&] { return !driver().alerts().empty(); })) {
           return ::testing::AssertionFailure() << "no alert";
         }
-      } else {
-        // The dropped connection reaches the client in real time; moving the clock before it has
-        // would turn it into a time-out.
-        auto session = NetWorkClient::create()->session();
-        if (!runUntil([&] { return session->runningCount() == 0; })) {
-          return ::testing::AssertionFailure() << "connection not dropped";
-        }
+      } else if (!runUntil([] { return NetWorkClient::create()->session()->runningCount() == 0; })) {
+        // The server has seen the request but the client may not yet have its end: moving the clock
+        // now would turn it into a time-out.
+        return ::testing::AssertionFailure() << "no answer";
       }
     }
     driver().advance(1);

@@ -74,8 +74,10 @@ TEST_F(FixtureStoreTest, BrokenFixturesAreReportedNotAnswered) {
   write("1.json", "{not json");
   write("2.json", "[1, 2]");
   write("3.json", R"({"cases": [], "default": "text"})");
+  write("4.json", R"({"error":0,"list":)" + std::string(10'000, '[') + std::string(10'000, ']') + "}");
   FixtureStore store(folder_.string());
-  for (const char* opt : {"1", "2", "3"}) {
+  EXPECT_NE(store.answerFor("4", {}).error.find("nested deeper than 64 levels"), std::string::npos);
+  for (const char* opt : {"1", "2", "3", "4"}) {
     const auto lookup = store.answerFor(opt, {});
     EXPECT_TRUE(lookup.found) << opt;
     EXPECT_FALSE(lookup.answer.has_value()) << opt;

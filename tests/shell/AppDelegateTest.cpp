@@ -197,6 +197,10 @@ TEST_F(AppDelegateTest, TappedPushFromTheBackgroundOpensItsTargetAtOnce) {
       {pushOf(2, "x35"), false, std::nullopt},
       {pushOf(7, 35), false, std::nullopt},
       {pushOf("abc"), false, std::nullopt},
+      {pushOf(1e308, 35), false, std::nullopt},
+      {pushOf(-1e308, 35), false, std::nullopt},
+      {pushOf(Json(10'000'000'000'000'000'000ull), 35), false, std::nullopt},
+      {pushOf(1e19, 35), false, std::nullopt},
       {Json{{"aps", {{"alert", "hi"}}}}, false, std::nullopt},
       {Json::array({1, 2}), false, std::nullopt},
       {Json("text"), false, std::nullopt},
@@ -212,6 +216,29 @@ TEST_F(AppDelegateTest, TappedPushFromTheBackgroundOpensItsTargetAtOnce) {
     ui::Application::reset();
     ZHttpService::resetForTesting();
   }
+}
+
+TEST_F(AppDelegateTest, APushNestedTooDeepIsDroppedWhereverItArrives) {
+  // A product push that would open a screen, with 10,000 levels of arrays beside its fields.
+  const std::string levels(10'000, '[');
+  const std::string deepText =
+      R"({"aps":{"alert":"x"},"type":2,"id":35,"x":)" + levels + std::string(10'000, ']') + "}";
+  const Json deep = Json::parse(deepText);
+  const Json deepLaunch =
+      Json::parse(std::string(R"({")") + ui::kLaunchOptionsRemoteNotificationKey + R"(":)" + deepText + "}");
+  launch(deepLaunch);
+  driver().advance(5.0);
+  EXPECT_TRUE(services::PushService::shared().handledNotifications().empty());
+  ui::Application::shared().receiveRemoteNotification(deep);
+  tapPushFromBackground(deep);
+  driver().advance(1.0);
+  EXPECT_TRUE(driver().alerts().empty());
+  EXPECT_FALSE(presentedTitle());
+  EXPECT_TRUE(opened_.empty());
+
+  // The same push without the nesting opens its product.
+  tapPushFromBackground(pushOf(2, 35));
+  EXPECT_EQ(presentedTitle(), "FinancialDetailViewController");
 }
 
 TEST_F(AppDelegateTest, ArticlePushOpensTheArticleTheMessageNames) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/store/CredentialStore.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/testing/AppTest.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -9,7 +11,20 @@
 
 namespace {
 
-class PLVNavigationControllerTest : public testing::AppTest {};
+// The frame's home page asks for its data at once, which reads the stores: this test installs its own.
+class PLVNavigationControllerTest : public testing::AppTest {
+ protected:
+  void SetUp() override {
+    testing::AppTest::SetUp();
+    store::SettingsStore::installStandard(store::SettingsStore::openInMemory());
+    store::CredentialStore::installStandard(store::CredentialStore::openInMemory());
+  }
+  void TearDown() override {
+    testing::AppTest::TearDown();
+    store::SettingsStore::resetStandardForTesting();
+    store::CredentialStore::resetStandardForTesting();
+  }
+};
 
 TEST_F(PLVNavigationControllerTest, WrapsTheFrameUnderADarkBarWithWhiteTitles) {
   auto tabBar = RootTabBarViewController::create();

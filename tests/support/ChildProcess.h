@@ -53,6 +53,12 @@ class ChildProcess {
     return output_.substr(0, output_.find('\n'));
   }
 
+  // Whether `text` appeared in the output within the time-out.
+  bool waitForText(const std::string& text, double timeoutSeconds) {
+    readWhile([&] { return output_.find(text) == std::string::npos; }, timeoutSeconds);
+    return output_.find(text) != std::string::npos;
+  }
+
   // Everything written until the program closed its output, or until the time-out.
   const std::string& output(double timeoutSeconds) {
     readWhile([] { return true; }, timeoutSeconds);

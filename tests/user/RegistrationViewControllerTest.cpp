@@ -150,7 +150,7 @@ TEST_F(RegistrationViewControllerTest, CodeButtonCountsDownFromOneHundredTwentyS
   EXPECT_EQ(requestCount("6005"), 1u);
 }
 
-TEST_F(RegistrationViewControllerTest, CountdownRunsOnAfterTheScreenIsGone) {
+TEST_F(RegistrationViewControllerTest, DismissedScreenIsFreedAtOnceWithItsCountdown) {
   auto screen = open();
   fill(screen, kNewPhone, "", "");
   ASSERT_TRUE(driver().tap(RegistrationViewController::kCodeTitle));
@@ -161,9 +161,10 @@ TEST_F(RegistrationViewControllerTest, CountdownRunsOnAfterTheScreenIsGone) {
   screen.reset();
   driver().runUntilIdle();
   EXPECT_TRUE(gone.expired());
+  // The countdown went with its screen: the button it counted on is left as it was.
   driver().advance(120);
   driver().runUntilIdle();
-  EXPECT_EQ(button->currentTitle(), "发送验证码");
+  EXPECT_EQ(button->currentTitle(), "120秒后重新发送");
 }
 
 TEST_F(RegistrationViewControllerTest, BadPhoneOnTheCodeButtonStartsNoCountdown) {

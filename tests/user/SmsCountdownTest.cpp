@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/RunLoop.h"
+#include "support/ManualClockTest.h"
+
 namespace {
 
 TEST(SmsCountdown, TitlesWriteTheSecondsWithAtLeastTwoDigits) {
@@ -15,6 +18,57 @@ TEST(SmsCountdown, TitlesWriteTheSecondsWithAtLeastTwoDigits) {
                         {9, "09秒后重新发送"},
                         {1, "01秒后重新发送"}};
   for (const auto& c : cases) EXPECT_EQ(SmsCountdown::titleForSecondsLeft(c.seconds), c.title) << c.seconds;
+}
+
+class SmsCountdownTest : public support::ManualClockTest {
+ protected:
+  void SetUp() override {
+    support::ManualClockTest::SetUp();
+    base::RunLoop::main().reset();
+  }
+  void TearDown() override {
+    base::RunLoop::main().reset();
+    support::ManualClockTest::TearDown();
+  }
+  static void advance(double seconds) {
+    base::RunLoop::main().advance(seconds);
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle(5.0));
+  }
+  std::shared_ptr<ui::Button> button_ = ui::Button::create();
+};
+
+TEST_F(SmsCountdownTest, KeptByItsOwnerItCountsToTheEndAndFreesTheButton) {
+  auto countdown = SmsCountdown::startOnButton(button_);
+  ASSERT_TRUE(base::RunLoop::main().runUntilIdle(5.0));
+  EXPECT_EQ(button_->currentTitle(), "120秒后重新发送");
+  EXPECT_FALSE(button_->isUserInteractionEnabled());
+  advance(120);
+  EXPECT_TRUE(countdown->isFinished());
+  EXPECT_EQ(button_->currentTitle(), SmsCountdown::kIdleTitle);
+  EXPECT_TRUE(button_->isUserInteractionEnabled());
+  EXPECT_EQ(countdown.use_count(), 1) << "nothing else holds the countdown";
+}
+
+TEST_F(SmsCountdownTest, DroppedByItsOwnerItGoesAtOnceAndTicksNoMore) {
+  auto countdown = SmsCountdown::startOnButton(button_);
+  ASSERT_TRUE(base::RunLoop::main().runUntilIdle(5.0));
+  advance(1);
+  EXPECT_EQ(button_->currentTitle(), "119秒后重新发送");
+  std::weak_ptr<SmsCountdown> gone = countdown;
+  countdown.reset();
+  EXPECT_TRUE(gone.expired()) << "neither the timer nor a tick keeps it";
+  advance(130);
+  EXPECT_EQ(button_->currentTitle(), "119秒后重新发送");
+  EXPECT_FALSE(SmsCountdown::startOnButton(nullptr));
+}
+
+TEST_F(SmsCountdownTest, AButtonThatGoesFirstEndsNothingBadly) {
+  auto countdown = SmsCountdown::startOnButton(button_);
+  std::weak_ptr<ui::Button> button = button_;
+  button_.reset();
+  EXPECT_TRUE(button.expired()) << "the countdown does not keep the button";
+  advance(121);
+  EXPECT_TRUE(countdown->isFinished());
 }
 
 }  // namespace

@@ -148,6 +148,14 @@ void NetWorkClient::routeFailure(const std::shared_ptr<net::Task>& task, const n
   }
 }
 
+void NetWorkClient::failWaitingCall(const net::HttpError& error) {
+  routeFailure(dataTask_, error);
+}
+
+void NetWorkClient::failWaitingCallUnreachable() {
+  if (auto delegate = delegate_.lock()) delegate->networkError();
+}
+
 void NetWorkClient::cancel() {
   if (dataTask_) dataTask_->cancel();
 }
@@ -238,7 +246,9 @@ std::string NetWorkClient::getparamUrl(const Params& parameters, const std::stri
   return path + "?" + encoded + "&sign=" + signature;
 }
 
-std::string NetWorkClient::md5HexDigest(std::string_view text) { return NSStringTarvo::md5(text); }
+std::string NetWorkClient::md5HexDigest(std::string_view text) {
+  return NSStringTarvo::md5(text);
+}
 
 std::string NetWorkClient::retbitStringWithNum(int n) {
   return base::randomCapitals(n);

@@ -31,6 +31,11 @@ class NetWorkClient : public std::enable_shared_from_this<NetWorkClient> {
                                                                const Params& parameters);
   // Stops the running task; a call still waiting for a token goes out all the same.
   void cancel();
+  // The call waited for a token that did not come: the delegate hears the failure as if the call had
+  // failed itself, so the screen's own failure handling runs.
+  void failWaitingCall(const net::HttpError& error);
+  // The call waited for a token that could not be asked for: the network is unreachable.
+  void failWaitingCallUnreachable();
 
   static bool isTokenNeedUpdate();
   bool isNetworkEnabled() const;

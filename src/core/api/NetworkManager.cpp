@@ -96,8 +96,10 @@ void NetworkManager::getToken() {
 
 void NetworkManager::getTokenAfterInvalidToken() {
   if (invalidTokenRetries_ >= kMaxInvalidTokenRetries) {
-    // The server keeps refusing fresh tokens; the waiting calls stay queued until the next call.
+    // The server keeps refusing fresh tokens: the waiting calls fail, the next call starts afresh.
     base::logWarning("token requests refused repeatedly; waiting for the next call");
+    const auto refused = net::HttpErrors::transport(net::kBadServerResponse, "token refused as invalid");
+    failWaitingCalls(&refused);
     return;
   }
   ++invalidTokenRetries_;
@@ -111,7 +113,11 @@ std::string NetworkManager::retbitStringWithNum(int n) {
 void NetworkManager::httpResponseSuccessDataTaskDidSuccessWithObject(const std::shared_ptr<NetWorkClient>&,
                                                                      const std::shared_ptr<net::Task>&,
                                                                      const Json& object) {
-  if (base::intValue(object, "opt") != 9000 || base::intValue(object, "error") != 0) return;
+  if (base::intValue(object, "opt") != 9000 || base::intValue(object, "error") != 0) {
+    const auto refused = net::HttpErrors::transport(net::kBadServerResponse, "token request refused");
+    failWaitingCalls(&refused);
+    return;
+  }
   // The token is a secret: it goes to the credential store, its expiry with the ordinary settings.
   store::CredentialStore::standard().set("access_token", base::textOf(object, "access_token"));
   store::SettingsStore::standard().setString("expire_time", base::textOf(object, "expire_time"));
@@ -123,6 +129,25 @@ void NetworkManager::httpResponseSuccessDataTaskDidSuccessWithObject(const std::
 
 void NetworkManager::httpResponseFailureDataTaskDidFailWithError(const std::shared_ptr<NetWorkClient>&,
                                                                  const std::shared_ptr<net::Task>&,
-                                                                 const net::HttpError&) {
-  // The queue keeps waiting; the next call queued asks for a token again.
+                                                                 const net::HttpError& error) {
+  failWaitingCalls(&error);
+}
+
+void NetworkManager::networkError() {
+  failWaitingCalls(nullptr);
+}
+
+void NetworkManager::failWaitingCalls(const net::HttpError* error) {
+  // A delegate may queue a new call while it hears the failure; that call starts its own token
+  // request and is not failed by this pass.
+  std::vector<QueuedRequest> waiting;
+  waiting.swap(taskArray_);
+  auto self = shared_from_this();  // a callback may reset the shared manager
+  for (const QueuedRequest& entry : waiting) {
+    if (error) {
+      entry.client->failWaitingCall(*error);
+    } else {
+      entry.client->failWaitingCallUnreachable();
+    }
+  }
 }

@@ -17,7 +17,9 @@ struct QueuedRequest {
 };
 
 // The shared queue in front of every API call: holds calls back while the access token is missing
-// or stale, fetches a token ("9000"), then sends what waits, in order.
+// or stale, fetches a token ("9000"), then sends what waits, in order. When the token request fails
+// (transport, time-out, a refused answer, no network), every call waiting fails at once to its own
+// delegate with that failure, so no screen waits for an answer that cannot come.
 class NetworkManager : public HTTPClientDelegate, public std::enable_shared_from_this<NetworkManager> {
  public:
   static constexpr const char* kScope = "suq-gch-qajqbwl";
@@ -30,6 +32,8 @@ class NetworkManager : public HTTPClientDelegate, public std::enable_shared_from
   void addProxyTaskUrlParam(std::shared_ptr<NetWorkClient> client, const std::string& url,
                             const Params& param);
   void sendRequest();
+  // Fails every waiting call with `error`, or as unreachable when there is none.
+  void failWaitingCalls(const net::HttpError* error);
   void getToken();
   // An answer said the token is no longer valid ("error" -999).
   void getTokenAfterInvalidToken();
@@ -41,6 +45,7 @@ class NetworkManager : public HTTPClientDelegate, public std::enable_shared_from
   void httpResponseFailureDataTaskDidFailWithError(const std::shared_ptr<NetWorkClient>& client,
                                                    const std::shared_ptr<net::Task>& dataTask,
                                                    const net::HttpError& error) override;
+  void networkError() override;
 
   const std::vector<QueuedRequest>& taskArray() const { return taskArray_; }
   const std::shared_ptr<NetWorkClient>& requestClient() const { return requestClient_; }

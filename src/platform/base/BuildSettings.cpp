@@ -227,6 +227,8 @@ BuildSettings::Result BuildSettings::load(const std::string& path) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) return failure("settings: cannot read " + path);
 
+  if (!jsonTextDepthWithin(text))
+    return failure("settings: " + path + " is not valid JSON (nested too deep)");
   Json json;
   try {
     json = Json::parse(text);

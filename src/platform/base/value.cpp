@@ -78,7 +78,7 @@ std::int32_t clampToInt32(std::int64_t v) {
   return static_cast<std::int32_t>(v);
 }
 
-std::int64_t truncateToInt64(double d) {
+std::int64_t truncatedInt64(double d) {
   if (std::isnan(d)) return 0;
   // 2^63 is exact in double; anything at or beyond it does not fit.
   if (d >= 9223372036854775808.0) return kInt64Max;
@@ -95,7 +95,7 @@ std::int64_t integerOf(const Json& v) {
       return u > static_cast<std::uint64_t>(kInt64Max) ? kInt64Max : static_cast<std::int64_t>(u);
     }
     case Json::value_t::number_float:
-      return truncateToInt64(v.get<double>());
+      return truncatedInt64(v.get<double>());
     case Json::value_t::boolean:
       return v.get<bool>() ? 1 : 0;
     case Json::value_t::string:
@@ -214,7 +214,11 @@ double doubleOf(const Json& v) {
 
 float floatOf(const Json& v) {
   if (v.is_string()) return parseFloating<float>(v.get_ref<const std::string&>());
-  return static_cast<float>(doubleOf(v));
+  // Beyond the float range the platform's reader gives an infinity of the sign.
+  const double d = doubleOf(v);
+  if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(d);
 }
 
 bool boolOf(const Json& v) {
@@ -384,6 +388,17 @@ const Json& objectOf(const Json& value) {
 const Json& objectOf(const Json& object, std::string_view key) {
   const Json* v = member(object, key);
   return v ? objectOf(*v) : emptyObject();
+}
+
+std::int64_t saturatedInt64(double value) {
+  return truncatedInt64(value);
+}
+
+int saturatedInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483648.0) return kInt32Max;
+  if (value <= -2147483649.0) return kInt32Min;
+  return static_cast<int>(value);
 }
 
 }  // namespace base

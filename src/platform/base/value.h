@@ -49,4 +49,10 @@ const Json& listOf(Json&& object, std::string_view key) = delete;
 const Json& objectOf(Json&& value) = delete;
 const Json& objectOf(Json&& object, std::string_view key) = delete;
 
+// A double truncated toward zero into an integer type, saturating at its ends; NaN gives 0. Converting
+// a double out of range directly is undefined, and outside numbers (and sizes worked out from them) can
+// be anything.
+std::int64_t saturatedInt64(double value);
+int saturatedInt(double value);
+
 }  // namespace base

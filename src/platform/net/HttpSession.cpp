@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdint>
 #include <mutex>
+#include <set>
 
 #include "platform/net/HttpSessionInternal.h"
 
@@ -103,6 +104,13 @@ size_t onHeader(char* data, size_t size, size_t count, void* userData) {
   return length;
 }
 
+// Every live session, for cancelAllRunning; touched on the main loop's thread only. Never destroyed:
+// sessions held by other statics end after this file's statics would.
+std::set<HttpSession*>& liveSessions() {
+  static auto* sessions = new std::set<HttpSession*>();
+  return *sessions;
+}
+
 int nextIdentifier() {
   static std::atomic<int> next{1};
   return next++;
@@ -125,11 +133,10 @@ std::optional<HttpError> judge(const Task::Transfer& transfer, Json& decoded) {
     }
   }
   if (policy.decodeJson) {
-    try {
-      decoded = Json::parse(response.body);
-    } catch (const Json::exception& e) {
-      return HttpErrors::invalidJson(e.what());
-    }
+    std::string why;
+    auto parsed = base::parseOutsideJson(response.body, &why);
+    if (!parsed) return HttpErrors::invalidJson(std::move(why));
+    decoded = std::move(*parsed);
   }
   return std::nullopt;
 }
@@ -178,11 +185,22 @@ HttpSession::HttpSession(std::string baseAddress) : baseAddress_(std::move(baseA
   // through a timerfd rather than a run-loop timer, which follows the test clock.
   timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   assert(timerFd_ >= 0);
+  liveSessions().insert(this);
+}
+
+void HttpSession::cancelAllRunning() {
+  assert(base::RunLoop::main().isCurrentThread());
+  std::vector<std::shared_ptr<Task>> tasks;
+  for (HttpSession* session : liveSessions()) {
+    for (const auto& [easy, task] : session->running_) tasks.push_back(task);
+  }
+  for (const auto& task : tasks) task->cancel();
 }
 
 HttpSession::~HttpSession() {
   // Running requests hold their session, so none is left here.
   assert(running_.empty());
+  liveSessions().erase(this);
   curl_multi_cleanup(multi_);
   sockets_.clear();
   timerWatch_.cancel();

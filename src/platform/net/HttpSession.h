@@ -135,6 +135,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   size_t runningCount() const { return running_.size(); }
 
+  // Cancels every running request of every session: a program that ends does not wait for answers
+  // (or their time-outs). The failure handlers run later on the main loop, as for any cancellation.
+  static void cancelAllRunning();
+
  private:
   friend class Task;
   struct Multipart;

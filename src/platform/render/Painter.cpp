@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/value.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/ViewDrawing.h"
 #include "platform/ui/GraphicsContext.h"
@@ -129,8 +130,8 @@ void paintView(cairo_t* cr, const ui::View& view) {
 SurfacePtr paintToSurface(ui::View& view, double scale) {
   view.layoutIfNeeded();
   const ui::Rect bounds = view.bounds();
-  int width = std::max(1, static_cast<int>(std::ceil(bounds.width() * scale)));
-  int height = std::max(1, static_cast<int>(std::ceil(bounds.height() * scale)));
+  int width = std::max(1, base::saturatedInt(std::ceil(bounds.width() * scale)));
+  int height = std::max(1, base::saturatedInt(std::ceil(bounds.height() * scale)));
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   cairo_t* cr = cairo_create(surface.get());
   if (view.isWindow()) {

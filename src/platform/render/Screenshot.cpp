@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/value.h"
 #include "platform/render/Canvas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
@@ -36,8 +37,8 @@ void drawKeyboard(Canvas& canvas, const ui::Rect& frame) {
 
 SurfacePtr paintScreen(const std::vector<std::shared_ptr<ui::Window>>& windows, double scale) {
   const ui::Rect screen = ui::Screen::main().bounds();
-  int width = std::max(1, static_cast<int>(std::ceil(screen.width() * scale)));
-  int height = std::max(1, static_cast<int>(std::ceil(screen.height() * scale)));
+  int width = std::max(1, base::saturatedInt(std::ceil(screen.width() * scale)));
+  int height = std::max(1, base::saturatedInt(std::ceil(screen.height() * scale)));
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   cairo_t* cr = cairo_create(surface.get());
   cairo_set_source_rgb(cr, 0, 0, 0);

@@ -117,8 +117,9 @@ std::optional<std::string> base64Decode(std::string_view text) {
 }
 
 std::optional<Items> parseItems(const std::string& bytes) {
-  Json doc = Json::parse(bytes, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+  auto parsed = base::parseOutsideJson(bytes);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const Json& doc = *parsed;
   auto format = doc.find("format");
   auto items = doc.find("items");
   if (format == doc.end() || !format->is_number_integer() || format->get<int>() != kFormat ||

@@ -240,7 +240,7 @@ ConnectResult connect(const std::string& file) {
 
 // The database file is made owner-only before SQLite sees it; SQLite gives its journal the same mode.
 void precreatePrivately(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd >= 0) ::close(fd);
 }
 
@@ -349,6 +349,16 @@ std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
   if (!ensurePrivateDirectory(dataDir)) {
     return inMemory("the folder " + dataDir.string() + " could not be made");
   }
+  // SQLite would wait for good on a named pipe and follows no link: anything but a regular file in
+  // the store's place is a damaged file.
+  if (kindOf(file) == FileKind::kOther) {
+    auto moved = moveAsideWithCompanions(file);
+    if (!moved) {
+      return inMemory("the store " + file.string() + " is not a regular file and could not be moved aside");
+    }
+    base::logWarning("settings: the store " + file.string() + " was not a regular file; moved it to " +
+                     moved->string() + " and started a fresh store");
+  }
   precreatePrivately(file);
   auto first = connect(file.string());
   if (!first.connection && !first.fileAtFault) {
@@ -372,6 +382,11 @@ std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     first = std::move(fresh);
   }
   auto impl = std::make_unique<Impl>();
+  // It holds the account's phone number: nobody but its owner reads it.
+  if (restrictToOwner(file)) {
+    base::logWarning("settings: the store " + file.string() + " was open to others; made it owner-only");
+  }
+  for (const char* suffix : kCompanionSuffixes) restrictToOwner(file.string() + suffix);
   impl->file = file;
   impl->connection = std::move(first.connection);
   return std::shared_ptr<SettingsStore>(new SettingsStore(std::move(impl)));

@@ -100,7 +100,8 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
-  Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // Without O_NONBLOCK a named pipe put in the file's place would hold the start in open() for good.
+  Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return std::nullopt;
   struct stat st;
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -146,6 +147,12 @@ CreateResult createExclusiveFile(const std::filesystem::path& file, std::string_
   }
   syncDirectory(file.parent_path());
   return CreateResult::kCreated;
+}
+
+FileKind kindOf(const std::filesystem::path& file) {
+  struct stat st;
+  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT ? FileKind::kMissing : FileKind::kOther;
+  return S_ISREG(st.st_mode) ? FileKind::kRegular : FileKind::kOther;
 }
 
 bool restrictToOwner(const std::filesystem::path& file) {

@@ -18,7 +18,7 @@ bool ensurePrivateDirectory(const std::filesystem::path& dir);
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file);
 
 // The whole contents of a regular file; nullopt when it is missing, not a regular file or unreadable.
-// Symbolic links are not followed.
+// Symbolic links are not followed, and a named pipe or device never blocks the call.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 
 // Replaces `file` so that a reader sees the old or the new contents, never a mix, even across a power
@@ -30,6 +30,11 @@ enum class CreateResult { kCreated, kExists, kFailed };
 // Creates `file` owner-only with `bytes` only if nothing is at that path (O_EXCL), so two starts racing
 // for it cannot both win.
 CreateResult createExclusiveFile(const std::filesystem::path& file, std::string_view bytes);
+
+enum class FileKind { kMissing, kRegular, kOther };
+
+// What is at `file`, links not followed: a link, pipe, socket, device or folder is kOther.
+FileKind kindOf(const std::filesystem::path& file);
 
 // Narrows a file's mode to owner read and write when group or others have any access; true when it
 // was narrowed.

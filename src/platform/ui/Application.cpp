@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -200,8 +201,12 @@ void Application::setRemoteNotificationRegistrationError(ApplicationError error)
   registrationError_ = error;
 }
 
-bool Application::launchWithOptions(std::shared_ptr<ApplicationDelegate> delegate,
-                                    const Json& launchOptions) {
+bool Application::launchWithOptions(std::shared_ptr<ApplicationDelegate> delegate, const Json& givenOptions) {
+  // Options nested deeper than any real push or link are dropped before anything copies them.
+  const bool bounded = base::jsonDepthWithin(givenOptions);
+  if (!bounded) base::logWarning("launch options nested too deep were dropped");
+  static const Json noOptions = Json::object();
+  const Json& launchOptions = bounded ? givenOptions : noOptions;
   delegate_ = std::move(delegate);
   state_ = State::inactive;
   bool result = true;
@@ -246,6 +251,11 @@ void Application::enterForeground() {
 }
 
 void Application::receiveRemoteNotification(const Json& userInfo) {
+  // A payload nested deeper than any real push is refused before anything copies it.
+  if (!base::jsonDepthWithin(userInfo)) {
+    base::logWarning("a push nested too deep was dropped");
+    return;
+  }
   // Delegates call the completion unconditionally, so it is always a callable one.
   if (auto d = delegate_) {
     d->applicationDidReceiveRemoteNotificationFetchCompletionHandler(*this, userInfo,

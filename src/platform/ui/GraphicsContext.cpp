@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/base/value.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
@@ -55,8 +56,8 @@ GraphicsContext::Scope::~Scope() {
 
 void graphicsBeginImageContextWithOptions(Size size, bool opaque, double scale) {
   if (scale <= 0) scale = Screen::main().scale();
-  int w = std::max(0, static_cast<int>(std::ceil(size.width * scale)));
-  int h = std::max(0, static_cast<int>(std::ceil(size.height * scale)));
+  int w = std::max(0, base::saturatedInt(std::ceil(size.width * scale)));
+  int h = std::max(0, base::saturatedInt(std::ceil(size.height * scale)));
   cairo_surface_t* surface =
       cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(surface);

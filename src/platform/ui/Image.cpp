@@ -2,7 +2,9 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
+#include "platform/base/value.h"
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,44 @@ std::shared_ptr<Image> Image::named(const std::string& name) {
   return r.cache.emplace(name, image).first->second;
 }
 
+std::optional<std::pair<int, int>> Image::pixelSizeOfData(std::string_view bytes) {
+  const auto byte = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])); };
+  const auto be16 = [&](size_t at) { return static_cast<long>(byte(at) << 8 | byte(at + 1)); };
+  const auto be32 = [&](size_t at) { return be16(at) << 16 | be16(at + 2); };
+  if (bytes.starts_with(std::string_view("\x89PNG\r\n\x1a\n", 8))) {
+    // The first chunk is the header: width and height as 31-bit numbers.
+    if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+    const long width = be32(16), height = be32(20);
+    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX) return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(width), static_cast<int>(height));
+  }
+  if (!bytes.starts_with(std::string_view("\xff\xd8", 2))) return std::nullopt;
+  // JPEG: segments one after another until a start of frame, which holds height then width.
+  size_t at = 2;
+  while (at + 4 <= bytes.size()) {
+    if (byte(at) != 0xFF) return std::nullopt;
+    const unsigned marker = byte(at + 1);
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image data before any frame
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (at + 9 > bytes.size()) return std::nullopt;
+      const long height = be16(at + 5), width = be16(at + 7);
+      if (width <= 0 || height <= 0) return std::nullopt;
+      return std::pair<int, int>(static_cast<int>(width), static_cast<int>(height));
+    }
+    at += 2 + static_cast<size_t>(be16(at + 2));
+  }
+  return std::nullopt;
+}
+
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
   static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   static constexpr unsigned char kJpeg[] = {0xFF, 0xD8, 0xFF};
@@ -183,6 +223,11 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
                      : startsWith(kJpeg, sizeof kJpeg) ? "jpeg"
                                                        : nullptr;
   if (!type || scale <= 0) return nullptr;
+  const auto pixels = pixelSizeOfData(bytes);
+  if (!pixels || pixels->first > kMaxSide || pixels->second > kMaxSide ||
+      static_cast<long long>(pixels->first) * pixels->second > kMaxPixels) {
+    return nullptr;
+  }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
   if (!loader) return nullptr;
   // The decoder tells the size as soon as it has read the header; past the bounds no more bytes go in,
@@ -238,8 +283,8 @@ std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale
 }
 
 std::shared_ptr<Image> Image::filled(const Color& color, Size size, double scale) {
-  int pw = std::max(0, static_cast<int>(std::ceil(size.width * scale)));
-  int ph = std::max(0, static_cast<int>(std::ceil(size.height * scale)));
+  int pw = std::max(0, base::saturatedInt(std::ceil(size.width * scale)));
+  int ph = std::max(0, base::saturatedInt(std::ceil(size.height * scale)));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);

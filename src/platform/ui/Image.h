@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <cairo.h>
 
@@ -30,15 +32,17 @@ class Image {
   // The named image, or null when no file of that name exists.
   static std::shared_ptr<Image> namedIfExists(const std::string& name);
   static bool hasNamed(const std::string& name);
-  // Pictures larger than this are broken pictures: their size is read from the header and they are
-  // never decoded. Files larger than kMaxFileBytes are not read.
-  static constexpr long long kMaxPixels = 4096LL * 4096;
+  // The largest picture decoded: above either bound a picture counts as broken, since decoding it
+  // would take gigabytes for a few bytes of header. Files larger than kMaxFileBytes are not read.
+  static constexpr long long kMaxPixels = 16'000'000;
   static constexpr int kMaxSide = 8192;
   static constexpr std::uintmax_t kMaxFileBytes = 32u << 20;
-
-  // Decodes PNG or JPEG bytes, recognised by their first bytes; anything else, or a picture over the
-  // bounds, gives null. Thread-safe.
+  // Decodes PNG or JPEG bytes, recognised by their first bytes; anything else, a picture whose header
+  // gives no size or one above the bounds gives null. Thread-safe.
   static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1.0);
+  // The width and height in pixels that PNG or JPEG bytes declare in their header, read without
+  // decoding; nothing when the header gives none.
+  static std::optional<std::pair<int, int>> pixelSizeOfData(std::string_view bytes);
   // The same for a regular file (a link is not followed); null for anything else.
   static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
   // Takes a reference to an image surface; its pixel size divided by `scale` gives the size in points.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/base/Log.h"
+#include "platform/base/value.h"
 
 namespace ui {
 
@@ -128,7 +129,7 @@ PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle&
   }
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
-  if (spacing) pango_layout_set_spacing(layout, static_cast<int>(*spacing * PANGO_SCALE));
+  if (spacing) pango_layout_set_spacing(layout, base::saturatedInt(*spacing * PANGO_SCALE));
 
   switch (style.alignment) {
     case TextAlignment::center:
@@ -145,8 +146,9 @@ PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle&
       pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
   }
 
-  if (style.width >= 0) {
-    pango_layout_set_width(layout, static_cast<int>(style.width * PANGO_SCALE));
+  // An infinite width (a row measuring without a bound) wraps nowhere, as no width does.
+  if (style.width >= 0 && std::isfinite(style.width)) {
+    pango_layout_set_width(layout, base::saturatedInt(style.width * PANGO_SCALE));
     pango_layout_set_wrap(
         layout, style.lineBreakMode == LineBreakMode::charWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;

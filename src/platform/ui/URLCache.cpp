@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 #include "platform/base/Clock.h"
 
@@ -13,6 +14,30 @@ std::string lowercase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
+}
+
+size_t skipBlanks(std::string_view text, size_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  return at;
+}
+
+// "max-age = N" of a Cache-Control field in lower case, found by a plain scan; a number too long to be
+// a real lifetime is capped at ten years.
+std::optional<double> maxAgeOf(std::string_view control) {
+  constexpr double kLongest = 10 * 365 * 86400.0;
+  for (size_t at = control.find("max-age"); at != std::string_view::npos;
+       at = control.find("max-age", at + 1)) {
+    size_t i = skipBlanks(control, at + 7);
+    if (i >= control.size() || control[i] != '=') continue;
+    i = skipBlanks(control, i + 1);
+    double seconds = 0;
+    size_t digits = 0;
+    for (; i < control.size() && std::isdigit(static_cast<unsigned char>(control[i])); ++i, ++digits) {
+      seconds = std::min(seconds * 10 + (control[i] - '0'), kLongest);
+    }
+    if (digits > 0) return seconds;
+  }
+  return std::nullopt;
 }
 
 std::string keyOf(const URLRequest& request) {
@@ -51,10 +76,8 @@ void URLCache::storeResponseForRequest(int status, const std::map<std::string, s
   if (control.find("no-store") != std::string::npos) return;
   const double now = base::Clock::current().now();
   CachedResponse entry{status, headers, body, now};
-  static const std::regex kMaxAge(R"(max-age\s*=\s*([0-9]+))");
-  std::smatch m;
-  if (control.find("no-cache") == std::string::npos && std::regex_search(control, m, kMaxAge)) {
-    entry.expiresAt = now + std::stod(m[1].str());
+  if (control.find("no-cache") == std::string::npos) {
+    if (auto seconds = maxAgeOf(control)) entry.expiresAt = now + *seconds;
   }
   entries_[keyOf(request)] = std::move(entry);
 }

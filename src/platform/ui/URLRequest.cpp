@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <regex>
 
 namespace ui {
 namespace {
@@ -22,6 +21,42 @@ bool isValidScheme(const std::string& scheme) {
                      [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
+// The parts of the generic address syntax ("scheme:" "//authority" path "?query" "#fragment"), split by
+// one plain scan; any text splits, so the checks of the caller decide what counts as an address.
+struct AddressParts {
+  std::optional<std::string> scheme;
+  std::optional<std::string> authority;
+  std::string path;
+  std::string query;
+  std::optional<std::string> fragment;
+};
+
+AddressParts splitAddress(const std::string& text) {
+  AddressParts parts;
+  std::string_view rest(text);
+  if (const size_t colon = rest.find_first_of(":/?#");
+      colon != std::string_view::npos && colon > 0 && rest[colon] == ':') {
+    parts.scheme = std::string(rest.substr(0, colon));
+    rest.remove_prefix(colon + 1);
+  }
+  if (rest.starts_with("//")) {
+    rest.remove_prefix(2);
+    const size_t end = std::min(rest.find_first_of("/?#"), rest.size());
+    parts.authority = std::string(rest.substr(0, end));
+    rest.remove_prefix(end);
+  }
+  if (const size_t hash = rest.find('#'); hash != std::string_view::npos) {
+    parts.fragment = std::string(rest.substr(hash + 1));
+    rest = rest.substr(0, hash);
+  }
+  if (const size_t question = rest.find('?'); question != std::string_view::npos) {
+    parts.query = std::string(rest.substr(question + 1));
+    rest = rest.substr(0, question);
+  }
+  parts.path = std::string(rest);
+  return parts;
+}
+
 struct CurlUrlDeleter {
   void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
 };
@@ -29,19 +64,15 @@ struct CurlUrlDeleter {
 }  // namespace
 
 std::optional<URL> URL::URLWithString(const std::string& text) {
-  // The splitting expression of the generic address syntax; it accepts any text, so the checks below
-  // decide what counts as an address.
-  static const std::regex kParts(R"(^(([^:/?#]+):)?(//([^/?#]*))?([^?#]*)(\?([^#]*))?(#(.*))?$)",
-                                 std::regex::extended);
   if (text.empty() || text.find_first_of(" \t\r\n") != std::string::npos) return std::nullopt;
-  std::smatch m;
-  if (!std::regex_match(text, m, kParts) || !m[1].matched) return std::nullopt;
+  AddressParts parts = splitAddress(text);
+  if (!parts.scheme) return std::nullopt;
   URL url;
   url.text_ = text;
-  url.scheme_ = lowercase(m[2].str());
+  url.scheme_ = lowercase(*parts.scheme);
   if (!isValidScheme(url.scheme_)) return std::nullopt;
-  if (m[3].matched) {
-    std::string authority = m[4].str();
+  if (parts.authority) {
+    std::string authority = std::move(*parts.authority);
     if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
     size_t portColon = std::string::npos;
     if (!authority.empty() && authority[0] == '[') {
@@ -63,10 +94,10 @@ std::optional<URL> URL::URLWithString(const std::string& text) {
       }
     }
   }
-  url.path_ = m[5].str();
-  url.query_ = m[7].str();
-  url.hasFragment_ = m[8].matched;
-  url.fragment_ = m[9].str();
+  url.path_ = std::move(parts.path);
+  url.query_ = std::move(parts.query);
+  url.hasFragment_ = parts.fragment.has_value();
+  url.fragment_ = parts.fragment.value_or("");
   return url;
 }
 

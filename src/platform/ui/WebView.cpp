@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
@@ -87,11 +86,55 @@ std::string decodeEntities(const std::string& text) {
   return out;
 }
 
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// The text between "<title ...>" and the first "</title>" after it (names in any case, blanks allowed
+// before the closing ">"), found by plain scans of the page.
+std::optional<std::string> rawTitleOf(const std::string& html) {
+  const std::string lower = lowercase(html);
+  const size_t open = lower.find("<title");
+  if (open == std::string::npos) return std::nullopt;
+  const size_t start = lower.find('>', open + 6);
+  if (start == std::string::npos) return std::nullopt;
+  for (size_t close = lower.find("</title", start + 1); close != std::string::npos;
+       close = lower.find("</title", close + 1)) {
+    size_t i = close + 7;
+    while (i < lower.size() && isBlank(lower[i])) ++i;
+    if (i < lower.size() && lower[i] == '>') return html.substr(start + 1, close - start - 1);
+  }
+  return std::nullopt;
+}
+
+// The charset named by a "<meta ... charset=NAME" of the page's head, found by plain scans.
+std::string metaCharsetOf(const std::string& head) {
+  const std::string lower = lowercase(head);
+  for (size_t meta = lower.find("<meta"); meta != std::string::npos; meta = lower.find("<meta", meta + 1)) {
+    const size_t end = std::min(lower.find('>', meta), lower.size());
+    for (size_t at = lower.find("charset", meta); at != std::string::npos && at < end;
+         at = lower.find("charset", at + 1)) {
+      size_t i = at + 7;
+      while (i < end && isBlank(lower[i])) ++i;
+      if (i >= end || lower[i] != '=') continue;
+      ++i;
+      while (i < end && isBlank(lower[i])) ++i;
+      if (i < end && (lower[i] == '"' || lower[i] == '\'')) ++i;
+      size_t nameEnd = i;
+      while (nameEnd < end && (std::isalnum(static_cast<unsigned char>(lower[nameEnd])) ||
+                               lower[nameEnd] == '_' || lower[nameEnd] == '-')) {
+        ++nameEnd;
+      }
+      if (nameEnd > i) return lower.substr(i, nameEnd - i);
+    }
+  }
+  return {};
+}
+
 std::string titleOf(const std::string& html) {
-  static const std::regex kTitle(R"(<title[^>]*>([\s\S]*?)</title\s*>)", std::regex::icase);
-  std::smatch m;
-  if (!std::regex_search(html, m, kTitle)) return {};
-  std::string raw = decodeEntities(m[1].str());
+  const auto title = rawTitleOf(html);
+  if (!title) return {};
+  std::string raw = decodeEntities(*title);
   // White space inside a title shows as single spaces.
   std::string collapsed;
   bool blank = false;
@@ -115,10 +158,7 @@ std::string decodeBody(const std::string& body, const std::map<std::string, std:
     if (size_t at = type.find("charset="); at != std::string::npos) charset = trim(type.substr(at + 8));
   }
   if (charset.empty()) {
-    static const std::regex kMeta(R"(<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_-]+))", std::regex::icase);
-    std::smatch m;
-    std::string head = body.substr(0, 2048);
-    if (std::regex_search(head, m, kMeta)) charset = lowercase(m[1].str());
+    charset = metaCharsetOf(body.substr(0, 2048));
   }
   if (charset == "gbk" || charset == "gb2312" || charset == "gb18030") {
     if (auto text = base::fromGB18030(body)) return *text;

@@ -78,42 +78,83 @@ TEST_F(NetworkManagerTest, FreshTokenSendsAtOnce) {
   EXPECT_TRUE(server_->requestsWithOpt("9000").empty());
 }
 
-TEST_F(NetworkManagerTest, RefusedTokenAnswersKeepTheQueueWaiting) {
+TEST_F(NetworkManagerTest, FailedTokenRequestFailsEveryWaitingCallWithItsError) {
   struct Case {
     const char* name;
     standin::Canned canned;
+    int code;
   } cases[] = {
-      {"wrong opt", {.answer = Json{{"error", 0}, {"opt", 9001}, {"access_token", "X"}}}},
-      {"error", {.answer = Json{{"error", 1}, {"opt", 9000}, {"msg", "no"}}}},
-      {"transport", {.status = 500}},
+      {"wrong opt",
+       {.answer = Json{{"error", 0}, {"opt", 9001}, {"access_token", "X"}}},
+       net::kBadServerResponse},
+      {"error", {.answer = Json{{"error", 1}, {"opt", 9000}, {"msg", "no"}}}, net::kBadServerResponse},
+      {"status", {.status = 500}, net::kBadServerResponse},
+      {"not json", {.rawBody = std::string("<html>")}, net::kJsonReadCorrupt},
+      {"dropped", {.dropConnection = true}, net::kConnectionLost},
   };
   for (auto& c : cases) {
     NetworkManager::resetForTesting();
     store::CredentialStore::standard().remove("access_token");
     server_->clearRequests();
+    // Each waiting call asked for a token of its own; both requests fail.
     server_->enqueue("9000", c.canned);
-    auto waiting = queue("1");
-    ASSERT_TRUE(runUntil([&] { return server_->requests().size() >= 1; })) << c.name;
-    EXPECT_TRUE(base::RunLoop::main().runUntilIdle(5.0));
-    EXPECT_FALSE(waiting->finished()) << c.name;
-    EXPECT_EQ(NetworkManager::instance().taskArray().size(), 1u) << c.name;
+    server_->enqueue("9000", c.canned);
+    auto first = queue("1"), second = queue("2");
+    ASSERT_TRUE(runUntil([&] { return first->finished() && second->finished(); })) << c.name;
+    EXPECT_TRUE(base::RunLoop::main().runUntilIdle(5.0)) << c.name;
+    for (auto* waiting : {first.get(), second.get()}) {
+      EXPECT_EQ(waiting->events, (std::vector<std::string>{"failure"})) << c.name;
+      ASSERT_EQ(waiting->errors.size(), 1u) << c.name;
+      EXPECT_EQ(waiting->errors[0].code, c.code) << c.name;
+    }
+    EXPECT_TRUE(NetworkManager::instance().taskArray().empty()) << c.name;
     EXPECT_FALSE(store::CredentialStore::standard().get("access_token")) << c.name;
+    // Only token requests went out; the failed calls were never sent without a token.
+    EXPECT_TRUE(server_->requestsWithOpt("1009").empty()) << c.name;
 
-    // The next call asks again and both go out after the new token.
-    auto next = queue("2");
-    ASSERT_TRUE(runUntil([&] { return waiting->finished() && next->finished(); })) << c.name;
-    EXPECT_EQ(server_->requestsWithOpt("9000").size(), 2u) << c.name;
+    // The next call asks again and goes out after the new token.
+    auto next = queue("3");
+    ASSERT_TRUE(runUntil([&] { return next->finished(); })) << c.name;
+    EXPECT_EQ(next->events, (std::vector<std::string>{"start", "success"})) << c.name;
   }
+}
+
+TEST_F(NetworkManagerTest, ServerThatNeverAnswersTheTokenTimesEveryWaitingCallOut) {
+  server_->enqueue("9000", {.delaySeconds = 3600});
+  server_->enqueue("9000", {.delaySeconds = 3600});
+  auto first = queue("1"), second = queue("2");
+  ASSERT_TRUE(runUntil([&] { return server_->requestsWithOpt("9000").size() == 2; }));
+  base::RunLoop::main().advance(net::HttpSession::kDefaultTimeout + 1);
+  ASSERT_TRUE(runUntil([&] { return first->finished() && second->finished(); }));
+  for (auto* waiting : {first.get(), second.get()}) {
+    ASSERT_EQ(waiting->errors.size(), 1u);
+    EXPECT_EQ(waiting->errors[0].localizedDescription, net::kTimedOutDescription);
+  }
+  EXPECT_TRUE(NetworkManager::instance().taskArray().empty());
+}
+
+TEST_F(NetworkManagerTest, ServerDownFailsWaitingCallsAndUnreachableNetworkSaysSo) {
+  server_->stop();
+  auto refused = queue("1");
+  ASSERT_TRUE(runUntil([&] { return refused->finished(); }));
+  ASSERT_EQ(refused->errors.size(), 1u);
+  EXPECT_EQ(refused->errors[0].code, net::kCannotConnect);
+
+  net::Reachability::shared().forceState(false);
+  auto offline = queue("2");
+  EXPECT_EQ(offline->events, (std::vector<std::string>{"networkError"}));
+  EXPECT_TRUE(NetworkManager::instance().taskArray().empty());
 }
 
 TEST_F(NetworkManagerTest, TokenRequestsRefusedAsInvalidAreBounded) {
   for (int i = 0; i < 10; ++i) server_->enqueue("9000", {.answer = Json{{"error", -999}, {"opt", 9000}}});
   auto waiting = queue("1");
+  ASSERT_TRUE(runUntil([&] { return waiting->finished(); }));
   EXPECT_TRUE(base::RunLoop::main().runUntilIdle(5.0));
-  // The queue's own request plus three started by the refusals.
+  // The queue's own request plus three started by the refusals; then the waiting call fails.
   EXPECT_EQ(server_->requestsWithOpt("9000").size(), 1u + NetworkManager::kMaxInvalidTokenRetries);
-  EXPECT_EQ(NetworkManager::instance().taskArray().size(), 1u);
-  EXPECT_FALSE(waiting->finished());
+  EXPECT_TRUE(NetworkManager::instance().taskArray().empty());
+  EXPECT_EQ(waiting->events, (std::vector<std::string>{"failure"}));
 }
 
 TEST_F(NetworkManagerTest, RenewedTokenAsksForReloginOnlyWhileLoggedIn) {

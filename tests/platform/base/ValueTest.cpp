@@ -80,6 +80,30 @@ TEST(Value, IntValueTruncatesAndSaturatesNumbers) {
   for (const auto& c : cases) EXPECT_EQ(intValue(c.value), c.want) << c.value.dump();
 }
 
+TEST(Value, DoublesSaturateIntoIntegersAndFloats) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double value;
+    std::int64_t want64;
+    int want32;
+  } cases[] = {
+      {1e308, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<int>::max()},
+      {-1e308, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<int>::min()},
+      {inf, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<int>::max()},
+      {-inf, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<int>::min()},
+      {1e19, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<int>::max()},
+      {std::nan(""), 0, 0},
+      {-7.9, -7, -7},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(saturatedInt64(c.value), c.want64) << c.value;
+    EXPECT_EQ(saturatedInt(c.value), c.want32) << c.value;
+  }
+  EXPECT_EQ(floatValue(Json(1e308)), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(floatValue(Json(-1e308)), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(floatValue(Json(2.5)), 2.5f);
+}
+
 TEST(Value, IntegerValueHasSixtyFourBitsAndSaturates) {
   struct Case {
     Json value;

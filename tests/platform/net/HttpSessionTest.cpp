@@ -505,6 +505,28 @@ TEST_F(HttpSessionTest, RunUntilIdleWaitsForRequestsInFlight) {
   EXPECT_EQ(h.outcome->successes, 1);
 }
 
+TEST_F(HttpSessionTest, CancelAllRunningEndsEverySessionsRequestsWithoutWaiting) {
+  // Two sessions (as the API client and the image cache have), each with a request the server holds.
+  auto api = HttpSession::create(server_.address());
+  auto images = HttpSession::create(server_.address());
+  std::vector<Handlers> handlers(2);
+  api->get("/slow", kApiPolicy, handlers[0].success(), handlers[0].failure());
+  images->get("/slow", AcceptPolicy::any(), handlers[1].success(), handlers[1].failure());
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return server_.waitingAtGate() == 2; }, kWait));
+
+  HttpSession::cancelAllRunning();
+  EXPECT_EQ(api->runningCount() + images->runningCount(), 0u);
+  // Idle at once although the server still holds both answers.
+  ASSERT_TRUE(RunLoop::main().runUntilIdle(kWait));
+  for (const Handlers& h : handlers) {
+    EXPECT_EQ(h.outcome->failures, 1);
+    ASSERT_TRUE(h.outcome->error);
+    EXPECT_TRUE(h.outcome->error->isCancelled());
+  }
+  HttpSession::cancelAllRunning();  // nothing left: nothing happens
+  EXPECT_TRUE(RunLoop::main().runUntilIdle(kWait));
+}
+
 TEST_F(HttpSessionTest, RunningRequestKeepsItsSessionAliveUntilItEnds) {
   auto session = HttpSession::create(server_.address());
   std::weak_ptr<HttpSession> weak = session;

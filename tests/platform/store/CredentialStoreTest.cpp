@@ -288,6 +288,28 @@ TEST_F(CredentialStoreTest, KeyFileOfTheWrongSizeIsSetAsideAndReplaced) {
   EXPECT_EQ(open()->get("Password"), "new");
 }
 
+TEST_F(CredentialStoreTest, KeyFileThatIsNoRegularFileIsSetAsideWithoutBlocking) {
+  const std::function<void(const std::filesystem::path&)> puts[] = {
+      [](auto& k) { ASSERT_EQ(::mkfifo(k.c_str(), 0600), 0); },
+      [](auto& k) {
+        writeBytes(k.parent_path() / "elsewhere", std::string(32, 'k'));
+        std::filesystem::create_symlink(k.parent_path() / "elsewhere", k);
+      },
+  };
+  for (const auto& put : puts) {
+    TempDir dir;
+    const auto key = dir.path() / CredentialStore::kKeyFileName;
+    put(key);
+    auto store = CredentialStore::open(dir.path());
+    auto movedKeys =
+        entriesStartingWith(dir.path(), std::string(CredentialStore::kKeyFileName) + ".corrupt-");
+    ASSERT_EQ(movedKeys.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(key)));
+    ASSERT_TRUE(store->set("Password", "new"));
+    EXPECT_EQ(CredentialStore::open(dir.path())->get("Password"), "new");
+  }
+}
+
 TEST_F(CredentialStoreTest, UnreadableStoreFileIsMovedAsideAndAFreshOneStarts) {
   struct Case {
     const char* name;
@@ -298,13 +320,20 @@ TEST_F(CredentialStoreTest, UnreadableStoreFileIsMovedAsideAndAFreshOneStarts) {
       {"empty", [](auto& f) { writeBytes(f, ""); }},
       {"json of another shape", [](auto& f) { writeBytes(f, R"({"format": 7, "items": []})"); }},
       {"a folder in its place", [](auto& f) { std::filesystem::create_directory(f); }},
+      // Neither may block the start or be followed.
+      {"a named pipe in its place", [](auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a link in its place",
+       [](auto& f) {
+         writeBytes(f.parent_path() / "elsewhere", R"({"format": 1, "items": {}})");
+         std::filesystem::create_symlink(f.parent_path() / "elsewhere", f);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     auto f = dir.path() / CredentialStore::kFileName;
     c.damage(f);
-    const bool isFolder = std::filesystem::is_directory(f);
+    const bool isFolder = !std::filesystem::is_regular_file(std::filesystem::symlink_status(f));
     const std::string before = isFolder ? "" : readBytes(f);
     log_.clear();
 

@@ -425,6 +425,58 @@ TEST_F(SettingsStoreTest, FileTheUserCannotReadIsMovedAside) {
   EXPECT_TRUE(open()->boolValue("FirstLancher"));
 }
 
+TEST_F(SettingsStoreTest, AnythingButARegularFileIsMovedAsideWithoutBlockingOrFollowing) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& dir, const std::filesystem::path& file)> put;
+  } cases[] = {
+      {"named pipe", [](auto&, auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"link to a good store",
+       [](auto& dir, auto& f) {
+         ASSERT_TRUE(SettingsStore::open(dir / "elsewhere")->setString("UserID", "1021"));
+         std::filesystem::create_symlink(dir / "elsewhere" / SettingsStore::kFileName, f);
+       }},
+      {"dangling link", [](auto& dir, auto& f) { std::filesystem::create_symlink(dir / "nothing", f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto f = dir.path() / SettingsStore::kFileName;
+    c.put(dir.path(), f);
+    log_.clear();
+
+    auto store = SettingsStore::open(dir.path());
+
+    auto moved = entriesStartingWith(dir.path(), std::string(SettingsStore::kFileName) + ".corrupt-");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(moved[0])));
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    EXPECT_NE(log_.warnings()[0].find(moved[0].string()), std::string::npos) << log_.warnings()[0];
+    EXPECT_FALSE(store->string("UserID")) << "nothing is read through a link";
+    ASSERT_TRUE(store->setString("UserID", "7"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(f)));
+    EXPECT_EQ(SettingsStore::open(dir.path())->string("UserID"), "7");
+  }
+}
+
+TEST_F(SettingsStoreTest, AStoreOpenToOthersIsMadeOwnerOnlyWithAWarning) {
+  ASSERT_TRUE(open()->setString("UserID", "1021"));
+  EXPECT_EQ(modeOf(file()), 0600u);
+  EXPECT_TRUE(log_.warnings().empty());
+  std::filesystem::permissions(file(),
+                               std::filesystem::perms::others_read | std::filesystem::perms::group_read,
+                               std::filesystem::perm_options::add);
+
+  auto store = open();
+
+  EXPECT_EQ(modeOf(file()), 0600u);
+  ASSERT_EQ(log_.warnings().size(), 1u);
+  EXPECT_NE(log_.warnings()[0].find("owner-only"), std::string::npos) << log_.warnings()[0];
+  EXPECT_EQ(store->string("UserID"), "1021");
+  open();
+  EXPECT_EQ(log_.warnings().size(), 1u) << "once repaired, nothing more to say";
+}
+
 TEST_F(SettingsStoreTest, JournalBesideAFileSQLiteCannotOpenMovesWithIt) {
   // SQLite plays back or discards the journal of a file it can open; of one it cannot, it never sees
   // the journal, which must then go with the file rather than be discarded by the fresh store.

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/ui/ImageView.h"
+#include "support/HostileInput.h"
 
 namespace ui {
 namespace {
@@ -111,6 +112,53 @@ TEST_F(ImageTest, DecodesOnlyPngAndJpegRecognisedByTheirFirstBytes) {
   EXPECT_EQ(Image::fromData(""), nullptr);
   EXPECT_EQ(Image::fromData(png.substr(0, 40)), nullptr);  // truncated
   EXPECT_EQ(Image::fromData("GIF89a......"), nullptr);
+}
+
+// Encodes a picture of one colour with gdk-pixbuf ("png" or "jpeg").
+std::string encoded(const char* type, int width, int height) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+  gdk_pixbuf_fill(pixbuf, 0x336699ff);
+  gchar* data = nullptr;
+  gsize size = 0;
+  std::string bytes;
+  if (gdk_pixbuf_save_to_buffer(pixbuf, &data, &size, type, nullptr, nullptr)) bytes.assign(data, size);
+  g_free(data);
+  g_object_unref(pixbuf);
+  return bytes;
+}
+
+TEST_F(ImageTest, PicturesDeclaringTooManyPixelsAreBrokenBeforeDecoding) {
+  const std::string claimsHuge = support::pngClaimingHugeSize();
+  EXPECT_EQ(Image::pixelSizeOfData(claimsHuge), (std::pair<int, int>(65535, 65535)));
+  EXPECT_EQ(Image::fromData(claimsHuge), nullptr);
+
+  // A real JPEG whose frame header is made to claim the same.
+  std::string jpeg = encoded("jpeg", 8, 6);
+  EXPECT_EQ(Image::pixelSizeOfData(jpeg), (std::pair<int, int>(8, 6)));
+  const size_t frame = jpeg.find("\xff\xc0");
+  ASSERT_NE(frame, std::string::npos);
+  jpeg.replace(frame + 5, 4, "\xff\xff\xff\xff");
+  EXPECT_EQ(Image::pixelSizeOfData(jpeg), (std::pair<int, int>(65535, 65535)));
+  EXPECT_EQ(Image::fromData(jpeg), nullptr);
+
+  struct Case {
+    int width, height;
+    bool decoded;
+  } cases[] = {{Image::kMaxSide, 1, true}, {Image::kMaxSide + 1, 1, false}, {1, Image::kMaxSide + 1, false}};
+  for (const auto& c : cases) {
+    auto image = Image::fromData(encoded("png", c.width, c.height));
+    EXPECT_EQ(image != nullptr, c.decoded) << c.width << " x " << c.height;
+  }
+  // Within each side but above the pixel count: the header alone decides.
+  std::string manyPixels = encoded("png", 4, 4);
+  manyPixels.replace(16, 8, std::string("\x00\x00\x0f\xa1\x00\x00\x0f\xa1", 8));  // 4001 x 4001
+  EXPECT_EQ(Image::pixelSizeOfData(manyPixels), (std::pair<int, int>(4001, 4001)));
+  EXPECT_EQ(Image::fromData(manyPixels), nullptr);
+
+  for (const std::string& noSize : {std::string("\x89PNG\r\n\x1a\n", 8), std::string("\xff\xd8\xff\xd9", 4),
+                                    std::string("\xff\xd8\xff\xe0\xff\xff", 6)}) {
+    EXPECT_FALSE(Image::pixelSizeOfData(noSize));
+  }
 }
 
 TEST_F(ImageTest, StretchableCapsLeaveOneColumnAndRowToStretch) {

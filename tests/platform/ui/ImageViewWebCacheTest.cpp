@@ -13,6 +13,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/net/ImageCache.h"
 #include "platform/net/LoopbackServer.h"
+#include "support/HostileInput.h"
 
 namespace ui {
 namespace {
@@ -101,6 +102,10 @@ class ImageViewWebCacheTest : public ::testing::Test {
     s.Get("/broken.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string("\x89PNG\r\n\x1a\n", 8) + "garbage", "image/png");
     });
+    // A few bytes that claim more pixels than any screen shows.
+    s.Get("/huge.png", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(support::pngClaimingHugeSize(), "image/png");
+    });
     placeholder_ = Image::filled(Color::grayColor(), {10, 10});
   }
 
@@ -158,8 +163,13 @@ TEST_F(ImageViewWebCacheTest, JpegIsDecodedToo) {
 }
 
 TEST_F(ImageViewWebCacheTest, FailureLeavesThePlaceholderOrNothing) {
-  const std::string addresses[] = {address("/gone.png"),    address("/page.png"), address("/broken.png"),
-                                   "ftp://127.0.0.1/a.png", "images/a.png",       ""};
+  const std::string addresses[] = {address("/gone.png"),
+                                   address("/page.png"),
+                                   address("/broken.png"),
+                                   address("/huge.png"),
+                                   "ftp://127.0.0.1/a.png",
+                                   "images/a.png",
+                                   ""};
   for (const auto& addr : addresses) {
     for (bool withPlaceholder : {true, false}) {
       auto view = ImageView::create();

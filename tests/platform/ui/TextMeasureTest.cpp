@@ -113,5 +113,16 @@ TEST(TextMeasure, BoundingRectWrapsAtTheWidthAndKeepsFractions) {
   EXPECT_NE(wrapped.size.height, std::ceil(wrapped.size.height));
 }
 
+TEST(TextMeasure, WidthsBeyondAnyNumberMeasureAsUnbounded) {
+  Font font = Font::systemFontOfSize(14);
+  const std::string text = "为客户累计赚取的收益 1234.5 元";
+  const Rect unbounded = TextMeasure::boundingRectWithSize(text, font, {INFINITY, INFINITY});
+  for (double width : {static_cast<double>(INFINITY), 1e308, 1e12, std::numeric_limits<double>::max()}) {
+    const Rect r = TextMeasure::boundingRectWithSize(text, font, {width, INFINITY});
+    EXPECT_EQ(r.size, unbounded.size) << width;
+  }
+  EXPECT_GT(TextMeasure::boundingRectWithSize(text, font, {1e308, 1e308}).size.width, 100);
+}
+
 }  // namespace
 }  // namespace ui

@@ -40,6 +40,20 @@ TEST(URL, SplitsAddressesIntoTheirParts) {
   }
 }
 
+TEST(URL, VeryLongLinksSplitInOnePass) {
+  const std::string filler(30'000, 'a');
+  const auto link = URL::URLWithString("zuvodozude://open?id=" + filler + "#" + filler);
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->host(), "open");
+  EXPECT_EQ(link->query(), "id=" + filler);
+  EXPECT_EQ(link->fragment(), filler);
+  const auto path = URL::URLWithString("http://h/" + std::string(30'000, '/'));
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path->path().size(), 30'001u);
+  EXPECT_FALSE(URL::URLWithString(std::string(30'000, ':')));
+  EXPECT_FALSE(URL::URLWithString("http://h:" + std::string(30'000, '9') + "/"));
+}
+
 TEST(URL, RefusesTextsThatAreNoAbsoluteAddress) {
   for (const char* text :
        {"", "/relative/path", "no scheme", "http://host:99999/", "1http://x", "http://a b/"}) {
@@ -102,6 +116,34 @@ TEST_F(URLCacheTest, PolicyDecidesWhetherAStoredAnswerMayServe) {
   EXPECT_TRUE(URLCache::shared().cachedResponseForRequest(request(P::returnCacheDataDontLoad)));
   URLCache::shared().removeAllCachedResponses();
   EXPECT_FALSE(URLCache::shared().cachedResponseForRequest(request(P::returnCacheDataDontLoad)));
+}
+
+TEST_F(URLCacheTest, LifetimeIsReadByAPlainScanAndCapped) {
+  using P = URLRequest::CachePolicy;
+  struct Case {
+    std::string control;
+    double aliveAfter;  // seconds after storing at which the answer still serves
+    bool served;
+  } cases[] = {
+      {"public, Max-Age = 60", 59, true},
+      {"public, max-age=60", 61, false},
+      {"max-age=x, max-age=30", 29, true},
+      {"max-age=", 0, false},
+      {std::string(30'000, ' ') + "max-age" + std::string(30'000, ' '), 0, false},
+      // Far more digits than a double holds: ten years at most, and no failure.
+      {"max-age=" + std::string(400, '9'), 9 * 365 * 86400.0, true},
+      {"max-age=" + std::string(400, '9'), 11 * 365 * 86400.0, false},
+  };
+  for (const auto& c : cases) {
+    clock_->set(1000);
+    URLCache::shared().removeAllCachedResponses();
+    URLCache::shared().storeResponseForRequest(200, {{"cache-control", c.control}}, "<html>",
+                                               request(P::useProtocolCachePolicy));
+    clock_->set(1000 + c.aliveAfter);
+    EXPECT_EQ(URLCache::shared().cachedResponseForRequest(request(P::useProtocolCachePolicy)).has_value(),
+              c.served)
+        << c.control.substr(0, 40);
+  }
 }
 
 TEST_F(URLCacheTest, KeepsOnlySuccessfulAnswersThatAllowStoring) {

@@ -309,6 +309,61 @@ TEST_F(WebViewTest, FrameLoadIsAskedWithThePageAsMainDocumentAndLeavesThePage) {
   EXPECT_FALSE(web_->canGoBack());
 }
 
+TEST_F(WebViewTest, TitlesAreFoundByPlainScansOfAnyLength) {
+  const std::string long30k(30'000, 'x');
+  struct Case {
+    const char* name;
+    std::string html;
+    std::string title;
+  } cases[] = {
+      {"30 KB title", "<title>" + long30k + "</title>", long30k},
+      {"names in any case, blanks before the closing mark", "<TITLE lang=zh>A \n B</Title  >", "A B"},
+      {"the first closing mark ends it", "<title>one</title><title>two</title>", "one"},
+      {"a closing mark that does not close", "<title>a</title x>b</title>", "a</title x>b"},
+      {"never closed", "<title>" + std::string(30'000, '<') + "</titl", ""},
+      {"many openings, no closing",
+       [] {
+         std::string html;
+         for (int i = 0; i < 5'000; ++i) html += "<title>";
+         return html;
+       }(),
+       ""},
+  };
+  int ends = 0;
+  for (const auto& c : cases) {
+    web_->loadHTMLStringBaseURL(c.html, std::nullopt);
+    ASSERT_TRUE(waitForEnds(++ends)) << c.name;
+    EXPECT_EQ(delegate_->titleAtFinish, c.title) << c.name;
+  }
+}
+
+TEST_F(WebViewTest, RedirectToAVeryLongAddressIsAskedAndFollowed) {
+  const std::string query(40'000, 'q');
+  server_.server().Get("/far", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", "/c?" + query);
+  });
+  std::string asked;
+  delegate_->decide = [&](const URLRequest& r) {
+    if (r.url().path() == "/c") asked = r.url().query();
+    return true;
+  };
+  web_->loadRequest(requestFor("/far"));
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_EQ(asked, query);
+  // The server may refuse an address that long; either way the load has ended.
+  EXPECT_FALSE(web_->isLoading());
+}
+
+TEST_F(WebViewTest, CharsetNamedByAMetaMarkIsFoundWithoutAHeader) {
+  server_.server().Get("/meta", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string("<META name=x CHARSET = 'GBK'><title>\xC7\xE0\xE1\xB0</title>"), "text/html");
+  });
+  web_->loadRequest(requestFor("/meta"));
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_EQ(delegate_->titleAtFinish, "青岚");
+}
+
 TEST_F(WebViewTest, PageInGBKIsReadAsText) {
   server_.server().Get("/gbk", [](const httplib::Request&, httplib::Response& res) {
     // "<title>青岚</title>" in GBK.
