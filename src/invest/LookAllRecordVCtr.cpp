@@ -141,6 +141,7 @@ void LookAllRecordVCtr::PullDownMenuDidSelectRowAtColumnRow(const std::shared_pt
   if (row < 0 || row >= kKindCount) return;
   kindIndex_ = row;
   rows_.clear();
+  pagedList_->forgetPages();
   tableView_->reloadData();
   startLoading();
 }

@@ -259,6 +259,24 @@ TEST_F(LookAllRecordVCtrTest, ChoosingAnotherKindWhileLoadingDropsTheEarlierAnsw
   EXPECT_EQ(opened_[0].arguments, (Json{{"id", 598}}));
 }
 
+TEST_F(LookAllRecordVCtrTest, PullUpAfterAFailedKindChangeStartsTheNewKindAtItsFirstPage) {
+  open("40", 0);
+  pullUp(records_->tableView(), records_->pagedList());
+  pullUp(records_->tableView(), records_->pagedList());
+  ASSERT_EQ(records_->rows().size(), 23u);
+  server_->setFixture("41", Json{{"error", 1}, {"msg", "系统维护中"}});
+  choose(1);
+  EXPECT_EQ(lastHud(), "系统维护中");
+  EXPECT_TRUE(records_->rows().empty());
+
+  // The pages taken were those of the other kind: none of the new kind may be skipped.
+  server_->removeFixture("41");
+  pullUp(records_->tableView(), records_->pagedList());
+  EXPECT_THAT(asked("41"), ElementsAre("1", "1"));
+  ASSERT_EQ(records_->rows().size(), 10u);
+  EXPECT_EQ(rowTexts(records_->tableView(), 0)[0], "青岚季盈 QL-1021");
+}
+
 TEST_F(LookAllRecordVCtrTest, OnlyTheMiddleOfTheBarOpensTheMenuAndTheBackArrowClosesTheScreen) {
   open("41", 1);
   std::vector<std::shared_ptr<ui::Button>> covers;

@@ -162,6 +162,25 @@ TEST_F(TheTransferViewControllerTest, AuctionResultClosesThePageAndTheDetailToge
   EXPECT_EQ(investViews_, 0);
 }
 
+TEST_F(TheTransferViewControllerTest, PurchaseWithoutALoginAsksForItAndGoesOnOnceLoggedIn) {
+  logOut();
+  auto detail = present(502);
+  ASSERT_TRUE(driver().tap(TheTransferViewController::kBuy));
+  driver().advance(1);
+  auto login = std::dynamic_pointer_cast<ui::NavigationController>(stack_->presentedViewController());
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->topViewController()->title(), ScreenFactory::nameOf(ScreenFactory::Screen::login));
+  EXPECT_EQ(stack_->topViewController(), detail) << "no page before the login";
+
+  logInAs("10086");
+  login->dismissViewController(false);
+  driver().advance(1);
+  auto page = std::dynamic_pointer_cast<PushWebViewController>(stack_->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->url(), server_->baseAddress() +
+                             "/front/debt/auctionApp?debtIdSign=" + *encryptField("502") + "&id=10086");
+}
+
 TEST_F(TheTransferViewControllerTest, FirstFailureLeavesOnlyTheBackItemAndARefreshKeepsTheContent) {
   server_->enqueue("5002", standin::Canned{.answer = Json{{"error", 1}, {"msg", "债权不存在"}}});
   auto detail = present(501);

@@ -60,6 +60,9 @@ class PagedList : public std::enable_shared_from_this<PagedList> {
   void footerRereshing();
   // Stops the request in flight; its refreshing ends as for a failure.
   void cancel();
+  // Forgets the pages taken, for a list that now stands for other records: until its page 1 has been
+  // taken, even a pull-up asks for page 1, so none of the new records' pages is skipped.
+  void forgetPages() { currPage_ = 0; }
 
   // The last page taken (0 before the first).
   long currPage() const { return currPage_; }
