@@ -74,11 +74,8 @@ void ImmediateInvestmentViewController::initNavigationBar() {
       ui::BarButtonItem::targetAction(self, &ImmediateInvestmentViewController::topUp));
   recharge->setTintColor(ui::Color::whiteColor());
   navigationItem()->setRightBarButtonItem(recharge);
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain,
-      ui::BarButtonItem::targetAction(self, &ImmediateInvestmentViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setLeftBarButtonItem(backItem);
+  navigationItem()->setLeftBarButtonItem(
+      backArrowItem(ui::BarButtonItem::targetAction(self, &ImmediateInvestmentViewController::back)));
   navigationItem()->setBackBarButtonItem(
       ui::BarButtonItem::initWithTitleStyleTargetAction("返回", ui::BarButtonItem::Style::plain, {}));
 }
@@ -198,9 +195,11 @@ void ImmediateInvestmentViewController::ImmediateInvestment() {
     ui::MessageHUD::showErrorWithStatus(kNoAmount);
     return;
   }
-  const float amount = base::floatValue(Json(text));
-  const float minimum = base::floatValue(data_, "minTenderedSum");
-  const float open = base::floatValue(data_, "investmentAmount");
+  // Money is compared in double precision: above 2^24 yuan single precision makes neighbouring amounts
+  // equal, and one yuan over the open amount would pass.
+  const double amount = base::doubleValue(Json(text));
+  const double minimum = base::doubleValue(data_, "minTenderedSum");
+  const double open = base::doubleValue(data_, "investmentAmount");
   if (amount < minimum || amount > open) {
     ui::MessageHUD::showErrorWithStatus(kOutOfBounds);
     return;
