@@ -54,11 +54,9 @@ void FinancialAllViewController::initNVC() {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
   auto self = std::static_pointer_cast<FinancialAllViewController>(shared_from_this());
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(self, &FinancialAllViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setLeftBarButtonItem(backItem);
+  navigationItem()->setLeftBarButtonItem(
+      backArrowItem(ui::BarButtonItem::targetAction(self, &FinancialAllViewController::back),
+                    ui::BarButtonItem::Style::done));
 }
 
 void FinancialAllViewController::back() {

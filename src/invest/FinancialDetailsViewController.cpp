@@ -72,11 +72,9 @@ void FinancialDetailsViewController::initNVC() {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
   }
   auto self = std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this());
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(self, &FinancialDetailsViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setLeftBarButtonItem(backItem);
+  navigationItem()->setLeftBarButtonItem(
+      backArrowItem(ui::BarButtonItem::targetAction(self, &FinancialDetailsViewController::back),
+                    ui::BarButtonItem::Style::done));
 }
 
 void FinancialDetailsViewController::back() {
@@ -163,6 +161,7 @@ void FinancialDetailsViewController::createInvestmentViewInternal() {
   auto calculator = ui::Button::create(ui::Rect(10, 4.5, 40, 40));
   calculator->setImageForState(ui::Image::named("jisuanqi"), ui::ControlState::normal);
   calculator->setAccessibilityIdentifier("jisuanqi");
+  calculator->setAccessibilityLabel("计算器");
   calculator->addTarget(self, &FinancialDetailsViewController::Calculator, ui::ControlEvents::touchUpInside);
 
   investmentButton_ = ui::Button::create(

@@ -29,11 +29,8 @@ void AdViewController::viewDidLoad() {
 void AdViewController::initNVC() {
   setTitle(titleName_);
   auto self = std::static_pointer_cast<AdViewController>(shared_from_this());
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain,
-      ui::BarButtonItem::targetAction(self, &AdViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setLeftBarButtonItem(backItem);
+  navigationItem()->setLeftBarButtonItem(
+      backArrowItem(ui::BarButtonItem::targetAction(self, &AdViewController::back)));
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
   }

@@ -45,11 +45,8 @@ void ExplainWebVCtr::initNavigationBar() {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
   auto self = std::static_pointer_cast<ExplainWebVCtr>(shared_from_this());
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain,
-      ui::BarButtonItem::targetAction(self, &ExplainWebVCtr::butClick));
-  backItem->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setLeftBarButtonItem(backItem);
+  navigationItem()->setLeftBarButtonItem(
+      backArrowItem(ui::BarButtonItem::targetAction(self, &ExplainWebVCtr::butClick)));
 }
 
 void ExplainWebVCtr::butClick() {

@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageHUD.h"
@@ -77,6 +78,14 @@ std::vector<std::string> textsOf(const ui::View& view) {
 bool matches(const ui::View& view, const std::string& wanted) {
   if (wanted.empty()) return false;
   if (view.accessibilityIdentifier() == wanted || view.accessibilityLabel() == wanted) return true;
+  if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
+    // A button that shows only a picture and has no label of its own is read out by the picture's
+    // name, as on the phone.
+    if (button->accessibilityLabel().empty() && button->currentTitle().empty() && button->currentImage() &&
+        button->currentImage()->name() == wanted) {
+      return true;
+    }
+  }
   if (auto* field = dynamic_cast<const ui::TextField*>(&view)) {
     // A secure field matches what was typed as well as its dots.
     if (field->text() == wanted) return true;
