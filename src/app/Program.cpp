@@ -11,6 +11,8 @@
 #include "app/AppOptions.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "invest/InvestRoadScreens.h"
+#include "invest/InvestScreens.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/ImageCache.h"
@@ -19,8 +21,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
-#include "invest/InvestRoadScreens.h"
-#include "invest/InvestScreens.h"
 #include "transfer/TransferScreens.h"
 #include "user/UserScreens.h"
 
@@ -68,11 +68,16 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
   const AppOptions& options = *parsed.options;
+  if (options.help) {
+    out << AppOptions::kUsage << "\n";
+    return 0;
+  }
   const auto settings = base::BuildSettings::resolve(args, std::getenv("QINGLAN_SETTINGS"));
   if (!settings.ok()) {
     err << "qinglan: " << settings.error << "\n";
     return 2;
   }
+  for (const auto& warning : settings.warnings) err << "qinglan: " << warning << "\n";
   std::optional<Script> script;
   if (!options.scriptPath.empty()) {
     auto loaded = Script::load(options.scriptPath);
