@@ -64,10 +64,7 @@ void ImmediateInvestmentViewController::viewDidLoad() {
 
 void ImmediateInvestmentViewController::initNavigationBar() {
   setTitle("我要买");
-  if (auto navigation = navigationController()) {
-    applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(20));
-    navigation->navigationBar()->setTintColor(ui::Color::whiteColor());
-  }
+  applyLook();
   auto self = std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this());
   auto recharge = ui::BarButtonItem::initWithTitleStyleTargetAction(
       "充值", ui::BarButtonItem::Style::plain,
@@ -80,8 +77,17 @@ void ImmediateInvestmentViewController::initNavigationBar() {
       ui::BarButtonItem::initWithTitleStyleTargetAction("返回", ui::BarButtonItem::Style::plain, {}));
 }
 
+void ImmediateInvestmentViewController::applyLook() {
+  if (auto navigation = navigationController()) {
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(20));
+    navigation->navigationBar()->setTintColor(ui::Color::whiteColor());
+  }
+}
+
 void ImmediateInvestmentViewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
+  // The shared bar comes back from the confirmation page in that page's look.
+  applyLook();
   network_ = 0;
   initData();
 }

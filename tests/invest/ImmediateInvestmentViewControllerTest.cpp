@@ -344,6 +344,21 @@ TEST_F(ImmediateInvestmentViewControllerTest, BackArrowIsFoundByItsLabelAndTheAm
   EXPECT_EQ(navigation_->viewControllers().size(), 1u);
 }
 
+TEST_F(ImmediateInvestmentViewControllerTest, TitleKeepsOneLookAfterTheConfirmationPage) {
+  auto bidding = openBidding(1);
+  auto bar = navigation_->navigationBar();
+  const ui::TextAttributes first = bar->titleTextAttributes();
+  ASSERT_TRUE(first.font);
+  EXPECT_EQ(first.font->pointSize(), 20);
+  confirm("100");
+  ASSERT_TRUE(topPage());
+  driver().advance(1);
+  navigation_->popViewControllerAnimated(false);
+  driver().advance(1);
+  ASSERT_EQ(navigation_->topViewController(), bidding);
+  EXPECT_EQ(bar->titleTextAttributes(), first);
+}
+
 TEST_F(ImmediateInvestmentViewControllerTest, BiddingScreenMatchesItsReference) {
   openBidding(1);
   driver().type("起投金额100.00元", "2000");

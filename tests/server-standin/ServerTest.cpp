@@ -6,7 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "platform/base/BuildSettings.h"
@@ -698,6 +702,34 @@ TEST_F(ServerTest, ServesTheSampleImagesByPlainNameOnly) {
     const Reply refused = rawGet(c.target);
     EXPECT_EQ(refused.status, c.status) << c.target;
     EXPECT_EQ(refused.body.find("\x89PNG"), std::string::npos) << c.target;
+  }
+}
+
+// Every picture the sample answers name (a server path of an image) is one the stand-in serves, so no
+// screen shows a blank where a picture should be.
+TEST_F(ServerTest, SampleAnswersNameOnlyPicturesTheStandinServes) {
+  std::set<std::string> pictures;
+  std::function<void(const Json&)> collect = [&](const Json& value) {
+    if (value.is_string()) {
+      const std::string text = value.get<std::string>();
+      if (text.starts_with("/") && (text.ends_with(".png") || text.ends_with(".jpg"))) pictures.insert(text);
+    }
+    if (value.is_structured()) {
+      for (const auto& item : value) collect(item);
+    }
+  };
+  for (const auto& entry : std::filesystem::directory_iterator(options_.fixturesDir)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    const Json fixture = Json::parse(in, nullptr, false);
+    ASSERT_FALSE(fixture.is_discarded()) << entry.path();
+    collect(fixture);
+  }
+  ASSERT_GE(pictures.size(), 4u);
+  for (const auto& path : pictures) {
+    const Reply picture = standintest::get(server_->baseAddress() + path);
+    EXPECT_EQ(picture.status, 200) << path;
+    EXPECT_EQ(picture.contentType, "image/png") << path;
   }
 }
 
