@@ -17,6 +17,7 @@ std::optional<ScriptCommand::Kind> kindOf(std::string_view word) {
   using Kind = ScriptCommand::Kind;
   if (word == "tap") return Kind::tap;
   if (word == "type") return Kind::type;
+  if (word == "swipe") return Kind::swipe;
   if (word == "wait") return Kind::wait;
   if (word == "open-url") return Kind::openUrl;
   if (word == "push") return Kind::push;
@@ -64,6 +65,11 @@ Script::Result Script::parse(std::string_view text) {
         command.seconds = seconds;
         break;
       }
+      case ScriptCommand::Kind::swipe:
+        if (rest != "left" && rest != "right" && rest != "up" && rest != "down") {
+          return {std::nullopt, where + "swipe takes left, right, up or down: " + command.text};
+        }
+        break;
       case ScriptCommand::Kind::push: {
         Json payload = Json::parse(rest, nullptr, /*allow_exceptions=*/false);
         if (!payload.is_object()) return {std::nullopt, where + "push takes a JSON object: " + command.text};

@@ -12,6 +12,7 @@
 //
 //   tap TEXT        taps what shows TEXT (a button of the alert on screen first)
 //   type TEXT       types into the text input being edited
+//   swipe WAY       swipes the front-most thing that moves that way: left, right, up or down
 //   wait SECONDS    lets the application run for that long
 //   open-url URL    opens a link, as another application would
 //   push JSON       a push message arriving while the application is open
@@ -20,7 +21,7 @@
 //
 // Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line, as it stands.
 struct ScriptCommand {
-  enum class Kind { tap, type, wait, openUrl, push, shot, expect };
+  enum class Kind { tap, type, swipe, wait, openUrl, push, shot, expect };
   Kind kind = Kind::tap;
   std::string text;  // the text, address or shot name
   double seconds = 0;

@@ -16,10 +16,11 @@ TEST(Script, ReadsEveryCommandWithItsLineAndSkipsCommentsAndBlanks) {
       "open-url zuvodozude://quendaldaiios$$ABC\n"
       "push {\"type\": 2, \"id\": 35}\n"
       "shot home\n"
-      "expect 我的账户");
+      "expect 我的账户\n"
+      "swipe up");
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   const auto& c = parsed.script->commands;
-  ASSERT_EQ(c.size(), 7u);
+  ASSERT_EQ(c.size(), 8u);
   EXPECT_EQ(c[0].kind, Kind::tap);
   EXPECT_EQ(c[0].text, "登录");
   EXPECT_EQ(c[0].line, 3);
@@ -35,6 +36,8 @@ TEST(Script, ReadsEveryCommandWithItsLineAndSkipsCommentsAndBlanks) {
   EXPECT_EQ(c[6].kind, Kind::expect);
   EXPECT_EQ(c[6].text, "我的账户");
   EXPECT_EQ(c[6].line, 9);
+  EXPECT_EQ(c[7].kind, Kind::swipe);
+  EXPECT_EQ(c[7].text, "up");
 }
 
 TEST(Script, AMistakeNamesItsLine) {
@@ -53,6 +56,8 @@ TEST(Script, AMistakeNamesItsLine) {
       {"push {\"type\": ", "line 1: push takes a JSON object"},
       {"shot ../../etc/x", "line 1: shot takes a plain file name"},
       {"shot .hidden", "line 1: shot takes a plain file name"},
+      {"swipe sideways", "line 1: swipe takes left, right, up or down"},
+      {"swipe", "line 1: swipe needs an argument"},
   };
   for (const auto& c : cases) {
     const auto parsed = Script::parse(c.text);

@@ -613,6 +613,27 @@ TapResult Driver::swipe(const std::shared_ptr<ui::View>& view, Direction directi
   return r;
 }
 
+std::shared_ptr<ui::View> Driver::swipeTarget(Direction direction) const {
+  const bool across = direction == Direction::left || direction == Direction::right;
+  unsigned wanted = ui::SwipeDirection::right;
+  if (direction == Direction::left) wanted = ui::SwipeDirection::left;
+  if (direction == Direction::up) wanted = ui::SwipeDirection::up;
+  if (direction == Direction::down) wanted = ui::SwipeDirection::down;
+  for (auto& view : visibleViews()) {
+    if (!view->isUserInteractionEnabled()) continue;
+    for (const auto& recognizer : view->gestureRecognizers()) {
+      auto swipe = std::dynamic_pointer_cast<ui::SwipeGestureRecognizer>(recognizer);
+      if (swipe && (swipe->direction() & wanted)) return view;
+    }
+    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
+    if (!scroll || !scroll->isScrollEnabled()) continue;
+    const ui::Point lo = scroll->minimumContentOffset();
+    const ui::Point hi = scroll->maximumContentOffset();
+    if (across ? hi.x > lo.x + 0.5 : hi.y > lo.y + 0.5) return view;
+  }
+  return nullptr;
+}
+
 bool Driver::swipeToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, Direction direction,
                         double distance, int maxSwipes) {
   auto atEnd = [&] {
