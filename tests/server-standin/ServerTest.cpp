@@ -705,6 +705,34 @@ TEST_F(ServerTest, ServesTheSampleImagesByPlainNameOnly) {
   }
 }
 
+TEST_F(ServerTest, OnlyAnswersAboveOneKilobyteAreCompressed) {
+  const std::string tok = token();
+  struct Case {
+    std::map<std::string, std::string> params;
+    bool compressed;
+  };
+  const Case cases[] = {
+      {tokenParams(), false},
+      {{{"OPT", "6004"}, {"access_token", tok}}, false},
+      {{{"OPT", "4001"}, {"access_token", tok}, {"currPage", "1"}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.params.at("OPT"));
+    const std::string target = std::string(Server::kApiPath) + "?" + signedQuery(completed(c.params), kKey);
+    const std::string raw = standintest::rawExchange(
+        server_->port(), "GET " + target +
+                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept-Encoding: gzip, "
+                             "deflate\r\n\r\n");
+    const std::string head = raw.substr(0, raw.find("\r\n\r\n"));
+    ASSERT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << head;
+    EXPECT_EQ(head.find("Content-Encoding: gzip") != std::string::npos, c.compressed) << head;
+    EXPECT_NE(head.find("Content-Type: text/plain; charset=utf-8"), std::string::npos) << head;
+    if (!c.compressed) {
+      EXPECT_EQ(parseRawReply(raw).json().value("error", -1), 0) << raw;
+    }
+  }
+}
+
 // Every picture the sample answers name (a server path of an image) is one the stand-in serves, so no
 // screen shows a blank where a picture should be.
 TEST_F(ServerTest, SampleAnswersNameOnlyPicturesTheStandinServes) {
