@@ -65,7 +65,7 @@ void ImmediateInvestmentViewController::viewDidLoad() {
 void ImmediateInvestmentViewController::initNavigationBar() {
   setTitle("我要买");
   applyLook();
-  auto self = std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this());
+  auto self = sharedFromThisAs<ImmediateInvestmentViewController>();
   auto recharge = ui::BarButtonItem::initWithTitleStyleTargetAction(
       "充值", ui::BarButtonItem::Style::plain,
       ui::BarButtonItem::targetAction(self, &ImmediateInvestmentViewController::topUp));
@@ -99,9 +99,7 @@ void ImmediateInvestmentViewController::back() {
 void ImmediateInvestmentViewController::initData() {
   Params parameters{
       {"OPT", "4005"}, {"borrowId", std::to_string(id_)}, {"userId", UserInfoHolder::userInfo()->userId()}};
-  InvestCommon::send(requestClient_,
-                     std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this()),
-                     parameters);
+  InvestCommon::send(requestClient_, sharedFromThisAs<ImmediateInvestmentViewController>(), parameters);
 }
 
 void ImmediateInvestmentViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
@@ -120,7 +118,7 @@ void ImmediateInvestmentViewController::layoutContent() {
   for (const auto& part : content_) part->removeFromSuperview();
   moneyCount_.clear();
   content_.clear();
-  auto self = std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this());
+  auto self = sharedFromThisAs<ImmediateInvestmentViewController>();
 
   auto header = ui::View::create(scaledRect(0, 0, 320, 60));
   header->setBackgroundColor(ui::Color::whiteColor());

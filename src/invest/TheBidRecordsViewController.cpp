@@ -53,7 +53,7 @@ void TheBidRecordsViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());
   const ui::Size screen = ui::Screen::main().bounds().size;
-  auto self = std::static_pointer_cast<TheBidRecordsViewController>(shared_from_this());
+  auto self = sharedFromThisAs<TheBidRecordsViewController>();
 
   tableView_ = ui::TableView::create(ui::Rect(0, 0, screen.width, screen.height - 64));
   tableView_->setDelegate(self);

@@ -28,7 +28,7 @@ void AdViewController::viewDidLoad() {
 
 void AdViewController::initNVC() {
   setTitle(titleName_);
-  auto self = std::static_pointer_cast<AdViewController>(shared_from_this());
+  auto self = sharedFromThisAs<AdViewController>();
   navigationItem()->setLeftBarButtonItem(
       backArrowItem(ui::BarButtonItem::targetAction(self, &AdViewController::back)));
   if (auto navigation = navigationController()) {
@@ -57,7 +57,7 @@ void AdViewController::addProgress() {
   progressView_->setProgressBarColor(kProgressGreen);
   webView_->setDelegate(progressProxy_);
   progressProxy_->setProgressView(progressView_);
-  progressProxy_->setWebViewProxy(std::static_pointer_cast<AdViewController>(shared_from_this()));
+  progressProxy_->setWebViewProxy(sharedFromThisAs<AdViewController>());
   view()->addSubview(progressView_);
 }
 
@@ -67,7 +67,7 @@ void AdViewController::viewWillAppear(bool animated) {
 }
 
 void AdViewController::panDuanWangLuo() {
-  std::weak_ptr<AdViewController> weak = std::static_pointer_cast<AdViewController>(shared_from_this());
+  std::weak_ptr<AdViewController> weak = sharedFromThisAs<AdViewController>();
   conn_ = net::Reachability::shared().observe([weak](bool reachable) {
     if (auto self = weak.lock()) self->checkNetworkState(reachable);
   });

@@ -98,12 +98,18 @@ TEST_F(ScriptRunnerTest, SwipesMoveTheTabbedListsAndRefuseWhenNothingMoves) {
 }
 
 TEST_F(ScriptRunnerTest, PictureOnlyButtonsAreTappedByTheirLabels) {
-  ASSERT_EQ(play("tap 投资\nexpect 青岚季盈 QL-1021\ntap 青岚季盈 QL-1021\nwait 1"), ScriptRunner::kSuccess)
+  // The detail takes its title from its answer; its bar with the calculator comes a moment later.
+  ASSERT_EQ(
+      play(
+          "tap 投资\nexpect 青岚季盈 QL-1021\ntap 青岚季盈 QL-1021\nwait 1\nexpect 青岚季盈 QL-1021\nwait 1"),
+      ScriptRunner::kSuccess)
       << out_.str();
   ASSERT_TRUE(driver().topControllerAs<FinancialDetailsViewController>());
   ASSERT_EQ(play("tap 返回\nwait 1"), ScriptRunner::kSuccess) << out_.str();
   EXPECT_FALSE(driver().topControllerAs<FinancialDetailsViewController>());
-  ASSERT_EQ(play("tap 青岚季盈 QL-1021\nwait 1\ntap 计算器\nexpect 收益计算"), ScriptRunner::kSuccess)
+  ASSERT_EQ(
+      play("tap 青岚季盈 QL-1021\nwait 1\nexpect 青岚季盈 QL-1021\nwait 1\ntap 计算器\nexpect 收益计算"),
+      ScriptRunner::kSuccess)
       << out_.str();
 }
 
