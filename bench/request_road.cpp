@@ -113,6 +113,8 @@ void PlainCurlOfTheSameAddress(benchmark::State& state) {
   curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+  // The same request headers as the client's session: it asks for compressed answers.
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   for (auto _ : state) {
     body.clear();
     curl_easy_perform(easy);

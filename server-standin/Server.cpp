@@ -36,6 +36,23 @@
 namespace standin {
 namespace {
 
+// Answers up to 1 KB go out as they are, as common servers send them: compressing a small answer costs
+// more than it saves. The library compresses every body it is given whole, but not one handed over by a
+// provider of known length, which is how the small ones are sent.
+constexpr std::size_t kCompressAbove = 1024;
+
+void setBody(httplib::Response& res, std::string body, const std::string& contentType) {
+  if (body.empty() || body.size() > kCompressAbove) {
+    res.set_content(std::move(body), contentType);
+    return;
+  }
+  auto shared = std::make_shared<const std::string>(std::move(body));
+  res.set_content_provider(shared->size(), contentType,
+                           [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                             return sink.write(shared->data() + offset, length);
+                           });
+}
+
 constexpr const char* kJsonText = "text/plain; charset=utf-8";
 constexpr const char* kHtmlText = "text/html; charset=utf-8";
 constexpr const char* kTokenScope = "suq-gch-qajqbwl";
@@ -243,7 +260,7 @@ void Server::Impl::installRoutes() {
         rec.status = out.status;
         rec.answer = out.answer;
         rec.body = out.body;
-        res.set_content(out.body, out.contentType);
+        setBody(res, out.body, out.contentType);
         base::logWarning("qinglan-server: refused a request: " + rec.rejection);
         {
           std::lock_guard lock(mutex);
@@ -476,7 +493,7 @@ void Server::Impl::finish(RecordedRequest rec, Outcome out, const httplib::Reque
     return;
   }
   res.status = out.status;
-  res.set_content(out.body, out.contentType);
+  setBody(res, std::move(out.body), out.contentType);
 }
 
 Outcome Server::Impl::answerApi(const std::vector<QueryEntry>& entries, RecordedRequest& rec) {

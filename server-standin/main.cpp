@@ -12,10 +12,10 @@
 
 namespace {
 
-void usage() {
-  std::cerr << "usage: qinglan-server [--port N] [--fixtures DIR] [--settings FILE] [--pages-finish CODE]\n"
-               "  --port defaults to the port of the settings' API address, else 8808\n"
-               "  --pages-finish ends every money page at once with the result CODE (\"000\": success)\n";
+void usage(std::ostream& out) {
+  out << "usage: qinglan-server [--port N] [--fixtures DIR] [--settings FILE] [--pages-finish CODE]\n"
+         "  --port defaults to the port of the settings' API address, else 8808\n"
+         "  --pages-finish ends every money page at once with the result CODE (\"000\": success)\n";
 }
 
 // "--name value" or "--name=value".
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
       port = static_cast<int>(number);
     } else if (takeOption(argc, argv, i, "--pages-finish", value)) {
       if (value.empty()) {
-        usage();
+        std::cerr << "qinglan-server: --pages-finish needs a result code\n";
+        usage(std::cerr);
         return 2;
       }
       options.pagesFinishWith = value;
@@ -78,12 +79,17 @@ int main(int argc, char** argv) {
         std::cerr << "qinglan-server: " << loaded.error << "\n";
         return 2;
       }
+      for (const auto& warning : loaded.warnings) std::cerr << "qinglan-server: " << warning << "\n";
       options.signingKey = loaded.settings->signingKey;
       options.partnerId = loaded.settings->partnerId;
       options.appKey = loaded.settings->appKey;
       settingsPort = portOf(loaded.settings->apiBaseAddress);
+    } else if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+      usage(std::cout);
+      return 0;
     } else {
-      usage();
+      std::cerr << "qinglan-server: unknown option " << argv[i] << "\n";
+      usage(std::cerr);
       return 2;
     }
   }

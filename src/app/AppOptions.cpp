@@ -40,6 +40,10 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
       name = name.substr(0, equals);
       hasValue = true;
     }
+    if (name == "--help" || name == "-h") {
+      options.help = true;
+      return {options, {}};
+    }
     const bool known = name == "--settings" || name == "--data-dir" || name == "--screen" ||
                        name == "--script" || name == "--shots" || name == "--photos";
     if (!known) return {std::nullopt, "unknown option " + name + "; " + kUsage};
@@ -53,6 +57,9 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
     } else if (name == "--screen") {
       auto size = screenSize(value);
       if (!size) return {std::nullopt, "--screen takes WIDTHxHEIGHT in points, such as 320x568: " + value};
+      if (size->width < kMinimumWidth || size->height < kMinimumHeight) {
+        return {std::nullopt, "--screen must be at least 240x320: " + value};
+      }
       options.screen = *size;
     } else if (name == "--script") {
       options.scriptPath = value;

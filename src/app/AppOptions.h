@@ -12,11 +12,15 @@ struct AppOptions {
   static constexpr const char* kUsage =
       "usage: qinglan [--settings FILE] [--data-dir DIR] [--photos DIR] [--screen WxH] [--script FILE] "
       "[--shots DIR]";
+  // The smallest screen the layouts are drawn for, in points.
+  static constexpr double kMinimumWidth = 240;
+  static constexpr double kMinimumHeight = 320;
 
   std::string dataDir;  // where the stores and the image cache live
   ui::Size screen{320, 568};
   std::string scriptPath;  // empty: run until interrupted
   std::string shotsDir;    // where `shot` writes; empty: the current folder
+  bool help = false;       // "--help" or "-h": print the usage and stop
   std::string photosDir;   // the photo album's folder; empty: "Photos" in the data folder
 
   // The photo album's folder in force.

@@ -93,11 +93,16 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     return 2;
   }
   const AppOptions& options = *parsed.options;
+  if (options.help) {
+    out << AppOptions::kUsage << "\n";
+    return 0;
+  }
   const auto settings = base::BuildSettings::resolve(args, std::getenv("QINGLAN_SETTINGS"));
   if (!settings.ok()) {
     err << "qinglan: " << settings.error << "\n";
     return 2;
   }
+  for (const auto& warning : settings.warnings) err << "qinglan: " << warning << "\n";
   std::optional<Script> script;
   if (!options.scriptPath.empty()) {
     auto loaded = Script::load(options.scriptPath);

@@ -30,6 +30,7 @@ std::optional<ScriptCommand::Kind> kindOf(std::string_view word) {
   if (auto kind = controlKindOf(word)) return kind;
   if (word == "tap") return Kind::tap;
   if (word == "type") return Kind::type;
+  if (word == "swipe") return Kind::swipe;
   if (word == "wait") return Kind::wait;
   if (word == "open-url") return Kind::openUrl;
   if (word == "push") return Kind::push;
@@ -80,6 +81,11 @@ Script::Result Script::parse(std::string_view text) {
         command.seconds = seconds;
         break;
       }
+      case ScriptCommand::Kind::swipe:
+        if (rest != "left" && rest != "right" && rest != "up" && rest != "down") {
+          return {std::nullopt, where + "swipe takes left, right, up or down: " + command.text};
+        }
+        break;
       case ScriptCommand::Kind::push: {
         Json payload = base::parseOutsideJson(rest).value_or(Json());
         if (!payload.is_object()) return {std::nullopt, where + "push takes a JSON object: " + command.text};

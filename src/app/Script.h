@@ -12,6 +12,7 @@
 //
 //   tap TEXT        taps what shows TEXT (a button of the alert on screen first)
 //   type TEXT       types into the text input being edited
+//   swipe WAY       swipes the front-most thing that moves that way: left, right, up or down
 //   wait SECONDS    lets the application run for that long
 //   open-url URL    opens a link, as another application would
 //   push JSON       a push message arriving while the application is open
@@ -32,6 +33,7 @@ struct ScriptCommand {
   enum class Kind {
     tap,
     type,
+    swipe,
     wait,
     openUrl,
     push,

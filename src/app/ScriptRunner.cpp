@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -39,6 +40,8 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
       return tap(command.text);
     case Kind::type:
       return type(command.text);
+    case Kind::swipe:
+      return swipe(command.text);
     case Kind::wait:
       // Under a manual clock (tests) time moves at once; otherwise the application runs for real.
       if (base::Clock::current().isManual()) {
@@ -122,8 +125,33 @@ bool ScriptRunner::tap(const std::string& text) {
     }
   }
   auto result = driver_.tryTap(text);
-  if (!result.tapped) out_ << "tap: " << result.reason << "\n";
-  return result.tapped;
+  if (result.tapped) return true;
+  // The texts on screen follow once, after the line that failed.
+  if (result.failure == testing::TapFailure::notFound) {
+    out_ << "tap: no visible view shows \"" << text << "\"\n";
+  } else {
+    out_ << "tap: " << result.reason << "\n";
+  }
+  return false;
+}
+
+bool ScriptRunner::swipe(const std::string& way) {
+  using Direction = testing::Driver::Direction;
+  Direction direction = Direction::left;
+  if (way == "right") direction = Direction::right;
+  if (way == "up") direction = Direction::up;
+  if (way == "down") direction = Direction::down;
+  auto target = driver_.swipeTarget(direction);
+  if (!target) {
+    out_ << "swipe: nothing on screen moves when swiped " << way << "\n";
+    return false;
+  }
+  auto reachable = driver_.checkTappable(target);
+  if (!reachable.tapped) {
+    out_ << "swipe: " << reachable.reason << "\n";
+    return false;
+  }
+  return driver_.swipe(target, direction).tapped;
 }
 
 bool ScriptRunner::type(const std::string& text) {
@@ -189,7 +217,11 @@ void ScriptRunner::settle() {
 }
 
 void ScriptRunner::printVisibleTexts() {
-  for (const auto& text : driver_.visibleTexts()) out_ << "  " << text << "\n";
+  for (auto text : driver_.visibleTexts()) {
+    // One line a text, so that a label of several lines is not read as several texts.
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    out_ << "  " << text << "\n";
+  }
   for (const auto& alert : driver_.alerts()) {
     out_ << "  alert \"" << alert.title << "\": " << alert.message;
     for (const auto& button : alert.buttons) out_ << " [" << button << "]";

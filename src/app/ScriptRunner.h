@@ -26,6 +26,7 @@ class ScriptRunner {
   bool runCommand(const ScriptCommand& command);
   bool tap(const std::string& text);
   bool type(const std::string& text);
+  bool swipe(const std::string& way);
   bool expect(const std::string& text);
   bool shot(const std::string& name);
   bool shortcut(unsigned index);

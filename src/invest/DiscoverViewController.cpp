@@ -50,7 +50,7 @@ void DiscoverViewController::setupScrollView() {
   auto scroll = ui::ScrollView::create(ui::Rect(0, kTitleBarHeight, sw, sh - kTitleBarHeight - 64));
   scroll->setPagingEnabled(true);
   scroll->setShowsHorizontalScrollIndicator(false);
-  scroll->setDelegate(std::static_pointer_cast<DiscoverViewController>(shared_from_this()));
+  scroll->setDelegate(sharedFromThisAs<DiscoverViewController>());
   scroll->setContentSize(
       ui::Size{static_cast<double>(childViewControllers().size()) * scroll->frame().width(), 0});
   view()->addSubview(scroll);
@@ -66,7 +66,7 @@ void DiscoverViewController::setupTitlesView() {
   const auto& children = childViewControllers();
   const double count = static_cast<double>(children.size());
   const double w = v / count;
-  auto self = std::static_pointer_cast<DiscoverViewController>(shared_from_this());
+  auto self = sharedFromThisAs<DiscoverViewController>();
   for (std::size_t i = 0; i < children.size(); ++i) {
     auto button = ui::Button::create(ui::Rect(static_cast<double>(i) * w, 0, w, kTitleBarHeight));
     button->setTag(static_cast<int>(i));

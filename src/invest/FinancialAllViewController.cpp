@@ -53,12 +53,10 @@ void FinancialAllViewController::initNVC() {
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
-  auto self = std::static_pointer_cast<FinancialAllViewController>(shared_from_this());
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(self, &FinancialAllViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setLeftBarButtonItem(backItem);
+  auto self = sharedFromThisAs<FinancialAllViewController>();
+  navigationItem()->setLeftBarButtonItem(
+      backArrowItem(ui::BarButtonItem::targetAction(self, &FinancialAllViewController::back),
+                    ui::BarButtonItem::Style::done));
 }
 
 void FinancialAllViewController::back() {
@@ -66,7 +64,7 @@ void FinancialAllViewController::back() {
 }
 
 void FinancialAllViewController::send(const char* opt) {
-  InvestCommon::send(requestClient_, std::static_pointer_cast<FinancialAllViewController>(shared_from_this()),
+  InvestCommon::send(requestClient_, sharedFromThisAs<FinancialAllViewController>(),
                      {{"OPT", opt}, {"borrowId", std::to_string(id_)}});
 }
 
@@ -123,7 +121,7 @@ void FinancialAllViewController::createUI() {
   if (finScrollView_) return;
   setEdgesForExtendedLayout(ui::RectEdge::none);
   const double w = screenWidth();
-  auto self = std::static_pointer_cast<FinancialAllViewController>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialAllViewController>();
   static const char* const kTitles[] = {"项目详情", "风控措施", "投资记录"};
   for (int i = 0; i < 3; ++i) {
     auto button = ui::Button::create(ui::Rect(i * w / 3, 0, w / 3, 44));
@@ -189,7 +187,7 @@ void FinancialAllViewController::changeVC(ui::Button& sender) {
   if (index < 0 || index > 2) return;
   selectTab(index);
   const double w = screenWidth();
-  auto self = std::static_pointer_cast<FinancialAllViewController>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialAllViewController>();
   ui::View::animate(kTabAnimation, [self, index, w] {
     self->finScrollView_->setContentOffset(ui::Point{w * index, 0});
     auto frame = self->lineView_->frame();

@@ -71,12 +71,10 @@ void FinancialDetailsViewController::initNVC() {
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
   }
-  auto self = std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this());
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(self, &FinancialDetailsViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setLeftBarButtonItem(backItem);
+  auto self = sharedFromThisAs<FinancialDetailsViewController>();
+  navigationItem()->setLeftBarButtonItem(
+      backArrowItem(ui::BarButtonItem::targetAction(self, &FinancialDetailsViewController::back),
+                    ui::BarButtonItem::Style::done));
 }
 
 void FinancialDetailsViewController::back() {
@@ -107,7 +105,7 @@ void FinancialDetailsViewController::createTableView() {
       ui::TableViewStyle::plain);
   tableView_->setBackgroundColor(kBackground);
   tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
-  auto self = std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialDetailsViewController>();
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
   tableView_->registerClassForCellReuseIdentifier<FinancialLowTableViewCell>(kCellIdentifier);
@@ -116,9 +114,7 @@ void FinancialDetailsViewController::createTableView() {
 
 void FinancialDetailsViewController::getData() {
   Params parameters{{"OPT", "4004"}, {"borrowId", std::to_string(id_)}};
-  InvestCommon::send(requestClient_,
-                     std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this()),
-                     parameters);
+  InvestCommon::send(requestClient_, sharedFromThisAs<FinancialDetailsViewController>(), parameters);
 }
 
 void FinancialDetailsViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
@@ -159,10 +155,11 @@ void FinancialDetailsViewController::createInvestmentViewInternal() {
   investmentBar_ = ui::View::create(ui::Rect(0, view()->frame().height() - 49, width, 49));
   investmentBar_->setBackgroundColor(ui::Color::rgb255(240, 235, 233));
 
-  auto self = std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialDetailsViewController>();
   auto calculator = ui::Button::create(ui::Rect(10, 4.5, 40, 40));
   calculator->setImageForState(ui::Image::named("jisuanqi"), ui::ControlState::normal);
   calculator->setAccessibilityIdentifier("jisuanqi");
+  calculator->setAccessibilityLabel("计算器");
   calculator->addTarget(self, &FinancialDetailsViewController::Calculator, ui::ControlEvents::touchUpInside);
 
   investmentButton_ = ui::Button::create(
@@ -201,7 +198,7 @@ void FinancialDetailsViewController::ImmediateInvestment() {
 
 void FinancialDetailsViewController::Calculator() {
   const ui::Size screen = screenSize();
-  auto self = std::static_pointer_cast<FinancialDetailsViewController>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialDetailsViewController>();
   GestureRecognizerT_ = ui::TapGestureRecognizer::create();
   GestureRecognizerT_->addTarget(self, &FinancialDetailsViewController::tap);
 

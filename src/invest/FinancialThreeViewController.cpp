@@ -54,7 +54,7 @@ void FinancialThreeViewController::creatTableView() {
   tableView_ =
       ui::TableView::create(ui::Rect(0, 0, ui::Screen::main().bounds().width(), view()->bounds().height()),
                             ui::TableViewStyle::plain);
-  auto self = std::static_pointer_cast<FinancialThreeViewController>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialThreeViewController>();
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
   tableView_->registerClassForCellReuseIdentifier<CReditorTableViewCell>(kCellIdentifier);

@@ -87,9 +87,7 @@ class HomeViewController : public ui::ViewController,
   void readerDidCancel(services::QRCodeReaderViewController& reader) override;
 
  private:
-  std::shared_ptr<HomeViewController> self() {
-    return std::static_pointer_cast<HomeViewController>(shared_from_this());
-  }
+  std::shared_ptr<HomeViewController> self() { return sharedFromThisAs<HomeViewController>(); }
   void showDetailView(const std::shared_ptr<ui::ViewController>& detail);
   void presentReader();
 

@@ -64,27 +64,30 @@ void ImmediateInvestmentViewController::viewDidLoad() {
 
 void ImmediateInvestmentViewController::initNavigationBar() {
   setTitle("我要买");
-  if (auto navigation = navigationController()) {
-    applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(20));
-    navigation->navigationBar()->setTintColor(ui::Color::whiteColor());
-  }
-  auto self = std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this());
+  applyLook();
+  auto self = sharedFromThisAs<ImmediateInvestmentViewController>();
   auto recharge = ui::BarButtonItem::initWithTitleStyleTargetAction(
       "充值", ui::BarButtonItem::Style::plain,
       ui::BarButtonItem::targetAction(self, &ImmediateInvestmentViewController::topUp));
   recharge->setTintColor(ui::Color::whiteColor());
   navigationItem()->setRightBarButtonItem(recharge);
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain,
-      ui::BarButtonItem::targetAction(self, &ImmediateInvestmentViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setLeftBarButtonItem(backItem);
+  navigationItem()->setLeftBarButtonItem(
+      backArrowItem(ui::BarButtonItem::targetAction(self, &ImmediateInvestmentViewController::back)));
   navigationItem()->setBackBarButtonItem(
       ui::BarButtonItem::initWithTitleStyleTargetAction("返回", ui::BarButtonItem::Style::plain, {}));
 }
 
+void ImmediateInvestmentViewController::applyLook() {
+  if (auto navigation = navigationController()) {
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(20));
+    navigation->navigationBar()->setTintColor(ui::Color::whiteColor());
+  }
+}
+
 void ImmediateInvestmentViewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
+  // The shared bar comes back from the confirmation page in that page's look.
+  applyLook();
   network_ = 0;
   initData();
 }
@@ -96,9 +99,7 @@ void ImmediateInvestmentViewController::back() {
 void ImmediateInvestmentViewController::initData() {
   Params parameters{
       {"OPT", "4005"}, {"borrowId", std::to_string(id_)}, {"userId", UserInfoHolder::userInfo()->userId()}};
-  InvestCommon::send(requestClient_,
-                     std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this()),
-                     parameters);
+  InvestCommon::send(requestClient_, sharedFromThisAs<ImmediateInvestmentViewController>(), parameters);
 }
 
 void ImmediateInvestmentViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
@@ -117,7 +118,7 @@ void ImmediateInvestmentViewController::layoutContent() {
   for (const auto& part : content_) part->removeFromSuperview();
   moneyCount_.clear();
   content_.clear();
-  auto self = std::static_pointer_cast<ImmediateInvestmentViewController>(shared_from_this());
+  auto self = sharedFromThisAs<ImmediateInvestmentViewController>();
 
   auto header = ui::View::create(scaledRect(0, 0, 320, 60));
   header->setBackgroundColor(ui::Color::whiteColor());
@@ -198,9 +199,11 @@ void ImmediateInvestmentViewController::ImmediateInvestment() {
     ui::MessageHUD::showErrorWithStatus(kNoAmount);
     return;
   }
-  const float amount = base::floatValue(Json(text));
-  const float minimum = base::floatValue(data_, "minTenderedSum");
-  const float open = base::floatValue(data_, "investmentAmount");
+  // Money is compared in double precision: above 2^24 yuan single precision makes neighbouring amounts
+  // equal, and one yuan over the open amount would pass.
+  const double amount = base::doubleValue(Json(text));
+  const double minimum = base::doubleValue(data_, "minTenderedSum");
+  const double open = base::doubleValue(data_, "investmentAmount");
   if (amount < minimum || amount > open) {
     ui::MessageHUD::showErrorWithStatus(kOutOfBounds);
     return;

@@ -58,6 +58,7 @@ class ImmediateInvestmentViewController : public ui::ViewController,
 
  private:
   void initNavigationBar();
+  void applyLook();
   void layoutContent();
   void withdrawBtn();
   void presentLogin();

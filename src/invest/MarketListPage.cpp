@@ -27,7 +27,7 @@ void MarketListPage::viewDidLoad() {
 }
 
 void MarketListPage::initView() {
-  std::weak_ptr<MarketListPage> weak = std::static_pointer_cast<MarketListPage>(shared_from_this());
+  std::weak_ptr<MarketListPage> weak = sharedFromThisAs<MarketListPage>();
   pagedList_ = PagedList::create({{"OPT", opt_}}, [weak](const Json& answer, long page) {
     auto self = weak.lock();
     if (!self) return false;
@@ -115,7 +115,7 @@ void MarketListPage::tableViewDidSelectRowAtIndexPath(const std::shared_ptr<ui::
   // open to a second tap that opened a second product.
   backView_->setFrame(view()->bounds());
   view()->addSubview(backView_);
-  std::weak_ptr<MarketListPage> weak = std::static_pointer_cast<MarketListPage>(shared_from_this());
+  std::weak_ptr<MarketListPage> weak = sharedFromThisAs<MarketListPage>();
   base::RunLoop::main().after(kDetailDelay, [weak, detail] {
     if (auto self = weak.lock()) self->showDetailView(detail);
   });

@@ -53,7 +53,7 @@ void TheBidRecordsViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());
   const ui::Size screen = ui::Screen::main().bounds().size;
-  auto self = std::static_pointer_cast<TheBidRecordsViewController>(shared_from_this());
+  auto self = sharedFromThisAs<TheBidRecordsViewController>();
 
   tableView_ = ui::TableView::create(ui::Rect(0, 0, screen.width, screen.height - 64));
   tableView_->setDelegate(self);
@@ -68,11 +68,8 @@ void TheBidRecordsViewController::viewDidLoad() {
   tableView_->addSubview(stateLabel_);
 
   setTitle("投标记录");
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain,
-      ui::BarButtonItem::targetAction(self, &TheBidRecordsViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setLeftBarButtonItem(backItem);
+  navigationItem()->setLeftBarButtonItem(
+      backArrowItem(ui::BarButtonItem::targetAction(self, &TheBidRecordsViewController::back)));
   // The shared look of the screens built in code; an opaque bar puts the table wholly below it.
   setEdgesForExtendedLayout(ui::RectEdge::none);
   if (auto navigation = navigationController()) {

@@ -111,9 +111,9 @@ void calculateView::textFieldChanged() {
   const int unit = base::intValue(model1_->period_unit());
   if (unit != -1 && unit != 0 && unit != 1) return;
   // Money is worked out in double precision: single precision loses cents on amounts of a few
-  // hundred thousand.
+  // hundred thousand. The rate keeps its decimals: read as a whole number, 9.6 % would earn 9 %.
   const double amount = base::intValue(Json(calculateField_->text()));
-  const double rate = base::intValue(Json(model1_->aprStr()));
+  const double rate = base::doubleValue(Json(model1_->aprStr()));
   const double period = base::intValue(model1_->period());
   double income = amount * rate * period;
   if (unit == -1) {

@@ -28,12 +28,9 @@ void AdViewController::viewDidLoad() {
 
 void AdViewController::initNVC() {
   setTitle(titleName_);
-  auto self = std::static_pointer_cast<AdViewController>(shared_from_this());
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain,
-      ui::BarButtonItem::targetAction(self, &AdViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setLeftBarButtonItem(backItem);
+  auto self = sharedFromThisAs<AdViewController>();
+  navigationItem()->setLeftBarButtonItem(
+      backArrowItem(ui::BarButtonItem::targetAction(self, &AdViewController::back)));
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
   }
@@ -60,7 +57,7 @@ void AdViewController::addProgress() {
   progressView_->setProgressBarColor(kProgressGreen);
   webView_->setDelegate(progressProxy_);
   progressProxy_->setProgressView(progressView_);
-  progressProxy_->setWebViewProxy(std::static_pointer_cast<AdViewController>(shared_from_this()));
+  progressProxy_->setWebViewProxy(sharedFromThisAs<AdViewController>());
   view()->addSubview(progressView_);
 }
 
@@ -70,7 +67,7 @@ void AdViewController::viewWillAppear(bool animated) {
 }
 
 void AdViewController::panDuanWangLuo() {
-  std::weak_ptr<AdViewController> weak = std::static_pointer_cast<AdViewController>(shared_from_this());
+  std::weak_ptr<AdViewController> weak = sharedFromThisAs<AdViewController>();
   conn_ = net::Reachability::shared().observe([weak](bool reachable) {
     if (auto self = weak.lock()) self->checkNetworkState(reachable);
   });

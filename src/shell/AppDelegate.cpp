@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "core/api/ServerReply.h"
@@ -25,6 +26,23 @@
 #include "shell/ShellRouting.h"
 
 namespace {
+
+// `link` begins with `prefix`, the scheme compared without regard to case as schemes are, the rest
+// exactly.
+bool linkStartsWith(std::string_view link, std::string_view prefix) {
+  if (link.size() < prefix.size()) return false;
+  const std::size_t schemeEnd = prefix.find("://");
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    char a = link[i];
+    char b = prefix[i];
+    if (i < schemeEnd) {
+      if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+      if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+    }
+    if (a != b) return false;
+  }
+  return true;
+}
 
 // A payload value read as an integer: a whole number, or a text made only of one.
 std::optional<long long> integerOf(const Json& payload, const char* key) {
@@ -339,7 +357,7 @@ void AppDelegate::routePayload(const Json& payload) {
 }
 
 void AppDelegate::routeLink(const std::string& link) {
-  if (link.starts_with(kRedemptionCodePrefix)) {
+  if (linkStartsWith(link, kRedemptionCodePrefix)) {
     const auto pieces = piecesOf(link);
     // The item's id is the piece's first two characters, and ids are numbers: anything else does nothing.
     if (pieces.size() < 2 || pieces[1].size() < 2 || !isDigit(pieces[1][0]) || !isDigit(pieces[1][1])) return;
@@ -350,7 +368,7 @@ void AppDelegate::routeLink(const std::string& link) {
     presentInNewNavigation(ScreenFactory::make(
         ScreenFactory::Screen::redemptionCode,
         Json{{"tubId", pieces[1].substr(0, 2)}, {"userId", pieces[1].substr(2)}, {"typeId", "1"}}));
-  } else if (link.starts_with(kReferrerPrefix)) {
+  } else if (linkStartsWith(link, kReferrerPrefix)) {
     const auto pieces = piecesOf(link);
     if (pieces.size() < 2 || pieces[1].empty()) return;
     presentInNewNavigation(

@@ -34,7 +34,7 @@ void ExplainWebVCtr::viewDidLoad() {
   progressView_->setProgressBarColor(ui::Color::rgb255(144, 238, 144));
   rechargewebView_->setDelegate(progressProxy_);
   progressProxy_->setProgressView(progressView_);
-  progressProxy_->setWebViewProxy(std::static_pointer_cast<ExplainWebVCtr>(shared_from_this()));
+  progressProxy_->setWebViewProxy(sharedFromThisAs<ExplainWebVCtr>());
   view()->addSubview(progressView_);
 }
 
@@ -44,12 +44,9 @@ void ExplainWebVCtr::initNavigationBar() {
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
-  auto self = std::static_pointer_cast<ExplainWebVCtr>(shared_from_this());
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain,
-      ui::BarButtonItem::targetAction(self, &ExplainWebVCtr::butClick));
-  backItem->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setLeftBarButtonItem(backItem);
+  auto self = sharedFromThisAs<ExplainWebVCtr>();
+  navigationItem()->setLeftBarButtonItem(
+      backArrowItem(ui::BarButtonItem::targetAction(self, &ExplainWebVCtr::butClick)));
 }
 
 void ExplainWebVCtr::butClick() {
@@ -65,7 +62,7 @@ bool ExplainWebVCtr::webViewShouldStartLoadWithRequestNavigationType(ui::WebView
   if (conn_) conn_->cancel();
   // The session verifies the server's certificate; one that fails ends the probe and the page stays
   // unshown.
-  std::weak_ptr<ExplainWebVCtr> weak = std::static_pointer_cast<ExplainWebVCtr>(shared_from_this());
+  std::weak_ptr<ExplainWebVCtr> weak = sharedFromThisAs<ExplainWebVCtr>();
   net::HttpRequest probe;
   probe.address = request.url().absoluteString();
   conn_ = session_->request(

@@ -18,7 +18,7 @@ void GuideViewController::viewDidLoad() {
   auto root = view();
   const double w = root->frame().width();
   const double h = root->frame().height();
-  auto self = std::static_pointer_cast<GuideViewController>(shared_from_this());
+  auto self = sharedFromThisAs<GuideViewController>();
 
   scrollView_ = ui::ScrollView::create(root->bounds());
   root->addSubview(scrollView_);

@@ -14,3 +14,12 @@ void applyNavigationLook(ui::NavigationBar& bar, const ui::Font& titleFont, bool
   bar.setTitleTextAttributes(ui::TextAttributes{titleFont, ui::Color::whiteColor(), {}});
   bar.setBarTintColor(ui::Color::rgb255(191, 46, 46));
 }
+
+std::shared_ptr<ui::BarButtonItem> backArrowItem(ui::BarButtonItem::Action action,
+                                                 ui::BarButtonItem::Style style) {
+  auto item = ui::BarButtonItem::initWithImageStyleTargetAction(ui::Image::named("nav_back"), style,
+                                                                std::move(action));
+  item->setTintColor(ui::Color::whiteColor());
+  item->setAccessibilityLabel("返回");
+  return item;
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/ui/Font.h"
+#include "platform/ui/NavigationItem.h"
 
 namespace ui {
 class NavigationBar;
@@ -10,3 +13,8 @@ class NavigationBar;
 // (light status bar) with white titles in `titleFont`. A flat bar also drops its background and
 // hairline images.
 void applyNavigationLook(ui::NavigationBar& bar, const ui::Font& titleFont, bool flat = false);
+
+// The white back arrow of those screens. It shows only a picture, so it carries the label "返回" by which
+// a person with a screen reader, the test driver and a script find it.
+std::shared_ptr<ui::BarButtonItem> backArrowItem(
+    ui::BarButtonItem::Action action, ui::BarButtonItem::Style style = ui::BarButtonItem::Style::plain);

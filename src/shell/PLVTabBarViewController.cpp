@@ -29,9 +29,10 @@ std::shared_ptr<ui::Button> PLVTabBarViewController::leftButton() {
     leftButton_ = ui::Button::buttonWithType(ui::ButtonType::custom);
     leftButton_->setFrame(ui::Rect(0, 0, 44, 44));
     leftButton_->setImageForState(UIImageExtension::imageWithName("back"), ui::ControlState::normal);
+    leftButton_->setAccessibilityLabel("返回");
     // Pulls the arrow towards the screen edge, where the platform's own back arrow sits.
     leftButton_->setImageEdgeInsets({0, -ui::Screen::main().bounds().size.width / 8, 0, 0});
-    auto self = std::static_pointer_cast<PLVTabBarViewController>(shared_from_this());
+    auto self = sharedFromThisAs<PLVTabBarViewController>();
     leftButton_->addTarget(self, &PLVTabBarViewController::handleLeftButtonAction,
                            ui::ControlEvents::touchUpInside);
   }

@@ -105,7 +105,7 @@ void RootTabBarViewController::itemButtonTappedAtIndex(unsigned index) {
       } else if (ZHttpService::isNotLogin()) {
         presentInNavigation(Screen::login);
       } else {
-        auto self = std::static_pointer_cast<RootTabBarViewController>(shared_from_this());
+        auto self = sharedFromThisAs<RootTabBarViewController>();
         ui::AlertView::create(kEscrowAlertTitle, "", std::weak_ptr<ui::AlertViewDelegate>(self), "取消",
                               {"去开通"})
             ->show();

@@ -80,7 +80,7 @@ void SystemMaintenanceViewController::initView() {
   phoneButton_->setAttributedTitleForState(title, ui::ControlState::normal);
   phoneButton_->titleLabel()->setFont(font);
   phoneButton_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::center);
-  phoneButton_->addTarget(std::static_pointer_cast<SystemMaintenanceViewController>(shared_from_this()),
+  phoneButton_->addTarget(sharedFromThisAs<SystemMaintenanceViewController>(),
                           &SystemMaintenanceViewController::handlePhoneButtonAction,
                           ui::ControlEvents::touchUpInside);
 

@@ -21,7 +21,7 @@ void WebFlowViewController::viewDidLoad() {
 }
 
 void WebFlowViewController::initNaviBar() {
-  auto self = std::static_pointer_cast<WebFlowViewController>(shared_from_this());
+  auto self = sharedFromThisAs<WebFlowViewController>();
   auto container = ui::View::create(ui::Rect(0, 0, 100, 44));
 
   backItem_ = ui::Button::buttonWithType(ui::ButtonType::custom);
@@ -48,7 +48,7 @@ void WebFlowViewController::initWebView() {
   auto root = view();
   const ui::Rect bounds = root->bounds();
   webView_ = ui::WebView::create(ui::Rect(0, 0, bounds.width(), bounds.height() - 64));
-  webView_->setDelegate(std::static_pointer_cast<WebFlowViewController>(shared_from_this()));
+  webView_->setDelegate(sharedFromThisAs<WebFlowViewController>());
   root->addSubview(webView_);
 
   activityView_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::gray);

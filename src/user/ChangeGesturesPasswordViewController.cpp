@@ -18,7 +18,7 @@ void ChangeGesturesPasswordViewController::viewDidLoad() {
 void ChangeGesturesPasswordViewController::initNavigationBar() {
   applyBar(kTitle);
   std::weak_ptr<ChangeGesturesPasswordViewController> weak =
-      std::static_pointer_cast<ChangeGesturesPasswordViewController>(shared_from_this());
+      sharedFromThisAs<ChangeGesturesPasswordViewController>();
   auto back = UserScreenKit::backItem(
       [weak](ui::BarButtonItem&) {
         if (auto self = weak.lock()) self->backClick();
@@ -37,9 +37,7 @@ std::string ChangeGesturesPasswordViewController::patternAccount() const {
 }
 
 void ChangeGesturesPasswordViewController::setSuccess() {
-  ui::AlertView::create("提示", kDone,
-                        std::static_pointer_cast<ChangeGesturesPasswordViewController>(shared_from_this()),
-                        "确定")
+  ui::AlertView::create("提示", kDone, sharedFromThisAs<ChangeGesturesPasswordViewController>(), "确定")
       ->show();
 }
 

@@ -38,7 +38,7 @@ void LoginViewController::viewDidLoad() {
 void LoginViewController::initNavigationBar() {
   setTitle(kTitle);
   UserScreenKit::applyRedLook(*this);
-  std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
+  std::weak_ptr<LoginViewController> weak = sharedFromThisAs<LoginViewController>();
   navigationItem()->setLeftBarButtonItem(UserScreenKit::backItem(
       [weak](ui::BarButtonItem& item) {
         if (auto self = weak.lock()) self->butClick(item.tag());
@@ -47,7 +47,7 @@ void LoginViewController::initNavigationBar() {
 }
 
 void LoginViewController::initContent() {
-  auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
+  auto self = sharedFromThisAs<LoginViewController>();
   std::weak_ptr<LoginViewController> weak = self;
   auto root = view();
   const double w = root->bounds().width();
@@ -134,7 +134,7 @@ void LoginViewController::signClick() {
   sentCipher_ = *cipher;
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<LoginViewController>(shared_from_this()));
+    requestClient_->setDelegate(sharedFromThisAs<LoginViewController>());
   }
   requestClient_->requestGetWithParameters(UserScreenKit::kServicesPath,
                                            LoginParameters::loginParametersWithNamePwd(name, *cipher));

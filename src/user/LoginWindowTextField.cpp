@@ -44,8 +44,8 @@ LoginWindowTextField& LoginWindowTextField::textWithleftImageRightImagePlaceName
   rightImage_ = ui::Button::create();
   rightImage_->setImageForState(imageOrNothing(rightImage), ui::ControlState::normal);
   rightImage_->imageView()->setContentMode(ui::ContentMode::scaleAspectFit);
-  rightImage_->addTarget(std::static_pointer_cast<LoginWindowTextField>(shared_from_this()),
-                         &LoginWindowTextField::btnAction, ui::ControlEvents::touchUpInside);
+  rightImage_->addTarget(sharedFromThisAs<LoginWindowTextField>(), &LoginWindowTextField::btnAction,
+                         ui::ControlEvents::touchUpInside);
   setRightView(rightImage_);
 
   setLeftViewMode(ui::TextFieldViewMode::always);

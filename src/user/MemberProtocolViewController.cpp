@@ -14,8 +14,7 @@ void MemberProtocolViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   setTitle(kTitle);
   UserScreenKit::applyRedLook(*this);
-  std::weak_ptr<MemberProtocolViewController> weak =
-      std::static_pointer_cast<MemberProtocolViewController>(shared_from_this());
+  std::weak_ptr<MemberProtocolViewController> weak = sharedFromThisAs<MemberProtocolViewController>();
   navigationItem()->setLeftBarButtonItem(UserScreenKit::backItem([weak](ui::BarButtonItem&) {
     if (auto self = weak.lock()) self->butClick();
   }));
@@ -25,7 +24,7 @@ void MemberProtocolViewController::viewDidLoad() {
   view()->addSubview(webView_);
 
   requestClient_ = NetWorkClient::create();
-  requestClient_->setDelegate(std::static_pointer_cast<MemberProtocolViewController>(shared_from_this()));
+  requestClient_->setDelegate(sharedFromThisAs<MemberProtocolViewController>());
   requestClient_->requestGetWithParameters(UserScreenKit::kServicesPath, {{"OPT", "6004"}});
 }
 

@@ -49,7 +49,7 @@ void OpenLockViewController::initData() {
 }
 
 void OpenLockViewController::initView() {
-  auto self = std::static_pointer_cast<OpenLockViewController>(shared_from_this());
+  auto self = sharedFromThisAs<OpenLockViewController>();
   auto root = view();
   const double w = root->frame().width();
   const double h = root->frame().height();
@@ -129,7 +129,7 @@ void OpenLockViewController::gestureLockViewDidEndWithPasscode(GestureLockView&,
     const auto subviews = root->subviews();
     for (const auto& subview : subviews)
       if (std::dynamic_pointer_cast<ui::Label>(subview)) subview->removeFromSuperview();
-    auto self = std::static_pointer_cast<OpenLockViewController>(shared_from_this());
+    auto self = sharedFromThisAs<OpenLockViewController>();
     const ui::Point middle{root->frame().width() / 2, root->frame().height() / 2};
     ui::View::animate(
         kUnlockAnimation, [&] { headView_->setCenter(middle); }, [self](bool) { self->login(); });
@@ -168,8 +168,7 @@ void OpenLockViewController::lockOut() {
     if (std::dynamic_pointer_cast<ui::Label>(subview) && subview->tag() != kNameTag)
       subview->removeFromSuperview();
   lockView_->setUserInteractionEnabled(false);
-  ui::AlertView::create("提示", kLockedOutMessage,
-                        std::static_pointer_cast<OpenLockViewController>(shared_from_this()), "确定")
+  ui::AlertView::create("提示", kLockedOutMessage, sharedFromThisAs<OpenLockViewController>(), "确定")
       ->show();
 }
 
@@ -189,7 +188,7 @@ void OpenLockViewController::login() {
   }
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<OpenLockViewController>(shared_from_this()));
+    requestClient_->setDelegate(sharedFromThisAs<OpenLockViewController>());
   }
   requestClient_->requestGetWithParameters(UserScreenKit::kServicesPath,
                                            LoginParameters::loginParametersWithNamePwd(*account, *password));
@@ -241,7 +240,7 @@ void OpenLockViewController::networkError() {
 }
 
 void OpenLockViewController::failAfterDelay() {
-  auto self = std::static_pointer_cast<OpenLockViewController>(shared_from_this());
+  auto self = sharedFromThisAs<OpenLockViewController>();
   base::RunLoop::main().after(kFailureDelay, [self] { self->otherBtnClick(); });
 }
 
@@ -283,8 +282,7 @@ void OpenLockViewController::installFreshFrame() {
 }
 
 void OpenLockViewController::forgetBtnClick() {
-  std::weak_ptr<OpenLockViewController> weak =
-      std::static_pointer_cast<OpenLockViewController>(shared_from_this());
+  std::weak_ptr<OpenLockViewController> weak = sharedFromThisAs<OpenLockViewController>();
   auto login = LoginViewController::create();
   // Closing that login without logging in must not leave the remembered session usable.
   login->setCloseHandler([weak] {

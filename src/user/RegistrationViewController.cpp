@@ -50,8 +50,7 @@ void RegistrationViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   initNavigationBar();
   initContent();
-  std::weak_ptr<RegistrationViewController> weak =
-      std::static_pointer_cast<RegistrationViewController>(shared_from_this());
+  std::weak_ptr<RegistrationViewController> weak = sharedFromThisAs<RegistrationViewController>();
   auto& center = base::NotificationCenter::defaultCenter();
   keyboardShowObserver_ =
       center.observe("UIKeyboardWillShowNotification", [weak](const base::Notification& notification) {
@@ -66,15 +65,14 @@ void RegistrationViewController::viewDidLoad() {
 void RegistrationViewController::initNavigationBar() {
   setTitle(kTitle);
   UserScreenKit::applyRedLook(*this);
-  std::weak_ptr<RegistrationViewController> weak =
-      std::static_pointer_cast<RegistrationViewController>(shared_from_this());
+  std::weak_ptr<RegistrationViewController> weak = sharedFromThisAs<RegistrationViewController>();
   navigationItem()->setLeftBarButtonItem(UserScreenKit::backItem([weak](ui::BarButtonItem&) {
     if (auto self = weak.lock()) self->backClick();
   }));
 }
 
 void RegistrationViewController::initContent() {
-  auto self = std::static_pointer_cast<RegistrationViewController>(shared_from_this());
+  auto self = sharedFromThisAs<RegistrationViewController>();
   std::weak_ptr<RegistrationViewController> weak = self;
   auto root = view();
   const double w = root->bounds().width();
@@ -175,7 +173,7 @@ void RegistrationViewController::viewWillDisappear(bool animated) {
 std::shared_ptr<NetWorkClient> RegistrationViewController::client(std::shared_ptr<NetWorkClient>& slot) {
   if (!slot) {
     slot = NetWorkClient::create();
-    slot->setDelegate(std::static_pointer_cast<RegistrationViewController>(shared_from_this()));
+    slot->setDelegate(sharedFromThisAs<RegistrationViewController>());
   }
   return slot;
 }
@@ -379,7 +377,6 @@ void RegistrationViewController::keyboardWillShow(const base::Notification&) {
 
 void RegistrationViewController::keyboardWillHide(const base::Notification&) {
   if (view()->isHidden()) return;
-  ui::View::animate(kKeyboardAnimation, [&] {
-    passWindow_->setDelegate1(std::static_pointer_cast<RegistrationViewController>(shared_from_this()));
-  });
+  ui::View::animate(kKeyboardAnimation,
+                    [&] { passWindow_->setDelegate1(sharedFromThisAs<RegistrationViewController>()); });
 }

@@ -29,7 +29,7 @@ void RetrievePasswordViewController::initData() {
 void RetrievePasswordViewController::initView() {
   setTitle(kTitle);
   UserScreenKit::applyRedLook(*this);
-  auto self = std::static_pointer_cast<RetrievePasswordViewController>(shared_from_this());
+  auto self = sharedFromThisAs<RetrievePasswordViewController>();
   std::weak_ptr<RetrievePasswordViewController> weak = self;
   navigationItem()->setLeftBarButtonItem(UserScreenKit::backItem([weak](ui::BarButtonItem&) {
     if (auto screen = weak.lock()) screen->backClick();
@@ -90,7 +90,7 @@ void RetrievePasswordViewController::verificationClick() {
   smsCountdown_ = SmsCountdown::startOnButton(verificationBtn_);
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<RetrievePasswordViewController>(shared_from_this()));
+    requestClient_->setDelegate(sharedFromThisAs<RetrievePasswordViewController>());
   }
   requestClient_->requestGetWithParameters(UserScreenKit::kServicesPath, {{"OPT", "6005"}, {"name", phone}});
 }

@@ -26,7 +26,7 @@ void RetrieveThreeViewController::viewDidLoad() {
 void RetrieveThreeViewController::initView() {
   setTitle(kTitle);
   UserScreenKit::applyRedLook(*this);
-  auto self = std::static_pointer_cast<RetrieveThreeViewController>(shared_from_this());
+  auto self = sharedFromThisAs<RetrieveThreeViewController>();
   std::weak_ptr<RetrieveThreeViewController> weak = self;
   navigationItem()->setLeftBarButtonItem(UserScreenKit::backItem(
       [weak](ui::BarButtonItem&) {
@@ -95,7 +95,7 @@ void RetrieveThreeViewController::signClick() {
   submitBtn_->setEnabled(false);
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<RetrieveThreeViewController>(shared_from_this()));
+    requestClient_->setDelegate(sharedFromThisAs<RetrieveThreeViewController>());
   }
   requestClient_->requestGetWithParameters(
       UserScreenKit::kServicesPath,
@@ -115,8 +115,7 @@ void RetrieveThreeViewController::httpResponseSuccessDataTaskDidSuccessWithObjec
   defaults.setDefaultUserPassword("");
   defaults.setDefaultHeaderImageUrl("");
   defaults.setDefaultUserNoPassword(sentPassword_);
-  std::weak_ptr<RetrieveThreeViewController> weak =
-      std::static_pointer_cast<RetrieveThreeViewController>(shared_from_this());
+  std::weak_ptr<RetrieveThreeViewController> weak = sharedFromThisAs<RetrieveThreeViewController>();
   base::RunLoop::main().after(kLoginDelay, [weak] {
     auto self = weak.lock();
     if (!self) return;

@@ -22,9 +22,7 @@ void applyRedLook(ui::ViewController& screen) {
 }
 
 std::shared_ptr<ui::BarButtonItem> backItem(ui::BarButtonItem::Action action, int tag) {
-  auto item = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain, std::move(action));
-  item->setTintColor(ui::Color::whiteColor());
+  auto item = backArrowItem(std::move(action));
   item->setTag(tag);
   return item;
 }

@@ -51,8 +51,7 @@ void VerifyPasswordViewController::initNavigationBar() {
     bar->setTitleTextAttributes(
         ui::TextAttributes{ui::Font::fontWithNameSize("Arial-BoldMT", 18), ui::Color::whiteColor(), {}});
   }
-  std::weak_ptr<VerifyPasswordViewController> weak =
-      std::static_pointer_cast<VerifyPasswordViewController>(shared_from_this());
+  std::weak_ptr<VerifyPasswordViewController> weak = sharedFromThisAs<VerifyPasswordViewController>();
   auto back = UserScreenKit::backItem(
       [weak](ui::BarButtonItem& item) {
         if (auto self = weak.lock()) self->butClick(item.tag());
@@ -63,7 +62,7 @@ void VerifyPasswordViewController::initNavigationBar() {
 }
 
 void VerifyPasswordViewController::initContentView() {
-  auto self = std::static_pointer_cast<VerifyPasswordViewController>(shared_from_this());
+  auto self = sharedFromThisAs<VerifyPasswordViewController>();
   std::weak_ptr<VerifyPasswordViewController> weak = self;
   auto root = view();
   const double w = root->frame().width();

@@ -46,8 +46,7 @@ void registerSuccessViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   setTitle(kTitle);
   UserScreenKit::applyRedLook(*this);
-  std::weak_ptr<registerSuccessViewController> weak =
-      std::static_pointer_cast<registerSuccessViewController>(shared_from_this());
+  std::weak_ptr<registerSuccessViewController> weak = sharedFromThisAs<registerSuccessViewController>();
   navigationItem()->setLeftBarButtonItem(UserScreenKit::backItem(
       [weak](ui::BarButtonItem&) {
         if (auto self = weak.lock()) self->butClick();
@@ -59,7 +58,7 @@ void registerSuccessViewController::viewDidLoad() {
   const double w = root->bounds().width();
   const ui::Color softGrey = ui::Color::rgb255(166, 166, 166);
   const ui::Color grey = ui::Color::rgb255(128, 128, 128);
-  auto self = std::static_pointer_cast<registerSuccessViewController>(shared_from_this());
+  auto self = sharedFromThisAs<registerSuccessViewController>();
 
   // The icon and the greeting are centred together.
   const double textWidth = ui::TextMeasure::sizeOfText(kGreeting, ui::Font::systemFontOfSize(29)).width;

@@ -39,6 +39,8 @@ TEST(AppOptions, RefusesWhatItCannotUseWithALineNamingTheOption) {
       {{"--screen", "0x568"}, "--screen"},
       {{"--screen", "320x-5"}, "--screen"},
       {{"--screen", "320x568x2"}, "--screen"},
+      {{"--screen", "239x568"}, "--screen"},
+      {{"--screen", "320x319"}, "--screen"},
       {{"tour.txt"}, "tour.txt"},
   };
   for (const auto& c : cases) {
@@ -47,6 +49,18 @@ TEST(AppOptions, RefusesWhatItCannotUseWithALineNamingTheOption) {
     EXPECT_NE(parsed.error.find(c.named), std::string::npos) << parsed.error;
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
   }
+}
+
+TEST(AppOptions, HelpInEitherFormAndTheSmallestScreen) {
+  for (const char* option : {"--help", "-h"}) {
+    const auto parsed = AppOptions::parse({"--screen", "320x568", option, "--bogus"}, "/default");
+    ASSERT_TRUE(parsed.ok()) << option;
+    EXPECT_TRUE(parsed.options->help);
+  }
+  const auto smallest = AppOptions::parse({"--screen", "240x320"}, "/default");
+  ASSERT_TRUE(smallest.ok()) << smallest.error;
+  EXPECT_FALSE(smallest.options->help);
+  EXPECT_EQ(smallest.options->screen, (ui::Size{240, 320}));
 }
 
 TEST(AppOptions, DataFolderFollowsTheDesktopConvention) {

@@ -103,10 +103,11 @@ TEST_F(ProgramTest, AFailedExpectEndsWithOneAndTheTextsOnScreen) {
 TEST_F(ProgramTest, WrongOptionsSettingsOrScriptEndWithTwoAndOneLine) {
   std::ofstream(folder_ / "plain-http.json") << R"({"api_base_address": "http://example.com"})";
   const auto badScript = folder_ / "bad.txt";
-  std::ofstream(badScript) << "tap 登录\nswipe left\n";
+  std::ofstream(badScript) << "tap 登录\nfling left\n";
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},
       {"--screen", "wide"},
+      {"--screen", "200x320"},
       {"--settings", "/nonexistent/settings.json"},
       {"--settings", (folder_ / "plain-http.json").string()},
       {"--script", (folder_ / "missing.txt").string()},
@@ -119,7 +120,29 @@ TEST_F(ProgramTest, WrongOptionsSettingsOrScriptEndWithTwoAndOneLine) {
     EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << result.output;
     EXPECT_EQ(result.output.rfind("qinglan: ", 0), 0u) << result.output;
   }
-  EXPECT_NE(run(cases.back()).output.find("line 2: unknown command \"swipe\""), std::string::npos);
+  EXPECT_NE(run(cases.back()).output.find("line 2: unknown command \"fling\""), std::string::npos);
+}
+
+TEST_F(ProgramTest, HelpPrintsTheUsageAndEndsWell) {
+  for (const char* option : {"--help", "-h"}) {
+    auto result = run({option});
+    EXPECT_EQ(result.code, 0) << option << ": " << result.output;
+    EXPECT_EQ(result.output.rfind("usage: qinglan ", 0), 0u) << result.output;
+  }
+}
+
+TEST_F(ProgramTest, UnknownSettingsKeysAreWarnedAboutByName) {
+  Json settings = Json::parse(std::ifstream(folder_ / "settings.json"));
+  settings["servce_hotline"] = "400-000-0001";
+  const auto path = folder_ / "typo.json";
+  std::ofstream(path) << settings.dump();
+  auto args = standardArgs(writeScript("wait 0\n"));
+  args[1] = path.string();
+  auto result = run(args);
+  EXPECT_EQ(result.code, 0) << result.output;
+  EXPECT_NE(result.output.find("qinglan: settings: unknown key \"servce_hotline\" in " + path.string()),
+            std::string::npos)
+      << result.output;
 }
 
 }  // namespace

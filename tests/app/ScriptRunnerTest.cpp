@@ -1,6 +1,8 @@
 #include "app/ScriptRunner.h"
 
 #include <cairo.h>
+#include "app/Program.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,10 +12,12 @@
 #include "core/session/AppDefaultUtil.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/PhotoAlbum.h"
+#include "invest/FinancialDetailsViewController.h"
 #include "platform/services/PushService.h"
 #include "platform/services/ShareService.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AppDelegate.h"
 #include "shell/GuideViewController.h"
@@ -28,6 +32,8 @@ class ScriptRunnerTest : public support::AppFixture {
   void SetUp() override {
     support::AppFixture::SetUp();
     shots_ = dataDir_ / "shots";
+    // The application as the program runs it, with every screen built so far.
+    registerScreens();
     launch();
   }
 
@@ -80,6 +86,46 @@ TEST_F(ScriptRunnerTest, ATapOrTypeThatCannotActFailsWithTheReason) {
   EXPECT_NE(out_.str().find("tap: "), std::string::npos) << out_.str();
   EXPECT_EQ(play("type 13800000000"), ScriptRunner::kFailed);
   EXPECT_NE(out_.str().find("no text input is being edited"), std::string::npos) << out_.str();
+}
+
+TEST_F(ScriptRunnerTest, SwipesMoveTheTabbedListsAndRefuseWhenNothingMoves) {
+  // Swiped left the products give way to the transfer market; swiped right they come back.
+  ASSERT_EQ(play("tap 投资\nswipe left\nexpect 青岚季盈 QL-0988 债权"), ScriptRunner::kSuccess) << out_.str();
+  ASSERT_EQ(play("swipe right"), ScriptRunner::kSuccess) << out_.str();
+  EXPECT_FALSE(driver().showsText("青岚季盈 QL-0988 债权"));
+
+  ASSERT_EQ(play("tap 我"), ScriptRunner::kSuccess) << out_.str();
+  EXPECT_EQ(play("swipe left"), ScriptRunner::kFailed);
+  EXPECT_NE(out_.str().find("swipe: nothing on screen moves when swiped left"), std::string::npos)
+      << out_.str();
+}
+
+TEST_F(ScriptRunnerTest, PictureOnlyButtonsAreTappedByTheirLabels) {
+  // The detail takes its title from its answer; its bar with the calculator comes a moment later.
+  ASSERT_EQ(
+      play(
+          "tap 投资\nexpect 青岚季盈 QL-1021\ntap 青岚季盈 QL-1021\nwait 1\nexpect 青岚季盈 QL-1021\nwait 1"),
+      ScriptRunner::kSuccess)
+      << out_.str();
+  ASSERT_TRUE(driver().topControllerAs<FinancialDetailsViewController>());
+  ASSERT_EQ(play("tap 返回\nwait 1"), ScriptRunner::kSuccess) << out_.str();
+  EXPECT_FALSE(driver().topControllerAs<FinancialDetailsViewController>());
+  ASSERT_EQ(
+      play("tap 青岚季盈 QL-1021\nwait 1\nexpect 青岚季盈 QL-1021\nwait 1\ntap 计算器\nexpect 收益计算"),
+      ScriptRunner::kSuccess)
+      << out_.str();
+}
+
+TEST_F(ScriptRunnerTest, AFailedTapListsTheScreenOnceWithEachTextOnOneLine) {
+  auto note = ui::Label::create(ui::Rect(10, 200, 300, 60));
+  note->setNumberOfLines(0);
+  note->setText("第一行\n第二行");
+  delegate_->window()->addSubview(note);
+  EXPECT_EQ(play("tap 没有这个按钮"), ScriptRunner::kFailed);
+  const std::string out = out_.str();
+  EXPECT_NE(out.find("tap: no visible view shows \"没有这个按钮\"\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n  第一行 第二行\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("精选"), out.rfind("精选")) << out;
 }
 
 TEST_F(ScriptRunnerTest, APushArrivesAsAnAlertWhoseButtonsTheScriptTaps) {

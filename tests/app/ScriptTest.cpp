@@ -17,10 +17,11 @@ TEST(Script, ReadsEveryCommandWithItsLineAndSkipsCommentsAndBlanks) {
       "push {\"type\": 2, \"id\": 35}\n"
       "shot home\n"
       "expect 我的账户\n"
-      "shortcut 2");
+      "shortcut 2\n"
+      "swipe up");
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   const auto& c = parsed.script->commands;
-  ASSERT_EQ(c.size(), 8u);
+  ASSERT_EQ(c.size(), 9u);
   EXPECT_EQ(c[0].kind, Kind::tap);
   EXPECT_EQ(c[0].text, "登录");
   EXPECT_EQ(c[0].line, 3);
@@ -38,6 +39,8 @@ TEST(Script, ReadsEveryCommandWithItsLineAndSkipsCommentsAndBlanks) {
   EXPECT_EQ(c[6].line, 9);
   EXPECT_EQ(c[7].kind, Kind::shortcut);
   EXPECT_EQ(c[7].index, 2u);
+  EXPECT_EQ(c[8].kind, Kind::swipe);
+  EXPECT_EQ(c[8].text, "up");
 }
 
 TEST(Script, ReadsTheCommandsForListsGridsAndFormControls) {
@@ -93,6 +96,8 @@ TEST(Script, AMistakeNamesItsLine) {
       {"shortcut 4", "line 1: shortcut takes an index from 0 to 3"},
       {"shortcut -1", "line 1: shortcut takes an index from 0 to 3"},
       {"shortcut loan", "line 1: shortcut takes an index from 0 to 3"},
+      {"swipe sideways", "line 1: swipe takes left, right, up or down"},
+      {"swipe", "line 1: swipe needs an argument"},
   };
   for (const auto& c : cases) {
     const auto parsed = Script::parse(c.text);

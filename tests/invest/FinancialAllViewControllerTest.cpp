@@ -19,19 +19,22 @@ namespace {
 
 class FinancialAllViewControllerTest : public invest_test::InvestFixture {
  protected:
-  std::shared_ptr<FinancialAllViewController> open(long id, long cont = 0) {
+  // `title` is the product's, which the detail hands over.
+  std::shared_ptr<FinancialAllViewController> open(long id, long cont = 0,
+                                                   const std::string& title = "标题") {
     showInNavigation(ui::ViewController::create());
     auto tabs = FinancialAllViewController::create();
     tabs->setCont(cont);
     tabs->setID(id);
-    tabs->setTitle("标题");
+    tabs->setTitle(title);
     navigation_->pushViewController(tabs, false);
     return tabs;
   }
 
   // Opens the tabs and waits for both answers.
-  std::shared_ptr<FinancialAllViewController> openLoaded(long id, long cont = 0) {
-    auto tabs = open(id, cont);
+  std::shared_ptr<FinancialAllViewController> openLoaded(long id, long cont = 0,
+                                                         const std::string& title = "标题") {
+    auto tabs = open(id, cont, title);
     EXPECT_TRUE(runUntil([&] { return tabs->VC3() && tabs->VC3()->tableView(); }));
     driver().advance(1);
     return tabs;
@@ -298,10 +301,10 @@ TEST_F(FinancialAllViewControllerTest, TappedDescriptionPictureIsTheOneEnlarged)
 }
 
 TEST_F(FinancialAllViewControllerTest, ProjectPagesOfBothBorrowerKindsMatchTheirReferences) {
-  openLoaded(1);
+  openLoaded(1, 0, "青岚稳盈 QL2026-A01");
   EXPECT_TRUE(matchesGolden("info_company"));
   navigation_->popViewControllerAnimated(false);
-  openLoaded(2);
+  openLoaded(2, 0, "青岚短盈 QL2026-B02");
   EXPECT_TRUE(matchesGolden("info_personal"));
 }
 

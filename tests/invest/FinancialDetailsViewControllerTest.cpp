@@ -225,7 +225,13 @@ TEST_F(FinancialDetailsViewControllerTest, CalculatorWorksOutIncomeForEachTermUn
       {"months", 0, "12", 12, "10000", "12个月", "1200.00", "11200.00"},
       {"a year", -1, "12", 1, "10000", "1年", "1200.000000", "11200.00"},
       {"thirty years", -1, "12", 30, "1000", "30年", "3600.000000", "4600.00"},
-      {"rate and amount in whole numbers", 1, "9.6", 30, "1000.9", "30天", "7.397260", "1007.40"},
+      // The rate keeps its decimals (the sample products' rates); the amount is read in whole yuan.
+      {"rate with decimals, days", 1, "9.6", 30, "1000.9", "30天", "7.890411", "1007.89"},
+      {"rate with decimals, months", 0, "13.5", 12, "10000", "12个月", "1350.00", "11350.00"},
+      {"rate with decimals, years", -1, "12.8", 1, "10000", "1年", "1280.000000", "11280.00"},
+      {"rate with two decimals, days", 1, "13.20", 90, "5000", "90天", "162.739726", "5162.74"},
+      {"rate with two decimals, months", 0, "10.80", 6, "20000", "6个月", "1080.00", "21080.00"},
+      {"rate with two decimals, years", -1, "11.50", 2, "3000", "2年", "690.000000", "3690.00"},
       // Single precision would give 132098.98 here.
       {"money in double precision", 0, "12", 7, "123457", "7个月", "8641.99", "132098.99"},
       {"unknown unit", 2, "12", 6, "1000", "", "", ""},
@@ -234,10 +240,12 @@ TEST_F(FinancialDetailsViewControllerTest, CalculatorWorksOutIncomeForEachTermUn
     SCOPED_TRACE(c.name);
     server_->setFixture("4004", product({{"period_unit", c.unit}, {"aprStr", c.rate}, {"period", c.period}}));
     auto detail = openLoaded(7);
-    driver().tap("jisuanqi");
+    // The picture-only button is found by what it does.
+    driver().tap("计算器");
     auto calculator = detail->calculate();
     ASSERT_TRUE(calculator);
     EXPECT_TRUE(calculator->calculateField()->isFirstResponder());
+    EXPECT_EQ(ui::Keyboard::layout(), ui::Keyboard::Layout::numberPad);
     EXPECT_EQ(calculator->earningNumber()->text(), c.rate);
     EXPECT_EQ(calculator->financialTime()->text(), c.term);
     EXPECT_EQ(calculator->expectedEarningNumber()->text(), "");

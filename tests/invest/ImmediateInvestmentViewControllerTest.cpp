@@ -9,6 +9,7 @@
 #include "invest/InvestFixture.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "shell/PushWebViewController.h"
 #include "shell/ScreenFactory.h"
 
@@ -177,6 +178,46 @@ TEST_F(ImmediateInvestmentViewControllerTest, AmountIsCheckedAgainstTheMinimumAn
   }
 }
 
+TEST_F(ImmediateInvestmentViewControllerTest, LargeAmountsAreComparedToTheYuan) {
+  struct Case {
+    const char* minimum;
+    const char* open;
+    const char* typed;
+    bool refused;
+  };
+  // Above 16777216 single precision makes neighbouring whole amounts equal.
+  const Case cases[] = {
+      {"100.00", "20000000.00", "20000000", false},
+      {"100.00", "20000000.00", "20000001", true},
+      {"100.00", "16777217.00", "16777218", true},
+      {"100.00", "16777217", "16777217", false},
+      {"16777217.00", "30000000.00", "16777216", true},
+      {"16777217.00", "30000000.00", "16777217", false},
+      {"100.00", "9007199254740990.00", "9007199254740991", true},
+      {"100.00", "99.99", "100", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.minimum) + " " + c.open + " " + c.typed);
+    server_->setFixture("4005", Json{{"error", "0"},
+                                     {"title", "大额标"},
+                                     {"minTenderedSum", c.minimum},
+                                     {"investmentAmount", c.open},
+                                     {"availableBalance", "0"}});
+    ui::MessageHUD::reset();
+    auto bidding = openBidding(3);
+    ASSERT_TRUE(bidding->field());
+    driver().type(bidding->field(), c.typed);
+    driver().tap("立即投资");
+    if (c.refused) {
+      EXPECT_EQ(lastHud(), ImmediateInvestmentViewController::kOutOfBounds);
+      EXPECT_EQ(navigation_->topViewController(), bidding);
+    } else {
+      EXPECT_TRUE(ui::MessageHUD::history().empty());
+      EXPECT_TRUE(topPage());
+    }
+  }
+}
+
 TEST_F(ImmediateInvestmentViewControllerTest, WithoutAnOpenAmountEveryAmountIsRefused) {
   Json answer = {{"error", "0"}, {"title", "测试标"}, {"minTenderedSum", "100.00"}, {"availableBalance", 10}};
   server_->setFixture("4005", answer);
@@ -292,6 +333,30 @@ TEST_F(ImmediateInvestmentViewControllerTest, OneTimeOutAlertPerAppearance) {
   ASSERT_TRUE(runUntil([&] { return bidding->network() == 2; }));
   driver().advance(1);
   EXPECT_TRUE(driver().alerts().empty());
+}
+
+TEST_F(ImmediateInvestmentViewControllerTest, BackArrowIsFoundByItsLabelAndTheAmountTakesTheNumberPad) {
+  auto bidding = openBidding(1);
+  driver().tap(bidding->field());
+  EXPECT_EQ(ui::Keyboard::layout(), ui::Keyboard::Layout::numberPad);
+  ASSERT_TRUE(driver().tap("返回"));
+  driver().advance(1);
+  EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+}
+
+TEST_F(ImmediateInvestmentViewControllerTest, TitleKeepsOneLookAfterTheConfirmationPage) {
+  auto bidding = openBidding(1);
+  auto bar = navigation_->navigationBar();
+  const ui::TextAttributes first = bar->titleTextAttributes();
+  ASSERT_TRUE(first.font);
+  EXPECT_EQ(first.font->pointSize(), 20);
+  confirm("100");
+  ASSERT_TRUE(topPage());
+  driver().advance(1);
+  navigation_->popViewControllerAnimated(false);
+  driver().advance(1);
+  ASSERT_EQ(navigation_->topViewController(), bidding);
+  EXPECT_EQ(bar->titleTextAttributes(), first);
 }
 
 TEST_F(ImmediateInvestmentViewControllerTest, BiddingScreenMatchesItsReference) {

@@ -58,7 +58,20 @@ TEST(QinglanServerProgram, RefusesUnknownOptionsAndBadSettings) {
            {"--bogus"}, {"--port", "http"}, {"--settings", "/nonexistent/settings.json"}}) {
     Program program(args);
     ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.firstLine(10).rfind("qinglan-server: ", 0), 0u) << args[0];
     EXPECT_EQ(program.waitForExit(10), 2) << args[0];
+  }
+  Program bogus({"--bogus"});
+  ASSERT_TRUE(bogus.started());
+  EXPECT_EQ(bogus.firstLine(10), "qinglan-server: unknown option --bogus");
+}
+
+TEST(QinglanServerProgram, HelpPrintsTheUsageAndEndsWell) {
+  for (const char* option : {"--help", "-h"}) {
+    Program program({option});
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.firstLine(10).rfind("usage: qinglan-server ", 0), 0u) << option;
+    EXPECT_EQ(program.waitForExit(10), 0) << option;
   }
 }
 

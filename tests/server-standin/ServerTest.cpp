@@ -6,8 +6,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "platform/base/BuildSettings.h"
@@ -761,6 +765,62 @@ TEST_F(ServerTest, ServesRedemptionCodesByPlainCodeOnly) {
     const Reply refused = rawGet(target);
     EXPECT_EQ(refused.status, 404) << target;
     EXPECT_EQ(refused.body.find("\x89PNG"), std::string::npos) << target;
+  }
+}
+
+TEST_F(ServerTest, OnlyAnswersAboveOneKilobyteAreCompressed) {
+  const std::string tok = token();
+  struct Case {
+    std::map<std::string, std::string> params;
+    bool compressed;
+  };
+  const Case cases[] = {
+      {tokenParams(), false},
+      {{{"OPT", "6004"}, {"access_token", tok}}, false},
+      {{{"OPT", "4001"}, {"access_token", tok}, {"currPage", "1"}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.params.at("OPT"));
+    const std::string target = std::string(Server::kApiPath) + "?" + signedQuery(completed(c.params), kKey);
+    const std::string raw = standintest::rawExchange(
+        server_->port(), "GET " + target +
+                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nAccept-Encoding: gzip, "
+                             "deflate\r\n\r\n");
+    const std::string head = raw.substr(0, raw.find("\r\n\r\n"));
+    ASSERT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << head;
+    EXPECT_EQ(head.find("Content-Encoding: gzip") != std::string::npos, c.compressed) << head;
+    EXPECT_NE(head.find("Content-Type: text/plain; charset=utf-8"), std::string::npos) << head;
+    if (!c.compressed) {
+      EXPECT_EQ(parseRawReply(raw).json().value("error", -1), 0) << raw;
+    }
+  }
+}
+
+// Every picture the sample answers name (a server path of an image) is one the stand-in serves, so no
+// screen shows a blank where a picture should be.
+TEST_F(ServerTest, SampleAnswersNameOnlyPicturesTheStandinServes) {
+  std::set<std::string> pictures;
+  std::function<void(const Json&)> collect = [&](const Json& value) {
+    if (value.is_string()) {
+      const std::string text = value.get<std::string>();
+      if (text.starts_with("/") && (text.ends_with(".png") || text.ends_with(".jpg"))) pictures.insert(text);
+    }
+    if (value.is_structured()) {
+      for (const auto& item : value) collect(item);
+    }
+  };
+  for (const auto& entry : std::filesystem::directory_iterator(options_.fixturesDir)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    const Json fixture = Json::parse(in, nullptr, false);
+    ASSERT_FALSE(fixture.is_discarded()) << entry.path();
+    collect(fixture);
+  }
+  ASSERT_GE(pictures.size(), 4u);
+  for (const auto& path : pictures) {
+    const Reply picture = standintest::get(server_->baseAddress() + path);
+    EXPECT_EQ(picture.status, 200) << path;
+    EXPECT_EQ(picture.contentType, "image/png") << path;
   }
 }
 

@@ -352,7 +352,12 @@ TEST_F(AppDelegateTest, LinksOpenTheirScreensAndMalformedOnesNothing) {
       {"zuvodozude://quendaldaiiosQrCode$$", false, std::nullopt, nullptr},
       {"zuvodozude://quendaldaiios$$", true, std::nullopt, nullptr},
       {"zuvodozude://quendaldaiios", true, std::nullopt, nullptr},
-      {"ZUVODOZUDE://quendaldaiios$$ABC", true, std::nullopt, nullptr},
+      // The scheme is matched without regard to case; the rest of the link is not.
+      {"ZUVODOZUDE://quendaldaiios$$ABC", true, "RegistrationViewController",
+       Json{{"dddd", 1}, {"stringID", "ABC"}}},
+      {"Zuvodozude://quendaldaiiosQrCode$$0712345", true, "ErWeiMaVCtr",
+       Json{{"tubId", "07"}, {"userId", "12345"}, {"typeId", "1"}}},
+      {"zuvodozude://QUENDALDAIIOS$$ABC", true, std::nullopt, nullptr},
       {"zuvodozude://other$$ABC", true, std::nullopt, nullptr},
       {"https://example.com/quendaldaiios$$ABC", true, std::nullopt, nullptr},
   };

@@ -105,9 +105,10 @@ TEST_F(OpenLockViewControllerTest, CorrectPatternLogsInSilentlyAndCloses) {
   EXPECT_EQ(record->userId(), "10086");
   EXPECT_EQ(record->userName(), "青岚用户8866");
   EXPECT_EQ(record->isLogin(), "1");
-  EXPECT_EQ(record->userImg(), base::BuildSettings::current().apiBaseAddress + "/images/head/10086.png");
+  EXPECT_EQ(record->userImg(),
+            base::BuildSettings::current().apiBaseAddress + "/upload/images/head_10086.png");
   EXPECT_EQ(record->userCreditRating(),
-            base::BuildSettings::current().apiBaseAddress + "/images/credit/AA.png");
+            base::BuildSettings::current().apiBaseAddress + "/upload/images/credit_AA.png");
   EXPECT_EQ(record->availableBalance(), "12580.50");
   EXPECT_TRUE(defaults().isBankAccount());
   EXPECT_FALSE(defaults().isAuditmaticStatu());

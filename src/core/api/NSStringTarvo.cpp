@@ -86,7 +86,9 @@ bool isEmpty(std::string_view text) {
 std::string md5(std::string_view text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
+  // Fetched once: looking the algorithm up costs as much as digesting a whole request.
+  static EVP_MD* const kMd5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  if (!kMd5 || EVP_Digest(text.data(), text.size(), digest, &length, kMd5, nullptr) != 1) return {};
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   out.reserve(length * 2);

@@ -1,6 +1,9 @@
 #include "core/api/NetWorkClient.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "core/api/NSStringTarvo.h"
@@ -17,38 +20,8 @@
 
 namespace {
 
-// Code points of a UTF-8 text; a byte that starts no valid sequence stands for itself.
-std::u32string codePoints(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > text.size()) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    char32_t cp = len == 1 ? c : c & (0x7F >> len);
-    bool valid = true;
-    for (int k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += len;
-  }
-  return out;
-}
-
-bool isDigit(char32_t c) {
-  return c >= U'0' && c <= U'9';
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
 }
 
 // Clients share one session per base address, so their requests reuse connections.
@@ -112,8 +85,8 @@ Params NetWorkClient::completedParameters(const Params& parameters) {
   }
   const auto opt = parameters.find("OPT");
   const bool isTokenRequest = opt != parameters.end() && opt->second == "9000";
-  if (!isTokenRequest && !isTokenNeedUpdate()) {
-    query["access_token"] = store::CredentialStore::standard().get("access_token").value_or("");
+  if (!isTokenRequest) {
+    if (auto token = currentToken()) query["access_token"] = std::move(*token);
   }
   query["nonce"] = retbitStringWithNum(getRandomNumberTo(1, 32));
   query["version"] = "v2";
@@ -161,24 +134,31 @@ void NetWorkClient::cancel() {
 }
 
 bool NetWorkClient::isTokenNeedUpdate() {
-  const auto token = store::CredentialStore::standard().get("access_token");
-  if (!token || token->empty()) return true;
+  return !currentToken();
+}
+
+std::optional<std::string> NetWorkClient::currentToken() {
+  auto token = store::CredentialStore::standard().get("access_token");
+  if (!token || token->empty()) return std::nullopt;
   const auto expireText = store::SettingsStore::standard().string("expire_time");
-  if (!expireText) return true;
+  if (!expireText) return std::nullopt;
   const auto expiry = base::parseDate(*expireText, "yyyyMMddHHmmss", base::TimeZone::utc());
-  if (!expiry) return true;
+  if (!expiry) return std::nullopt;
   // The server writes the expiry as a wall-clock time of the device's own zone.
   const auto& clock = base::Clock::current();
   const double now = clock.now();
-  return *expiry < now + clock.timeZone().offsetAt(now);
+  if (*expiry < now + clock.timeZone().offsetAt(now)) return std::nullopt;
+  return token;
 }
 
 bool NetWorkClient::isNetworkEnabled() const {
   return net::Reachability::shared().isReachable();
 }
 
-int NetWorkClient::numericCompare(std::string_view a, std::string_view b) {
-  const std::u32string x = codePoints(a), y = codePoints(b);
+int NetWorkClient::numericCompare(std::string_view x, std::string_view y) {
+  // Compared in place on the UTF-8 bytes: their order is the order of the code points, and no byte of a
+  // multi-byte sequence is an ASCII digit, so the digit runs are found the same way.
+  auto byte = [](std::string_view s, size_t k) { return static_cast<unsigned char>(s[k]); };
   size_t i = 0, j = 0;
   while (i < x.size() && j < y.size()) {
     if (isDigit(x[i]) && isDigit(y[j])) {
@@ -186,8 +166,8 @@ int NetWorkClient::numericCompare(std::string_view a, std::string_view b) {
       while (ie < x.size() && isDigit(x[ie])) ++ie;
       while (je < y.size() && isDigit(y[je])) ++je;
       size_t is = i, js = j;
-      while (is + 1 < ie && x[is] == U'0') ++is;
-      while (js + 1 < je && y[js] == U'0') ++js;
+      while (is + 1 < ie && x[is] == '0') ++is;
+      while (js + 1 < je && y[js] == '0') ++js;
       const size_t lx = ie - is, ly = je - js;
       if (lx != ly) return lx < ly ? -1 : 1;
       for (size_t k = 0; k < lx; ++k) {
@@ -197,7 +177,7 @@ int NetWorkClient::numericCompare(std::string_view a, std::string_view b) {
       j = je;
       continue;
     }
-    if (x[i] != y[j]) return x[i] < y[j] ? -1 : 1;
+    if (x[i] != y[j]) return byte(x, i) < byte(y, j) ? -1 : 1;
     ++i;
     ++j;
   }
@@ -207,43 +187,76 @@ int NetWorkClient::numericCompare(std::string_view a, std::string_view b) {
 
 namespace {
 
-std::vector<std::pair<std::string, std::string>> sortedEntries(const Params& parameters) {
-  std::vector<std::pair<std::string, std::string>> entries;  // entry text, encoded entry text
-  entries.reserve(parameters.size());
+// The entries "key=value" in numeric-aware order; sorted as views of one buffer, so the sort moves no
+// text and compares in place.
+struct SortedEntries {
+  std::string buffer;
+  std::vector<std::pair<const Params::value_type*, std::string_view>> entries;  // parameter, "key=value"
+};
+
+SortedEntries sortedEntries(const Params& parameters) {
+  SortedEntries sorted;
+  std::size_t size = 0;
+  for (const auto& [key, value] : parameters) size += key.size() + value.size() + 1;
+  sorted.buffer.reserve(size);
+  std::vector<std::size_t> offsets;
+  offsets.reserve(parameters.size());
   for (const auto& [key, value] : parameters) {
-    entries.emplace_back(key + "=" + value, key + "=" + base::percentEncode(value));
+    offsets.push_back(sorted.buffer.size());
+    sorted.buffer.append(key).append(1, '=').append(value);
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const auto& l, const auto& r) {
-    return NetWorkClient::numericCompare(l.first, r.first) < 0;
+  sorted.entries.reserve(parameters.size());
+  std::size_t n = 0;
+  for (const auto& parameter : parameters) {
+    const std::size_t length = parameter.first.size() + parameter.second.size() + 1;
+    sorted.entries.emplace_back(&parameter, std::string_view(sorted.buffer).substr(offsets[n++], length));
+  }
+  std::stable_sort(sorted.entries.begin(), sorted.entries.end(), [](const auto& l, const auto& r) {
+    return NetWorkClient::numericCompare(l.second, r.second) < 0;
   });
-  return entries;
+  return sorted;
 }
 
 }  // namespace
 
 std::string NetWorkClient::sortWithDic(const Params& parameters) {
+  const SortedEntries sorted = sortedEntries(parameters);
   std::string query;
-  for (const auto& entry : sortedEntries(parameters)) {
+  query.reserve(sorted.buffer.size() + sorted.entries.size());
+  for (const auto& entry : sorted.entries) {
     if (!query.empty()) query += '&';
-    query += entry.first;
+    query += entry.second;
   }
   return query;
 }
 
 std::string NetWorkClient::getparamUrl(const Params& parameters, const std::string& path) {
+  const SortedEntries sorted = sortedEntries(parameters);
   std::string query, encoded;
-  for (const auto& entry : sortedEntries(parameters)) {
-    if (!query.empty()) {
+  query.reserve(sorted.buffer.size() + sorted.entries.size() + 32);
+  encoded.reserve(path.size() + 2 * sorted.buffer.size() + 48);
+  encoded += path;
+  encoded += '?';
+  bool first = true;
+  for (const auto& [parameter, entry] : sorted.entries) {
+    if (!first) {
       query += '&';
       encoded += '&';
     }
-    query += entry.first;
-    encoded += entry.second;
+    first = false;
+    query += entry;
+    encoded += parameter->first;
+    encoded += '=';
+    encoded += base::percentEncode(parameter->second);
   }
-  std::string signature = md5HexDigest(query + "&key=" + base::BuildSettings::current().signingKey);
+  query += "&key=";
+  query += base::BuildSettings::current().signingKey;
+  std::string signature = md5HexDigest(query);
   std::transform(signature.begin(), signature.end(), signature.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return path + "?" + encoded + "&sign=" + signature;
+                 [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
+  encoded += "&sign=";
+  encoded += signature;
+  return encoded;
 }
 
 std::string NetWorkClient::md5HexDigest(std::string_view text) {
@@ -260,5 +273,14 @@ int NetWorkClient::getRandomNumberTo(int from, int to) {
 }
 
 std::string NetWorkClient::dateToString() {
-  return base::formatDate(base::Clock::current().now(), "yyyyMMddHHmmss");
+  // Written directly rather than through the pattern reader: every request carries one.
+  const auto& clock = base::Clock::current();
+  const double now = clock.now();
+  const auto local = static_cast<std::time_t>(std::floor(now + clock.timeZone().offsetAt(now)));
+  std::tm civil{};
+  if (!gmtime_r(&local, &civil)) return base::formatDate(now, "yyyyMMddHHmmss");
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", civil.tm_year + 1900, civil.tm_mon + 1,
+                civil.tm_mday, civil.tm_hour, civil.tm_min, civil.tm_sec);
+  return text;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ class NetWorkClient : public std::enable_shared_from_this<NetWorkClient> {
   void failWaitingCallUnreachable();
 
   static bool isTokenNeedUpdate();
+  // The access token while it has not expired; one read of each store.
+  static std::optional<std::string> currentToken();
   bool isNetworkEnabled() const;
 
   // The caller's parameters without empty values, plus "access_token" (unless this is the token

@@ -36,7 +36,7 @@ constexpr Field kFields[] = {
 };
 
 BuildSettings::Result failure(std::string error) {
-  return {std::nullopt, std::move(error)};
+  return {std::nullopt, std::move(error), {}};
 }
 
 std::string quoted(std::string_view key) {
@@ -145,7 +145,7 @@ std::optional<Address> parseBaseAddress(std::string_view s) {
   return a;
 }
 
-// Checks the values; messages name the key and the rule, never the value.
+// Checks the values; messages name the key and the rule, never the value. The caller names the file.
 std::optional<std::string> validate(BuildSettings& s) {
   auto address = parseBaseAddress(s.apiBaseAddress);
   if (!address) {
@@ -246,10 +246,17 @@ BuildSettings::Result BuildSettings::load(const std::string& path) {
     s.*f.member = it->get<std::string>();
   }
   if (auto it = json.find("installed_applications"); it != json.end()) {
-    if (auto error = readSchemes(*it, s.installedApplications)) return failure(std::move(*error));
+    if (auto error = readSchemes(*it, s.installedApplications)) return failure(std::move(*error) + " in " + path);
   }
-  if (auto error = validate(s)) return failure(std::move(*error));
-  return {std::move(s), {}};
+  if (auto error = validate(s)) return failure(std::move(*error) + " in " + path);
+  // A misspelt key would otherwise pass in silence while its value is never read.
+  std::vector<std::string> warnings;
+  for (const auto& [key, value] : json.items()) {
+    const bool known = key == "installed_applications" ||
+                       std::any_of(std::begin(kFields), std::end(kFields), [&key](const Field& f) { return key == f.key; });
+    if (!known) warnings.push_back("settings: unknown key \"" + key + "\" in " + path + " is ignored");
+  }
+  return {std::move(s), {}, std::move(warnings)};
 }
 
 BuildSettings::Result BuildSettings::resolve(const std::vector<std::string>& args, const char* envValue) {
@@ -270,7 +277,7 @@ BuildSettings::Result BuildSettings::resolve(const std::vector<std::string>& arg
   }
   if (path) return load(*path);
   if (envValue && *envValue) return load(envValue);
-  return {standinDefaults(), {}};
+  return {standinDefaults(), {}, {}};
 }
 
 const BuildSettings& BuildSettings::current() {

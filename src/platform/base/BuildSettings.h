@@ -57,6 +57,8 @@ struct BuildSettings {
 struct BuildSettings::Result {
   std::optional<BuildSettings> settings;
   std::string error;
+  // Lines about keys the file holds that no setting reads; the settings are still good.
+  std::vector<std::string> warnings;
   bool ok() const { return settings.has_value(); }
 };
 

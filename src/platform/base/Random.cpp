@@ -2,18 +2,41 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/base/Log.h"
 
 namespace base {
 namespace {
 
-void fill(unsigned char* bytes, int count) {
+void fillFromGenerator(unsigned char* bytes, int count) {
   // A generator that cannot deliver would make identifiers guessable; going on is worse than stopping.
   if (RAND_bytes(bytes, count) != 1) {
     logError("the system's random generator failed");
     std::abort();
+  }
+}
+
+// The generator is asked for a few kilobytes at a time: each call costs far more than the bytes, and a
+// nonce of every request needs only a few dozen. Each thread has its own pool.
+void fill(unsigned char* bytes, int count) {
+  constexpr int kPoolSize = 4096;
+  thread_local unsigned char pool[kPoolSize];
+  thread_local int used = kPoolSize;
+  while (count > 0) {
+    if (used == kPoolSize) {
+      fillFromGenerator(pool, kPoolSize);
+      used = 0;
+    }
+    const int taken = std::min(count, kPoolSize - used);
+    std::memcpy(bytes, pool + used, static_cast<std::size_t>(taken));
+    // Bytes handed out are not kept.
+    std::memset(pool + used, 0, static_cast<std::size_t>(taken));
+    used += taken;
+    bytes += taken;
+    count -= taken;
   }
 }
 

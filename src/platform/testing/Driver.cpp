@@ -20,6 +20,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageHUD.h"
@@ -84,6 +85,14 @@ std::vector<std::string> textsOf(const ui::View& view) {
 bool matches(const ui::View& view, const std::string& wanted) {
   if (wanted.empty()) return false;
   if (view.accessibilityIdentifier() == wanted || view.accessibilityLabel() == wanted) return true;
+  if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
+    // A button that shows only a picture and has no label of its own is read out by the picture's
+    // name, as on the phone.
+    if (button->accessibilityLabel().empty() && button->currentTitle().empty() && button->currentImage() &&
+        button->currentImage()->name() == wanted) {
+      return true;
+    }
+  }
   if (auto* field = dynamic_cast<const ui::TextField*>(&view)) {
     // A secure field matches what was typed as well as its dots.
     if (field->text() == wanted) return true;
@@ -611,6 +620,27 @@ TapResult Driver::swipe(const std::shared_ptr<ui::View>& view, Direction directi
   r.hitView = ui::sendSwipe(window, r.point, r.point + delta);
   r.reason = "swiped " + describe(*view);
   return r;
+}
+
+std::shared_ptr<ui::View> Driver::swipeTarget(Direction direction) const {
+  const bool across = direction == Direction::left || direction == Direction::right;
+  unsigned wanted = ui::SwipeDirection::right;
+  if (direction == Direction::left) wanted = ui::SwipeDirection::left;
+  if (direction == Direction::up) wanted = ui::SwipeDirection::up;
+  if (direction == Direction::down) wanted = ui::SwipeDirection::down;
+  for (auto& view : visibleViews()) {
+    if (!view->isUserInteractionEnabled()) continue;
+    for (const auto& recognizer : view->gestureRecognizers()) {
+      auto swipe = std::dynamic_pointer_cast<ui::SwipeGestureRecognizer>(recognizer);
+      if (swipe && (swipe->direction() & wanted)) return view;
+    }
+    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
+    if (!scroll || !scroll->isScrollEnabled()) continue;
+    const ui::Point lo = scroll->minimumContentOffset();
+    const ui::Point hi = scroll->maximumContentOffset();
+    if (across ? hi.x > lo.x + 0.5 : hi.y > lo.y + 0.5) return view;
+  }
+  return nullptr;
 }
 
 bool Driver::swipeToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, Direction direction,

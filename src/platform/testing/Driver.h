@@ -134,6 +134,9 @@ class Driver {
   // part of the scroll view (or any view with swipe recognizers).
   enum class Direction { up, down, left, right };
   TapResult swipe(const std::shared_ptr<ui::View>& view, Direction direction, double distance = 200);
+  // What a swipe that way over the screen moves: the front-most visible scroll view whose content
+  // reaches past its bounds along that axis, or view with a swipe recognizer for that direction.
+  std::shared_ptr<ui::View> swipeTarget(Direction direction) const;
   // Swipes until the scroll view's content offset reaches its end in that direction; at most
   // `maxSwipes`. Returns whether the end was reached.
   bool swipeToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, Direction direction,

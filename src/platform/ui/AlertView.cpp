@@ -4,6 +4,7 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -13,6 +14,8 @@ namespace {
 constexpr double kTextInset = 16;
 constexpr double kTextPadding = 19;
 constexpr double kTitleMessageGap = 4;
+// The alert keeps this far from the top and bottom of the screen.
+constexpr double kScreenMargin = 20;
 
 std::vector<std::shared_ptr<AlertView>>& queue() {
   static std::vector<std::shared_ptr<AlertView>> alerts;
@@ -90,23 +93,36 @@ void AlertView::rebuild() {
   messageLabel_.reset();
 
   const double inner = kWidth - 2 * kTextInset;
+  const int n = numberOfButtons();
+  const double buttonsHeight = n == 2 ? kButtonHeight : n * kButtonHeight;
   double y = 0;
-  auto addText = [&](const std::string& text, const Font& font) {
+  auto addText = [&](const std::string& text, const Font& font, double maxHeight) {
     auto label = Label::create();
     label->setText(text);
     label->setFont(font);
     label->setNumberOfLines(0);
     label->setTextAlignment(TextAlignment::center);
     Size s = label->sizeThatFits(Size{inner, 1e6});
+    if (s.height > maxHeight) {
+      // Too long for the screen: cut with "…" to the lines that fit, so the buttons stay reachable.
+      label->setNumberOfLines(1);
+      const double lineHeight = label->sizeThatFits(Size{inner, 1e6}).height;
+      label->setNumberOfLines(std::max(1, static_cast<int>(maxHeight / std::max(lineHeight, 1.0))));
+      label->setLineBreakMode(LineBreakMode::truncatingTail);
+      s = label->sizeThatFits(Size{inner, 1e6});
+    }
     label->setFrame(Rect(kTextInset, y, inner, s.height));
     addSubview(label);
     y += s.height;
     return label;
   };
+  const double room = Screen::main().bounds().height() - 2 * kScreenMargin - buttonsHeight - 2 * kTextPadding;
   if (!title_.empty() || !message_.empty()) y = kTextPadding;
-  if (!title_.empty()) titleLabel_ = addText(title_, Font::boldSystemFontOfSize(17));
+  if (!title_.empty()) titleLabel_ = addText(title_, Font::boldSystemFontOfSize(17), room / 2);
   if (!title_.empty() && !message_.empty()) y += kTitleMessageGap;
-  if (!message_.empty()) messageLabel_ = addText(message_, Font::systemFontOfSize(13));
+  if (!message_.empty()) {
+    messageLabel_ = addText(message_, Font::systemFontOfSize(13), room - y + kTextPadding - kTitleMessageGap);
+  }
   if (!title_.empty() || !message_.empty()) y += kTextPadding;
 
   std::weak_ptr<View> weak = weak_from_this();
@@ -133,7 +149,6 @@ void AlertView::rebuild() {
     separators_.push_back(line);
   };
 
-  const int n = numberOfButtons();
   if (n == 2) {
     // Side by side, the cancel button on the left.
     int left = cancelButtonIndex_ == 1 ? 1 : 0;

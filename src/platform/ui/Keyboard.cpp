@@ -2,6 +2,8 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -9,6 +11,21 @@ namespace ui {
 namespace {
 
 bool gVisible = false;
+Keyboard::Layout gLayout = Keyboard::Layout::letters;
+
+Keyboard::Layout layoutFor(const View& input) {
+  KeyboardType type = KeyboardType::defaultType;
+  if (auto* field = dynamic_cast<const TextField*>(&input)) type = field->keyboardType();
+  if (auto* textView = dynamic_cast<const TextView*>(&input)) type = textView->keyboardType();
+  switch (type) {
+    case KeyboardType::numberPad:
+    case KeyboardType::decimalPad:
+    case KeyboardType::phonePad:
+      return Keyboard::Layout::numberPad;
+    default:
+      return Keyboard::Layout::letters;
+  }
+}
 
 Json userInfo(const Rect& frame) {
   return Json{{"UIKeyboardFrameEndUserInfoKey",
@@ -27,11 +44,27 @@ bool Keyboard::isVisible() {
   return gVisible;
 }
 
+Keyboard::Layout Keyboard::layout() {
+  return gLayout;
+}
+
+const std::vector<std::vector<std::string>>& Keyboard::keyLabels(Layout layout) {
+  static const std::vector<std::vector<std::string>> letters = {
+      {"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"},
+      {"a", "s", "d", "f", "g", "h", "j", "k", "l"},
+      {"⇧", "z", "x", "c", "v", "b", "n", "m", "⌫"},
+      {"123", "space", "return"}};
+  static const std::vector<std::vector<std::string>> numbers = {
+      {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {".", "0", "⌫"}};
+  return layout == Layout::numberPad ? numbers : letters;
+}
+
 Rect Keyboard::frame() {
   return gVisible ? shownFrame() : Rect();
 }
 
-void Keyboard::textInputDidBeginEditing(const View&) {
+void Keyboard::textInputDidBeginEditing(const View& input) {
+  gLayout = layoutFor(input);
   // Moving from one field to another shows the keyboard again without hiding it in between.
   gVisible = true;
   auto& center = base::NotificationCenter::defaultCenter();
@@ -54,6 +87,7 @@ void Keyboard::textInputDidEndEditing(const View&) {
 
 void Keyboard::reset() {
   gVisible = false;
+  gLayout = Layout::letters;
 }
 
 }  // namespace ui

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/ui/Geometry.h"
 
 namespace ui {
@@ -11,7 +14,15 @@ class View;
 // "UIKeyboardFrameEndUserInfoKey" and the duration under "UIKeyboardAnimationDurationUserInfoKey".
 class Keyboard {
  public:
+  // Number fields (number, decimal and phone pads) bring up the number pad; every other input the
+  // letters.
+  enum class Layout { letters, numberPad };
+
   static bool isVisible();
+  // Of the input being edited; kept while the keyboard is hidden.
+  static Layout layout();
+  // The labels of the layout's keys, row by row from the top, as they are painted.
+  static const std::vector<std::vector<std::string>>& keyLabels(Layout layout);
   // In screen coordinates; empty while hidden.
   static Rect frame();
   static constexpr double kHeight = 216;

@@ -146,6 +146,8 @@ NavigationBar::Slot NavigationBar::slotForItem(const std::shared_ptr<BarButtonIt
   if (item->image()) {
     button->setImageForState(asTemplate(item->image()), ControlState::normal);
     button->setTintColor(tint);
+    button->setAccessibilityLabel(item->accessibilityLabel().empty() ? item->image()->name()
+                                                                     : item->accessibilityLabel());
     Size s = item->image()->size();
     button->setFrame(Rect(0, 0, std::max(s.width + 2 * kButtonPadding, item->width()), kHeight));
   } else {

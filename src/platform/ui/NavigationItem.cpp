@@ -37,6 +37,11 @@ void BarButtonItem::setTitle(const std::string& title) {
   changed();
 }
 
+void BarButtonItem::setAccessibilityLabel(std::string label) {
+  accessibilityLabel_ = std::move(label);
+  changed();
+}
+
 void BarButtonItem::setImage(std::shared_ptr<Image> image) {
   image_ = std::move(image);
   changed();

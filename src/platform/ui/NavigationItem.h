@@ -54,6 +54,10 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   void setEnabled(bool enabled);
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
+  // What the item's button is found and read out by. An item that shows only a picture falls back to the
+  // picture's name, as the phone does; screens name such items by what they do.
+  const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  void setAccessibilityLabel(std::string label);
   void setAction(Action action) { action_ = std::move(action); }
   bool hasAction() const { return static_cast<bool>(action_); }
 
@@ -69,6 +73,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   }
 
   std::string title_;
+  std::string accessibilityLabel_;
   std::shared_ptr<Image> image_;
   std::shared_ptr<View> customView_;
   std::optional<SystemItem> systemItem_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ui/Color.h"
@@ -65,6 +66,18 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   static std::shared_ptr<View> create(Rect frame = {});
   explicit View(Rect frame = {});
   ~View() override;
+
+  // This object as its own class, held strongly: `auto self = sharedFromThisAs<LoginViewController>();`.
+  template <class T>
+  std::shared_ptr<T> sharedFromThisAs() {
+    static_assert(std::is_base_of_v<View, T>);
+    return std::static_pointer_cast<T>(shared_from_this());
+  }
+  template <class T>
+  std::shared_ptr<const T> sharedFromThisAs() const {
+    static_assert(std::is_base_of_v<View, T>);
+    return std::static_pointer_cast<const T>(shared_from_this());
+  }
 
   // Geometry.
   Rect frame() const { return Rect(origin_, bounds_.size); }

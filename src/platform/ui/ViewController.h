@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,18 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   static constexpr double kTransitionDuration = 0.35;
 
   static std::shared_ptr<ViewController> create();
+
+  // This object as its own class, held strongly: `auto self = sharedFromThisAs<LoginViewController>();`.
+  template <class T>
+  std::shared_ptr<T> sharedFromThisAs() {
+    static_assert(std::is_base_of_v<ViewController, T>);
+    return std::static_pointer_cast<T>(shared_from_this());
+  }
+  template <class T>
+  std::shared_ptr<const T> sharedFromThisAs() const {
+    static_assert(std::is_base_of_v<ViewController, T>);
+    return std::static_pointer_cast<const T>(shared_from_this());
+  }
   // Makes a controller and gives it `didInitialize`, where it may hand itself out (a tab bar controller
   // loads its view there, as the platform's does while it is initialised).
   template <class T, class... Args>

@@ -6,6 +6,7 @@
 
 #include "RecordingDelegate.h"
 #include "core/api/NetworkManager.h"
+#include "platform/base/Clock.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Text.h"
 #include "platform/store/CredentialStore.h"
@@ -36,6 +37,24 @@ TEST(NetWorkClientSigning, NumericAwareOrderOfEntries) {
     int got = NetWorkClient::numericCompare(c.a, c.b);
     EXPECT_EQ((got > 0) - (got < 0), c.want) << c.a << " vs " << c.b;
   }
+}
+
+TEST(NetWorkClientSigning, TimestampIsTheDevicesWallClockAsThePatternWritesIt) {
+  struct Case {
+    double now;
+    int zoneOffset;
+  };
+  const Case cases[] = {
+      {1'700'000'000.0, 0},         {1'700'000'000.75, 8 * 3600}, {1'703'980'799.5, 8 * 3600},
+      {1'703'980'799.0, -5 * 3600}, {951'782'400.0, 0},           {4'102'444'799.0, 14 * 3600},
+  };
+  for (const auto& c : cases) {
+    auto clock = std::make_shared<base::ManualClock>(c.now);
+    clock->setTimeZone(base::TimeZone::fixed(c.zoneOffset));
+    base::Clock::install(clock);
+    EXPECT_EQ(NetWorkClient::dateToString(), base::formatDate(c.now, "yyyyMMddHHmmss")) << c.now;
+  }
+  base::Clock::install(nullptr);
 }
 
 TEST(NetWorkClientSigning, SortsTheDocumentedKeysInOrder) {

@@ -178,11 +178,29 @@ TEST_F(BuildSettingsTest, BadValuesAreRefusedWithoutShowingThem) {
   for (const auto& c : cases) {
     Json settings = goodSettings();
     settings[c.key] = c.value;
-    auto r = BuildSettings::load(writeJson("bad.json", settings));
+    const std::string path = writeJson("bad.json", settings);
+    auto r = BuildSettings::load(path);
     EXPECT_FALSE(r.ok()) << c.key << " = " << c.value.dump();
     EXPECT_EQ(r.error.rfind(c.wantPrefix, 0), 0u) << r.error;
+    // Every error names the file it is about.
+    EXPECT_TRUE(r.error.ends_with(" in " + path)) << r.error;
     expectNoSecret(r.error);
   }
+}
+
+TEST_F(BuildSettingsTest, UnknownKeysAreWarnedAboutAndTheSettingsStillLoad) {
+  Json settings = goodSettings();
+  settings["signing_kye"] = "Zq8SecretSign9Kx";
+  settings["comment"] = "staging";
+  const std::string path = writeJson("typo.json", settings);
+  auto r = BuildSettings::load(path);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.settings->signingKey, "Zq8SecretSign9Kx");
+  EXPECT_EQ(r.warnings,
+            (std::vector<std::string>{"settings: unknown key \"comment\" in " + path + " is ignored",
+                                      "settings: unknown key \"signing_kye\" in " + path + " is ignored"}));
+  for (const auto& warning : r.warnings) expectNoSecret(warning);
+  EXPECT_TRUE(BuildSettings::load(writeJson("good.json", goodSettings())).warnings.empty());
 }
 
 TEST_F(BuildSettingsTest, PlainHttpOnlyForLoopbackAndNoTrailingSlash) {

@@ -7,6 +7,8 @@
 #include "platform/testing/DemoScreens.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
 
 namespace {
 
@@ -55,6 +57,29 @@ TEST_F(Screenshot, KeyboardCoversTheBottomWhileTyping) {
   driver().dismissKeyboard();
   shot = render::paintScreen(driver().windows());
   EXPECT_FALSE(probe::at(shot.get(), {2, keyboard.midY()}).near({209, 213, 219, 255}, 2));
+}
+
+TEST_F(Screenshot, KeyboardKeysCarryTheirLabelsForLettersAndForTheNumberPad) {
+  struct Case {
+    const char* golden;
+    ui::KeyboardType type;
+  };
+  for (const Case& c : {Case{"keyboard_letters", ui::KeyboardType::defaultType},
+                        Case{"keyboard_number_pad", ui::KeyboardType::numberPad}}) {
+    SCOPED_TRACE(c.golden);
+    auto screen = ui::ViewController::create();
+    screen->view()->setBackgroundColor(ui::Color::whiteColor());
+    auto field = ui::TextField::create(ui::Rect(20, 80, 280, 40));
+    field->setKeyboardType(c.type);
+    field->setPlaceholder("输入");
+    screen->view()->addSubview(field);
+    showInWindow(screen);
+    ASSERT_TRUE(driver().type("输入", "12"));
+    std::string shot = driver().snapshot(std::string(c.golden) + ".png");
+    ASSERT_FALSE(shot.empty());
+    EXPECT_TRUE(testing::ImageCompare::matches(shot, golden(c.golden)));
+    driver().dismissKeyboard();
+  }
 }
 
 }  // namespace

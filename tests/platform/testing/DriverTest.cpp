@@ -9,8 +9,11 @@
 #include "DemoScreens.h"
 #include "platform/testing/AppTest.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageHUD.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Window.h"
@@ -71,6 +74,30 @@ TEST_F(DemoFlow, BackButtonPopsToTheListInThePlatformsOrder) {
   driver().advance(ui::ViewController::kTransitionDuration);
   EXPECT_THAT(log_->take(), ElementsAre("Detail.viewDidDisappear", "List.viewDidAppear"));
   EXPECT_NE(driver().topControllerAs<demo::ProjectListController>(), nullptr);
+}
+
+TEST_F(DemoFlow, PictureOnlyButtonsAreFoundByTheirLabelOrElseTheirPicturesName) {
+  auto detail = openDetail();
+  ASSERT_TRUE(detail);
+  int backs = 0;
+  int shares = 0;
+  auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
+      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain, [&](ui::BarButtonItem&) { ++backs; });
+  back->setAccessibilityLabel("返回");
+  detail->navigationItem()->setLeftBarButtonItem(back);
+  detail->navigationItem()->setRightBarButtonItem(ui::BarButtonItem::initWithImageStyleTargetAction(
+      ui::Image::named("share_icon"), ui::BarButtonItem::Style::plain,
+      [&](ui::BarButtonItem&) { ++shares; }));
+  auto close = ui::Button::create(ui::Rect(10, 300, 30, 30));
+  close->setImageForState(ui::Image::named("close_icon"), ui::ControlState::normal);
+  detail->view()->addSubview(close);
+
+  EXPECT_TRUE(driver().tap("返回"));
+  EXPECT_FALSE(driver().tryTap("nav_back").tapped) << "a label of its own replaces the picture's name";
+  EXPECT_TRUE(driver().tap("share_icon"));
+  EXPECT_EQ(driver().find("close_icon"), close);
+  EXPECT_EQ(backs, 1);
+  EXPECT_EQ(shares, 1);
 }
 
 TEST_F(DemoFlow, PresentingAndDismissingHelpCoversAndUncoversTheForm) {

@@ -96,6 +96,38 @@ TEST_F(AlertViewTest, AlertCoversTheScreenSoTheScreenTakesNoTouch) {
   EXPECT_EQ(alert->messageLabel()->text(), "网络不良，请检查网络设置");
 }
 
+TEST_F(AlertViewTest, LongMessageIsCutSoTheTitleAndButtonsStayOnScreen) {
+  std::string message;
+  for (int i = 0; i < 300; ++i) message += "服务器返回了一段很长的说明。";
+  struct Case {
+    std::optional<std::string> cancel;
+    std::vector<std::string> others;
+  };
+  for (const Case& c : {Case{"退出", {}}, Case{"取消", {"确定"}}, Case{"取消", {"一", "二", "三"}}}) {
+    SCOPED_TRACE(c.others.size());
+    auto alert = AlertView::create("出错了", message, delegate_, c.cancel, c.others);
+    alert->show();
+    const Rect screen = Screen::main().bounds();
+    const Rect frame = alert->convertRectToView(alert->bounds(), nullptr);
+    EXPECT_GE(frame.minY(), screen.minY());
+    EXPECT_LE(frame.maxY(), screen.maxY());
+    ASSERT_TRUE(alert->titleLabel());
+    EXPECT_EQ(alert->titleLabel()->text(), "出错了");
+    EXPECT_GT(alert->messageLabel()->frame().height(), 0);
+    EXPECT_GE(alert->messageLabel()->numberOfLines(), 1);
+    EXPECT_EQ(alert->messageLabel()->lineBreakMode(), LineBreakMode::truncatingTail);
+    for (const auto& button : alert->buttons()) {
+      EXPECT_EQ(window_->hitTest(centerInWindow(button)), button) << button->currentTitle();
+    }
+    sendTap(window_, centerInWindow(alert->buttons().back()));
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+    advance(AlertView::kDismissDuration);
+  }
+  // A short message keeps every line.
+  auto shortAlert = AlertView::create("提示", "网络不良，请检查网络设置", delegate_, "退出", {});
+  EXPECT_EQ(shortAlert->messageLabel()->numberOfLines(), 0);
+}
+
 TEST_F(AlertViewTest, ShownAlertKeepsItselfAliveUntilDismissed) {
   std::weak_ptr<AlertView> weak;
   {
