@@ -28,7 +28,7 @@ class HelpAndFeedbackCell : public ui::TableViewCell {
 
   HelpAndFeedbackCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
 
-  // The tag of a topic button whose topic has no id: below every category's, so it opens nothing.
+  // The tag of a topic button whose topic has no usable id: below every category's, so it opens nothing.
   static constexpr int kNoTopicTag = std::numeric_limits<int>::min();
 
   // Fills the tile of section `section`: the large button's tag is -(section + 1), each topic button's

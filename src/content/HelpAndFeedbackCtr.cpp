@@ -112,9 +112,11 @@ void HelpAndFeedbackCtr::networkError() {
 void HelpAndFeedbackCtr::buttonAction(ui::Button& sender) {
   const int tag = sender.tag();
   if (tag < 0) {
+    // Only the first five tiles open their category; later ones, stale tags and topics without a page
+    // do nothing.
+    if (tag < kLastCategoryTag) return;
     const int index = -tag - 1;
-    // Only the first five tiles open their category; later ones and stale tags do nothing.
-    if (tag < kLastCategoryTag || index >= static_cast<int>(data_.size())) return;
+    if (index >= static_cast<int>(data_.size())) return;
     auto topics = AllHelpDetailsVCtr::create();
     topics->setType(data_[index].type);
     presentViewControllerAnimatedCompletion(ui::NavigationController::initWithRootViewController(topics),

@@ -124,16 +124,19 @@ TEST_F(HelpAndFeedbackCtrTest, ACategoryOpensItsTopicsAndATopicItsPage) {
 }
 
 TEST_F(HelpAndFeedbackCtrTest, ATopicWithIdZeroOpensItsPageAndOneWithoutAnIdOpensNothing) {
-  const Json topics =
-      Json::array({{{"id", 0}, {"title", "首条"}}, {{"title", "无编号"}}, {{"id", ""}, {"title", "空编号"}}});
+  // A negative id would pass for a category's tag.
+  const Json topics = Json::array({{{"id", 0}, {"title", "首条"}},
+                                   {{"title", "无编号"}},
+                                   {{"id", ""}, {"title", "空编号"}},
+                                   {{"id", -1}, {"title", "负编号"}}});
   server_->setFixture(
       "6003", Json{{"error", 0},
                    {"dataList", Json::array({{{"typeName", "常见问题"}, {"type", "1"}, {"list", topics}}})}});
   openCentre();
-  for (const char* title : {"无编号", "空编号"}) {
+  for (const char* title : {"无编号", "空编号", "负编号"}) {
     ASSERT_TRUE(driver().tap(title));
     driver().runUntilIdle();
-    EXPECT_FALSE(openedPage()) << title;
+    EXPECT_FALSE(presentedStack()->presentedViewController()) << title;
   }
   ASSERT_TRUE(driver().tap("首条"));
   driver().runUntilIdle();

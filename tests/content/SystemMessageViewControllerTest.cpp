@@ -118,6 +118,17 @@ TEST_F(SystemMessageViewControllerTest, TheDetailsNotificationReloadsTheFirstPag
   EXPECT_EQ(box_->dataArrays().size(), 10u);
 }
 
+TEST_F(SystemMessageViewControllerTest, ALoadedDetailReloadsTheFirstPageUnderIt) {
+  open();
+  tapRow(2);
+  ASSERT_TRUE(std::dynamic_pointer_cast<SMDetailViewController>(presentedStack()->topViewController()));
+  ASSERT_TRUE(waitForRequests("136"));
+  ASSERT_TRUE(waitForRequests("81", 2));
+  driver().runUntilIdle();
+  EXPECT_EQ(asked("81", "currPage"), (std::vector<std::string>{"1", "1"}));
+  EXPECT_EQ(box_->dataArrays().size(), 10u);
+}
+
 TEST_F(SystemMessageViewControllerTest, SelectedRowsAreDeletedOnlyWhenTheServerConfirms) {
   struct Case {
     const char* name;
