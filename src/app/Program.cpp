@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "account/MoneyScreens.h"
 #include "app/AppOptions.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -60,6 +61,7 @@ void registerScreens() {
   registerInvestScreens();
   registerInvestRoadScreens();
   registerTransferScreens();
+  registerMoneyScreens();
   registerContentScreens();
 }
 

@@ -92,6 +92,14 @@ std::string ScreenFactory::nameOf(Screen screen) {
       return "HelpAndFeedbackCtr";
     case Screen::unlock:
       return "OpenLockViewController";
+    case Screen::withdrawal:
+      return "WithdrawMoneyVCtr";
+    case Screen::availableBalance:
+      return "CanUseMoneyCtr";
+    case Screen::fundFlow:
+      return "MyMoneyGoVCtr";
+    case Screen::incomeRecords:
+      return "IncomeAndPayCtr";
   }
   return {};
 }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "account/MoneyScreens.h"
+#include "core/api/FieldEncryption.h"
+#include "core/session/AppDefaultUtil.h"
+#include "invest/InvestFixture.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "shell/PushWebViewController.h"
+#include "shell/ScreenFactory.h"
+
+namespace account_test {
+
+// The money screens with their makers registered, opened from a stand-in of the "我" tab as the tab
+// opens them: each the root of a new navigation controller, presented. The user "10086" is logged in
+// and the last user-record refresh left the balance "12580.50".
+class MoneyFixture : public invest_test::InvestFixture {
+ protected:
+  static constexpr const char* kBalance = "12580.50";
+
+  void SetUp() override {
+    invest_test::InvestFixture::SetUp();
+    registerMoneyScreens();
+    AppDefaultUtil::sharedInstance().setDefaultUserAccound(std::string(kBalance));
+    tab_ = ui::ViewController::create();
+    tab_->setTitle("我");
+    showInNavigation(tab_);
+  }
+
+  // The screen presented from the tab in a navigation controller of its own, its view loaded.
+  template <class T>
+  std::shared_ptr<T> present(std::shared_ptr<ui::ViewController> screen) {
+    auto typed = std::dynamic_pointer_cast<T>(screen);
+    EXPECT_TRUE(typed);
+    presented_ = ui::NavigationController::initWithRootViewController(std::move(screen));
+    tab_->presentViewController(presented_, true);
+    driver().advance(1);
+    return typed;
+  }
+
+  template <class T>
+  std::shared_ptr<T> presentScreen(ScreenFactory::Screen screen) {
+    return present<T>(ScreenFactory::make(screen));
+  }
+
+  // The page on top of the presented stack, if it is a pushed web page.
+  std::shared_ptr<PushWebViewController> topPage() const {
+    return presented_ ? std::dynamic_pointer_cast<PushWebViewController>(presented_->topViewController())
+                      : nullptr;
+  }
+
+  // The left item of the presented stack's bar, as a finger would.
+  void tapBarBack() {
+    const auto& views = presented_->navigationBar()->leftItemViews();
+    ASSERT_FALSE(views.empty());
+    driver().tap(views.front());
+  }
+
+  // True once nothing is presented over the tab any more.
+  bool backOnTheTab() const { return !tab_->presentedViewController(); }
+
+  // Query keys of the last request the stand-in saw for `path`, in the order sent.
+  std::vector<std::string> queryKeysOf(const std::string& path) const {
+    std::vector<std::string> keys;
+    std::string raw;
+    for (const auto& request : server_->requests())
+      if (request.path == path) raw = request.rawQuery;
+    std::size_t start = 0;
+    while (start < raw.size()) {
+      std::size_t end = raw.find('&', start);
+      if (end == std::string::npos) end = raw.size();
+      const std::string item = raw.substr(start, end - start);
+      keys.push_back(item.substr(0, item.find('=')));
+      start = end + 1;
+    }
+    return keys;
+  }
+
+  static std::string cipher(const std::string& text) { return encryptField(text).value_or("?"); }
+
+  std::shared_ptr<ui::ViewController> tab_;
+  std::shared_ptr<ui::NavigationController> presented_;
+};
+
+}  // namespace account_test
