@@ -1,8 +1,10 @@
 #include "account/MoneyScreens.h"
 
 #include "account/RechargeMoneyVCtr.h"
+#include "account/WithdrawMoneyVCtr.h"
 #include "shell/ScreenFactory.h"
 
 void registerMoneyScreens() {
   ScreenFactory::setMaker(ScreenFactory::Screen::recharge, [] { return RechargeMoneyVCtr::create(); });
+  ScreenFactory::setMaker(ScreenFactory::Screen::withdrawal, [] { return WithdrawMoneyVCtr::create(); });
 }
