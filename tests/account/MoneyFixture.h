@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shell/PushWebViewController.h"
 #include "shell/ScreenFactory.h"
+#include "shell/ShellRouting.h"
 
 namespace account_test {
 
@@ -28,6 +29,12 @@ class MoneyFixture : public invest_test::InvestFixture {
     tab_ = ui::ViewController::create();
     tab_->setTitle("我");
     showInNavigation(tab_);
+    ShellRouting::installTabFrame = [this](int tab) { framesInstalled_.push_back(tab); };
+  }
+
+  void TearDown() override {
+    ShellRouting::installTabFrame = nullptr;
+    invest_test::InvestFixture::TearDown();
   }
 
   // The screen presented from the tab in a navigation controller of its own, its view loaded.
@@ -44,6 +51,16 @@ class MoneyFixture : public invest_test::InvestFixture {
   template <class T>
   std::shared_ptr<T> presentScreen(ScreenFactory::Screen screen) {
     return present<T>(ScreenFactory::make(screen));
+  }
+
+  // A screen with a web view of its own, presented and its first page loaded.
+  template <class T>
+  std::shared_ptr<T> presentLoaded(std::shared_ptr<ui::ViewController> screen) {
+    auto page = present<T>(std::move(screen));
+    if (page) {
+      EXPECT_TRUE(runUntil([&] { return !page->webView()->isLoading() && page->webView()->request(); }));
+    }
+    return page;
   }
 
   // The page on top of the presented stack, if it is a pushed web page.
@@ -83,6 +100,8 @@ class MoneyFixture : public invest_test::InvestFixture {
 
   std::shared_ptr<ui::ViewController> tab_;
   std::shared_ptr<ui::NavigationController> presented_;
+  // The tabs of the frames the screens installed, in order.
+  std::vector<int> framesInstalled_;
 };
 
 }  // namespace account_test
