@@ -1,8 +1,10 @@
 #include "account/MoneyScreens.h"
 
+#include "account/CanUseMoneyCtr.h"
 #include "account/RechargeMoneyVCtr.h"
 #include "account/WebBankViewController.h"
 #include "account/WithdrawMoneyVCtr.h"
+#include "platform/base/value.h"
 #include "shell/ScreenFactory.h"
 
 void registerMoneyScreens() {
@@ -10,4 +12,9 @@ void registerMoneyScreens() {
   ScreenFactory::setMaker(ScreenFactory::Screen::escrowAccount,
                           [] { return WebBankViewController::create(); });
   ScreenFactory::setMaker(ScreenFactory::Screen::withdrawal, [] { return WithdrawMoneyVCtr::create(); });
+  ScreenFactory::setArgumentMaker(ScreenFactory::Screen::availableBalance, [](const Json& arguments) {
+    auto page = CanUseMoneyCtr::create();
+    page->setMoneyCount(base::textOf(arguments, "moneyCount"));
+    return std::static_pointer_cast<ui::ViewController>(page);
+  });
 }
