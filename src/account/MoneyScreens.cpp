@@ -1,6 +1,7 @@
 #include "account/MoneyScreens.h"
 
 #include "account/CanUseMoneyCtr.h"
+#include "account/MyMoneyGoVCtr.h"
 #include "account/RechargeMoneyVCtr.h"
 #include "account/WebBankViewController.h"
 #include "account/WithdrawMoneyVCtr.h"
@@ -17,4 +18,5 @@ void registerMoneyScreens() {
     page->setMoneyCount(base::textOf(arguments, "moneyCount"));
     return std::static_pointer_cast<ui::ViewController>(page);
   });
+  ScreenFactory::setMaker(ScreenFactory::Screen::fundFlow, [] { return MyMoneyGoVCtr::create(); });
 }

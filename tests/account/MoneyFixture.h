@@ -3,10 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "account/IncomeAndPayCell.h"
 #include "account/MoneyScreens.h"
 #include "core/api/FieldEncryption.h"
 #include "core/session/AppDefaultUtil.h"
-#include "invest/InvestFixture.h"
+#include "invest/RecordsFixture.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/PushWebViewController.h"
@@ -18,12 +19,12 @@ namespace account_test {
 // The money screens with their makers registered, opened from a stand-in of the "我" tab as the tab
 // opens them: each the root of a new navigation controller, presented. The user "10086" is logged in
 // and the last user-record refresh left the balance "12580.50".
-class MoneyFixture : public invest_test::InvestFixture {
+class MoneyFixture : public invest_test::RecordsFixture {
  protected:
   static constexpr const char* kBalance = "12580.50";
 
   void SetUp() override {
-    invest_test::InvestFixture::SetUp();
+    invest_test::RecordsFixture::SetUp();
     registerMoneyScreens();
     AppDefaultUtil::sharedInstance().setDefaultUserAccound(std::string(kBalance));
     tab_ = ui::ViewController::create();
@@ -34,7 +35,7 @@ class MoneyFixture : public invest_test::InvestFixture {
 
   void TearDown() override {
     ShellRouting::installTabFrame = nullptr;
-    invest_test::InvestFixture::TearDown();
+    invest_test::RecordsFixture::TearDown();
   }
 
   // The screen presented from the tab in a navigation controller of its own, its view loaded.
@@ -94,6 +95,14 @@ class MoneyFixture : public invest_test::InvestFixture {
       start = end + 1;
     }
     return keys;
+  }
+
+  // The fund record in `row` of a list: summary, day, amount.
+  static std::vector<std::string> recordRow(const std::shared_ptr<ui::TableView>& table, int row) {
+    auto cell =
+        std::dynamic_pointer_cast<IncomeAndPayCell>(table->cellForRowAtIndexPath(ui::IndexPath{0, row}));
+    if (!cell) return {};
+    return {cell->nameTitle()->text(), cell->useTime()->text(), cell->account()->text()};
   }
 
   static std::string cipher(const std::string& text) { return encryptField(text).value_or("?"); }
