@@ -1,6 +1,7 @@
 #include "account/MoneyScreens.h"
 
 #include "account/CanUseMoneyCtr.h"
+#include "account/IncomeAndPayCtr.h"
 #include "account/MyMoneyGoVCtr.h"
 #include "account/RechargeMoneyVCtr.h"
 #include "account/WebBankViewController.h"
@@ -19,4 +20,5 @@ void registerMoneyScreens() {
     return std::static_pointer_cast<ui::ViewController>(page);
   });
   ScreenFactory::setMaker(ScreenFactory::Screen::fundFlow, [] { return MyMoneyGoVCtr::create(); });
+  ScreenFactory::setMaker(ScreenFactory::Screen::incomeRecords, [] { return IncomeAndPayCtr::create(); });
 }

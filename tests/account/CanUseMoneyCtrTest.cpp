@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "account/IncomeAndPayCtr.h"
 #include "account/MoneyFixture.h"
 
 namespace {
@@ -42,8 +43,7 @@ TEST_F(CanUseMoneyCtrTest, OnlyTheBalanceRowOpensTheRecords) {
   driver().advance(1);
   auto records = std::dynamic_pointer_cast<ui::NavigationController>(page->presentedViewController());
   ASSERT_TRUE(records);
-  EXPECT_EQ(records->viewControllers().front()->title(),
-            ScreenFactory::nameOf(ScreenFactory::Screen::incomeRecords));
+  EXPECT_TRUE(std::dynamic_pointer_cast<IncomeAndPayCtr>(records->viewControllers().front()));
 }
 
 TEST_F(CanUseMoneyCtrTest, BackItemClosesThePage) {
