@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account/MoneyFixture.h"
+#include "invest/ImmediateInvestmentViewController.h"
 #include "platform/base/BuildSettings.h"
 
 namespace {
@@ -49,6 +50,30 @@ TEST_F(RechargeMoneyVCtrTest, RoadFromTheTabToTheResultSignalClosesPageAndFormTo
   driver().advance(1);
   EXPECT_TRUE(backOnTheTab());
   EXPECT_EQ(driver().topController(), tab_);
+}
+
+TEST_F(RechargeMoneyVCtrTest, RoadFromTheBiddingScreenComesBackToIt) {
+  auto bidding = ImmediateInvestmentViewController::create();
+  bidding->setID(1);
+  navigation_->pushViewController(bidding, false);
+  ASSERT_TRUE(runUntil([&] { return !bidding->data().is_null(); }));
+  driver().tap("充值");
+  driver().advance(1);
+  auto stack = std::dynamic_pointer_cast<ui::NavigationController>(bidding->presentedViewController());
+  ASSERT_TRUE(stack);
+  auto form = std::dynamic_pointer_cast<RechargeMoneyVCtr>(stack->topViewController());
+  ASSERT_TRUE(form);
+  driver().type("请输入金额(不低于50元)", "80");
+  driver().tap("确认");
+  auto page = std::dynamic_pointer_cast<PushWebViewController>(stack->topViewController());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(runUntil([&] { return page->title() == "充值" && page->webView()->request(); }));
+  page->webView()->navigateTo(server_->baseAddress() + "/front/account/submitRechargeApp?result=000");
+  ASSERT_TRUE(runUntil([&] { return page->result().has_value(); }));
+  driver().advance(1);
+  EXPECT_FALSE(bidding->presentedViewController());
+  EXPECT_EQ(driver().topController(), bidding);
+  EXPECT_TRUE(waitForRequests("4005", 2)) << "the bidding screen loads its data again";
 }
 
 TEST_F(RechargeMoneyVCtrTest, FailedPageShowsItsMessageAndStillClosesTheForm) {
