@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "account/MemberScreens.h"
+#include "account/MoneyScreens.h"
 #include "app/AppOptions.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -81,6 +82,7 @@ void registerScreens() {
   registerInvestRoadScreens();
   registerTransferScreens();
   registerBorrowScreens();
+  registerMoneyScreens();
   registerContentScreens();
   registerMemberScreens();
 }

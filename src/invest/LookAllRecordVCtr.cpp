@@ -6,10 +6,9 @@
 #include "core/session/ZHttpService.h"
 #include "core/widgets/NoDataView.h"
 #include "invest/LookAllRecordCell.h"
+#include "invest/RecordMenuScreen.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/value.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
@@ -43,41 +42,20 @@ void LookAllRecordVCtr::viewDidLoad() {
 }
 
 void LookAllRecordVCtr::createTableView() {
-  const ui::Rect bounds = view()->bounds();
-  tableView_ = ui::TableView::create(ui::Rect(0, kBarHeight, bounds.width(), bounds.height() - kBarHeight),
-                                     ui::TableViewStyle::plain);
+  tableView_ = RecordMenuScreen::addTable(*view(), LookAllRecordCell::kRowHeight);
   auto self = std::static_pointer_cast<LookAllRecordVCtr>(shared_from_this());
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
-  tableView_->setRowHeight(LookAllRecordCell::kRowHeight);
-  tableView_->setSeparatorInset(ui::EdgeInsets{0, 0, 0, 0});
-  auto footer = ui::View::create(ui::Rect(0, 0, bounds.width(), 1));
-  footer->setBackgroundColor(ui::Color::rgb255(0xA6, 0xA6, 0xA6));
-  tableView_->setTableFooterView(footer);
-  view()->addSubview(tableView_);
 }
 
 void LookAllRecordVCtr::createMenu() {
   std::vector<std::string> titles(std::begin(RecordKinds::kByKindTitles),
                                   std::end(RecordKinds::kByKindTitles));
-  menu_ = PDQPullDownMenu::initWithArraySelectedColorAddSelect({titles}, ui::Color::redColor(),
-                                                               static_cast<int>(index_));
-  menu_->setDelegate(std::static_pointer_cast<LookAllRecordVCtr>(shared_from_this()));
-  menu_->setBackgroundColor(ui::Color::rgb255(0xBF, 0x2E, 0x2E));
-  const double width = menu_->bounds().width(), height = menu_->bounds().height();
-
-  // Only the middle 120 points, where the title sits, open the menu; the back arrow closes the screen.
-  auto arrow = ui::ImageView::create(ui::Image::named("jiantou"));
-  arrow->setFrame(ui::Rect(15, 34, 12, 20));
-  auto backButton = ui::Button::create(ui::Rect(0, 0, arrow->frame().maxX() + 30, height));
-  backButton->addTarget(std::static_pointer_cast<LookAllRecordVCtr>(shared_from_this()),
-                        &LookAllRecordVCtr::back, ui::ControlEvents::touchUpInside);
-  backButton->addSubview(arrow);
-  menu_->addSubview(backButton);
-  const double left = backButton->frame().maxX();
-  menu_->addSubview(ui::Button::create(ui::Rect(left, 0, width / 2 - 60 - left, height)));
-  menu_->addSubview(ui::Button::create(ui::Rect(width / 2 + 60, 0, width / 2 - 60, height)));
-  view()->addSubview(menu_);
+  auto bar = RecordMenuScreen::addMenuBar(*view(), titles, static_cast<int>(index_));
+  menu_ = bar.menu;
+  auto self = std::static_pointer_cast<LookAllRecordVCtr>(shared_from_this());
+  menu_->setDelegate(self);
+  bar.backButton->addTarget(self, &LookAllRecordVCtr::back, ui::ControlEvents::touchUpInside);
 }
 
 void LookAllRecordVCtr::viewWillAppear(bool animated) {

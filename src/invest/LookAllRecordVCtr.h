@@ -7,6 +7,7 @@
 #include "core/widgets/PDQPullDownMenu.h"
 #include "core/widgets/PagedList.h"
 #include "invest/RecordKind.h"
+#include "invest/RecordMenuScreen.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -23,7 +24,7 @@ class LookAllRecordVCtr : public ui::ViewController,
                           public ui::ActionSheetDelegate {
  public:
   static constexpr const char* kPleaseLogIn = "请登录!";
-  static constexpr double kBarHeight = 44;
+  static constexpr double kBarHeight = RecordMenuScreen::kBarHeight;
 
   static std::shared_ptr<LookAllRecordVCtr> create() { return make<LookAllRecordVCtr>(); }
 

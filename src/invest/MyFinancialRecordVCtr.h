@@ -24,8 +24,9 @@ class MyFinancialRecordVCtr : public ui::ViewController, public ui::ScrollViewDe
   }
 
   void viewDidLoad() override;
-  void setupChildVcs();
-  void initNavigationBar();
+  // The pages and the bar's title; a screen of the same shape with other pages says its own.
+  virtual void setupChildVcs();
+  virtual void initNavigationBar();
   void setupScrollView();
   void setupTitlesView();
   void titleBtnClick(ui::Button& button);

@@ -58,26 +58,19 @@ bool ExplainWebVCtr::webViewShouldStartLoadWithRequestNavigationType(ui::WebView
                                                                      ui::WebViewNavigationType) {
   if (request.url().scheme() != "https" || authed_) return true;
   originRequest_ = request;
-  if (!session_) session_ = net::HttpSession::create();
-  if (conn_) conn_->cancel();
   // The session verifies the server's certificate; one that fails ends the probe and the page stays
   // unshown.
   std::weak_ptr<ExplainWebVCtr> weak = sharedFromThisAs<ExplainWebVCtr>();
-  net::HttpRequest probe;
-  probe.address = request.url().absoluteString();
-  conn_ = session_->request(
-      std::move(probe), net::AcceptPolicy::any(),
-      [weak](const net::HttpResponse&, const Json&) {
-        if (auto self = weak.lock()) self->connectionDidReceiveResponse();
-      },
-      [](const net::HttpError&, const net::HttpResponse*) {});
+  probe_.start(request.url().absoluteString(), [weak] {
+    if (auto self = weak.lock()) self->connectionDidReceiveResponse();
+  });
   webView.stopLoading();
   return false;
 }
 
 void ExplainWebVCtr::connectionDidReceiveResponse() {
   authed_ = true;
-  conn_.reset();
+  probe_.cancel();
   if (originRequest_ && rechargewebView_) {
     rechargewebView_->setScalesPageToFit(true);
     rechargewebView_->loadRequest(*originRequest_);

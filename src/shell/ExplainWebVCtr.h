@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/net/HttpSession.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
+#include "shell/PageProbe.h"
 #include "shell/YHWebViewProgress.h"
 #include "shell/YHWebViewProgressView.h"
 
@@ -47,6 +47,5 @@ class ExplainWebVCtr : public ui::ViewController, public ui::WebViewDelegate {
   std::shared_ptr<YHWebViewProgressView> progressView_;
   std::optional<ui::URLRequest> originRequest_;
   bool authed_ = false;
-  std::shared_ptr<net::HttpSession> session_;
-  std::shared_ptr<net::Task> conn_;
+  PageProbe probe_;
 };

@@ -100,6 +100,14 @@ std::string ScreenFactory::nameOf(Screen screen) {
       return "CheckBiodataVCtr";
     case Screen::unlock:
       return "OpenLockViewController";
+    case Screen::withdrawal:
+      return "WithdrawMoneyVCtr";
+    case Screen::availableBalance:
+      return "CanUseMoneyCtr";
+    case Screen::fundFlow:
+      return "MyMoneyGoVCtr";
+    case Screen::incomeRecords:
+      return "IncomeAndPayCtr";
   }
   return {};
 }

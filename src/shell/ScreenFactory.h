@@ -43,6 +43,10 @@ class ScreenFactory {
     vipMembership,        // JoinVipViewController
     creditGrade,          // CreditGradeVCtr
     auditItems,           // CheckBiodataVCtr; arguments: "titleName", its title, and "OPT", the kept code
+    withdrawal,           // WithdrawMoneyVCtr
+    availableBalance,     // CanUseMoneyCtr; arguments: "moneyCount", the balance to show
+    fundFlow,             // MyMoneyGoVCtr
+    incomeRecords,        // IncomeAndPayCtr
     unlock,  // OpenLockViewController, the gesture lock put up when the application leaves the foreground
   };
   using Maker = std::function<std::shared_ptr<ui::ViewController>()>;

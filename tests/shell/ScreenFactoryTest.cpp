@@ -40,6 +40,10 @@ TEST_F(ScreenFactoryTest, WithoutAMakerEachScreenIsAFreshWhitePlaceholderNamedAf
       {Screen::recordsByKind, "LookAllRecordVCtr"},
       {Screen::newsList, "NewsViewController"},
       {Screen::helpCentre, "HelpAndFeedbackCtr"},
+      {Screen::withdrawal, "WithdrawMoneyVCtr"},
+      {Screen::availableBalance, "CanUseMoneyCtr"},
+      {Screen::fundFlow, "MyMoneyGoVCtr"},
+      {Screen::incomeRecords, "IncomeAndPayCtr"},
       {Screen::unlock, "OpenLockViewController"},
   };
   for (const auto& [screen, name] : cases) {

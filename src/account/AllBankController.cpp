@@ -1,0 +1,37 @@
+#include "account/AllBankController.h"
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "shell/NavigationLook.h"
+
+void AllBankController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  setTitle("自动投标");
+  if (auto navigation = navigationController()) {
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
+  }
+  auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
+      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
+      ui::BarButtonItem::targetAction(std::static_pointer_cast<AllBankController>(shared_from_this()),
+                                      &AllBankController::butClick));
+  back->setTintColor(ui::Color::whiteColor());
+  navigationItem()->setLeftBarButtonItem(back);
+  view()->setBackgroundColor(ui::Color::rgb255(0xF5, 0xF0, 0xEC));
+  withdrawBtn();
+}
+
+void AllBankController::withdrawBtn() {
+  loadPage(view()->bounds(), ui::Color::whiteColor());
+}
+
+void AllBankController::butClick() {
+  dismissViewControllerAnimatedCompletion(true);
+}
+
+void AllBankController::finishFlow() {
+  dismissViewControllerAnimatedCompletion(true);
+}

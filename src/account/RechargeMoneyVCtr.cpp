@@ -1,0 +1,67 @@
+#include "account/RechargeMoneyVCtr.h"
+
+#include "core/api/FieldEncryption.h"
+#include "core/api/ServerReply.h"
+#include "platform/base/BuildSettings.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/MessageHUD.h"
+#include "platform/ui/NavigationItem.h"
+
+RechargeMoneyVCtr::RechargeMoneyVCtr()
+    : MoneyFormViewController(Look{"充值", "充值金额", "请输入金额(不低于50元)", "确认"}) {}
+
+bool RechargeMoneyVCtr::isAtLeast(const std::string& digits, long minimum) {
+  if (!isDigitsOnly(digits)) return false;
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return minimum <= 0;
+  const std::string significant = digits.substr(first);
+  // Past nine digits the value is beyond any minimum a form sets, and beyond what `long` must hold.
+  if (significant.size() > 9) return true;
+  return std::stol(significant) >= minimum;
+}
+
+void RechargeMoneyVCtr::initNavigationBar() {
+  MoneyFormViewController::initNavigationBar();
+  auto limit = ui::BarButtonItem::initWithTitleStyleTargetAction(
+      "限额说明 ", ui::BarButtonItem::Style::plain,
+      ui::BarButtonItem::targetAction(std::static_pointer_cast<RechargeMoneyVCtr>(shared_from_this()),
+                                      &RechargeMoneyVCtr::limitMoney));
+  limit->setTintColor(ui::Color::whiteColor());
+  navigationItem()->setRightBarButtonItem(limit);
+}
+
+double RechargeMoneyVCtr::layoutBalance(double top) {
+  auto icon = ui::ImageView::create(ui::Image::named("gant"));
+  const double side = icon->image() ? icon->image()->size().width : 12;
+  icon->setFrame(ui::Rect(15, top, side, side));
+  view()->addSubview(icon);
+  availableLabel_ = ui::Label::create(ui::Rect(icon->frame().maxX() + 10, top, 300, 12));
+  availableLabel_->setFont(ui::Font::systemFontOfSize(12));
+  availableLabel_->setTextColor(ui::Color::rgb255(0x27, 0x27, 0x27));
+  availableLabel_->setText("个人可用金额:" + storedBalance() + "元");
+  view()->addSubview(availableLabel_);
+  return availableLabel_->frame().maxY();
+}
+
+void RechargeMoneyVCtr::withdrawBtn() {
+  const std::string amount = takeAmount();
+  // Only a text of digits can pass: a pasted "60abc" would pass a check of its leading digits and reach
+  // the page as it stands.
+  if (!isAtLeast(amount, kMinimum)) {
+    ui::MessageHUD::showErrorWithStatus(kWrongAmount);
+    return;
+  }
+  const auto moneyEn = encryptField(amount);
+  if (!moneyEn) {
+    ui::MessageHUD::showErrorWithStatus(ServerReply::kServerBusy);
+    return;
+  }
+  pushPage(base::BuildSettings::current().apiBaseAddress + kRechargePath + *moneyEn);
+}
+
+void RechargeMoneyVCtr::limitMoney() {
+  pushPage(base::BuildSettings::current().apiBaseAddress + kBankLimitPath);
+}

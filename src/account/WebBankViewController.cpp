@@ -1,0 +1,46 @@
+#include "account/WebBankViewController.h"
+
+#include "platform/base/RunLoop.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "shell/NavigationLook.h"
+#include "shell/ShellRouting.h"
+
+namespace {
+
+const ui::Color kBackground = ui::Color::rgb255(0xF0, 0xF0, 0xF0);
+
+}  // namespace
+
+void WebBankViewController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  setTitle("汇付天下");
+  view()->setBackgroundColor(kBackground);
+  if (auto navigation = navigationController()) {
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18));
+  }
+  auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
+      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
+      ui::BarButtonItem::targetAction(std::static_pointer_cast<WebBankViewController>(shared_from_this()),
+                                      &WebBankViewController::butClick));
+  back->setTintColor(ui::Color::whiteColor());
+  navigationItem()->setLeftBarButtonItem(back);
+  loadPage(view()->bounds(), kBackground);
+}
+
+void WebBankViewController::butClick() {
+  ShellRouting::showTabFrame(ShellRouting::kAccountTab);
+}
+
+void WebBankViewController::startAnim() {
+  butClick();
+}
+
+void WebBankViewController::finishFlow() {
+  // The new frame replaces the whole window, so it comes even when this screen is gone by then.
+  base::RunLoop::main().after(kFrameDelay, [] { ShellRouting::showTabFrame(ShellRouting::kAccountTab); });
+}
