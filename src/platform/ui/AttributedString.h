@@ -43,6 +43,7 @@ class AttributedString {
   struct Run {
     Range range;
     TextAttributes attributes;
+    bool operator==(const Run&) const = default;
   };
 
   AttributedString() = default;
@@ -73,9 +74,5 @@ class AttributedString {
   std::size_t length_ = 0;
   std::vector<Span> spans_;
 };
-
-inline bool operator==(const AttributedString::Run& a, const AttributedString::Run& b) {
-  return a.range == b.range && a.attributes == b.attributes;
-}
 
 }  // namespace ui
