@@ -10,6 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string address = absoluteServerAddress(text);
   if (address.empty() || address == text) return 0;
   const std::string& base = base::BuildSettings::current().apiBaseAddress;
-  if (!address.starts_with(base)) __builtin_trap();
+  // The joined path starts right after the base address and cannot open another authority.
+  if (!address.starts_with(base) || address.size() <= base.size() || address[base.size()] != '/')
+    __builtin_trap();
+  if (address.find("//", base.size()) != std::string::npos ||
+      address.find('@', base.size()) != std::string::npos)
+    __builtin_trap();
   return 0;
 }
