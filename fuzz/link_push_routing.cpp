@@ -7,6 +7,7 @@
 #include "core/session/ZHttpService.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -14,11 +15,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  static const bool clockInstalled = [] {
+  static const bool worldInstalled = [] {
     base::Clock::install(std::make_shared<base::ManualClock>());
+    // The login screen reads the remembered account, as the program's start-up provides it.
+    store::SettingsStore::installStandard(store::SettingsStore::openInMemory());
     return true;
   }();
-  (void)clockInstalled;
+  (void)worldInstalled;
 
   ui::Application::reset();
   base::RunLoop::main().reset();
