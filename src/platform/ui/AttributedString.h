@@ -57,6 +57,7 @@ class AttributedString {
   struct Run {
     Range range;
     TextAttributes attributes;
+    bool operator==(const Run&) const = default;
   };
 
   // The character an attachment stands on (U+FFFC, the object replacement character).
@@ -92,9 +93,5 @@ class AttributedString {
   std::size_t length_ = 0;
   std::vector<Span> spans_;
 };
-
-inline bool operator==(const AttributedString::Run& a, const AttributedString::Run& b) {
-  return a.range == b.range && a.attributes == b.attributes;
-}
 
 }  // namespace ui

@@ -78,7 +78,7 @@ class Manager {
     current_.erase(current);
     auto it = loading_.find(address);
     if (it == loading_.end()) return;
-    std::erase_if(it->second.requests, [id](const Request& r) { return r.id == id; });
+    std::erase_if(it->second.requests, [id = id](const Request& r) { return r.id == id; });
     // Nobody else waits: the fetch stops with its handle.
     if (it->second.requests.empty()) loading_.erase(it);
   }
