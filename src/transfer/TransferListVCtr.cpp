@@ -1,0 +1,198 @@
+#include "transfer/TransferListVCtr.h"
+
+#include <algorithm>
+
+#include "invest/MarketListPage.h"
+#include "invest/RowText.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+const ui::Color kRed = ui::Color::rgb255(191, 46, 46);
+const ui::Color kCaption = ui::Color::rgb255(170, 169, 169);
+const ui::Color kLine = ui::Color::rgb255(220, 220, 220);
+const ui::Color kBadge = ui::Color::rgb255(212, 150, 17);
+const ui::Color kBand = ui::Color::rgb255(245, 240, 236);
+
+void styleCaption(ui::Label& label, const char* text) {
+  label.setText(text);
+  label.setFont(ui::Font::systemFontOfSize(14));
+  label.setTextColor(kCaption);
+}
+
+}  // namespace
+
+TransferListCell::TransferListCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
+    : ui::TableViewCell(style, reuseIdentifier) {
+  titleL_ = ui::Label::create();
+  minMoneyL_ = ui::Label::create();
+  rateL_ = ui::Label::create();
+  rateTitleL_ = ui::Label::create();
+  limitTimeL_ = ui::Label::create();
+  limitTimeTitleL_ = ui::Label::create();
+  stampImg_ = ui::ImageView::create();
+  topLine_ = ui::View::create();
+  bottomLine_ = ui::View::create();
+  progressView()->rateL()->setTextColor(ui::Color::rgb255(102, 102, 102));
+  // The discount-rate badge only shows; it takes no touches.
+  sexSegmented_ = ui::SegmentedControl::create();
+  sexSegmented_->setUserInteractionEnabled(false);
+  sexSegmented_->layer().setCornerRadius(2);
+  sexSegmented_->setBackgroundColor(ui::Color::whiteColor());
+  sexSegmented_->setTintColor(kBadge);
+  sexSegmented_->layer().setBorderColor(kBadge);
+  sexSegmented_->layer().setBorderWidth(1);
+  sexSegmented_->setTitleTextAttributesForState(ui::TextAttributes{std::nullopt, kBadge, {}},
+                                                ui::ControlState::normal);
+  sexSegmented_->setTitleTextAttributesForState(ui::TextAttributes{std::nullopt, ui::Color::whiteColor(), {}},
+                                                ui::ControlState::selected);
+  sexSegmented_->sizeToFit();
+  for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
+           progressView(), titleL_, minMoneyL_, rateL_, rateTitleL_, limitTimeL_, limitTimeTitleL_, leftImg(),
+           rightImg(), stampImg_, topLine_, bottomLine_, sexSegmented_}) {
+    contentView()->addSubview(view);
+  }
+}
+
+const std::shared_ptr<IdentifyView>& TransferListCell::leftImg() {
+  if (!leftImg_) leftImg_ = IdentifyView::loadFromNib();
+  return leftImg_;
+}
+
+const std::shared_ptr<IdentifyView>& TransferListCell::rightImg() {
+  if (!rightImg_) rightImg_ = IdentifyView::loadFromNib();
+  return rightImg_;
+}
+
+const std::shared_ptr<ProgressView>& TransferListCell::progressView() {
+  if (!progressView_) progressView_ = ProgressView::loadFromNib();
+  return progressView_;
+}
+
+void TransferListCell::setModel() {
+  sexSegmented_->removeAllSegments();
+  titleL_->setText("J1081号标0301转让");
+  minMoneyL_->setText(std::string("200元") + "起投");
+  rateL_->setAttributedText(RowText::textFont1Font2LengthTextColor("12.2%", 32, 12, 1, kRed));
+  limitTimeL_->setAttributedText(
+      RowText::textFont1Font2LengthTextColor("10,031,000", 24, 24, 1, ui::Color::blackColor()));
+  progressView()->setPercentAnimated(30, true);
+  progressView()->statusL()->setText("抢标中");
+  progressView()->statusL()->setTextColor(kRed);
+  sexSegmented_->insertSegmentWithTitleAtIndexAnimated("0.3%", 0, false);
+  sexSegmented_->insertSegmentWithTitleAtIndexAnimated("折让率", 1, false);
+  setNeedsLayout();
+}
+
+void TransferListCell::layoutSubviews() {
+  ui::TableViewCell::layoutSubviews();
+  const double w = bounds().width(), h = bounds().height();
+  const double sw = RowText::screenWidth(), sh = RowText::screenHeight();
+
+  titleL_->setFrame(ui::Rect(15, 15, 200, 16));
+  titleL_->setFont(ui::Font::systemFontOfSize(16));
+  titleL_->setTextColor(ui::Color::blackColor());
+  titleL_->setTextAlignment(ui::TextAlignment::left);
+
+  minMoneyL_->setFrame(ui::Rect(15, titleL_->frame().maxY() + 5, 200, 14));
+  minMoneyL_->setFont(ui::Font::systemFontOfSize(14));
+  minMoneyL_->setTextColor(kCaption);
+  minMoneyL_->setTextAlignment(ui::TextAlignment::left);
+  minMoneyL_->sizeToFit();
+
+  sexSegmented_->setFrame(ui::Rect(minMoneyL_->frame().maxX() + 10, titleL_->frame().maxY() + 5, 90, 18));
+
+  const double a = RowText::titleFont("年化收益率", 14);
+  styleCaption(*rateTitleL_, "年化收益率");
+  rateTitleL_->setFrame(ui::Rect(15, h - 15 - 14, a, 14));
+  rateL_->setFrame(ui::Rect(10, minMoneyL_->frame().maxY() + 5, a + 10,
+                            rateTitleL_->frame().minY() - minMoneyL_->frame().maxY() - 5));
+  rateL_->setTextAlignment(ui::TextAlignment::center);
+
+  const double b = RowText::titleFont("转让金额 (元)", 14);
+  styleCaption(*limitTimeTitleL_, "转让金额 (元)");
+  limitTimeTitleL_->setFrame(ui::Rect((w - b) / 2, h - 15 - 14, b, 14));
+  limitTimeTitleL_->setTextAlignment(ui::TextAlignment::left);
+  limitTimeL_->setFrame(ui::Rect(limitTimeTitleL_->frame().minX() - 30,
+                                 limitTimeTitleL_->frame().minY() - 10 - 24 - 10, b + 60, 44));
+  limitTimeL_->setTextAlignment(ui::TextAlignment::center);
+
+  // The badges sit on the row itself, above the content view, at the screen's scale.
+  const double badgeW = 36 * sw / 320, badgeH = 38 * sh / 568;
+  RowText::setUpBadge(*rightImg(), ui::Rect(sw - 15 * sw / 320 - badgeW, 0, badgeW, badgeH),
+                      "borrow_safeguard", "本息\n保障");
+  RowText::setUpBadge(*leftImg(),
+                      ui::Rect(rightImg()->frame().minX() - 15 * sw / 320 - badgeW, 0, badgeW, badgeH),
+                      "Invest_borrow", "信用\n借款");
+  addSubview(rightImg());
+  addSubview(leftImg());
+
+  progressView()->setFrame(ui::Rect(w - 131, h - 80, 131, 80));
+  stampImg_->setFrame(ui::Rect(w / 2 - 45, h / 2 - 45, 90, 90));
+  topLine_->setFrame(ui::Rect(0, 0, w, 0.5));
+  topLine_->setBackgroundColor(kLine);
+  bottomLine_->setFrame(ui::Rect(0, h - 0.5, w, 0.5));
+  bottomLine_->setBackgroundColor(kLine);
+}
+
+void TransferListVCtr::viewDidLoad() {
+  ui::TableViewController::viewDidLoad();
+  tableView()->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
+}
+
+int TransferListVCtr::numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>&) {
+  return kSections;
+}
+
+int TransferListVCtr::tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>&, int) {
+  return 1;
+}
+
+std::shared_ptr<ui::TableViewCell> TransferListVCtr::tableViewCellForRowAtIndexPath(
+    const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath&) {
+  auto cell = std::dynamic_pointer_cast<TransferListCell>(
+      tableView->dequeueReusableCellWithIdentifier(TransferListCell::kReuseIdentifier));
+  if (!cell) {
+    cell = std::make_shared<TransferListCell>(ui::TableViewCellStyle::defaultStyle,
+                                              TransferListCell::kReuseIdentifier);
+  }
+  cell->setModel();
+  return cell;
+}
+
+double TransferListVCtr::tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
+                                                          const ui::IndexPath&) {
+  return kRowHeight;
+}
+
+double TransferListVCtr::tableViewHeightForHeaderInSection(const std::shared_ptr<ui::TableView>&, int) {
+  return kSectionBand;
+}
+
+std::shared_ptr<ui::View> TransferListVCtr::tableViewViewForHeaderInSection(
+    const std::shared_ptr<ui::TableView>&, int) {
+  auto band = ui::View::create(ui::Rect(0, 0, view()->bounds().width(), kSectionBand));
+  band->setBackgroundColor(kBand);
+  return band;
+}
+
+double TransferListVCtr::tableViewHeightForFooterInSection(const std::shared_ptr<ui::TableView>&,
+                                                           int section) {
+  return section == kSections - 1 ? kFooterHeight : 0;
+}
+
+std::shared_ptr<ui::View> TransferListVCtr::tableViewViewForFooterInSection(
+    const std::shared_ptr<ui::TableView>&, int section) {
+  if (section != kSections - 1) return nullptr;
+  return MarketListPage::membershipFooter(view()->bounds().width());
+}
+
+void TransferListVCtr::scrollViewDidScroll(const std::shared_ptr<ui::ScrollView>& scrollView) {
+  // A plain table pins its section bands under the top edge; the inset lets them scroll away instead.
+  const double y = scrollView->contentOffset().y;
+  if (y < 0) return;
+  scrollView->setContentInset(ui::EdgeInsets{-std::min(y, kSectionBand), 0, 0, 0});
+}
