@@ -1,7 +1,9 @@
 #include "invest/InvestRoadScreens.h"
 
+#include "invest/FinancialDetailViewController.h"
 #include "invest/FinancialDetailsViewController.h"
 #include "invest/LookAllRecordVCtr.h"
+#include "invest/markDetailViewController.h"
 #include "platform/base/value.h"
 #include "shell/ScreenFactory.h"
 
@@ -12,10 +14,20 @@ void registerInvestRoadScreens() {
     detail->setID(static_cast<long>(base::integerValue(arguments, "id")));
     return std::static_pointer_cast<ui::ViewController>(detail);
   });
+  ScreenFactory::setArgumentMaker(ScreenFactory::Screen::pushedFinancialDetail, [](const Json& arguments) {
+    auto detail = FinancialDetailViewController::create();
+    detail->setID(static_cast<long>(base::integerValue(arguments, "id")));
+    return std::static_pointer_cast<ui::ViewController>(detail);
+  });
   ScreenFactory::setArgumentMaker(ScreenFactory::Screen::recordsByKind, [](const Json& arguments) {
     auto records = LookAllRecordVCtr::create();
     records->setOPT(base::textOf(arguments, "OPT"));
     records->setIndex(static_cast<long>(base::integerValue(arguments, "index")));
     return std::static_pointer_cast<ui::ViewController>(records);
+  });
+  ScreenFactory::setArgumentMaker(ScreenFactory::Screen::loanInformation, [](const Json& arguments) {
+    auto information = markDetailViewController::create();
+    information->setID(static_cast<long>(base::integerValue(arguments, "id")));
+    return std::static_pointer_cast<ui::ViewController>(information);
   });
 }

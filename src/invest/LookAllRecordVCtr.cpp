@@ -184,7 +184,7 @@ void LookAllRecordVCtr::actionSheetClickedButtonAtIndex(ui::ActionSheet&, int bu
 
 void LookAllRecordVCtr::openFinancialDetail(long bidId) {
   if (bidId == 0) return;
-  presentInNavigation(ScreenFactory::make(ScreenFactory::Screen::financialDetail, Json{{"id", bidId}}));
+  presentInNavigation(ScreenFactory::make(ScreenFactory::Screen::pushedFinancialDetail, Json{{"id", bidId}}));
 }
 
 void LookAllRecordVCtr::presentInNavigation(const std::shared_ptr<ui::ViewController>& screen) {

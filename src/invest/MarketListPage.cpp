@@ -88,7 +88,10 @@ double MarketListPage::tableViewHeightForFooterInSection(const std::shared_ptr<u
 std::shared_ptr<ui::View> MarketListPage::tableViewViewForFooterInSection(
     const std::shared_ptr<ui::TableView>&, int section) {
   if (section != itemCount() - 1) return nullptr;
-  const double width = view()->bounds().width();
+  return membershipFooter(view()->bounds().width());
+}
+
+std::shared_ptr<ui::View> MarketListPage::membershipFooter(double width) {
   const double w = RowText::titleFont(kMembershipLine, 14);
   auto icon = ui::ImageView::create(ui::Image::named("invest_money@2x"));
   icon->setFrame(ui::Rect((width - (w + 5 + 16)) / 2, 15, 16, 18));

@@ -21,6 +21,9 @@ class MarketListPage : public ui::TableViewController {
 
   explicit MarketListPage(std::string opt) : opt_(std::move(opt)) {}
 
+  // The band under a market list: the membership line with its icon, centred together.
+  static std::shared_ptr<ui::View> membershipFooter(double width);
+
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 

@@ -345,7 +345,8 @@ void AppDelegate::routePayload(const Json& payload) {
     case 2: {
       const auto id = integerOf(payload, "id");
       if (!id || *id <= 0) return;
-      presentInNewNavigation(ScreenFactory::make(ScreenFactory::Screen::financialDetail, Json{{"id", *id}}));
+      presentInNewNavigation(
+          ScreenFactory::make(ScreenFactory::Screen::pushedFinancialDetail, Json{{"id", *id}}));
       return;
     }
     case 3:

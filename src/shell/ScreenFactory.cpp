@@ -65,6 +65,8 @@ std::string ScreenFactory::nameOf(Screen screen) {
     case Screen::escrowAccount:
       return "WebBankViewController";
     case Screen::financialDetail:
+      return "FinancialDetailsViewController";
+    case Screen::pushedFinancialDetail:
       return "FinancialDetailViewController";
     case Screen::repaymentRecords:
       return "MyFinancialRecordVCtr";

@@ -18,35 +18,37 @@ class ViewController;
 class ScreenFactory {
  public:
   enum class Screen {
-    home,                 // HomeViewController, the first tab
-    investMarket,         // DiscoverViewController, the second tab
-    account,              // ProfileViewController, the third tab
-    referral,             // TuiJianViewController
-    taskList,             // MyTaskVCtr
-    loanApplication,      // UserMessageVCtr
-    login,                // LoginViewController
-    escrowAccount,        // WebBankViewController, the escrow-account opening page
-    financialDetail,      // the product detail; arguments: "id", the product (bid) id
-    repaymentRecords,     // MyFinancialRecordVCtr
-    redemptionCode,       // ErWeiMaVCtr; arguments: "tubId", "userId", "typeId"
-    registration,         // RegistrationViewController; arguments: "dddd", "stringID" (the locked referrer)
-    transferMarket,       // A3ThreeViewController, the transfer side of the investment market
-    transferDetail,       // CreditorViewController; arguments: "id", the transfer's id
-    recharge,             // RechargeMoneyVCtr
-    claimTransferForm,    // FinancialTransferVCtr; arguments: "id", the investment offered for transfer
-    olderTransferDetail,  // TheTransferViewController; arguments: "id", the transfer's id
-    loanInformation,      // markDetailViewController; arguments: "id", the product (bid) id
-    recordsByKind,        // LookAllRecordVCtr; arguments: "OPT", the kind code, and "index", its menu row
-    newsList,             // NewsViewController, the "新闻动态" row of the account menu
-    helpCentre,           // HelpAndFeedbackCtr, the "帮助与反馈" row of the account menu
-    coin,                 // QuendalMoneyVCtr, the "青岚币" row of the account menu
-    vipMembership,        // JoinVipViewController
-    creditGrade,          // CreditGradeVCtr
-    auditItems,           // CheckBiodataVCtr; arguments: "titleName", its title, and "OPT", the kept code
-    withdrawal,           // WithdrawMoneyVCtr
-    availableBalance,     // CanUseMoneyCtr; arguments: "moneyCount", the balance to show
-    fundFlow,             // MyMoneyGoVCtr
-    incomeRecords,        // IncomeAndPayCtr
+    home,                   // HomeViewController, the first tab
+    investMarket,           // DiscoverViewController, the second tab
+    account,                // ProfileViewController, the third tab
+    referral,               // TuiJianViewController
+    taskList,               // MyTaskVCtr
+    loanApplication,        // UserMessageVCtr
+    login,                  // LoginViewController
+    escrowAccount,          // WebBankViewController, the escrow-account opening page
+    financialDetail,        // FinancialDetailsViewController; arguments: "id", the product (bid) id
+    pushedFinancialDetail,  // FinancialDetailViewController, the one push messages and older lists open;
+                            // arguments: "id", the product (bid) id
+    repaymentRecords,       // MyFinancialRecordVCtr
+    redemptionCode,         // ErWeiMaVCtr; arguments: "tubId", "userId", "typeId"
+    registration,           // RegistrationViewController; arguments: "dddd", "stringID" (the locked referrer)
+    transferMarket,         // A3ThreeViewController, the transfer side of the investment market
+    transferDetail,         // CreditorViewController; arguments: "id", the transfer's id
+    recharge,               // RechargeMoneyVCtr
+    claimTransferForm,      // FinancialTransferVCtr; arguments: "id", the investment offered for transfer
+    olderTransferDetail,    // TheTransferViewController; arguments: "id", the transfer's id
+    loanInformation,        // markDetailViewController; arguments: "id", the product (bid) id
+    recordsByKind,          // LookAllRecordVCtr; arguments: "OPT", the kind code, and "index", its menu row
+    newsList,               // NewsViewController, the "新闻动态" row of the account menu
+    helpCentre,             // HelpAndFeedbackCtr, the "帮助与反馈" row of the account menu
+    coin,                   // QuendalMoneyVCtr, the "青岚币" row of the account menu
+    vipMembership,          // JoinVipViewController
+    creditGrade,            // CreditGradeVCtr
+    auditItems,             // CheckBiodataVCtr; arguments: "titleName", its title, and "OPT", the kept code
+    withdrawal,             // WithdrawMoneyVCtr
+    availableBalance,       // CanUseMoneyCtr; arguments: "moneyCount", the balance to show
+    fundFlow,               // MyMoneyGoVCtr
+    incomeRecords,          // IncomeAndPayCtr
     unlock,  // OpenLockViewController, the gesture lock put up when the application leaves the foreground
   };
   using Maker = std::function<std::shared_ptr<ui::ViewController>()>;

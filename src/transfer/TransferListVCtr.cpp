@@ -4,6 +4,7 @@
 
 #include "invest/MarketListPage.h"
 #include "invest/RowText.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TableView.h"
@@ -152,9 +153,8 @@ int TransferListVCtr::tableViewNumberOfRowsInSection(const std::shared_ptr<ui::T
 
 std::shared_ptr<ui::TableViewCell> TransferListVCtr::tableViewCellForRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath&) {
-  auto cell =
-      std::dynamic_pointer_cast<TransferListCell>(tableView->dequeueReusableCellWithIdentifier(
-          TransferListCell::kReuseIdentifier));
+  auto cell = std::dynamic_pointer_cast<TransferListCell>(
+      tableView->dequeueReusableCellWithIdentifier(TransferListCell::kReuseIdentifier));
   if (!cell) {
     cell = std::make_shared<TransferListCell>(ui::TableViewCellStyle::defaultStyle,
                                               TransferListCell::kReuseIdentifier);
@@ -172,19 +172,20 @@ double TransferListVCtr::tableViewHeightForHeaderInSection(const std::shared_ptr
   return kSectionBand;
 }
 
-std::shared_ptr<ui::View> TransferListVCtr::tableViewViewForHeaderInSection(const std::shared_ptr<ui::TableView>&,
-                                                                          int) {
+std::shared_ptr<ui::View> TransferListVCtr::tableViewViewForHeaderInSection(
+    const std::shared_ptr<ui::TableView>&, int) {
   auto band = ui::View::create(ui::Rect(0, 0, view()->bounds().width(), kSectionBand));
   band->setBackgroundColor(kBand);
   return band;
 }
 
-double TransferListVCtr::tableViewHeightForFooterInSection(const std::shared_ptr<ui::TableView>&, int section) {
+double TransferListVCtr::tableViewHeightForFooterInSection(const std::shared_ptr<ui::TableView>&,
+                                                           int section) {
   return section == kSections - 1 ? kFooterHeight : 0;
 }
 
-std::shared_ptr<ui::View> TransferListVCtr::tableViewViewForFooterInSection(const std::shared_ptr<ui::TableView>&,
-                                                                          int section) {
+std::shared_ptr<ui::View> TransferListVCtr::tableViewViewForFooterInSection(
+    const std::shared_ptr<ui::TableView>&, int section) {
   if (section != kSections - 1) return nullptr;
   return MarketListPage::membershipFooter(view()->bounds().width());
 }

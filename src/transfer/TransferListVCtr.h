@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/widgets/IdentifyView.h"
 #include "core/widgets/ProgressView.h"

@@ -191,10 +191,10 @@ TEST_F(LookAllRecordVCtrTest, RowsOpenTheirScreensInNavigationControllersOfTheir
     Screen screen;
     long id;
   } cases[] = {
-      {0, 1, Screen::financialDetail, 1022},    {1, 2, Screen::financialDetail, 1018},
-      {3, 0, Screen::financialDetail, 1021},    {4, 2, Screen::olderTransferDetail, 498},
-      {5, 3, Screen::olderTransferDetail, 490}, {2, 1, Screen::financialDetail, 1022},
-      {2, 3, Screen::financialDetail, 1015},
+      {0, 1, Screen::pushedFinancialDetail, 1022}, {1, 2, Screen::pushedFinancialDetail, 1018},
+      {3, 0, Screen::pushedFinancialDetail, 1021}, {4, 2, Screen::olderTransferDetail, 498},
+      {5, 3, Screen::olderTransferDetail, 490},    {2, 1, Screen::pushedFinancialDetail, 1022},
+      {2, 3, Screen::pushedFinancialDetail, 1015},
   };
   open("40", 0);
   for (const auto& c : cases) {
@@ -222,7 +222,8 @@ TEST_F(LookAllRecordVCtrTest, TransferableClaimOffersTheTransferFormOrTheProduct
     const char* button;
     Screen screen;
     long id;
-  } cases[] = {{"债权转让", Screen::claimTransferForm, 7000}, {"标详情", Screen::financialDetail, 1021}};
+  } cases[] = {{"债权转让", Screen::claimTransferForm, 7000},
+               {"标详情", Screen::pushedFinancialDetail, 1021}};
   for (const auto& c : cases) {
     opened_.clear();
     tapRow(0);

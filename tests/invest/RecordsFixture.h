@@ -29,8 +29,8 @@ class RecordsFixture : public InvestFixture {
   void SetUp() override {
     InvestFixture::SetUp();
     using Screen = ScreenFactory::Screen;
-    for (auto screen : {Screen::financialDetail, Screen::transferDetail, Screen::claimTransferForm,
-                        Screen::olderTransferDetail}) {
+    for (auto screen : {Screen::financialDetail, Screen::pushedFinancialDetail, Screen::transferDetail,
+                        Screen::claimTransferForm, Screen::olderTransferDetail}) {
       ScreenFactory::setArgumentMaker(screen, [this, screen](const Json& arguments) {
         opened_.push_back({screen, arguments});
         auto shown = ui::ViewController::create();

@@ -32,7 +32,7 @@ class AppDelegateTest : public support::AppFixture {
   void SetUp() override {
     support::AppFixture::SetUp();
     // Screens opened with values keep what they were given, so a test can tell which values arrived.
-    for (auto screen : {Screen::financialDetail, Screen::redemptionCode, Screen::registration}) {
+    for (auto screen : {Screen::pushedFinancialDetail, Screen::redemptionCode, Screen::registration}) {
       ScreenFactory::setArgumentMaker(screen, [this, screen](const Json& arguments) {
         opened_.push_back(arguments);
         auto controller = ui::ViewController::create();

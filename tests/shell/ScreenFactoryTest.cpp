@@ -27,7 +27,8 @@ TEST_F(ScreenFactoryTest, WithoutAMakerEachScreenIsAFreshWhitePlaceholderNamedAf
       {Screen::loanApplication, "UserMessageVCtr"},
       {Screen::login, "LoginViewController"},
       {Screen::escrowAccount, "WebBankViewController"},
-      {Screen::financialDetail, "FinancialDetailViewController"},
+      {Screen::financialDetail, "FinancialDetailsViewController"},
+      {Screen::pushedFinancialDetail, "FinancialDetailViewController"},
       {Screen::repaymentRecords, "MyFinancialRecordVCtr"},
       {Screen::redemptionCode, "ErWeiMaVCtr"},
       {Screen::registration, "RegistrationViewController"},
@@ -99,7 +100,7 @@ TEST_F(ScreenFactoryTest, AnArgumentMakerHearsTheValuesAndWinsOverAPlainMaker) {
             "RegistrationViewController");
   ScreenFactory::resetForTesting();
   EXPECT_EQ(ScreenFactory::make(Screen::financialDetail, Json{{"id", 1}})->title(),
-            "FinancialDetailViewController");
+            "FinancialDetailsViewController");
 }
 
 }  // namespace

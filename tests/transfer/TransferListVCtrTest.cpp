@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "invest/MarketFixture.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 
