@@ -1,18 +1,18 @@
 #include "app/ScriptRunner.h"
 
 #include <cairo.h>
-#include "app/Program.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/Program.h"
+#include "borrow/UserMessageVCtr.h"
 #include "core/session/AppDefaultUtil.h"
+#include "invest/FinancialDetailsViewController.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/PhotoAlbum.h"
-#include "invest/FinancialDetailsViewController.h"
 #include "platform/services/PushService.h"
 #include "platform/services/ShareService.h"
 #include "platform/ui/AlertView.h"
@@ -192,11 +192,10 @@ TEST_F(ScriptRunnerTest, PicksAPhotoInThePickerOnScreenAndChoosesAShareTarget) {
 
 TEST_F(ScriptRunnerTest, ShortcutSendsTheFramesActionWhichNoControlSends) {
   AppDefaultUtil::sharedInstance().setBankAccount(true);
-  ASSERT_EQ(play("expect 精选\nshortcut 2\nwait 1\nexpect UserMessageVCtr"), ScriptRunner::kSuccess)
-      << out_.str();
+  ASSERT_EQ(play("expect 精选\nshortcut 2\nwait 1\nexpect 申请借款"), ScriptRunner::kSuccess) << out_.str();
   auto presented = std::dynamic_pointer_cast<ui::NavigationController>(tabFrame()->presentedViewController());
   ASSERT_TRUE(presented);
-  EXPECT_EQ(presented->viewControllers().front()->title(), "UserMessageVCtr");
+  EXPECT_TRUE(std::dynamic_pointer_cast<UserMessageVCtr>(presented->viewControllers().front()));
 }
 
 }  // namespace
