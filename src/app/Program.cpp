@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "account/AccountScreens.h"
 #include "app/AppOptions.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -61,6 +62,7 @@ void registerScreens() {
   registerInvestRoadScreens();
   registerTransferScreens();
   registerContentScreens();
+  registerAccountScreens();
 }
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -90,6 +90,18 @@ std::string ScreenFactory::nameOf(Screen screen) {
       return "NewsViewController";
     case Screen::helpCentre:
       return "HelpAndFeedbackCtr";
+    case Screen::coin:
+      return "QuendalMoneyVCtr";
+    case Screen::withdrawal:
+      return "WithdrawMoneyVCtr";
+    case Screen::fundFlow:
+      return "MyMoneyGoVCtr";
+    case Screen::messageBox:
+      return "SystemMessageViewController";
+    case Screen::welfare:
+      return "WelfareVCtr";
+    case Screen::avatar:
+      return "ChangeIconViewController";
     case Screen::unlock:
       return "OpenLockViewController";
   }

@@ -39,6 +39,12 @@ class ScreenFactory {
     recordsByKind,        // LookAllRecordVCtr; arguments: "OPT", the kind code, and "index", its menu row
     newsList,             // NewsViewController, the "新闻动态" row of the account menu
     helpCentre,           // HelpAndFeedbackCtr, the "帮助与反馈" row of the account menu
+    coin,                 // QuendalMoneyVCtr, the "青岚币" row of the account menu
+    withdrawal,           // WithdrawMoneyVCtr
+    fundFlow,             // MyMoneyGoVCtr, opened by the account's available balance
+    messageBox,           // SystemMessageViewController
+    welfare,              // WelfareVCtr
+    avatar,               // ChangeIconViewController, the avatar page
     unlock,  // OpenLockViewController, the gesture lock put up when the application leaves the foreground
   };
   using Maker = std::function<std::shared_ptr<ui::ViewController>()>;

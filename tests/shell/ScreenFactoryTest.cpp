@@ -40,6 +40,12 @@ TEST_F(ScreenFactoryTest, WithoutAMakerEachScreenIsAFreshWhitePlaceholderNamedAf
       {Screen::recordsByKind, "LookAllRecordVCtr"},
       {Screen::newsList, "NewsViewController"},
       {Screen::helpCentre, "HelpAndFeedbackCtr"},
+      {Screen::coin, "QuendalMoneyVCtr"},
+      {Screen::withdrawal, "WithdrawMoneyVCtr"},
+      {Screen::fundFlow, "MyMoneyGoVCtr"},
+      {Screen::messageBox, "SystemMessageViewController"},
+      {Screen::welfare, "WelfareVCtr"},
+      {Screen::avatar, "ChangeIconViewController"},
       {Screen::unlock, "OpenLockViewController"},
   };
   for (const auto& [screen, name] : cases) {

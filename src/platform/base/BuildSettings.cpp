@@ -209,6 +209,7 @@ BuildSettings BuildSettings::standinDefaults() {
   s.appKey = "20000002";
   s.reachabilityHost = "127.0.0.1";
   s.serviceHotline = "400-000-0000";
+  s.downloadHost = "127.0.0.1";
   s.pushApiKey = "standin-push-api-key";
   s.wechatAppId = "wx00000000standin";
   s.wechatAppSecret = "standin-wechat-app-secret";
@@ -245,6 +246,11 @@ BuildSettings::Result BuildSettings::load(const std::string& path) {
   }
   if (auto it = json.find("installed_applications"); it != json.end()) {
     if (auto error = readSchemes(*it, s.installedApplications)) return failure(std::move(*error));
+  }
+  if (auto it = json.find("download_host"); it != json.end()) {
+    if (!it->is_string() || !isHostName(it->get<std::string>()))
+      return failure("settings: \"download_host\" must be a host name in " + path);
+    s.downloadHost = it->get<std::string>();
   }
   if (auto error = validate(s)) return failure(std::move(*error));
   return {std::move(s), {}};

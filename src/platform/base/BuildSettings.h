@@ -25,6 +25,8 @@ struct BuildSettings {
   std::string shareAppKey;  // the sharing service's own application key
   // URL schemes of the other applications installed on the device ("weixin", "mqq"); none by default.
   std::vector<std::string> installedApplications;
+  // Host of the page that offers the newest version of the application (reached over https).
+  std::string downloadHost;
 
   struct Result;
 
