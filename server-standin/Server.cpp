@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -182,6 +183,9 @@ struct Server::Impl {
   void handleOther(const httplib::Request& req, httplib::Response& res);
   void handlePage(const httplib::Request& req, httplib::Response& res);
   void handleImage(const httplib::Request& req, httplib::Response& res);
+  void handleCodeImage(const httplib::Request& req, httplib::Response& res);
+  void serveImageFile(RecordedRequest rec, const std::string& name, const httplib::Request& req,
+                      httplib::Response& res);
   RecordedRequest recordOf(const httplib::Request& req) const;
   void finish(RecordedRequest rec, Outcome out, const httplib::Request& req, httplib::Response& res);
 
@@ -207,6 +211,8 @@ void Server::Impl::installRoutes() {
   http.Get("/app/withdrawalRulesApp", page);
   http.Get(std::string(kImagePrefix) + "[A-Za-z0-9_-]+\\.png",
            [this](const httplib::Request& req, httplib::Response& res) { handleImage(req, res); });
+  http.Get(kCodeImagePath,
+           [this](const httplib::Request& req, httplib::Response& res) { handleCodeImage(req, res); });
   const auto other = [this](const httplib::Request& req, httplib::Response& res) { handleOther(req, res); };
   http.Get(".*", other);
   http.Post(".*", other);
@@ -322,8 +328,29 @@ void Server::Impl::handleImage(const httplib::Request& req, httplib::Response& r
   RecordedRequest rec = recordOf(req);
   // The route admits only plain names, so the file is always one of the fixtures' own images.
   const std::string name = rec.path.substr(std::string(kImagePrefix).size());
-  std::ifstream file(options.fixturesDir + "/images/" + name, std::ios::binary);
-  if (!file) {
+  serveImageFile(std::move(rec), name, req, res);
+}
+
+void Server::Impl::handleCodeImage(const httplib::Request& req, httplib::Response& res) {
+  RecordedRequest rec = recordOf(req);
+  const ParsedQuery parsed = parseQuery(rec.rawQuery);
+  std::string code;
+  if (parsed.ok()) {
+    for (const auto& e : parsed.entries) rec.params[e.key] = e.value;
+    code = rec.params["uuid"];
+  }
+  const bool plain = !code.empty() && code.size() <= 64 && std::all_of(code.begin(), code.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  });
+  // Only plain codes name a file, so the file is always one of the fixtures' own pictures.
+  serveImageFile(std::move(rec), plain ? "qr-" + code + ".png" : std::string(), req, res);
+}
+
+void Server::Impl::serveImageFile(RecordedRequest rec, const std::string& name, const httplib::Request& req,
+                                  httplib::Response& res) {
+  std::ifstream file;
+  if (!name.empty()) file.open(options.fixturesDir + "/images/" + name, std::ios::binary);
+  if (!file.is_open()) {
     rec.rejection = "no such image: " + name;
     Outcome out = malformed(rec.rejection);
     out.status = 404;

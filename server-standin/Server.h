@@ -65,6 +65,9 @@ class Server {
   // The sample images of resources/standin/images (PNG files with plain names) under this path, such as
   // the home page's banners.
   static constexpr const char* kImagePrefix = "/upload/images/";
+  // Redemption codes as QR pictures: "?uuid=CODE" serves images/qr-CODE.png; a code of other than
+  // letters, digits, "-" and "_" (or none) is refused.
+  static constexpr const char* kCodeImagePath = "/images";
   static constexpr const char* kPageSuccessText = "操作成功";
   static constexpr const char* kPageFailureText = "操作失败";
 

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "account/AccountLook.h"
+#include "account/AccountSession.h"
+#include "account/MemberLook.h"
 #include "core/api/ServerReply.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
@@ -31,10 +32,10 @@ void OptionsController::viewDidLoad() {
 
 void OptionsController::initNavigationBar() {
   std::weak_ptr<OptionsController> weak = std::static_pointer_cast<OptionsController>(shared_from_this());
-  AccountLook::applyBar(*this, kTitle, [weak] {
+  MemberLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->butClick();
   });
-  view()->setBackgroundColor(AccountLook::sandColor());
+  view()->setBackgroundColor(MemberLook::sandColor());
 }
 
 void OptionsController::initContentView() {
@@ -43,7 +44,7 @@ void OptionsController::initContentView() {
   auto row = ui::View::create(ui::Rect(0, 10, width + 2, 45));
   row->setBackgroundColor(ui::Color::whiteColor());
   row->layer().setBorderWidth(1);
-  row->layer().setBorderColor(AccountLook::boxBorder());
+  row->layer().setBorderColor(MemberLook::boxBorder());
   view()->addSubview(row);
 
   auto clear = ui::Button::create(ui::Rect(15, 1, width - 15, 43));
@@ -57,7 +58,7 @@ void OptionsController::initContentView() {
   auto logout = ui::Button::create(ui::Rect(-1, row->frame().maxY() + 10, width + 2, 45));
   logout->setBackgroundColor(ui::Color::whiteColor());
   logout->layer().setBorderWidth(1);
-  logout->layer().setBorderColor(AccountLook::boxBorder());
+  logout->layer().setBorderColor(MemberLook::boxBorder());
   logout->setTitleForState("退出登录", ui::ControlState::normal);
   logout->setTitleColorForState(ui::Color::blackColor(), ui::ControlState::normal);
   logout->addTarget(self, &OptionsController::cancelLogin, ui::ControlEvents::touchUpInside);
@@ -158,7 +159,7 @@ void OptionsController::cancelLogin() {
   if (!userId.empty()) {
     awaitingLogout_ = std::static_pointer_cast<OptionsController>(shared_from_this());
     client(requestClient2_)
-        ->requestGetWithParameters(AccountLook::kServicesPath, {{"OPT", kLogoutOpt}, {"userId", userId}});
+        ->requestGetWithParameters(MemberLook::kServicesPath, {{"OPT", kLogoutOpt}, {"userId", userId}});
   } else {
     ui::MessageHUD::showErrorWithStatus("已经退出了亲");
   }
@@ -169,16 +170,7 @@ void OptionsController::cancelLogin() {
 
 void OptionsController::notLogin() {
   auto protector = shared_from_this();
-  auto& store = AppDefaultUtil::sharedInstance();
-  store.removeGesturesPasswordWithAccount(UserInfoHolder::userInfo()->userName());
-  ZHttpService::instance().setIsLoginStatus(false);
-  store.setDefaultUserPassword("");
-  store.setDefaultHeaderImageUrl("");
-  store.setDefaultUserNoPassword("");
-  store.setDefaultUserId("");
-  UserInfoHolder::setUserInfo(nullptr);
-  store.setBankAccount(false);
-  store.setAuditmaticStatu(false);
+  AccountSession::endOnDevice();
   dismissViewController(true);
 }
 
@@ -198,7 +190,7 @@ void OptionsController::requestData() {
     return;
   }
   client(requestClient_)
-      ->requestGetWithParameters(AccountLook::kServicesPath,
+      ->requestGetWithParameters(MemberLook::kServicesPath,
                                  {{"OPT", kReadPushOpt}, {"userId", UserInfoHolder::userInfo()->userId()}});
 }
 
@@ -227,12 +219,11 @@ void OptionsController::handleSwitchAction(ui::Switch& sender) {
     return;
   }
   client(requestClient_)
-      ->requestGetWithParameters(AccountLook::kServicesPath,
-                                 {{"OPT", kSavePushOpt},
-                                  {"userId", UserInfoHolder::userInfo()->userId()},
-                                  {"investPush", selectStr1_},
-                                  {"billPush", selectStr2_},
-                                  {"activityPush", selectStr3_}});
+      ->requestGetWithParameters(MemberLook::kServicesPath, {{"OPT", kSavePushOpt},
+                                                             {"userId", UserInfoHolder::userInfo()->userId()},
+                                                             {"investPush", selectStr1_},
+                                                             {"billPush", selectStr2_},
+                                                             {"activityPush", selectStr3_}});
 }
 
 void OptionsController::changeOnOff() {
@@ -267,7 +258,7 @@ void OptionsController::handlePushAnswer(const Json& object) {
 
 void OptionsController::updata() {
   client(requestClient1_)
-      ->requestGetWithParameters(AccountLook::kServicesPath, {{"OPT", kVersionOpt}, {"deviceType", "2"}});
+      ->requestGetWithParameters(MemberLook::kServicesPath, {{"OPT", kVersionOpt}, {"deviceType", "2"}});
 }
 
 void OptionsController::handleVersionAnswer(const Json& object) {

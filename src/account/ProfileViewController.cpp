@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "account/AccountLook.h"
+#include "account/MemberLook.h"
 #include "account/NowInvestMoneyVCtr.h"
 #include "account/OptionsController.h"
 #include "core/api/ServerReply.h"
@@ -48,7 +48,7 @@ MyTableViewCell::MyTableViewCell(ui::TableViewCellStyle style, const std::string
   const double W = screenWidth();
   const double H = screenHeight();
   lineView_ = ui::View::create(ui::Rect(0, 44.25 / 568 * H, W, 0.75 / 568 * H));
-  lineView_->setBackgroundColor(AccountLook::thinLine());
+  lineView_->setBackgroundColor(MemberLook::thinLine());
 }
 
 void MyTableViewCell::layoutSubviews() {
@@ -111,7 +111,7 @@ void ProfileViewController::initView() {
 void ProfileViewController::initHeader(double W, double H) {
   auto self = std::static_pointer_cast<ProfileViewController>(shared_from_this());
   auto header = ui::ImageView::create(ui::Rect(0, 0, view()->bounds().width(), 214.0 / 568 * H));
-  header->setBackgroundColor(AccountLook::brandRed());
+  header->setBackgroundColor(MemberLook::brandRed());
   header->setUserInteractionEnabled(true);
   scrollView_->addSubview(header);
 
@@ -182,7 +182,7 @@ void ProfileViewController::initActionBar(double W, double H) {
     bar->addSubview(button);
     return button;
   };
-  auto rechargeButton = barButton(0, "chongzhi", "充值", AccountLook::brandRed());
+  auto rechargeButton = barButton(0, "chongzhi", "充值", MemberLook::brandRed());
   rechargeButton->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::left);
   const double contentWidth = rechargeButton->imageView()->frame().width() +
                               rechargeButton->titleLabel()->sizeThatFits(ui::Size{W, H}).width;
@@ -216,7 +216,7 @@ void ProfileViewController::initActionBar(double W, double H) {
   bar->addSubview(switchCover_);
 
   auto line = ui::View::create(ui::Rect(0, barHeight - 0.75 / 568 * H, W, 0.75 / 568 * H));
-  line->setBackgroundColor(AccountLook::thinLine());
+  line->setBackgroundColor(MemberLook::thinLine());
   bar->addSubview(line);
 }
 
@@ -276,7 +276,8 @@ void ProfileViewController::updateAutoButtonStatus() {
 }
 
 void ProfileViewController::present(const std::shared_ptr<ui::ViewController>& screen) {
-  AccountLook::presentInNavigation(*this, screen);
+  if (!screen) return;
+  presentViewControllerAnimatedCompletion(ui::NavigationController::initWithRootViewController(screen), true);
 }
 
 void ProfileViewController::showLoginView() {
@@ -420,7 +421,7 @@ void ProfileViewController::sendCloseAutoAuditRequest() {
     requestClient1_->setDelegate(std::static_pointer_cast<ProfileViewController>(shared_from_this()));
   }
   requestClient1_->requestGetWithParameters(
-      AccountLook::kServicesPath,
+      MemberLook::kServicesPath,
       {{"OPT", kCloseOpt}, {"userId", UserInfoHolder::userInfo()->userId()}, {"robotId", auditmaticId_}});
 }
 

@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -40,7 +41,7 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
       hasValue = true;
     }
     const bool known = name == "--settings" || name == "--data-dir" || name == "--screen" ||
-                       name == "--script" || name == "--shots";
+                       name == "--script" || name == "--shots" || name == "--photos";
     if (!known) return {std::nullopt, "unknown option " + name + "; " + kUsage};
     if (!hasValue) {
       if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
@@ -57,10 +58,17 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
       options.scriptPath = value;
     } else if (name == "--shots") {
       options.shotsDir = value;
+    } else if (name == "--photos") {
+      options.photosDir = value;
     }
     // "--settings" is read by the build settings.
   }
   return {options, {}};
+}
+
+std::string AppOptions::photoAlbumDir() const {
+  if (!photosDir.empty()) return photosDir;
+  return (std::filesystem::path(dataDir) / "Photos").string();
 }
 
 std::string AppOptions::standardDataDir(const char* xdgDataHome, const char* home) {

@@ -10,12 +10,17 @@
 // themselves (base::BuildSettings::resolve).
 struct AppOptions {
   static constexpr const char* kUsage =
-      "usage: qinglan [--settings FILE] [--data-dir DIR] [--screen WxH] [--script FILE] [--shots DIR]";
+      "usage: qinglan [--settings FILE] [--data-dir DIR] [--photos DIR] [--screen WxH] [--script FILE] "
+      "[--shots DIR]";
 
   std::string dataDir;  // where the stores and the image cache live
   ui::Size screen{320, 568};
   std::string scriptPath;  // empty: run until interrupted
   std::string shotsDir;    // where `shot` writes; empty: the current folder
+  std::string photosDir;   // the photo album's folder; empty: "Photos" in the data folder
+
+  // The photo album's folder in force.
+  std::string photoAlbumDir() const;
 
   struct Result;
 

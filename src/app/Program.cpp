@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "account/AccountScreens.h"
+#include "account/MemberScreens.h"
 #include "app/AppOptions.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -18,6 +19,7 @@
 #include "platform/base/BuildSettings.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/ImageCache.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/store/CachesFolder.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
@@ -63,6 +65,7 @@ void registerScreens() {
   registerTransferScreens();
   registerContentScreens();
   registerAccountScreens();
+  registerMemberScreens();
 }
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -99,6 +102,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   store::SettingsStore::installStandard(store::SettingsStore::open(options.dataDir));
   store::CredentialStore::installStandard(store::CredentialStore::open(options.dataDir));
   store::CachesFolder::setDataDirectory(options.dataDir);
+  services::PhotoAlbum::setDirectory(options.photoAlbumDir());
   net::ImageCache::sharedImageCache().setDirectory((store::CachesFolder::path() / "images").string());
   ui::Screen::main().setSize(options.screen);
   registerScreens();

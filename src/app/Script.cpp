@@ -35,6 +35,8 @@ std::optional<ScriptCommand::Kind> kindOf(std::string_view word) {
   if (word == "push") return Kind::push;
   if (word == "shot") return Kind::shot;
   if (word == "expect") return Kind::expect;
+  if (word == "pick-photo") return Kind::pickPhoto;
+  if (word == "share-target") return Kind::shareTarget;
   return std::nullopt;
 }
 

@@ -23,6 +23,8 @@
 //   check TEXT      checks the check box titled TEXT (nothing when it is checked)
 //   uncheck TEXT    unchecks it
 //   flip TEXT       taps the switch showing TEXT or of that identifier
+//   pick-photo NAME picks the album picture NAME in the image picker on screen, accepting the crop
+//   share-target T  chooses the target titled T ("微信", "QQ", "取消") on the share sheet on screen
 //
 // Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line, as it stands.
 struct ScriptCommand {
@@ -41,6 +43,9 @@ struct ScriptCommand {
     check,
     uncheck,
     flip,
+    // Pictures and sharing.
+    pickPhoto,
+    shareTarget,
   };
   Kind kind = Kind::tap;
   std::string text;  // the text, address or shot name

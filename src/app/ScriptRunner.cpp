@@ -67,6 +67,10 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
     case Kind::uncheck:
     case Kind::flip:
       return runControlCommand(command);
+    case Kind::pickPhoto:
+      return pickPhoto(command.text);
+    case Kind::shareTarget:
+      return shareTarget(command.text);
   }
   return false;
 }
@@ -146,6 +150,18 @@ bool ScriptRunner::shot(const std::string& name) {
   }
   out_ << "shot: " << path.string() << "\n";
   return true;
+}
+
+bool ScriptRunner::pickPhoto(const std::string& name) {
+  auto result = driver_.tryPickPhoto(name);
+  if (!result.tapped) out_ << "pick-photo: " << result.reason << "\n";
+  return result.tapped;
+}
+
+bool ScriptRunner::shareTarget(const std::string& title) {
+  auto result = driver_.tryChooseShareTarget(title);
+  if (!result.tapped) out_ << "share-target: " << result.reason << "\n";
+  return result.tapped;
 }
 
 void ScriptRunner::settle() {

@@ -30,6 +30,8 @@ class ScriptRunner {
   bool shot(const std::string& name);
   // swipe-row, select-row, tap-item, check, uncheck and flip.
   bool runControlCommand(const ScriptCommand& command);
+  bool pickPhoto(const std::string& name);
+  bool shareTarget(const std::string& title);
   void settle();
   void printVisibleTexts();
 

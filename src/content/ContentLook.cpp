@@ -19,7 +19,18 @@ ui::Color brandRed() {
 }
 
 void applyBar(ui::ViewController& screen, const std::string& title, std::function<void()> back) {
-  applySecondaryBar(screen, title, std::move(back));
+  screen.setTitle(title);
+  if (auto navigation = screen.navigationController()) {
+    applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18),
+                        /*flat=*/true);
+  }
+  auto item = ui::BarButtonItem::initWithImageStyleTargetAction(ui::Image::named("nav_back"),
+                                                                ui::BarButtonItem::Style::plain,
+                                                                [back = std::move(back)](ui::BarButtonItem&) {
+                                                                  if (back) back();
+                                                                });
+  item->setTintColor(ui::Color::whiteColor());
+  screen.navigationItem()->setLeftBarButtonItem(item);
 }
 
 void presentPage(ui::ViewController& presenter, const std::string& titleName, const std::string& address) {

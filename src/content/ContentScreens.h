@@ -1,4 +1,5 @@
 #pragma once
 
-// Gives the frame the screens of this layer that it opens: the news list and the help centre.
+// Gives the frame the screens of this layer that it opens: the news list, the help centre, the task
+// page and the redemption page.
 void registerContentScreens();

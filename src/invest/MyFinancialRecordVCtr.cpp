@@ -1,9 +1,8 @@
 #include "invest/MyFinancialRecordVCtr.h"
 
-#include <cmath>
-
 #include "invest/InvestmentRecordPages.h"
 #include "invest/RowText.h"
+#include "invest/TitledPages.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -78,16 +77,11 @@ void MyFinancialRecordVCtr::setupTitlesView() {
   const double count = static_cast<double>(children.size());
   const double w = titles->frame().width() / count;
   auto self = std::static_pointer_cast<MyFinancialRecordVCtr>(shared_from_this());
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    auto button = ui::Button::create(ui::Rect(static_cast<double>(i) * w, 0, w, kTitleBarHeight));
-    button->setTag(static_cast<int>(i));
-    button->setTitleForState(children[i]->title(), ui::ControlState::normal);
-    button->setTitleColorForState(ui::Color::rgb255(39, 39, 39), ui::ControlState::normal);
-    button->setTitleColorForState(kRed, ui::ControlState::selected);
-    button->titleLabel()->setFont(ui::Font::systemFontOfSize(14));
+  titleButtons_ =
+      TitledPages::titleButtons(children, w, kTitleBarHeight, ui::Color::rgb255(39, 39, 39), kRed);
+  for (const auto& button : titleButtons_) {
     button->addTarget(self, &MyFinancialRecordVCtr::titleBtnClick, ui::ControlEvents::touchUpInside);
     titles->addSubview(button);
-    titleButtons_.push_back(button);
   }
 
   auto separator = ui::View::create(ui::Rect(0, kTitleBarHeight - 0.5, v, 0.5));
@@ -107,33 +101,13 @@ void MyFinancialRecordVCtr::setupTitlesView() {
 }
 
 void MyFinancialRecordVCtr::titleBtnClick(ui::Button& button) {
-  if (auto previous = selectedTitleButton_.lock()) previous->setSelected(false);
-  button.setSelected(true);
-  selectedTitleButton_ = std::static_pointer_cast<ui::Button>(button.shared_from_this());
-  if (auto scroll = scrollView_.lock()) {
-    scroll->setContentOffsetAnimated(
-        ui::Point{button.tag() * scroll->frame().width(), scroll->contentOffset().y}, true);
-  }
-  littleScrollView_->setCenter(ui::Point{button.center().x, kTitleBarHeight - 1});
-}
-
-int MyFinancialRecordVCtr::currentIndex(const ui::ScrollView& scrollView) const {
-  if (scrollView.frame().width() <= 0) return -1;
-  return static_cast<int>(std::floor(scrollView.contentOffset().x / scrollView.frame().width()));
+  TitledPages::selectTitle(button, selectedTitleButton_, scrollView_.lock(), *littleScrollView_,
+                           kTitleBarHeight - 1);
 }
 
 void MyFinancialRecordVCtr::addchildVcView() {
-  auto scroll = scrollView_.lock();
-  if (!scroll) return;
-  const int index = currentIndex(*scroll);
-  const auto& children = childViewControllers();
-  if (index < 0 || index >= static_cast<int>(children.size())) return;
-  const auto& child = children[index];
-  if (child->isViewLoaded()) return;
-  ui::Rect frame = scroll->bounds();
-  frame.size.height = scroll->frame().height() - kPageShortening;
-  child->view()->setFrame(frame);
-  scroll->addSubview(child->view());
+  if (auto scroll = scrollView_.lock())
+    TitledPages::addChildView(*scroll, childViewControllers(), kPageShortening);
 }
 
 void MyFinancialRecordVCtr::butClick() {
@@ -145,7 +119,7 @@ void MyFinancialRecordVCtr::scrollViewDidEndScrollingAnimation(const std::shared
 }
 
 void MyFinancialRecordVCtr::scrollViewDidEndDecelerating(const std::shared_ptr<ui::ScrollView>& scrollView) {
-  const int index = currentIndex(*scrollView);
+  const int index = TitledPages::currentIndex(*scrollView);
   if (index >= 0 && index < static_cast<int>(titleButtons_.size())) titleBtnClick(*titleButtons_[index]);
   addchildVcView();
 }

@@ -41,8 +41,6 @@ class MyFinancialRecordVCtr : public ui::ViewController, public ui::ScrollViewDe
   const std::shared_ptr<ui::View>& littleScrollView() const { return littleScrollView_; }
 
  private:
-  int currentIndex(const ui::ScrollView& scrollView) const;
-
   std::vector<std::shared_ptr<ui::ViewController>> claimPages_;
   std::vector<std::shared_ptr<ui::Button>> titleButtons_;
   std::weak_ptr<ui::Button> selectedTitleButton_;

@@ -59,6 +59,10 @@ void presentRepaymentRecords() {
 }
 
 // The pieces of a link between its "$$" marks.
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 std::vector<std::string> piecesOf(const std::string& link) {
   std::vector<std::string> pieces;
   std::size_t from = 0;
@@ -336,7 +340,8 @@ void AppDelegate::routePayload(const Json& payload) {
 void AppDelegate::routeLink(const std::string& link) {
   if (link.starts_with(kRedemptionCodePrefix)) {
     const auto pieces = piecesOf(link);
-    if (pieces.size() < 2 || pieces[1].size() < 2) return;
+    // The item's id is the piece's first two characters, and ids are numbers: anything else does nothing.
+    if (pieces.size() < 2 || pieces[1].size() < 2 || !isDigit(pieces[1][0]) || !isDigit(pieces[1][1])) return;
     if (ZHttpService::isNotLogin()) {
       presentInNewNavigation(ScreenFactory::make(ScreenFactory::Screen::login));
       return;

@@ -92,6 +92,12 @@ std::string ScreenFactory::nameOf(Screen screen) {
       return "HelpAndFeedbackCtr";
     case Screen::coin:
       return "QuendalMoneyVCtr";
+    case Screen::vipMembership:
+      return "JoinVipViewController";
+    case Screen::creditGrade:
+      return "CreditGradeVCtr";
+    case Screen::auditItems:
+      return "CheckBiodataVCtr";
     case Screen::withdrawal:
       return "WithdrawMoneyVCtr";
     case Screen::fundFlow:

@@ -40,6 +40,9 @@ class ScreenFactory {
     newsList,             // NewsViewController, the "新闻动态" row of the account menu
     helpCentre,           // HelpAndFeedbackCtr, the "帮助与反馈" row of the account menu
     coin,                 // QuendalMoneyVCtr, the "青岚币" row of the account menu
+    vipMembership,        // JoinVipViewController
+    creditGrade,          // CreditGradeVCtr
+    auditItems,           // CheckBiodataVCtr; arguments: "titleName", its title, and "OPT", the kept code
     withdrawal,           // WithdrawMoneyVCtr
     fundFlow,             // MyMoneyGoVCtr, opened by the account's available balance
     messageBox,           // SystemMessageViewController

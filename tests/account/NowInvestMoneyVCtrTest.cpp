@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "account/AccountLook.h"
+#include "account/MemberLook.h"
 #include "user/UserScreenFixture.h"
 
 namespace {
@@ -25,10 +25,10 @@ TEST_F(NowInvestMoneyVCtrTest, FiguresAreRedAndTheUnitIsDarkWhateverTheFigure) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->string(), c.shown);
     const std::size_t last = text->length() - 1;
-    EXPECT_EQ(text->attributesAt(last).color, AccountLook::textColor());
+    EXPECT_EQ(text->attributesAt(last).color, MemberLook::textColor());
     if (last > 0) {
-      EXPECT_EQ(text->attributesAt(0).color, AccountLook::brandRed());
-      EXPECT_EQ(text->attributesAt(last - 1).color, AccountLook::brandRed());
+      EXPECT_EQ(text->attributesAt(0).color, MemberLook::brandRed());
+      EXPECT_EQ(text->attributesAt(last - 1).color, MemberLook::brandRed());
     }
     EXPECT_EQ(page->corpusLabel()->textAlignment(), ui::TextAlignment::right);
     EXPECT_EQ(page->corpusLabel()->frame().width(), 175);

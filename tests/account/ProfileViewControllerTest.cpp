@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account/AccountFixture.h"
+#include "account/ChangeIconViewController.h"
 #include "account/NowInvestMoneyVCtr.h"
 #include "account/ZAlertView.h"
 #include "core/session/AppDefaultUtil.h"
@@ -192,7 +193,7 @@ TEST_F(ProfileViewControllerTest, TheAvatarAndTheFiguresAskTheRecordButNotTheDea
     const char* control;
     const char* want;
   };
-  const Case cases[] = {{"userIcon", "ChangeIconViewController"},
+  const Case cases[] = {{"userIcon", ChangeIconViewController::kTitle},
                         {"在投资金（元）\n20000.00", NowInvestMoneyVCtr::kTitle},
                         {"可用余额（元）\n12580.50", "MyMoneyGoVCtr"}};
   for (const auto& c : cases) {
@@ -369,7 +370,7 @@ TEST_F(ProfileViewControllerTest, ActionsWithoutAControlOpenTheirScreensBehindTh
     bool askDeadlineOfRecord;  // the record-and-deadline gate, else the login state
   };
   const Case cases[] = {
-      {"loginAction", &ProfileViewController::loginAction, "ChangeIconViewController", true},
+      {"loginAction", &ProfileViewController::loginAction, ChangeIconViewController::kTitle, true},
       {"msgAction", &ProfileViewController::msgAction, "SystemMessageViewController", true},
       {"allRecordAction", &ProfileViewController::allRecordAction, "MyFinancialRecordVCtr", false},
       {"waltPlaceMoneyAction", &ProfileViewController::waltPlaceMoneyAction, "LookAllRecordVCtr", false},

@@ -6,13 +6,14 @@ namespace {
 
 TEST(AppOptions, ReadsEachOptionInBothForms) {
   const auto parsed = AppOptions::parse({"--data-dir", "/tmp/q", "--screen=375x667", "--script", "tour.txt",
-                                         "--shots=out", "--settings", "s.json"},
+                                         "--shots=out", "--settings", "s.json", "--photos", "/pics"},
                                         "/default");
   ASSERT_TRUE(parsed.ok()) << parsed.error;
   EXPECT_EQ(parsed.options->dataDir, "/tmp/q");
   EXPECT_EQ(parsed.options->screen, (ui::Size{375, 667}));
   EXPECT_EQ(parsed.options->scriptPath, "tour.txt");
   EXPECT_EQ(parsed.options->shotsDir, "out");
+  EXPECT_EQ(parsed.options->photoAlbumDir(), "/pics");
 }
 
 TEST(AppOptions, WithoutOptionsRunsOnThePhoneSizedScreenInTheDefaultFolder) {
@@ -21,6 +22,7 @@ TEST(AppOptions, WithoutOptionsRunsOnThePhoneSizedScreenInTheDefaultFolder) {
   EXPECT_EQ(parsed.options->dataDir, "/default");
   EXPECT_EQ(parsed.options->screen, (ui::Size{320, 568}));
   EXPECT_TRUE(parsed.options->scriptPath.empty());
+  EXPECT_EQ(parsed.options->photoAlbumDir(), "/default/Photos");
 }
 
 TEST(AppOptions, RefusesWhatItCannotUseWithALineNamingTheOption) {
@@ -32,6 +34,7 @@ TEST(AppOptions, RefusesWhatItCannotUseWithALineNamingTheOption) {
       {{"--bogus"}, "--bogus"},
       {{"--script"}, "--script"},
       {{"--shots="}, "--shots"},
+      {{"--photos"}, "--photos"},
       {{"--screen", "320"}, "--screen"},
       {{"--screen", "0x568"}, "--screen"},
       {{"--screen", "320x-5"}, "--screen"},

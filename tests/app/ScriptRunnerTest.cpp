@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,8 @@
 #include <sstream>
 
 #include "core/session/AppDefaultUtil.h"
+#include "platform/services/ImagePickerController.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/services/PushService.h"
 #include "platform/services/ShareService.h"
 #include "platform/ui/AlertView.h"
@@ -102,6 +105,43 @@ TEST_F(ScriptRunnerTest, WaitMovesTheManualClockAndOpenUrlRoutesOurLinks) {
   ASSERT_EQ(play("open-url zuvodozude://quendaldaiios$$ABC123"), ScriptRunner::kSuccess) << out_.str();
   EXPECT_TRUE(opened);
   EXPECT_EQ(play("open-url not an address"), ScriptRunner::kFailed);
+}
+
+TEST_F(ScriptRunnerTest, PicksAPhotoInThePickerOnScreenAndChoosesAShareTarget) {
+  const auto album = dataDir_ / "album";
+  std::filesystem::create_directories(album);
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 120, 80);
+  cairo_surface_write_to_png(picture, (album / "me.png").c_str());
+  cairo_surface_destroy(picture);
+  services::PhotoAlbum::setDirectory(album);
+  struct Recorder : services::ImagePickerControllerDelegate {
+    void imagePickerControllerDidFinishPickingMediaWithInfo(
+        services::ImagePickerController& picker, const services::ImagePickerMediaInfo& info) override {
+      edited = info.editedImage;
+      picker.dismissViewController(true);
+    }
+    std::shared_ptr<ui::Image> edited;
+  };
+  auto recorder = std::make_shared<Recorder>();
+  auto picker = services::ImagePickerController::create();
+  picker->setAllowsEditing(true);
+  picker->setDelegate(recorder);
+  driver().topController()->presentViewController(picker, false);
+
+  EXPECT_EQ(play("pick-photo nobody.png"), ScriptRunner::kFailed);
+  EXPECT_NE(out_.str().find("pick-photo: "), std::string::npos) << out_.str();
+  ASSERT_EQ(play("pick-photo me.png"), ScriptRunner::kSuccess) << out_.str();
+  ASSERT_TRUE(recorder->edited);
+  EXPECT_EQ(recorder->edited->size(), (ui::Size{80, 80}));
+
+  EXPECT_EQ(play("share-target 微信"), ScriptRunner::kFailed) << "no sheet on screen";
+  std::vector<services::ShareState> heard;
+  services::ShareService::shared().showShareActionSheet(
+      {"text", {}, "http://127.0.0.1:8808/r/1", "青岚贷理财"},
+      [&](services::SharePlatform, services::ShareState state) { heard.push_back(state); });
+  ASSERT_EQ(play("share-target 取消"), ScriptRunner::kSuccess) << out_.str();
+  EXPECT_EQ(heard, std::vector<services::ShareState>{services::ShareState::cancel});
+  services::PhotoAlbum::setDirectory({});
 }
 
 }  // namespace

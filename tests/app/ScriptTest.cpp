@@ -58,6 +58,19 @@ TEST(Script, ReadsTheCommandsForListsGridsAndFormControls) {
   EXPECT_EQ(Script::parse("flip").error, "line 1: flip needs an argument");
 }
 
+TEST(Script, ReadsThePictureAndShareCommands) {
+  const auto parsed = Script::parse("pick-photo 头像 1.jpg\nshare-target 微信");
+  ASSERT_TRUE(parsed.ok()) << parsed.error;
+  const auto& c = parsed.script->commands;
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0].kind, Kind::pickPhoto);
+  EXPECT_EQ(c[0].text, "头像 1.jpg");
+  EXPECT_EQ(c[1].kind, Kind::shareTarget);
+  EXPECT_EQ(c[1].text, "微信");
+  EXPECT_FALSE(Script::parse("pick-photo").ok());
+  EXPECT_FALSE(Script::parse("share-target ").ok());
+}
+
 TEST(Script, AMistakeNamesItsLine) {
   struct Case {
     const char* text;

@@ -750,5 +750,19 @@ TEST_F(ServerTest, ServesTheSampleImagesByPlainNameOnly) {
   }
 }
 
+TEST_F(ServerTest, ServesRedemptionCodesByPlainCodeOnly) {
+  const Reply code = standintest::get(server_->baseAddress() + Server::kCodeImagePath + "?uuid=QR21abc");
+  EXPECT_EQ(code.status, 200);
+  EXPECT_EQ(code.contentType, "image/png");
+  EXPECT_EQ(code.body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(lastRecord().params.at("uuid"), "QR21abc");
+
+  for (const char* target : {"/images?uuid=QR99none", "/images?uuid=..%2F6002", "/images?uuid=", "/images"}) {
+    const Reply refused = rawGet(target);
+    EXPECT_EQ(refused.status, 404) << target;
+    EXPECT_EQ(refused.body.find("\x89PNG"), std::string::npos) << target;
+  }
+}
+
 }  // namespace
 }  // namespace standin

@@ -320,6 +320,8 @@ TEST_F(AppDelegateTest, LinksOpenTheirScreensAndMalformedOnesNothing) {
        Json{{"dddd", 1}, {"stringID", "ABC"}}},
       {"zuvodozude://quendaldaiiosQrCode", true, std::nullopt, nullptr},
       {"zuvodozude://quendaldaiiosQrCode$$7", true, std::nullopt, nullptr},
+      {"zuvodozude://quendaldaiiosQrCode$$a712345", true, std::nullopt, nullptr},
+      {"zuvodozude://quendaldaiiosQrCode$$/12345", true, std::nullopt, nullptr},
       {"zuvodozude://quendaldaiiosQrCode$$", false, std::nullopt, nullptr},
       {"zuvodozude://quendaldaiios$$", true, std::nullopt, nullptr},
       {"zuvodozude://quendaldaiios", true, std::nullopt, nullptr},

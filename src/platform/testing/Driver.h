@@ -161,6 +161,21 @@ class Driver {
   // switch takes the tap, as it would take a finger's; the result's hitView tells which.
   TapResult tryFlipSwitch(const std::string& textOrIdentifier);
   TapResult flipSwitch(const std::string& textOrIdentifier);
+  // Pictures and sharing (DriverMedia.cpp).
+  // A finger drags the view by `delta` points from the centre of its visible part: pans and scroll views.
+  TapResult drag(const std::shared_ptr<ui::View>& view, ui::Point delta);
+  // Two fingers pinch the view to `scale` times their distance: the first pinch recognizer of the view
+  // or its superviews hears it.
+  TapResult pinch(const std::shared_ptr<ui::View>& view, double scale);
+  // The image picker on screen: taps the album picture of that file name and, when editing is allowed,
+  // accepts the crop as it is shown ("选取").
+  TapResult pickPhoto(const std::string& name);
+  TapResult tryPickPhoto(const std::string& name);
+  // The crop of the image picker on screen, or null.
+  std::shared_ptr<ui::View> visiblePhotoCrop() const;
+  // The share sheet on screen: taps the target of that title ("微信", "QQ") or "取消".
+  TapResult chooseShareTarget(const std::string& title);
+  TapResult tryChooseShareTarget(const std::string& title);
 
   // Time (manual clock only) and the run loop.
   void advance(double seconds);

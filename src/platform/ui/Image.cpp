@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -183,9 +185,22 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
   if (!type || scale <= 0) return nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
   if (!loader) return nullptr;
-  bool ok =
-      gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr);
-  ok = gdk_pixbuf_loader_close(loader, nullptr) && ok;
+  // The decoder tells the size as soon as it has read the header; past the bounds no more bytes go in,
+  // so a small file claiming a huge picture never gets its pixels allocated.
+  bool tooLarge = false;
+  g_signal_connect(
+      loader, "size-prepared", G_CALLBACK(+[](GdkPixbufLoader*, gint w, gint h, gpointer flag) {
+        if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels)
+          *static_cast<bool*>(flag) = true;
+      }),
+      &tooLarge);
+  constexpr std::size_t kChunk = 64 * 1024;
+  bool ok = true;
+  for (std::size_t at = 0; ok && !tooLarge && at < bytes.size(); at += kChunk) {
+    const std::size_t n = std::min(kChunk, bytes.size() - at);
+    ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data() + at), n, nullptr);
+  }
+  ok = gdk_pixbuf_loader_close(loader, nullptr) && ok && !tooLarge;
   cairo_surface_t* surface = nullptr;
   if (ok) {
     if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) surface = surfaceFromPixbuf(pixbuf);
@@ -198,6 +213,18 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
   image->size_ = {cairo_image_surface_get_width(surface) / scale,
                   cairo_image_surface_get_height(surface) / scale};
   return image;
+}
+
+std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return nullptr;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxFileBytes) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() > kMaxFileBytes) return nullptr;
+  return fromData(bytes);
 }
 
 std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale) {
@@ -272,6 +299,27 @@ std::shared_ptr<Image> Image::stretchableImageWithLeftCapWidthTopCapHeight(int l
   caps.right = leftCapWidth > 0 ? std::max(0.0, size_.width - leftCapWidth - 1) : 0;
   caps.bottom = topCapHeight > 0 ? std::max(0.0, size_.height - topCapHeight - 1) : 0;
   return resizableImageWithCapInsets(caps);
+}
+
+std::shared_ptr<Image> Image::croppedImage(const Rect& rect, Size pixels) const {
+  if (!surface_) return nullptr;
+  const Rect part = rect.intersection(Rect(0, 0, size_.width, size_.height));
+  const int pw = static_cast<int>(std::lround(pixels.width));
+  const int ph = static_cast<int>(std::lround(pixels.height));
+  if (part.isEmpty() || pw <= 0 || ph <= 0 || pw > kMaxSide || ph > kMaxSide) return nullptr;
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+  cairo_t* cr = cairo_create(out);
+  // From points of this image to its pixels, then the part onto the whole output.
+  cairo_scale(cr, pw / (part.width() * scale_), ph / (part.height() * scale_));
+  cairo_translate(cr, -part.x() * scale_, -part.y() * scale_);
+  cairo_set_source_surface(cr, surface_, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  auto image = fromSurface(out, 1.0);
+  cairo_surface_destroy(out);
+  return image;
 }
 
 std::shared_ptr<Image> Image::imageWithRenderingMode(RenderingMode mode) const {

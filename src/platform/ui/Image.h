@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,8 +30,17 @@ class Image {
   // The named image, or null when no file of that name exists.
   static std::shared_ptr<Image> namedIfExists(const std::string& name);
   static bool hasNamed(const std::string& name);
-  // Decodes PNG or JPEG bytes, recognised by their first bytes; anything else gives null. Thread-safe.
+  // Pictures larger than this are broken pictures: their size is read from the header and they are
+  // never decoded. Files larger than kMaxFileBytes are not read.
+  static constexpr long long kMaxPixels = 4096LL * 4096;
+  static constexpr int kMaxSide = 8192;
+  static constexpr std::uintmax_t kMaxFileBytes = 32u << 20;
+
+  // Decodes PNG or JPEG bytes, recognised by their first bytes; anything else, or a picture over the
+  // bounds, gives null. Thread-safe.
   static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1.0);
+  // The same for a regular file (a link is not followed); null for anything else.
+  static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
   // Takes a reference to an image surface; its pixel size divided by `scale` gives the size in points.
   static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, double scale = 1.0);
   // An image of `size` points filled with one colour.
@@ -57,6 +67,10 @@ class Image {
   bool isResizable() const { return resizable_; }
 
   std::shared_ptr<Image> imageWithRenderingMode(RenderingMode mode) const;
+
+  // The part inside `rect` (in points of this image, clamped to it) redrawn into a new image of
+  // `pixels` pixels at scale 1; null for a placeholder or an empty part.
+  std::shared_ptr<Image> croppedImage(const Rect& rect, Size pixels) const;
   RenderingMode renderingMode() const { return renderingMode_; }
 
  private:
