@@ -415,11 +415,12 @@ void ProfileViewController::showWebView() {
 }
 
 void ProfileViewController::sendCloseAutoAuditRequest() {
-  if (auditmaticId_.empty()) return;
+  if (auditmaticId_.empty() || closeInFlight_) return;
   if (!requestClient1_) {
     requestClient1_ = NetWorkClient::create();
     requestClient1_->setDelegate(std::static_pointer_cast<ProfileViewController>(shared_from_this()));
   }
+  closeInFlight_ = true;
   requestClient1_->requestGetWithParameters(
       MemberLook::kServicesPath,
       {{"OPT", kCloseOpt}, {"userId", UserInfoHolder::userInfo()->userId()}, {"robotId", auditmaticId_}});
@@ -428,6 +429,7 @@ void ProfileViewController::sendCloseAutoAuditRequest() {
 void ProfileViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
     const std::shared_ptr<NetWorkClient>& client, const std::shared_ptr<net::Task>&, const Json& object) {
   if (client != requestClient1_) return;
+  closeInFlight_ = false;
   if (!ServerReply::isSuccess(object)) {
     ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
     return;
@@ -437,7 +439,14 @@ void ProfileViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
   autoSwitch_->setOn(false);
 }
 
+void ProfileViewController::httpResponseFailureDataTaskDidFailWithError(const std::shared_ptr<NetWorkClient>&,
+                                                                        const std::shared_ptr<net::Task>&,
+                                                                        const net::HttpError&) {
+  closeInFlight_ = false;
+}
+
 void ProfileViewController::networkError() {
+  closeInFlight_ = false;
   ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
 }
 

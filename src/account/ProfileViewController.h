@@ -130,6 +130,9 @@ class ProfileViewController : public ui::ViewController,
   void httpResponseSuccessDataTaskDidSuccessWithObject(const std::shared_ptr<NetWorkClient>& client,
                                                        const std::shared_ptr<net::Task>& dataTask,
                                                        const Json& object) override;
+  void httpResponseFailureDataTaskDidFailWithError(const std::shared_ptr<NetWorkClient>& client,
+                                                   const std::shared_ptr<net::Task>& dataTask,
+                                                   const net::HttpError& error) override;
   void networkError() override;
 
  private:
@@ -164,5 +167,7 @@ class ProfileViewController : public ui::ViewController,
   std::shared_ptr<ui::View> backView_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<NetWorkClient> requestClient1_;
+  // A switch-off on its way is not sent again by a second tap.
+  bool closeInFlight_ = false;
   base::Observer userInfoObserver_;
 };

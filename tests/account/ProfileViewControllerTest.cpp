@@ -298,7 +298,9 @@ TEST_F(ProfileViewControllerTest, TheSwitchOffIsSentWithTheRecordsIds) {
     tab_->update();
     ASSERT_TRUE(tab_->autoSwitch()->isOn());
     ASSERT_TRUE(driver().tap("autoTender"));
+    ASSERT_TRUE(driver().tap("autoTender")) << "a second tap while the first is on its way sends nothing";
     ASSERT_TRUE(waitForRequests("1008", ++sent));
+    EXPECT_EQ(server_->requestsWithOpt("1008").size(), sent);
     const auto request = server_->requestsWithOpt("1008").back();
     EXPECT_EQ(request.params.at("userId"), kUser);
     EXPECT_EQ(request.params.at("robotId"), c.robotId);
