@@ -170,8 +170,10 @@ void ChangeIconViewController::yesCLick() {
   std::string jpeg = ui::ImageJPEGRepresentation(*hearImg_, kJpegQuality);
   if (jpeg.empty()) return;
   const std::string fileName = base::formatDate(base::Clock::current().now(), "yyyyMMddHHmmss") + ".jpg";
-  // The base address is https, or plain http only on loopback: the settings loader refuses anything else.
-  const std::string address = base::BuildSettings::current().apiBaseAddress + kUploadPath;
+  // The picture and the user id go only over https, or plain http to this machine.
+  const std::string base = base::BuildSettings::current().apiBaseAddress;
+  if (!base::BuildSettings::isAllowedBaseAddress(base)) return;
+  const std::string address = base + kUploadPath;
   if (!uploadSession_) uploadSession_ = net::HttpSession::create();
   uploadButton_->setEnabled(false);
 

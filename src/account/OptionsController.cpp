@@ -147,7 +147,9 @@ void OptionsController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, 
   if (alertView1_ && &alertView == alertView1_.get()) {
     if (buttonIndex == 1) clearCache(handlePersonalBuffer());
   } else if (alert_ && &alertView == alert_.get() && buttonIndex == 1) {
-    const std::string address = "https://" + base::BuildSettings::current().downloadHost + kDownloadPath;
+    const std::string& host = base::BuildSettings::current().downloadHost;
+    if (host.empty()) return;
+    const std::string address = "https://" + host + kDownloadPath;
     if (auto url = ui::URL::URLWithString(address)) ui::Application::shared().openURL(*url);
   }
 }

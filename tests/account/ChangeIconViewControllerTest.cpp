@@ -7,6 +7,7 @@
 #include "account/AccountFixture.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/ZHttpService.h"
+#include "platform/base/BuildSettings.h"
 #include "platform/base/Clock.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/CaptureDevice.h"
@@ -153,6 +154,22 @@ TEST_F(ChangeIconViewControllerTest, ARefusedUploadSaysWhyAndChangesNothing) {
   ASSERT_TRUE(runUntil([&] { return page_->uploadButton()->isEnabled(); }));
   EXPECT_TRUE(ui::MessageHUD::history().empty());
   EXPECT_EQ(UserInfoHolder::userInfo()->userImg(), before);
+}
+
+TEST_F(ChangeIconViewControllerTest, NoPictureLeavesOverPlainHttpToAnotherHost) {
+  ASSERT_TRUE(openPage());
+  chooseFromAlbum();
+  auto settings = base::BuildSettings::current();
+  settings.apiBaseAddress = "http://api.example.com";
+  base::BuildSettings::install(settings);
+  ASSERT_TRUE(driver().tap(ChangeIconViewController::kUploadTitle));
+  EXPECT_TRUE(page_->uploadButton()->isEnabled());
+  settings.apiBaseAddress = server_->baseAddress();
+  base::BuildSettings::install(settings);
+  // The next upload shows that nothing went before it.
+  ASSERT_TRUE(driver().tap(ChangeIconViewController::kUploadTitle));
+  ASSERT_TRUE(waitForUploads(1));
+  EXPECT_EQ(uploadRequests().size(), 1u);
 }
 
 TEST_F(ChangeIconViewControllerTest, TheNewAddressIsTakenAsSentOrJoinedToTheServer) {

@@ -200,6 +200,11 @@ BuildSettings& installed() {
 
 }  // namespace
 
+bool BuildSettings::isAllowedBaseAddress(std::string_view address) {
+  const auto parsed = parseBaseAddress(address);
+  return parsed && (parsed->https || isLoopback(parsed->host));
+}
+
 BuildSettings BuildSettings::standinDefaults() {
   BuildSettings s;
   s.apiBaseAddress = "http://127.0.0.1:8808";

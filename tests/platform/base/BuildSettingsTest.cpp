@@ -104,6 +104,15 @@ TEST_F(BuildSettingsTest, InstalledApplicationsAreOptionalSchemes) {
   }
 }
 
+TEST(BuildSettingsAddress, OnlyHttpsOrLoopbackHttpMayCarryData) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://api.example.com", true}, {"http://127.0.0.1:8808", true}, {"http://localhost", true},
+      {"http://api.example.com", false}, {"ftp://127.0.0.1", false},      {"", false},
+  };
+  for (const auto& [address, allowed] : cases)
+    EXPECT_EQ(BuildSettings::isAllowedBaseAddress(address), allowed) << address;
+}
+
 TEST_F(BuildSettingsTest, TheDownloadHostIsAnOptionalHostName) {
   auto none = BuildSettings::load(writeJson("none.json", goodSettings()));
   ASSERT_TRUE(none.ok()) << none.error;
