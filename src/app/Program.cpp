@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "account/AccountScreens.h"
 #include "account/MemberScreens.h"
 #include "account/MoneyScreens.h"
 #include "app/AppOptions.h"
@@ -84,6 +85,7 @@ void registerScreens() {
   registerBorrowScreens();
   registerMoneyScreens();
   registerContentScreens();
+  registerAccountScreens();
   registerMemberScreens();
 }
 

@@ -100,6 +100,12 @@ std::string ScreenFactory::nameOf(Screen screen) {
       return "CreditGradeVCtr";
     case Screen::auditItems:
       return "CheckBiodataVCtr";
+    case Screen::messageBox:
+      return "SystemMessageViewController";
+    case Screen::welfare:
+      return "WelfareVCtr";
+    case Screen::avatar:
+      return "ChangeIconViewController";
     case Screen::unlock:
       return "OpenLockViewController";
     case Screen::withdrawal:

@@ -49,6 +49,9 @@ class ScreenFactory {
     availableBalance,       // CanUseMoneyCtr; arguments: "moneyCount", the balance to show
     fundFlow,               // MyMoneyGoVCtr
     incomeRecords,          // IncomeAndPayCtr
+    messageBox,             // SystemMessageViewController
+    welfare,                // WelfareVCtr
+    avatar,                 // ChangeIconViewController, the avatar page
     unlock,  // OpenLockViewController, the gesture lock put up when the application leaves the foreground
   };
   using Maker = std::function<std::shared_ptr<ui::ViewController>()>;

@@ -107,7 +107,10 @@ TEST_F(RegisteredScreensTest, TheFramesTabsAndTheScreensItOpensAreTheRealOnes) {
                               std::pair{ScreenFactory::Screen::transferMarket, "A3ThreeViewController"},
                               std::pair{ScreenFactory::Screen::loanApplication, "UserMessageVCtr"},
                               std::pair{ScreenFactory::Screen::newsList, "NewsViewController"},
-                              std::pair{ScreenFactory::Screen::helpCentre, "HelpAndFeedbackCtr"}}) {
+                              std::pair{ScreenFactory::Screen::helpCentre, "HelpAndFeedbackCtr"},
+                              std::pair{ScreenFactory::Screen::account, "ProfileViewController"},
+                              std::pair{ScreenFactory::Screen::messageBox, "SystemMessageViewController"},
+                              std::pair{ScreenFactory::Screen::welfare, "WelfareVCtr"}}) {
     // A placeholder is a plain controller titled with the name; a real screen is not.
     auto made = ScreenFactory::make(screen);
     ASSERT_TRUE(made) << name;

@@ -45,6 +45,10 @@ TEST_F(ScreenFactoryTest, WithoutAMakerEachScreenIsAFreshWhitePlaceholderNamedAf
       {Screen::availableBalance, "CanUseMoneyCtr"},
       {Screen::fundFlow, "MyMoneyGoVCtr"},
       {Screen::incomeRecords, "IncomeAndPayCtr"},
+      {Screen::coin, "QuendalMoneyVCtr"},
+      {Screen::messageBox, "SystemMessageViewController"},
+      {Screen::welfare, "WelfareVCtr"},
+      {Screen::avatar, "ChangeIconViewController"},
       {Screen::unlock, "OpenLockViewController"},
   };
   for (const auto& [screen, name] : cases) {

@@ -200,6 +200,11 @@ BuildSettings& installed() {
 
 }  // namespace
 
+bool BuildSettings::isAllowedBaseAddress(std::string_view address) {
+  const auto parsed = parseBaseAddress(address);
+  return parsed && (parsed->https || isLoopback(parsed->host));
+}
+
 BuildSettings BuildSettings::standinDefaults() {
   BuildSettings s;
   s.apiBaseAddress = "http://127.0.0.1:8808";
@@ -209,6 +214,7 @@ BuildSettings BuildSettings::standinDefaults() {
   s.appKey = "20000002";
   s.reachabilityHost = "127.0.0.1";
   s.serviceHotline = "400-000-0000";
+  s.downloadHost = "127.0.0.1";
   s.pushApiKey = "standin-push-api-key";
   s.wechatAppId = "wx00000000standin";
   s.wechatAppSecret = "standin-wechat-app-secret";
@@ -246,14 +252,21 @@ BuildSettings::Result BuildSettings::load(const std::string& path) {
     s.*f.member = it->get<std::string>();
   }
   if (auto it = json.find("installed_applications"); it != json.end()) {
-    if (auto error = readSchemes(*it, s.installedApplications)) return failure(std::move(*error) + " in " + path);
+    if (auto error = readSchemes(*it, s.installedApplications))
+      return failure(std::move(*error) + " in " + path);
+  }
+  if (auto it = json.find("download_host"); it != json.end()) {
+    if (!it->is_string() || !isHostName(it->get<std::string>()))
+      return failure("settings: \"download_host\" must be a host name in " + path);
+    s.downloadHost = it->get<std::string>();
   }
   if (auto error = validate(s)) return failure(std::move(*error) + " in " + path);
   // A misspelt key would otherwise pass in silence while its value is never read.
   std::vector<std::string> warnings;
   for (const auto& [key, value] : json.items()) {
-    const bool known = key == "installed_applications" ||
-                       std::any_of(std::begin(kFields), std::end(kFields), [&key](const Field& f) { return key == f.key; });
+    const bool known =
+        key == "installed_applications" || key == "download_host" ||
+        std::any_of(std::begin(kFields), std::end(kFields), [&key](const Field& f) { return key == f.key; });
     if (!known) warnings.push_back("settings: unknown key \"" + key + "\" in " + path + " is ignored");
   }
   return {std::move(s), {}, std::move(warnings)};

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace base {
@@ -25,11 +26,15 @@ struct BuildSettings {
   std::string shareAppKey;  // the sharing service's own application key
   // URL schemes of the other applications installed on the device ("weixin", "mqq"); none by default.
   std::vector<std::string> installedApplications;
+  // Host of the page that offers the newest version of the application (reached over https).
+  std::string downloadHost;
 
   struct Result;
 
   // The values of the loopback server stand-in.
   static BuildSettings standinDefaults();
+  // Whether an API base address may carry the user's data: https, or plain http only to a loopback host.
+  static bool isAllowedBaseAddress(std::string_view address);
 
   // Reads a JSON object with the keys "api_base_address", "signing_key", "field_encryption_key",
   // "token_partner_id", "token_app_key", "reachability_host", "service_hotline", "push_api_key",

@@ -104,6 +104,35 @@ TEST_F(BuildSettingsTest, InstalledApplicationsAreOptionalSchemes) {
   }
 }
 
+TEST(BuildSettingsAddress, OnlyHttpsOrLoopbackHttpMayCarryData) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://api.example.com", true}, {"http://127.0.0.1:8808", true}, {"http://localhost", true},
+      {"http://api.example.com", false}, {"ftp://127.0.0.1", false},      {"", false},
+  };
+  for (const auto& [address, allowed] : cases)
+    EXPECT_EQ(BuildSettings::isAllowedBaseAddress(address), allowed) << address;
+}
+
+TEST_F(BuildSettingsTest, TheDownloadHostIsAnOptionalHostName) {
+  auto none = BuildSettings::load(writeJson("none.json", goodSettings()));
+  ASSERT_TRUE(none.ok()) << none.error;
+  EXPECT_TRUE(none.settings->downloadHost.empty());
+
+  Json named = goodSettings();
+  named["download_host"] = "dl.example.com";
+  auto given = BuildSettings::load(writeJson("named.json", named));
+  ASSERT_TRUE(given.ok()) << given.error;
+  EXPECT_EQ(given.settings->downloadHost, "dl.example.com");
+
+  for (const Json& value : {Json(""), Json("dl.example.com/x"), Json(7)}) {
+    Json settings = goodSettings();
+    settings["download_host"] = value;
+    auto r = BuildSettings::load(writeJson("bad.json", settings));
+    EXPECT_FALSE(r.ok()) << value.dump();
+    EXPECT_NE(r.error.find("download_host"), std::string::npos) << r.error;
+  }
+}
+
 TEST_F(BuildSettingsTest, UnreadableOrMalformedFilesNameTheFile) {
   const std::string missing = dir_ + "/none.json";
   // Unterminated right after a secret: the parser's own message would quote it.

@@ -1,0 +1,305 @@
+#include "account/OptionsController.h"
+
+#include <cstdio>
+
+#include "account/AccountSession.h"
+#include "account/MemberLook.h"
+#include "core/api/ServerReply.h"
+#include "core/session/AppDefaultUtil.h"
+#include "core/session/UserInfo.h"
+#include "core/session/ZHttpService.h"
+#include "platform/base/BuildSettings.h"
+#include "platform/base/value.h"
+#include "platform/net/CachesClearing.h"
+#include "platform/net/ImageCache.h"
+#include "platform/store/CachesFolder.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/MessageHUD.h"
+#include "platform/ui/URLRequest.h"
+#include "shell/ShellRouting.h"
+
+std::shared_ptr<OptionsController> OptionsController::create() {
+  return ui::ViewController::make<OptionsController>();
+}
+
+void OptionsController::viewDidLoad() {
+  ui::ViewController::viewDidLoad();
+  initNavigationBar();
+  initContentView();
+  initSwitches();
+}
+
+void OptionsController::initNavigationBar() {
+  std::weak_ptr<OptionsController> weak = std::static_pointer_cast<OptionsController>(shared_from_this());
+  MemberLook::applyBar(*this, kTitle, [weak] {
+    if (auto self = weak.lock()) self->butClick();
+  });
+  view()->setBackgroundColor(MemberLook::sandColor());
+}
+
+void OptionsController::initContentView() {
+  auto self = std::static_pointer_cast<OptionsController>(shared_from_this());
+  const double width = view()->bounds().width();
+  auto row = ui::View::create(ui::Rect(0, 10, width + 2, 45));
+  row->setBackgroundColor(ui::Color::whiteColor());
+  row->layer().setBorderWidth(1);
+  row->layer().setBorderColor(MemberLook::boxBorder());
+  view()->addSubview(row);
+
+  auto clear = ui::Button::create(ui::Rect(15, 1, width - 15, 43));
+  clear->setTitleForState("清除缓存", ui::ControlState::normal);
+  clear->setTitleColorForState(ui::Color::blackColor(), ui::ControlState::normal);
+  clear->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::left);
+  clear->titleLabel()->setFont(ui::Font::systemFontOfSize(17));
+  clear->addTarget(self, &OptionsController::buttonSender, ui::ControlEvents::touchUpInside);
+  row->addSubview(clear);
+
+  auto logout = ui::Button::create(ui::Rect(-1, row->frame().maxY() + 10, width + 2, 45));
+  logout->setBackgroundColor(ui::Color::whiteColor());
+  logout->layer().setBorderWidth(1);
+  logout->layer().setBorderColor(MemberLook::boxBorder());
+  logout->setTitleForState("退出登录", ui::ControlState::normal);
+  logout->setTitleColorForState(ui::Color::blackColor(), ui::ControlState::normal);
+  logout->addTarget(self, &OptionsController::cancelLogin, ui::ControlEvents::touchUpInside);
+  view()->addSubview(logout);
+}
+
+void OptionsController::initSwitches() {
+  auto self = std::static_pointer_cast<OptionsController>(shared_from_this());
+  int tag = kAllTag;
+  for (auto* slot : {&switch1_, &switch2_, &switch3_, &switch4_}) {
+    *slot = ui::Switch::create();
+    (*slot)->setTag(tag++);
+    (*slot)->addTarget(self, &OptionsController::handleSwitchAction, ui::ControlEvents::valueChanged);
+  }
+}
+
+const std::shared_ptr<ui::Switch>& OptionsController::switchWithTag(int tag) const {
+  switch (tag) {
+    case kInvestTag:
+      return switch2_;
+    case kBillTag:
+      return switch3_;
+    case kActivityTag:
+      return switch4_;
+    default:
+      return switch1_;
+  }
+}
+
+void OptionsController::viewWillDisappear(bool animated) {
+  ui::ViewController::viewWillDisappear(animated);
+  for (const auto& c : {requestClient_, requestClient1_}) {
+    if (c) c->cancel();
+  }
+  // The logout is not cancelled: its answer is still awaited after the page has gone with the old frame.
+}
+
+void OptionsController::butClick() {
+  auto protector = shared_from_this();
+  dismissViewController(true);
+}
+
+std::shared_ptr<NetWorkClient> OptionsController::client(std::shared_ptr<NetWorkClient>& slot) {
+  if (!slot) {
+    slot = NetWorkClient::create();
+    slot->setDelegate(std::static_pointer_cast<OptionsController>(shared_from_this()));
+  }
+  return slot;
+}
+
+// Cache clearing.
+
+void OptionsController::buttonSender() {
+  clearRubbishes();
+}
+
+std::filesystem::path OptionsController::handlePersonalBuffer() {
+  const auto folders = store::CachesFolder::searchPathForCachesDirectories();
+  return folders.empty() ? std::filesystem::path() : std::filesystem::path(folders.back());
+}
+
+std::int64_t OptionsController::fileSizeAtPath(const std::filesystem::path& path) {
+  return store::CachesFolder::fileSizeAtPath(path);
+}
+
+float OptionsController::folderSizeAtPath(const std::filesystem::path& path) {
+  return static_cast<float>(static_cast<double>(store::CachesFolder::folderSizeAtPath(path)) / 1000000.0);
+}
+
+void OptionsController::clearRubbishes() {
+  char question[96];
+  std::snprintf(question, sizeof question, "有%.2fMB的缓存,确定要删除吗?",
+                static_cast<double>(folderSizeAtPath(handlePersonalBuffer())));
+  alertView1_ = ui::AlertView::create(
+      "提示", question, std::static_pointer_cast<OptionsController>(shared_from_this()), "取消", {"确定"});
+  alertView1_->show();
+}
+
+void OptionsController::clearCache(const std::filesystem::path& path) {
+  // Only the caches folder is ever emptied: the stores and the album live elsewhere.
+  if (path.empty() || path != store::CachesFolder::path()) return;
+  net::clearCachesFolderAndImageDisk();
+}
+
+void OptionsController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) {
+  if (alertView1_ && &alertView == alertView1_.get()) {
+    if (buttonIndex == 1) clearCache(handlePersonalBuffer());
+  } else if (alert_ && &alertView == alert_.get() && buttonIndex == 1) {
+    const std::string& host = base::BuildSettings::current().downloadHost;
+    if (host.empty()) return;
+    const std::string address = "https://" + host + kDownloadPath;
+    if (auto url = ui::URL::URLWithString(address)) ui::Application::shared().openURL(*url);
+  }
+}
+
+// Logout.
+
+void OptionsController::cancelLogin() {
+  const std::string userId = UserInfoHolder::userInfo()->userId();
+  if (!userId.empty()) {
+    awaitingLogout_ = std::static_pointer_cast<OptionsController>(shared_from_this());
+    client(requestClient2_)
+        ->requestGetWithParameters(MemberLook::kServicesPath, {{"OPT", kLogoutOpt}, {"userId", userId}});
+  } else {
+    ui::MessageHUD::showErrorWithStatus("已经退出了亲");
+  }
+  // The session ends on the device now: a refused or lost answer must not leave the user logged in.
+  notLogin();
+  ShellRouting::showTabFrame(ShellRouting::kHomeTab);
+}
+
+void OptionsController::notLogin() {
+  auto protector = shared_from_this();
+  AccountSession::endOnDevice();
+  dismissViewController(true);
+}
+
+// Push preferences.
+
+void OptionsController::initDate() {
+  investNum_ = billNum_ = activityNum_ = 0;
+  selectStr1_ = selectStr2_ = selectStr3_ = "1";
+  typeNum_ = 0;
+  requestData();
+}
+
+void OptionsController::requestData() {
+  typeNum_ = 0;
+  if (ZHttpService::isNotLogin()) {
+    ui::MessageHUD::showErrorWithStatus("请登录!");
+    return;
+  }
+  client(requestClient_)
+      ->requestGetWithParameters(MemberLook::kServicesPath,
+                                 {{"OPT", kReadPushOpt}, {"userId", UserInfoHolder::userInfo()->userId()}});
+}
+
+void OptionsController::handleSwitchAction(ui::Switch& sender) {
+  typeNum_ = 1;
+  const std::string state = sender.isOn() ? "1" : "0";
+  switch (sender.tag()) {
+    case kAllTag:
+      selectStr1_ = selectStr2_ = selectStr3_ = state;
+      for (const auto& s : {switch2_, switch3_, switch4_}) s->setOnAnimated(sender.isOn(), true);
+      break;
+    case kInvestTag:
+    case kBillTag:
+    case kActivityTag:
+      (sender.tag() == kInvestTag ? selectStr1_
+       : sender.tag() == kBillTag ? selectStr2_
+                                  : selectStr3_) = state;
+      if (!sender.isOn()) switch1_->setOnAnimated(false, true);
+      break;
+    default:
+      return;
+  }
+  if (selectStr1_ == "1" && selectStr2_ == "1" && selectStr3_ == "1") switch1_->setOnAnimated(true, true);
+  if (ZHttpService::isNotLogin()) {
+    ui::MessageHUD::showErrorWithStatus("请登录!");
+    return;
+  }
+  client(requestClient_)
+      ->requestGetWithParameters(MemberLook::kServicesPath, {{"OPT", kSavePushOpt},
+                                                             {"userId", UserInfoHolder::userInfo()->userId()},
+                                                             {"investPush", selectStr1_},
+                                                             {"billPush", selectStr2_},
+                                                             {"activityPush", selectStr3_}});
+}
+
+void OptionsController::changeOnOff() {
+  const std::pair<int, std::shared_ptr<ui::Switch>> rows[] = {
+      {investNum_, switch2_}, {billNum_, switch3_}, {activityNum_, switch4_}};
+  for (const auto& [number, control] : rows) {
+    if (number == 0) control->setOn(false);
+    if (number == 1) control->setOn(true);
+  }
+  switch1_->setOn(investNum_ == 1 && billNum_ == 1 && activityNum_ == 1);
+}
+
+void OptionsController::handlePushAnswer(const Json& object) {
+  if (!ServerReply::isSuccess(object)) {
+    ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
+    return;
+  }
+  if (typeNum_ != 0) {
+    ui::MessageHUD::showSuccessWithStatus(base::textOf(object, "msg"));
+    return;
+  }
+  investNum_ = base::intValue(object, "investPush");
+  billNum_ = base::intValue(object, "billPush");
+  activityNum_ = base::intValue(object, "activityPush");
+  selectStr1_ = base::textOf(object, "investPush");
+  selectStr2_ = base::textOf(object, "billPush");
+  selectStr3_ = base::textOf(object, "activityPush");
+  changeOnOff();
+}
+
+// Version check.
+
+void OptionsController::updata() {
+  client(requestClient1_)
+      ->requestGetWithParameters(MemberLook::kServicesPath, {{"OPT", kVersionOpt}, {"deviceType", "2"}});
+}
+
+void OptionsController::handleVersionAnswer(const Json& object) {
+  if (!ServerReply::isSuccess(object)) {
+    ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
+    return;
+  }
+  auto self = std::static_pointer_cast<OptionsController>(shared_from_this());
+  if (base::intValue(object, "code") < 2) {
+    alert_ = ui::AlertView::create("更新", "此版本为最新版本", self, "确定");
+  } else {
+    alert_ = ui::AlertView::create("版本更新",
+                                   "有最新的版本" + base::textOf(object, "version") + "，是否前往更新？",
+                                   self, "关闭", {"更新"});
+  }
+  alert_->show();
+}
+
+void OptionsController::httpResponseSuccessDataTaskDidSuccessWithObject(
+    const std::shared_ptr<NetWorkClient>& c, const std::shared_ptr<net::Task>&, const Json& object) {
+  if (c == requestClient_) {
+    handlePushAnswer(object);
+  } else if (c == requestClient1_) {
+    handleVersionAnswer(object);
+  } else if (c == requestClient2_) {
+    auto keep = std::move(awaitingLogout_);
+    if (ServerReply::isSuccess(object))
+      ui::MessageHUD::showSuccessWithStatus("退出" + base::textOf(object, "msg"));
+  }
+}
+
+void OptionsController::httpResponseFailureDataTaskDidFailWithError(const std::shared_ptr<NetWorkClient>& c,
+                                                                    const std::shared_ptr<net::Task>&,
+                                                                    const net::HttpError&) {
+  if (c == requestClient2_) auto keep = std::move(awaitingLogout_);
+}
+
+void OptionsController::networkError() {
+  ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
+  // Only the logout can be waiting here when the page has already gone.
+  auto keep = std::move(awaitingLogout_);
+}

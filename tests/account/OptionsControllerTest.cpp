@@ -1,0 +1,279 @@
+#include "account/OptionsController.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "core/session/AppDefaultUtil.h"
+#include "core/session/UserInfo.h"
+#include "core/session/ZHttpService.h"
+#include "platform/net/Reachability.h"
+#include "platform/store/CachesFolder.h"
+#include "platform/testing/ImageCompare.h"
+#include "platform/ui/AlertView.h"
+#include "user/UserScreenFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OptionsControllerTest : public support::UserScreenFixture {
+ protected:
+  void SetUp() override {
+    UserScreenFixture::SetUp();
+    store::CachesFolder::setDataDirectory(dataDir_);
+  }
+  void TearDown() override {
+    ui::AlertView::dismissAllForReset();
+    store::CachesFolder::setDataDirectory({});
+    UserScreenFixture::TearDown();
+  }
+
+  // A whole session of the sample user on the device, as a login and a refresh leave it.
+  void holdSession(const std::string& userId) {
+    logIn(userId);
+    auto record = UserInfoHolder::userInfo();
+    record->setUserId(userId);
+    record->setUserName("13800000000");
+    record->setIsLogin("1");
+    defaults().setDefaultAccount("13800000000");
+    defaults().setDefaultUserAccound("12580.50");
+    defaults().setDefaultUserPassword("cipher");
+    defaults().setDefaultUserNoPassword("qinglan123");
+    defaults().setDefaultHeaderImageUrl("http://127.0.0.1/head.png");
+    defaults().setGesturesPasswordWithAccountGesturesPassword("13800000000", "0125");
+    defaults().setBankAccount(true);
+    defaults().setAuditmaticStatu(true);
+    holdValidToken();
+  }
+  void expectSessionEnded() {
+    EXPECT_FALSE(ZHttpService::instance().isLoginStatus());
+    EXPECT_EQ(defaults().getDefaultUserId().value_or("<none>"), "");
+    EXPECT_EQ(defaults().getDefaultUserPassword().value_or("<none>"), "");
+    EXPECT_EQ(defaults().getDefaultUserNoPassword().value_or("<none>"), "");
+    EXPECT_EQ(defaults().getDefaultHeaderImageUrl().value_or("<none>"), "");
+    EXPECT_FALSE(defaults().getGesturesPassword());
+    EXPECT_FALSE(defaults().isBankAccount());
+    EXPECT_FALSE(defaults().isAuditmaticStatu());
+    EXPECT_EQ(UserInfoHolder::userInfo()->userId(), "");
+    EXPECT_EQ(UserInfoHolder::userInfo()->isLogin(), "");
+    // What a logout keeps.
+    EXPECT_EQ(defaults().getDefaultAccount().value_or(""), "13800000000");
+    EXPECT_DOUBLE_EQ(defaults().isloginTimeoutTime(), clock().now() + 3600);
+    EXPECT_EQ(defaults().getDefaultUserAccound().value_or(""), "12580.50");
+    EXPECT_EQ(store::CredentialStore::standard().get("access_token").value_or(""), "T0");
+  }
+
+  static void writeFile(const fs::path& path, std::size_t bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+  }
+  std::set<std::string> dataEntries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dataDir_)) names.insert(entry.path().filename().string());
+    return names;
+  }
+};
+
+TEST_F(OptionsControllerTest, TheCacheQuestionNamesTheSizeInDecimalMegabytes) {
+  auto page = present(OptionsController::create());
+  ASSERT_TRUE(driver().tap("清除缓存"));
+  ASSERT_EQ(driver().alerts().size(), 1u);
+  EXPECT_EQ(driver().alerts()[0].title, "提示");
+  EXPECT_EQ(driver().alerts()[0].message, "有0.00MB的缓存,确定要删除吗?") << "no caches folder yet";
+  ASSERT_TRUE(driver().tapAlertButton("取消"));
+
+  const fs::path caches = store::CachesFolder::path();
+  writeFile(caches / "a.bin", 1000000);
+  writeFile(caches / "b.bin", 500000);
+  ASSERT_TRUE(driver().tap("清除缓存"));
+  EXPECT_EQ(driver().alerts().back().message, "有1.50MB的缓存,确定要删除吗?");
+  EXPECT_EQ(driver().alerts().back().buttons, (std::vector<std::string>{"取消", "确定"}));
+  ASSERT_TRUE(driver().tapAlertButton("取消"));
+  EXPECT_TRUE(fs::exists(caches / "a.bin")) << "cancelled: nothing goes";
+}
+
+TEST_F(OptionsControllerTest, ClearingEmptiesOnlyTheCachesFolder) {
+  holdSession("10086");
+  const fs::path caches = store::CachesFolder::path();
+  writeFile(caches / "a.bin", 1000);
+  writeFile(caches / "images" / "deep" / "b.bin", 2000);
+  const auto before = dataEntries();
+  ASSERT_TRUE(before.count(store::CachesFolder::kFolderName));
+  ASSERT_GT(before.size(), 1u) << "the stores live beside the caches folder";
+
+  auto page = present(OptionsController::create());
+  ASSERT_TRUE(driver().tap("清除缓存"));
+  ASSERT_TRUE(driver().tapAlertButton("确定"));
+  driver().runUntilIdle();
+  EXPECT_TRUE(fs::is_directory(caches));
+  EXPECT_TRUE(fs::is_empty(caches));
+  EXPECT_EQ(dataEntries(), before);
+  EXPECT_EQ(defaults().getDefaultUserNoPassword().value_or(""), "qinglan123") << "the stores are untouched";
+  EXPECT_EQ(defaults().getDefaultAccount().value_or(""), "13800000000");
+
+  // A path other than the caches folder is never emptied.
+  writeFile(dataDir_ / "keep" / "c.bin", 10);
+  OptionsController::clearCache(dataDir_ / "keep");
+  OptionsController::clearCache(dataDir_);
+  EXPECT_TRUE(fs::exists(dataDir_ / "keep" / "c.bin"));
+}
+
+TEST_F(OptionsControllerTest, LogoutEndsTheLocalSessionWhateverTheServerAnswers) {
+  struct Case {
+    const char* name;
+    const char* userId;
+    bool network;
+    const char* message;  // the last overlay, or "" for none
+  };
+  const Case cases[] = {
+      {"confirmed", "10086", true, "退出成功"},
+      {"refused", "55555", true, ""},
+      {"no network", "10086", false, "无可用网络"},
+      {"no user id", "", true, "已经退出了亲"},
+  };
+  std::size_t sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    holdSession(c.userId);
+    net::Reachability::shared().forceState(c.network);
+    ui::MessageHUD::reset();
+    framesInstalled_.clear();
+    std::weak_ptr<OptionsController> page = present(OptionsController::create());
+    ASSERT_TRUE(driver().tap("退出登录"));
+    // At once: the session is gone on the device, the page is closed and the home frame is up.
+    expectSessionEnded();
+    EXPECT_EQ(framesInstalled_, std::vector<int>{0});
+    EXPECT_FALSE(presenter_->presentedViewController());
+    if (c.network && *c.userId) {
+      ASSERT_TRUE(waitForRequests("1010", ++sent));
+      EXPECT_EQ(server_->requestsWithOpt("1010").back().params.at("userId"), c.userId);
+      ASSERT_TRUE(runUntil([&] { return page.expired(); })) << "the page goes once the answer is in";
+    }
+    driver().runUntilIdle();
+    EXPECT_EQ(lastMessage(), c.message);
+    expectSessionEnded();
+    EXPECT_TRUE(page.expired());
+  }
+  EXPECT_EQ(server_->requestsWithOpt("1010").size(), sent);
+}
+
+TEST_F(OptionsControllerTest, PushPreferencesAreReadAndTheSwitchesFollow) {
+  holdSession("10086");
+  auto page = present(OptionsController::create());
+  page->initDate();
+  ASSERT_TRUE(waitForRequests("1007"));
+  EXPECT_EQ(server_->requestsWithOpt("1007").back().params.at("userId"), "10086");
+  EXPECT_TRUE(page->switchWithTag(OptionsController::kInvestTag)->isOn());
+  EXPECT_FALSE(page->switchWithTag(OptionsController::kBillTag)->isOn());
+  EXPECT_TRUE(page->switchWithTag(OptionsController::kActivityTag)->isOn());
+  EXPECT_FALSE(page->switchWithTag(OptionsController::kAllTag)->isOn());
+  EXPECT_EQ(page->selectStr2(), "0");
+
+  // A number other than 0 or 1 leaves its switch as it was.
+  server_->enqueue("1007",
+                   {.answer = Json{{"error", 0}, {"investPush", 2}, {"billPush", 1}, {"activityPush", 1}}});
+  page->requestData();
+  ASSERT_TRUE(waitForRequests("1007", 2));
+  EXPECT_TRUE(page->switchWithTag(OptionsController::kInvestTag)->isOn());
+  EXPECT_TRUE(page->switchWithTag(OptionsController::kBillTag)->isOn());
+  EXPECT_FALSE(page->switchWithTag(OptionsController::kAllTag)->isOn());
+}
+
+TEST_F(OptionsControllerTest, ChangingASwitchSavesTheThreeChoices) {
+  holdSession("10086");
+  auto page = present(OptionsController::create());
+  auto flip = [&](int tag, bool on) {
+    auto control = page->switchWithTag(tag);
+    control->setOn(on);
+    page->handleSwitchAction(*control);
+  };
+  struct Step {
+    int tag;
+    bool on;
+    const char* invest;
+    const char* bill;
+    const char* activity;
+    bool allOn;
+  };
+  const Step steps[] = {
+      {OptionsController::kAllTag, true, "1", "1", "1", true},
+      {OptionsController::kBillTag, false, "1", "0", "1", false},
+      {OptionsController::kBillTag, true, "1", "1", "1", true},
+      {OptionsController::kAllTag, false, "0", "0", "0", false},
+      {OptionsController::kInvestTag, true, "1", "0", "0", false},
+  };
+  std::size_t saves = 0;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(saves);
+    flip(s.tag, s.on);
+    ASSERT_TRUE(waitForRequests("1006", ++saves));
+    const auto params = server_->requestsWithOpt("1006").back().params;
+    EXPECT_EQ(params.at("userId"), "10086");
+    EXPECT_EQ(params.at("investPush"), s.invest);
+    EXPECT_EQ(params.at("billPush"), s.bill);
+    EXPECT_EQ(params.at("activityPush"), s.activity);
+    EXPECT_EQ(page->switchWithTag(OptionsController::kAllTag)->isOn(), s.allOn);
+    EXPECT_EQ(page->switchWithTag(OptionsController::kBillTag)->isOn(), std::string(s.bill) == "1");
+    EXPECT_EQ(lastMessage(), "设置成功");
+  }
+
+  ZHttpService::instance().setIsLoginStatus(false);
+  flip(OptionsController::kInvestTag, false);
+  page->requestData();
+  driver().runUntilIdle();
+  EXPECT_EQ(lastMessage(), "请登录!");
+  EXPECT_EQ(server_->requestsWithOpt("1006").size(), saves);
+  EXPECT_EQ(server_->requestsWithOpt("1007").size(), 0u);
+}
+
+TEST_F(OptionsControllerTest, TheVersionCheckOffersTheDownloadPage) {
+  auto page = present(OptionsController::create());
+  page->updata();
+  ASSERT_TRUE(waitForRequests("9001"));
+  EXPECT_EQ(server_->requestsWithOpt("9001").back().params.at("deviceType"), "2");
+  ASSERT_FALSE(driver().alerts().empty());
+  EXPECT_EQ(driver().alerts().back().title, "版本更新");
+  EXPECT_EQ(driver().alerts().back().message, "有最新的版本2.1.0，是否前往更新？");
+  ASSERT_TRUE(driver().tapAlertButton("更新"));
+  ASSERT_FALSE(ui::Application::shared().openedURLs().empty());
+  EXPECT_EQ(ui::Application::shared().openedURLs().back(), "https://127.0.0.1/lab/kv7p/download.html");
+
+  struct Case {
+    Json answer;
+    const char* title;    // the alert's, or "" for an error overlay
+    const char* message;  // the alert's message, or the overlay's text
+  };
+  const Case cases[] = {
+      {Json{{"error", 0}, {"code", 1}}, "更新", "此版本为最新版本"},
+      {Json{{"error", 3}, {"msg", "维护中"}}, "", "维护中"},
+      {Json{{"error", 3}}, "", "服务器繁忙,请稍后再试"},
+  };
+  std::size_t asked = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ui::AlertView::dismissAllForReset();
+    server_->enqueue("9001", {.answer = c.answer});
+    page->updata();
+    ASSERT_TRUE(waitForRequests("9001", ++asked));
+    if (*c.title) {
+      ASSERT_FALSE(driver().alerts().empty());
+      EXPECT_EQ(driver().alerts().back().title, c.title);
+      EXPECT_EQ(driver().alerts().back().message, c.message);
+    } else {
+      EXPECT_TRUE(driver().alerts().empty());
+      EXPECT_EQ(lastMessage(), c.message);
+    }
+  }
+}
+
+TEST_F(OptionsControllerTest, TheSettingsPageMatchesItsPicture) {
+  present(OptionsController::create());
+  driver().runUntilIdle();
+  const std::string shot = driver().snapshot("settings.png");
+  ASSERT_FALSE(shot.empty());
+  EXPECT_TRUE(testing::ImageCompare::matches(shot, std::string(QINGLAN_GOLDEN_DIR) + "/settings.png"));
+}
+
+}  // namespace
