@@ -76,7 +76,7 @@ class ChangeIconViewControllerTest : public support::AccountFixture {
 
 TEST_F(ChangeIconViewControllerTest, AnAlbumPictureIsCroppedUploadedAndBecomesTheTabsAvatar) {
   ASSERT_TRUE(openPage());
-  EXPECT_EQ(page_->logoStr(), server_->baseAddress() + "/images/head/10086.png");
+  EXPECT_EQ(page_->logoStr(), server_->baseAddress() + "/upload/images/head_10086.png");
   expectPicture("avatar_page");
   chooseFromAlbum();
   ASSERT_TRUE(page_->hearImg());
