@@ -1,14 +1,13 @@
 #include "invest/FinancialDetailsViewController.h"
 
 #include "core/api/ServerReply.h"
-#include "core/session/ZHttpService.h"
 #include "core/widgets/ComputationTime.h"
 #include "core/widgets/HudShortcuts.h"
+#include "invest/DetailScreenParts.h"
 #include "invest/FinancialAllViewController.h"
 #include "invest/FinancialLowTableViewCell.h"
 #include "invest/FinancialModel.h"
 #include "invest/FinancialTopView.h"
-#include "invest/ImmediateInvestmentViewController.h"
 #include "invest/InvestCommon.h"
 #include "invest/calculateView.h"
 #include "platform/base/value.h"
@@ -21,7 +20,6 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "shell/NavigationLook.h"
-#include "shell/ScreenFactory.h"
 
 namespace {
 
@@ -185,49 +183,18 @@ void FinancialDetailsViewController::createInvestmentViewInternal() {
 }
 
 void FinancialDetailsViewController::ImmediateInvestment() {
-  if (ZHttpService::isNotLogin()) {
-    auto login = ui::NavigationController::initWithRootViewController(
-        ScreenFactory::make(ScreenFactory::Screen::login));
-    presentViewController(login, true);
-    return;
-  }
-  auto bidding = ImmediateInvestmentViewController::create();
-  bidding->setID(id_);
-  if (auto navigation = navigationController()) navigation->pushViewController(bidding, true);
+  DetailScreenParts::investOrLogin(*this, id_);
 }
 
 void FinancialDetailsViewController::Calculator() {
-  const ui::Size screen = screenSize();
   auto self = sharedFromThisAs<FinancialDetailsViewController>();
   GestureRecognizerT_ = ui::TapGestureRecognizer::create();
   GestureRecognizerT_->addTarget(self, &FinancialDetailsViewController::tap);
-
-  auto window = ui::Window::create(ui::Rect(0, 0, screen.width, screen.height));
-  window->setBackgroundColor(ui::Color::clearColor());
-  window->setWindowLevel(ui::Window::kLevelStatusBar);
-  window->setAlpha(1);
-  window->setHidden(false);
-  window->addGestureRecognizer(GestureRecognizerT_);
-  auto mask = ui::ImageView::create(ui::Rect(0, 0, screen.width, screen.height));
-  mask->setImage(ui::Image::named("zhezhao"));
-  window->addSubview(mask);
-  sharedOverlay() = window;
-
-  calculate_ = calculateView::create();
-  calculate_->setTag(20);
-  calculate_->setBackgroundColor(ui::Color::whiteColor());
-  calculate_->setAlpha(1);
-  calculate_->layer().setCornerRadius(5);
-  calculate_->setFrame(InvestCommon::scaledRect(15, 104, 290, 174));
-  calculate_->setModel(model_);
-  window->addSubview(calculate_);
-  calculate_->calculateField()->becomeFirstResponder();
+  calculate_ = DetailScreenParts::openCalculator(sharedOverlay(), GestureRecognizerT_, model_);
 }
 
 void FinancialDetailsViewController::tap() {
-  if (auto window = sharedOverlay()) window->setHidden(true);
-  sharedOverlay().reset();
-  if (calculate_) calculate_->calculateField()->resignFirstResponder();
+  DetailScreenParts::closeCalculator(sharedOverlay(), calculate_);
 }
 
 int FinancialDetailsViewController::tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>&,
