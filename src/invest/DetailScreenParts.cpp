@@ -1,10 +1,13 @@
 #include "invest/DetailScreenParts.h"
 
 #include "core/session/ZHttpService.h"
+#include "invest/FinancialAllViewController.h"
+#include "invest/FinancialLowTableViewCell.h"
 #include "invest/FinancialModel.h"
 #include "invest/ImmediateInvestmentViewController.h"
 #include "invest/InvestCommon.h"
 #include "invest/calculateView.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -17,6 +20,10 @@ namespace {
 
 const ui::Color kRed = ui::Color::rgb255(191, 46, 46);
 const ui::Color kClosedGrey = ui::Color::rgb255(210, 210, 210);
+
+ui::Size screenSize() {
+  return ui::Screen::main().bounds().size;
+}
 
 }  // namespace
 
@@ -54,6 +61,54 @@ void showPurchaseState(ui::Button& button, bool open, const std::string& openTit
   button.setTitleForState(open ? openTitle : InvestCommon::kEnded, ui::ControlState::normal);
   button.setEnabled(open);
   button.setBackgroundColor(open ? kRed : kClosedGrey);
+}
+
+std::shared_ptr<ui::TableView> tabsTable(const ui::Rect& panelFrame, const char* identifier) {
+  const ui::Size screen = screenSize();
+  auto table = ui::TableView::create(
+      ui::Rect(0, panelFrame.maxY() + 10, screen.width,
+               screen.height - panelFrame.height() - 10 - screen.height * 45 / 568 - 64),
+      ui::TableViewStyle::plain);
+  table->setBackgroundColor(ui::Color::rgb255(241, 236, 234));
+  table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
+  table->registerClassForCellReuseIdentifier<FinancialLowTableViewCell>(identifier);
+  return table;
+}
+
+double tabRowHeight() {
+  return screenSize().height * 45 / 568;
+}
+
+std::shared_ptr<ui::TableViewCell> tabRow(const std::shared_ptr<ui::TableView>& tableView,
+                                          const char* identifier, const ui::IndexPath& indexPath) {
+  static const char* const kTitles[] = {"项目详情", "风控措施", "投资记录"};
+  auto cell = std::static_pointer_cast<FinancialLowTableViewCell>(
+      tableView->dequeueReusableCellWithIdentifierForIndexPath(identifier, indexPath));
+  if (indexPath.row >= 0 && indexPath.row < 3) cell->textLabel()->setText(kTitles[indexPath.row]);
+  cell->textLabel()->setFont(ui::Font::systemFontOfSize(screenSize().height * 15 / 568));
+  cell->textLabel()->setTextColor(ui::Color::rgb255(34, 34, 34));
+  cell->setAccessoryView(ui::ImageView::create(ui::Image::named("more")));
+  // Cells are reused after a reload, so a row that gets the last row's cell takes its line back.
+  if (indexPath.row == 2) {
+    cell->lineView()->removeFromSuperview();
+  } else if (!cell->lineView()->superview()) {
+    cell->addSubview(cell->lineView());
+  }
+  return cell;
+}
+
+void openTabs(ui::ViewController& screen, int row, long id, const std::string& title) {
+  auto tabs = FinancialAllViewController::create();
+  tabs->setCont(row);
+  tabs->setID(id);
+  tabs->setTitle(title);
+  if (auto navigation = screen.navigationController()) navigation->pushViewController(tabs, true);
+}
+
+std::shared_ptr<ui::View> purchaseBar(ui::View& screenView) {
+  auto bar = ui::View::create(ui::Rect(0, screenView.frame().height() - 49, screenSize().width, 49));
+  bar->setBackgroundColor(ui::Color::rgb255(240, 235, 233));
+  return bar;
 }
 
 void investOrLogin(ui::ViewController& screen, long id) {

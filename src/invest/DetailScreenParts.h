@@ -32,6 +32,18 @@ void goBack(ui::ViewController& screen);
 // The purchase button offers openTitle while open, and says it has ended otherwise.
 void showPurchaseState(ui::Button& button, bool open, const std::string& openTitle);
 
+// The table of the rows "项目详情", "风控措施" and "投资记录" under the panel at panelFrame, whose rows
+// are dequeued as identifier.
+std::shared_ptr<ui::TableView> tabsTable(const ui::Rect& panelFrame, const char* identifier);
+double tabRowHeight();
+std::shared_ptr<ui::TableViewCell> tabRow(const std::shared_ptr<ui::TableView>& tableView,
+                                          const char* identifier, const ui::IndexPath& indexPath);
+// Opens the tabs of the loan id on the page of row.
+void openTabs(ui::ViewController& screen, int row, long id, const std::string& title);
+
+// The bar along the foot of screenView that holds the purchase button.
+std::shared_ptr<ui::View> purchaseBar(ui::View& screenView);
+
 // Without a session the login screen comes up; with one the bidding page for the product.
 void investOrLogin(ui::ViewController& screen, long id);
 

@@ -4,8 +4,6 @@
 #include "core/widgets/ComputationTime.h"
 #include "core/widgets/HudShortcuts.h"
 #include "invest/DetailScreenParts.h"
-#include "invest/FinancialAllViewController.h"
-#include "invest/FinancialLowTableViewCell.h"
 #include "invest/FinancialModel.h"
 #include "invest/FinancialTopView.h"
 #include "invest/InvestCommon.h"
@@ -13,7 +11,6 @@
 #include "platform/base/value.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -95,18 +92,10 @@ void FinancialDetailsViewController::createUI() {
 }
 
 void FinancialDetailsViewController::createTableView() {
-  const ui::Size screen = screenSize();
-  const double top = topView_->frame().maxY() + 10;
-  tableView_ = ui::TableView::create(
-      ui::Rect(0, top, screen.width,
-               screen.height - topView_->frame().height() - 10 - screen.height * 45 / 568 - 64),
-      ui::TableViewStyle::plain);
-  tableView_->setBackgroundColor(kBackground);
-  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
+  tableView_ = DetailScreenParts::tabsTable(topView_->frame(), kCellIdentifier);
   auto self = sharedFromThisAs<FinancialDetailsViewController>();
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
-  tableView_->registerClassForCellReuseIdentifier<FinancialLowTableViewCell>(kCellIdentifier);
   view()->addSubview(tableView_);
 }
 
@@ -150,8 +139,7 @@ void FinancialDetailsViewController::createInvestmentView() {
 void FinancialDetailsViewController::createInvestmentViewInternal() {
   const double width = screenSize().width;
   if (investmentBar_) investmentBar_->removeFromSuperview();
-  investmentBar_ = ui::View::create(ui::Rect(0, view()->frame().height() - 49, width, 49));
-  investmentBar_->setBackgroundColor(ui::Color::rgb255(240, 235, 233));
+  investmentBar_ = DetailScreenParts::purchaseBar(*view());
 
   auto self = sharedFromThisAs<FinancialDetailsViewController>();
   auto calculator = ui::Button::create(ui::Rect(10, 4.5, 40, 40));
@@ -168,15 +156,7 @@ void FinancialDetailsViewController::createInvestmentViewInternal() {
   // Decided once: the button does not follow the panel's countdown.
   const long timeLeft = ComputationTime::ComputationTimeWithStopString(model_->investExpireTimeStr());
   const int amountLeft = base::intValue(Json(model_->investmentAmountStr()));
-  if (timeLeft < 1 || amountLeft < 1) {
-    investmentButton_->setTitleForState(InvestCommon::kEnded, ui::ControlState::normal);
-    investmentButton_->setEnabled(false);
-    investmentButton_->setBackgroundColor(ui::Color::rgb255(210, 210, 210));
-  } else {
-    investmentButton_->setTitleForState("立即投资", ui::ControlState::normal);
-    investmentButton_->setEnabled(true);
-    investmentButton_->setBackgroundColor(ui::Color::rgb255(191, 46, 46));
-  }
+  DetailScreenParts::showPurchaseState(*investmentButton_, timeLeft >= 1 && amountLeft >= 1, "立即投资");
   investmentBar_->addSubview(calculator);
   investmentBar_->addSubview(investmentButton_);
   view()->addSubview(investmentBar_);
@@ -204,33 +184,16 @@ int FinancialDetailsViewController::tableViewNumberOfRowsInSection(const std::sh
 
 double FinancialDetailsViewController::tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                                                         const ui::IndexPath&) {
-  return screenSize().height * 45 / 568;
+  return DetailScreenParts::tabRowHeight();
 }
 
 std::shared_ptr<ui::TableViewCell> FinancialDetailsViewController::tableViewCellForRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
-  static const char* const kTitles[] = {"项目详情", "风控措施", "投资记录"};
-  auto cell = std::static_pointer_cast<FinancialLowTableViewCell>(
-      tableView->dequeueReusableCellWithIdentifierForIndexPath(kCellIdentifier, indexPath));
-  if (indexPath.row >= 0 && indexPath.row < 3) cell->textLabel()->setText(kTitles[indexPath.row]);
-  cell->textLabel()->setFont(ui::Font::systemFontOfSize(screenSize().height * 15 / 568));
-  cell->textLabel()->setTextColor(ui::Color::rgb255(34, 34, 34));
-  cell->setAccessoryView(ui::ImageView::create(ui::Image::named("more")));
-  // Cells are reused after a reload, so a row that gets the last row's cell takes its line back.
-  if (indexPath.row == 2) {
-    cell->lineView()->removeFromSuperview();
-  } else if (!cell->lineView()->superview()) {
-    cell->addSubview(cell->lineView());
-  }
-  return cell;
+  return DetailScreenParts::tabRow(tableView, kCellIdentifier, indexPath);
 }
 
 void FinancialDetailsViewController::tableViewDidSelectRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
   tableView->deselectRowAtIndexPathAnimated(indexPath, true);
-  auto tabs = FinancialAllViewController::create();
-  tabs->setCont(indexPath.row);
-  tabs->setID(id_);
-  tabs->setTitle(model_->title());
-  if (auto navigation = navigationController()) navigation->pushViewController(tabs, true);
+  DetailScreenParts::openTabs(*this, indexPath.row, id_, model_->title());
 }
