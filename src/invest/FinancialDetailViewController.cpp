@@ -3,14 +3,13 @@
 #include <cstdio>
 
 #include "core/api/ServerReply.h"
-#include "core/session/ZHttpService.h"
 #include "core/widgets/ComputationTime.h"
 #include "core/widgets/HudShortcuts.h"
+#include "invest/DetailScreenParts.h"
 #include "invest/FinancialDetailModel.h"
 #include "invest/FinancialDetailView.h"
 #include "invest/FinancialHeaderView.h"
 #include "invest/FinancialModel.h"
-#include "invest/ImmediateInvestmentViewController.h"
 #include "invest/InvestCommon.h"
 #include "invest/TheBidRecordsViewController.h"
 #include "invest/calculateView.h"
@@ -22,21 +21,16 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLRequest.h"
 #include "shell/NavigationLook.h"
-#include "shell/ScreenFactory.h"
 
 using InvestCommon::scaledRect;
 
 namespace {
-
-const ui::Color kRed = ui::Color::rgb255(191, 46, 46);
-const ui::Color kClosedGrey = ui::Color::rgb255(210, 210, 210);
 
 std::shared_ptr<ui::Window>& sharedOverlay() {
   static std::shared_ptr<ui::Window> window;
@@ -107,14 +101,7 @@ void FinancialDetailViewController::initNVC() {
 }
 
 void FinancialDetailViewController::back() {
-  auto navigation = navigationController();
-  // Opened on a stack of its own the detail closes that stack; pushed onto another it goes back.
-  if (navigation && navigation->viewControllers().size() > 1 &&
-      navigation->viewControllers().front().get() != this) {
-    navigation->popViewControllerAnimated(true);
-    return;
-  }
-  dismissViewController(true);
+  DetailScreenParts::goBack(*this);
 }
 
 void FinancialDetailViewController::initData() {
@@ -207,65 +194,31 @@ void FinancialDetailViewController::createInvestmentView() {
   const long timeLeft = ComputationTime::ComputationTimeWithStopString(model_->investExpireTimeStr());
   const int amountLeft = base::intValue(Json(model_->investmentAmountStr()));
   const bool open = timeLeft >= 1 && amountLeft >= 1;
-  investmentButton_->setTitleForState(open ? kInvest : InvestCommon::kEnded, ui::ControlState::normal);
-  investmentButton_->setEnabled(open);
-  investmentButton_->setBackgroundColor(open ? kRed : kClosedGrey);
+  DetailScreenParts::showPurchaseState(*investmentButton_, open, kInvest);
   investmentView_->addSubview(calculator);
   investmentView_->addSubview(investmentButton_);
   view()->addSubview(investmentView_);
 }
 
 void FinancialDetailViewController::ImmediateInvestment() {
-  if (ZHttpService::isNotLogin()) {
-    auto login = ui::NavigationController::initWithRootViewController(
-        ScreenFactory::make(ScreenFactory::Screen::login));
-    presentViewController(login, true);
-    return;
-  }
-  auto bidding = ImmediateInvestmentViewController::create();
-  bidding->setID(id_);
-  if (auto navigation = navigationController()) navigation->pushViewController(bidding, true);
+  DetailScreenParts::investOrLogin(*this, id_);
 }
 
 void FinancialDetailViewController::Calculator() {
   if (!model_) return;
-  const ui::Size screen = screenSize();
   auto self = std::static_pointer_cast<FinancialDetailViewController>(shared_from_this());
   GestureRecognizerT_ = ui::TapGestureRecognizer::create();
   GestureRecognizerT_->addTarget(self, &FinancialDetailViewController::tap);
-
-  auto window = ui::Window::create(ui::Rect(0, 0, screen.width, screen.height));
-  window->setBackgroundColor(ui::Color::clearColor());
-  window->setWindowLevel(ui::Window::kLevelStatusBar);
-  window->setAlpha(1);
-  window->setHidden(false);
-  window->addGestureRecognizer(GestureRecognizerT_);
-  auto mask = ui::ImageView::create(ui::Rect(0, 0, screen.width, screen.height));
-  mask->setImage(ui::Image::named("zhezhao"));
-  window->addSubview(mask);
-  sharedOverlay() = window;
-
-  calculate_ = calculateView::create();
-  calculate_->setTag(20);
-  calculate_->setBackgroundColor(ui::Color::whiteColor());
-  calculate_->setAlpha(1);
-  calculate_->layer().setCornerRadius(5);
-  calculate_->setFrame(scaledRect(15, 104, 290, 174));
   // The calculator reads the rate and the term only.
   auto product = std::make_shared<FinancialModel>();
   product->setValueForKey(Json(model_->aprStr()), "aprStr");
   product->setValueForKey(model_->valueForKey("period"), "period");
   product->setValueForKey(model_->periodUnit(), "period_unit");
-  calculate_->setModel(product);
-  calculate_->calculateField()->becomeFirstResponder();
-  window->addSubview(calculate_);
-  calculate_->calculateField()->becomeFirstResponder();
+  calculate_ = DetailScreenParts::openCalculator(sharedOverlay(), GestureRecognizerT_, product);
 }
 
 void FinancialDetailViewController::tap() {
-  if (auto window = sharedOverlay()) window->setHidden(true);
-  sharedOverlay().reset();
-  if (calculate_) calculate_->calculateField()->resignFirstResponder();
+  DetailScreenParts::closeCalculator(sharedOverlay(), calculate_);
 }
 
 std::string FinancialDetailViewController::shareText(const std::string& aprStr) {
@@ -301,14 +254,7 @@ int FinancialDetailViewController::tableViewNumberOfRowsInSection(const std::sha
 
 std::shared_ptr<ui::TableViewCell> FinancialDetailViewController::tableViewCellForRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
-  auto cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
-  if (!cell)
-    cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::defaultStyle, kCellIdentifier);
-  if (indexPath.row >= 0 && indexPath.row < static_cast<int>(data_.size())) {
-    cell->textLabel()->setText(data_[indexPath.row]);
-  }
-  cell->setAccessoryType(ui::TableViewCellAccessoryType::disclosureIndicator);
-  return cell;
+  return DetailScreenParts::disclosureRow(tableView, kCellIdentifier, data_, indexPath);
 }
 
 double FinancialDetailViewController::tableViewHeightForHeaderInSection(const std::shared_ptr<ui::TableView>&,
@@ -318,11 +264,7 @@ double FinancialDetailViewController::tableViewHeightForHeaderInSection(const st
 
 std::shared_ptr<ui::View> FinancialDetailViewController::tableViewViewForHeaderInSection(
     const std::shared_ptr<ui::TableView>&, int) {
-  auto band = ui::View::create(scaledRect(0, 0, 320, 10));
-  band->layer().setBorderWidth(0.5);
-  band->layer().setBorderColor(ui::Color::rgb255(220, 220, 220));
-  band->setBackgroundColor(ui::Color::rgb255(241, 236, 234));
-  return band;
+  return DetailScreenParts::sectionBand();
 }
 
 void FinancialDetailViewController::tableViewDidSelectRowAtIndexPath(

@@ -1,27 +1,22 @@
 #include "invest/FinancialDetailsViewController.h"
 
 #include "core/api/ServerReply.h"
-#include "core/session/ZHttpService.h"
 #include "core/widgets/ComputationTime.h"
 #include "core/widgets/HudShortcuts.h"
-#include "invest/FinancialAllViewController.h"
-#include "invest/FinancialLowTableViewCell.h"
+#include "invest/DetailScreenParts.h"
 #include "invest/FinancialModel.h"
 #include "invest/FinancialTopView.h"
-#include "invest/ImmediateInvestmentViewController.h"
 #include "invest/InvestCommon.h"
 #include "invest/calculateView.h"
 #include "platform/base/value.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "shell/NavigationLook.h"
-#include "shell/ScreenFactory.h"
 
 namespace {
 
@@ -97,18 +92,10 @@ void FinancialDetailsViewController::createUI() {
 }
 
 void FinancialDetailsViewController::createTableView() {
-  const ui::Size screen = screenSize();
-  const double top = topView_->frame().maxY() + 10;
-  tableView_ = ui::TableView::create(
-      ui::Rect(0, top, screen.width,
-               screen.height - topView_->frame().height() - 10 - screen.height * 45 / 568 - 64),
-      ui::TableViewStyle::plain);
-  tableView_->setBackgroundColor(kBackground);
-  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
+  tableView_ = DetailScreenParts::tabsTable(topView_->frame(), kCellIdentifier);
   auto self = sharedFromThisAs<FinancialDetailsViewController>();
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
-  tableView_->registerClassForCellReuseIdentifier<FinancialLowTableViewCell>(kCellIdentifier);
   view()->addSubview(tableView_);
 }
 
@@ -152,8 +139,7 @@ void FinancialDetailsViewController::createInvestmentView() {
 void FinancialDetailsViewController::createInvestmentViewInternal() {
   const double width = screenSize().width;
   if (investmentBar_) investmentBar_->removeFromSuperview();
-  investmentBar_ = ui::View::create(ui::Rect(0, view()->frame().height() - 49, width, 49));
-  investmentBar_->setBackgroundColor(ui::Color::rgb255(240, 235, 233));
+  investmentBar_ = DetailScreenParts::purchaseBar(*view());
 
   auto self = sharedFromThisAs<FinancialDetailsViewController>();
   auto calculator = ui::Button::create(ui::Rect(10, 4.5, 40, 40));
@@ -170,64 +156,25 @@ void FinancialDetailsViewController::createInvestmentViewInternal() {
   // Decided once: the button does not follow the panel's countdown.
   const long timeLeft = ComputationTime::ComputationTimeWithStopString(model_->investExpireTimeStr());
   const int amountLeft = base::intValue(Json(model_->investmentAmountStr()));
-  if (timeLeft < 1 || amountLeft < 1) {
-    investmentButton_->setTitleForState(InvestCommon::kEnded, ui::ControlState::normal);
-    investmentButton_->setEnabled(false);
-    investmentButton_->setBackgroundColor(ui::Color::rgb255(210, 210, 210));
-  } else {
-    investmentButton_->setTitleForState("立即投资", ui::ControlState::normal);
-    investmentButton_->setEnabled(true);
-    investmentButton_->setBackgroundColor(ui::Color::rgb255(191, 46, 46));
-  }
+  DetailScreenParts::showPurchaseState(*investmentButton_, timeLeft >= 1 && amountLeft >= 1, "立即投资");
   investmentBar_->addSubview(calculator);
   investmentBar_->addSubview(investmentButton_);
   view()->addSubview(investmentBar_);
 }
 
 void FinancialDetailsViewController::ImmediateInvestment() {
-  if (ZHttpService::isNotLogin()) {
-    auto login = ui::NavigationController::initWithRootViewController(
-        ScreenFactory::make(ScreenFactory::Screen::login));
-    presentViewController(login, true);
-    return;
-  }
-  auto bidding = ImmediateInvestmentViewController::create();
-  bidding->setID(id_);
-  if (auto navigation = navigationController()) navigation->pushViewController(bidding, true);
+  DetailScreenParts::investOrLogin(*this, id_);
 }
 
 void FinancialDetailsViewController::Calculator() {
-  const ui::Size screen = screenSize();
   auto self = sharedFromThisAs<FinancialDetailsViewController>();
   GestureRecognizerT_ = ui::TapGestureRecognizer::create();
   GestureRecognizerT_->addTarget(self, &FinancialDetailsViewController::tap);
-
-  auto window = ui::Window::create(ui::Rect(0, 0, screen.width, screen.height));
-  window->setBackgroundColor(ui::Color::clearColor());
-  window->setWindowLevel(ui::Window::kLevelStatusBar);
-  window->setAlpha(1);
-  window->setHidden(false);
-  window->addGestureRecognizer(GestureRecognizerT_);
-  auto mask = ui::ImageView::create(ui::Rect(0, 0, screen.width, screen.height));
-  mask->setImage(ui::Image::named("zhezhao"));
-  window->addSubview(mask);
-  sharedOverlay() = window;
-
-  calculate_ = calculateView::create();
-  calculate_->setTag(20);
-  calculate_->setBackgroundColor(ui::Color::whiteColor());
-  calculate_->setAlpha(1);
-  calculate_->layer().setCornerRadius(5);
-  calculate_->setFrame(InvestCommon::scaledRect(15, 104, 290, 174));
-  calculate_->setModel(model_);
-  window->addSubview(calculate_);
-  calculate_->calculateField()->becomeFirstResponder();
+  calculate_ = DetailScreenParts::openCalculator(sharedOverlay(), GestureRecognizerT_, model_);
 }
 
 void FinancialDetailsViewController::tap() {
-  if (auto window = sharedOverlay()) window->setHidden(true);
-  sharedOverlay().reset();
-  if (calculate_) calculate_->calculateField()->resignFirstResponder();
+  DetailScreenParts::closeCalculator(sharedOverlay(), calculate_);
 }
 
 int FinancialDetailsViewController::tableViewNumberOfRowsInSection(const std::shared_ptr<ui::TableView>&,
@@ -237,33 +184,16 @@ int FinancialDetailsViewController::tableViewNumberOfRowsInSection(const std::sh
 
 double FinancialDetailsViewController::tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                                                         const ui::IndexPath&) {
-  return screenSize().height * 45 / 568;
+  return DetailScreenParts::tabRowHeight();
 }
 
 std::shared_ptr<ui::TableViewCell> FinancialDetailsViewController::tableViewCellForRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
-  static const char* const kTitles[] = {"项目详情", "风控措施", "投资记录"};
-  auto cell = std::static_pointer_cast<FinancialLowTableViewCell>(
-      tableView->dequeueReusableCellWithIdentifierForIndexPath(kCellIdentifier, indexPath));
-  if (indexPath.row >= 0 && indexPath.row < 3) cell->textLabel()->setText(kTitles[indexPath.row]);
-  cell->textLabel()->setFont(ui::Font::systemFontOfSize(screenSize().height * 15 / 568));
-  cell->textLabel()->setTextColor(ui::Color::rgb255(34, 34, 34));
-  cell->setAccessoryView(ui::ImageView::create(ui::Image::named("more")));
-  // Cells are reused after a reload, so a row that gets the last row's cell takes its line back.
-  if (indexPath.row == 2) {
-    cell->lineView()->removeFromSuperview();
-  } else if (!cell->lineView()->superview()) {
-    cell->addSubview(cell->lineView());
-  }
-  return cell;
+  return DetailScreenParts::tabRow(tableView, kCellIdentifier, indexPath);
 }
 
 void FinancialDetailsViewController::tableViewDidSelectRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
   tableView->deselectRowAtIndexPathAnimated(indexPath, true);
-  auto tabs = FinancialAllViewController::create();
-  tabs->setCont(indexPath.row);
-  tabs->setID(id_);
-  tabs->setTitle(model_->title());
-  if (auto navigation = navigationController()) navigation->pushViewController(tabs, true);
+  DetailScreenParts::openTabs(*this, indexPath.row, id_, model_->title());
 }

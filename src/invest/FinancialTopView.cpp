@@ -4,6 +4,7 @@
 #include "core/widgets/UIViewExtension.h"
 #include "invest/FinancialModel.h"
 #include "invest/InvestCommon.h"
+#include "invest/PanelText.h"
 #include "platform/base/Text.h"
 #include "platform/base/value.h"
 #include "platform/ui/AttributedString.h"
@@ -15,21 +16,7 @@ namespace {
 
 const ui::Color kCaptionGrey = ui::Color::rgb255(170, 169, 169);
 
-std::shared_ptr<ui::Label> makeLabel(const std::string& text, double fontSize, ui::TextAlignment alignment,
-                                     std::optional<ui::Color> color) {
-  auto label = ui::Label::create();
-  label->setText(text);
-  label->setFont(ui::Font::systemFontOfSize(fontSize));
-  label->setTextAlignment(alignment);
-  if (color) label->setTextColor(*color);
-  return label;
-}
-
-ui::Size measure(const std::string& text, double fontSize, double width) {
-  return ui::TextMeasure::boundingRectWithSize(text, ui::Font::systemFontOfSize(fontSize),
-                                               ui::Size{width, 300})
-      .size;
-}
+using PanelText::measure;
 
 }  // namespace
 
@@ -39,22 +26,22 @@ std::shared_ptr<FinancialTopView> FinancialTopView::initWithFrame(ui::Rect frame
 
 FinancialTopView::FinancialTopView(ui::Rect frame) : ui::View(frame) {
   using ui::TextAlignment;
-  yieldForYearLable_ = makeLabel("年化收益率", 14, TextAlignment::center, kCaptionGrey);
-  surplusMoneyLable_ = makeLabel("剩余金额:", 14, TextAlignment::left, kCaptionGrey);
-  surplusTimeLable_ = makeLabel("剩余时间:", 14, TextAlignment::left, kCaptionGrey);
-  yearForYieldLable_ = makeLabel(" ", 75, TextAlignment::center, ui::Color::rgb255(191, 46, 46));
-  timeLable_ = makeLabel("理财期限:", 14, TextAlignment::center, kCaptionGrey);
-  moneySurplusLable_ = makeLabel("", 14, TextAlignment::left, std::nullopt);
-  timeSurplusLable_ = makeLabel("", 14, TextAlignment::left, std::nullopt);
+  yieldForYearLable_ = PanelText::label("年化收益率", 14, TextAlignment::center, kCaptionGrey);
+  surplusMoneyLable_ = PanelText::label("剩余金额:", 14, TextAlignment::left, kCaptionGrey);
+  surplusTimeLable_ = PanelText::label("剩余时间:", 14, TextAlignment::left, kCaptionGrey);
+  yearForYieldLable_ = PanelText::label(" ", 75, TextAlignment::center, ui::Color::rgb255(191, 46, 46));
+  timeLable_ = PanelText::label("理财期限:", 14, TextAlignment::center, kCaptionGrey);
+  moneySurplusLable_ = PanelText::label("", 14, TextAlignment::left, std::nullopt);
+  timeSurplusLable_ = PanelText::label("", 14, TextAlignment::left, std::nullopt);
   verticalBarLable_ = ui::Label::create();
   verticalBarLable_->setBackgroundColor(ui::Color::rgb255(220, 220, 220));
   lowView_ = ui::View::create();
   paymentImage_ = ui::ImageView::create(ui::Image::named("还款方式"));
   principalImage_ = ui::ImageView::create(ui::Image::named("本息保障"));
   assigenmentImage_ = ui::ImageView::create(ui::Image::named("可否转让"));
-  assigenmentLable_ = makeLabel("可转让", 12, TextAlignment::left, kCaptionGrey);
-  principalLable_ = makeLabel("本息保障", 12, TextAlignment::left, kCaptionGrey);
-  paymentLable_ = makeLabel("一次性还款", 12, TextAlignment::left, kCaptionGrey);
+  assigenmentLable_ = PanelText::label("可转让", 12, TextAlignment::left, kCaptionGrey);
+  principalLable_ = PanelText::label("本息保障", 12, TextAlignment::left, kCaptionGrey);
+  paymentLable_ = PanelText::label("一次性还款", 12, TextAlignment::left, kCaptionGrey);
   // Until the panel is filled the badge row has no extent and shows nothing.
   for (const std::shared_ptr<ui::View>& badge : {std::static_pointer_cast<ui::View>(paymentImage_),
                                                  std::static_pointer_cast<ui::View>(principalImage_),

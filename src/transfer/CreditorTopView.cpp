@@ -3,12 +3,12 @@
 #include "core/widgets/ComputationTime.h"
 #include "core/widgets/UIViewExtension.h"
 #include "invest/InvestCommon.h"
+#include "invest/PanelText.h"
 #include "platform/base/Text.h"
 #include "platform/base/value.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TextMeasure.h"
 #include "transfer/AssignmentModel.h"
 
 namespace {
@@ -16,21 +16,7 @@ namespace {
 const ui::Color kGrey = ui::Color::rgb255(170, 169, 169);
 const ui::Color kRed = ui::Color::rgb255(191, 46, 46);
 
-std::shared_ptr<ui::Label> makeLabel(const std::string& text, double fontSize, ui::TextAlignment alignment,
-                                     std::optional<ui::Color> color) {
-  auto label = ui::Label::create();
-  label->setText(text);
-  label->setFont(ui::Font::systemFontOfSize(fontSize));
-  label->setTextAlignment(alignment);
-  if (color) label->setTextColor(*color);
-  return label;
-}
-
-ui::Size measure(const std::string& text, double fontSize, double width) {
-  return ui::TextMeasure::boundingRectWithSize(text, ui::Font::systemFontOfSize(fontSize),
-                                               ui::Size{width, 300})
-      .size;
-}
+using PanelText::measure;
 
 }  // namespace
 
@@ -40,23 +26,23 @@ std::shared_ptr<CreditorTopView> CreditorTopView::initWithFrame(ui::Rect frame) 
 
 CreditorTopView::CreditorTopView(ui::Rect frame) : ui::View(frame) {
   using ui::TextAlignment;
-  yieldForYearLable_ = makeLabel("年化收益率", 14, TextAlignment::center, kGrey);
-  capitalLable_ = makeLabel("待收本金:", 14, TextAlignment::left, kGrey);
-  priceLable_ = makeLabel("抢拍价格:", 14, TextAlignment::left, kGrey);
-  interestLable_ = makeLabel("待收利息:", 14, TextAlignment::left, kGrey);
-  surplusTimeLable_ = makeLabel("剩余时间:", 14, TextAlignment::left, kGrey);
-  yearForYieldLable_ = makeLabel(" ", 75, TextAlignment::center, kRed);
-  timeLable_ = makeLabel("理财期限:", 14, TextAlignment::center, kGrey);
-  principalLable_ = makeLabel("", 14, TextAlignment::left, std::nullopt);
-  moneyLable_ = makeLabel("", 14, TextAlignment::left, std::nullopt);
-  interestsLable_ = makeLabel("", 14, TextAlignment::left, std::nullopt);
-  timeSurplusLable_ = makeLabel("", 14, TextAlignment::left, std::nullopt);
+  yieldForYearLable_ = PanelText::label("年化收益率", 14, TextAlignment::center, kGrey);
+  capitalLable_ = PanelText::label("待收本金:", 14, TextAlignment::left, kGrey);
+  priceLable_ = PanelText::label("抢拍价格:", 14, TextAlignment::left, kGrey);
+  interestLable_ = PanelText::label("待收利息:", 14, TextAlignment::left, kGrey);
+  surplusTimeLable_ = PanelText::label("剩余时间:", 14, TextAlignment::left, kGrey);
+  yearForYieldLable_ = PanelText::label(" ", 75, TextAlignment::center, kRed);
+  timeLable_ = PanelText::label("理财期限:", 14, TextAlignment::center, kGrey);
+  principalLable_ = PanelText::label("", 14, TextAlignment::left, std::nullopt);
+  moneyLable_ = PanelText::label("", 14, TextAlignment::left, std::nullopt);
+  interestsLable_ = PanelText::label("", 14, TextAlignment::left, std::nullopt);
+  timeSurplusLable_ = PanelText::label("", 14, TextAlignment::left, std::nullopt);
   verticalBarLable_ = ui::Label::create();
   verticalBarLable_->setBackgroundColor(ui::Color::rgb255(220, 220, 220));
   paymentImage_ = ui::ImageView::create(ui::Image::named("还款方式"));
   assigenmentImage_ = ui::ImageView::create(ui::Image::named("本息保障"));
-  assigenmentLable_ = makeLabel("本息保障", 12, TextAlignment::left, kGrey);
-  paymentLable_ = makeLabel("一次性还款", 12, TextAlignment::left, kGrey);
+  assigenmentLable_ = PanelText::label("本息保障", 12, TextAlignment::left, kGrey);
+  paymentLable_ = PanelText::label("一次性还款", 12, TextAlignment::left, kGrey);
   // The repayment method has no place until the claim is in.
   paymentImage_->setFrame(ui::Rect());
   for (const std::shared_ptr<ui::View>& part : std::initializer_list<std::shared_ptr<ui::View>>{

@@ -2,12 +2,10 @@
 
 #include "core/api/ServerReply.h"
 #include "core/widgets/HudShortcuts.h"
-#include "invest/FinancialAllViewController.h"
-#include "invest/FinancialLowTableViewCell.h"
+#include "invest/DetailScreenParts.h"
 #include "invest/InvestCommon.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -20,7 +18,6 @@
 namespace {
 
 const ui::Color kRed = ui::Color::rgb255(191, 46, 46);
-const ui::Color kClosedGrey = ui::Color::rgb255(210, 210, 210);
 
 ui::Size screenSize() {
   return ui::Screen::main().bounds().size;
@@ -82,17 +79,10 @@ void CreditorViewController::createUI() {
 }
 
 void CreditorViewController::createTableView() {
-  const ui::Size screen = screenSize();
-  tableView_ =
-      ui::TableView::create(ui::Rect(0, topView_->frame().maxY() + 10, screen.width,
-                                     screen.height - kPanelHeight - 10 - screen.height * 45 / 568 - 64),
-                            ui::TableViewStyle::plain);
-  tableView_->setBackgroundColor(ui::Color::rgb255(241, 236, 234));
-  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
+  tableView_ = DetailScreenParts::tabsTable(topView_->frame(), kCellIdentifier);
   auto self = std::static_pointer_cast<CreditorViewController>(shared_from_this());
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
-  tableView_->registerClassForCellReuseIdentifier<FinancialLowTableViewCell>(kCellIdentifier);
   view()->addSubview(tableView_);
 }
 
@@ -137,8 +127,7 @@ void CreditorViewController::createInvestmentView() {
 void CreditorViewController::createInvestmentViewInternal() {
   const double width = screenSize().width;
   if (investmentBar_) investmentBar_->removeFromSuperview();
-  investmentBar_ = ui::View::create(ui::Rect(0, view()->frame().height() - 49, width, 49));
-  investmentBar_->setBackgroundColor(ui::Color::rgb255(240, 235, 233));
+  investmentBar_ = DetailScreenParts::purchaseBar(*view());
   investmentButton_ = ui::Button::create(ui::Rect(0, 0, width, 49));
   investmentButton_->setTintColor(kRed);
   investmentButton_->addTarget(std::static_pointer_cast<CreditorViewController>(shared_from_this()),
@@ -154,9 +143,7 @@ void CreditorViewController::updatePurchaseState() {
   // A claim that is sold, closed or whose time has run out can no longer be bought, so the page is not
   // offered for it.
   const bool open = model_->isOnSale() && !topView_->hasEnded();
-  investmentButton_->setTitleForState(open ? kBuy : InvestCommon::kEnded, ui::ControlState::normal);
-  investmentButton_->setEnabled(open);
-  investmentButton_->setBackgroundColor(open ? kRed : kClosedGrey);
+  DetailScreenParts::showPurchaseState(*investmentButton_, open, kBuy);
 }
 
 void CreditorViewController::ImmediateInvestment() {
@@ -176,25 +163,12 @@ int CreditorViewController::tableViewNumberOfRowsInSection(const std::shared_ptr
 
 double CreditorViewController::tableViewHeightForRowAtIndexPath(const std::shared_ptr<ui::TableView>&,
                                                                 const ui::IndexPath&) {
-  return screenSize().height * 45 / 568;
+  return DetailScreenParts::tabRowHeight();
 }
 
 std::shared_ptr<ui::TableViewCell> CreditorViewController::tableViewCellForRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
-  static const char* const kTitles[] = {"项目详情", "风控措施", "投资记录"};
-  auto cell = std::static_pointer_cast<FinancialLowTableViewCell>(
-      tableView->dequeueReusableCellWithIdentifierForIndexPath(kCellIdentifier, indexPath));
-  if (indexPath.row >= 0 && indexPath.row < 3) cell->textLabel()->setText(kTitles[indexPath.row]);
-  cell->textLabel()->setFont(ui::Font::systemFontOfSize(screenSize().height * 15 / 568));
-  cell->textLabel()->setTextColor(ui::Color::rgb255(34, 34, 34));
-  cell->setAccessoryView(ui::ImageView::create(ui::Image::named("more")));
-  // A reused cell of the last row gets its line back on another row.
-  if (indexPath.row == 2) {
-    cell->lineView()->removeFromSuperview();
-  } else if (!cell->lineView()->superview()) {
-    cell->addSubview(cell->lineView());
-  }
-  return cell;
+  return DetailScreenParts::tabRow(tableView, kCellIdentifier, indexPath);
 }
 
 void CreditorViewController::tableViewDidSelectRowAtIndexPath(const std::shared_ptr<ui::TableView>& tableView,
@@ -202,9 +176,5 @@ void CreditorViewController::tableViewDidSelectRowAtIndexPath(const std::shared_
   tableView->deselectRowAtIndexPathAnimated(indexPath, true);
   // Before the claim has come there is no loan to show: the tabs are not opened with a made-up one.
   if (!loaded_ || model_->loanId() == 0 || indexPath.row < 0 || indexPath.row > 2) return;
-  auto tabs = FinancialAllViewController::create();
-  tabs->setCont(indexPath.row);
-  tabs->setID(model_->loanId());
-  tabs->setTitle(model_->title());
-  if (auto navigation = navigationController()) navigation->pushViewController(tabs, true);
+  DetailScreenParts::openTabs(*this, indexPath.row, model_->loanId(), model_->title());
 }

@@ -2,6 +2,7 @@
 
 #include "core/api/ServerReply.h"
 #include "core/widgets/HudShortcuts.h"
+#include "invest/DetailScreenParts.h"
 #include "invest/InvestCommon.h"
 #include "invest/TheBidRecordsViewController.h"
 #include "platform/base/value.h"
@@ -20,9 +21,6 @@
 using InvestCommon::scaledRect;
 
 namespace {
-
-const ui::Color kRed = ui::Color::rgb255(191, 46, 46);
-const ui::Color kClosedGrey = ui::Color::rgb255(210, 210, 210);
 
 ui::Size screenSize() {
   return ui::Screen::main().bounds().size;
@@ -79,14 +77,7 @@ void TheTransferViewController::initNVC() {
 }
 
 void TheTransferViewController::back() {
-  auto navigation = navigationController();
-  // Opened on a stack of its own the detail closes that stack; pushed onto another it goes back.
-  if (navigation && navigation->viewControllers().size() > 1 &&
-      navigation->viewControllers().front().get() != this) {
-    navigation->popViewControllerAnimated(true);
-    return;
-  }
-  dismissViewController(true);
+  DetailScreenParts::goBack(*this);
 }
 
 void TheTransferViewController::initData() {
@@ -182,9 +173,7 @@ void TheTransferViewController::updatePurchaseState() {
   if (!investmentButton_ || !model_) return;
   // Sold, closed or out of time: the auction page is no longer offered.
   const bool open = !model_->isClosed() && !(headerDetail_ && headerDetail_->hasEnded());
-  investmentButton_->setTitleForState(open ? kBuy : InvestCommon::kEnded, ui::ControlState::normal);
-  investmentButton_->setEnabled(open);
-  investmentButton_->setBackgroundColor(open ? kRed : kClosedGrey);
+  DetailScreenParts::showPurchaseState(*investmentButton_, open, kBuy);
 }
 
 void TheTransferViewController::ImmediateInvestment() {
@@ -209,14 +198,7 @@ int TheTransferViewController::tableViewNumberOfRowsInSection(const std::shared_
 
 std::shared_ptr<ui::TableViewCell> TheTransferViewController::tableViewCellForRowAtIndexPath(
     const std::shared_ptr<ui::TableView>& tableView, const ui::IndexPath& indexPath) {
-  auto cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
-  if (!cell)
-    cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::defaultStyle, kCellIdentifier);
-  if (indexPath.row >= 0 && indexPath.row < static_cast<int>(data_.size())) {
-    cell->textLabel()->setText(data_[indexPath.row]);
-  }
-  cell->setAccessoryType(ui::TableViewCellAccessoryType::disclosureIndicator);
-  return cell;
+  return DetailScreenParts::disclosureRow(tableView, kCellIdentifier, data_, indexPath);
 }
 
 double TheTransferViewController::tableViewHeightForHeaderInSection(const std::shared_ptr<ui::TableView>&,
@@ -226,11 +208,7 @@ double TheTransferViewController::tableViewHeightForHeaderInSection(const std::s
 
 std::shared_ptr<ui::View> TheTransferViewController::tableViewViewForHeaderInSection(
     const std::shared_ptr<ui::TableView>&, int) {
-  auto band = ui::View::create(scaledRect(0, 0, 320, 10));
-  band->layer().setBorderWidth(0.5);
-  band->layer().setBorderColor(ui::Color::rgb255(220, 220, 220));
-  band->setBackgroundColor(ui::Color::rgb255(241, 236, 234));
-  return band;
+  return DetailScreenParts::sectionBand();
 }
 
 void TheTransferViewController::tableViewDidSelectRowAtIndexPath(

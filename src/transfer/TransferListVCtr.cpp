@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "invest/MarketListPage.h"
+#include "invest/ProductRowLayout.h"
 #include "invest/RowText.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
@@ -13,7 +14,6 @@ namespace {
 
 const ui::Color kRed = ui::Color::rgb255(191, 46, 46);
 const ui::Color kCaption = ui::Color::rgb255(170, 169, 169);
-const ui::Color kLine = ui::Color::rgb255(220, 220, 220);
 const ui::Color kBadge = ui::Color::rgb255(212, 150, 17);
 const ui::Color kBand = ui::Color::rgb255(245, 240, 236);
 
@@ -90,17 +90,8 @@ void TransferListCell::setModel() {
 void TransferListCell::layoutSubviews() {
   ui::TableViewCell::layoutSubviews();
   const double w = bounds().width(), h = bounds().height();
-  const double sw = RowText::screenWidth(), sh = RowText::screenHeight();
 
-  titleL_->setFrame(ui::Rect(15, 15, 200, 16));
-  titleL_->setFont(ui::Font::systemFontOfSize(16));
-  titleL_->setTextColor(ui::Color::blackColor());
-  titleL_->setTextAlignment(ui::TextAlignment::left);
-
-  minMoneyL_->setFrame(ui::Rect(15, titleL_->frame().maxY() + 5, 200, 14));
-  minMoneyL_->setFont(ui::Font::systemFontOfSize(14));
-  minMoneyL_->setTextColor(kCaption);
-  minMoneyL_->setTextAlignment(ui::TextAlignment::left);
+  ProductRowLayout::layOutHeading(*titleL_, *minMoneyL_);
   minMoneyL_->sizeToFit();
 
   sexSegmented_->setFrame(ui::Rect(minMoneyL_->frame().maxX() + 10, titleL_->frame().maxY() + 5, 90, 18));
@@ -120,22 +111,8 @@ void TransferListCell::layoutSubviews() {
                                  limitTimeTitleL_->frame().minY() - 10 - 24 - 10, b + 60, 44));
   limitTimeL_->setTextAlignment(ui::TextAlignment::center);
 
-  // The badges sit on the row itself, above the content view, at the screen's scale.
-  const double badgeW = 36 * sw / 320, badgeH = 38 * sh / 568;
-  RowText::setUpBadge(*rightImg(), ui::Rect(sw - 15 * sw / 320 - badgeW, 0, badgeW, badgeH),
-                      "borrow_safeguard", "本息\n保障");
-  RowText::setUpBadge(*leftImg(),
-                      ui::Rect(rightImg()->frame().minX() - 15 * sw / 320 - badgeW, 0, badgeW, badgeH),
-                      "Invest_borrow", "信用\n借款");
-  addSubview(rightImg());
-  addSubview(leftImg());
-
-  progressView()->setFrame(ui::Rect(w - 131, h - 80, 131, 80));
-  stampImg_->setFrame(ui::Rect(w / 2 - 45, h / 2 - 45, 90, 90));
-  topLine_->setFrame(ui::Rect(0, 0, w, 0.5));
-  topLine_->setBackgroundColor(kLine);
-  bottomLine_->setFrame(ui::Rect(0, h - 0.5, w, 0.5));
-  bottomLine_->setBackgroundColor(kLine);
+  ProductRowLayout::layOutFrame(*this, leftImg(), rightImg(), *progressView(), *stampImg_, *topLine_,
+                                *bottomLine_);
 }
 
 void TransferListVCtr::viewDidLoad() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "invest/RecordsFixture.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 #include "shell/PushWebViewController.h"
 #include "shell/ScreenFactory.h"
 #include "shell/ShellRouting.h"
@@ -75,6 +77,47 @@ class MoneyFixture : public invest_test::RecordsFixture {
     const auto& views = presented_->navigationBar()->leftItemViews();
     ASSERT_FALSE(views.empty());
     driver().tap(views.front());
+  }
+
+  // Confirms `typed` in the form's field named by `placeholder` with `button`: the page that opens, loaded.
+  std::shared_ptr<PushWebViewController> confirmAndLoad(const std::string& placeholder,
+                                                        const std::string& button, const std::string& typed) {
+    driver().type(placeholder, typed);
+    driver().tap(button);
+    auto page = topPage();
+    EXPECT_TRUE(page);
+    if (page) {
+      EXPECT_TRUE(runUntil([&] { return !page->webView()->isLoading() && page->webView()->request(); }));
+    }
+    return page;
+  }
+
+  // Puts `typed` into an emptied `field`, by the keys or (`pasted`) as a paste that skips them.
+  void enterAmount(const std::shared_ptr<ui::TextField>& field, const char* typed, bool pasted) {
+    field->setText("");
+    if (pasted) {
+      driver().tap(field);
+      field->replaceCharactersInRange(ui::Range{0, 0}, typed);
+    } else if (*typed) {
+      driver().type(field, typed);
+    }
+  }
+
+  // A result signal from another host, on the page `openPage` brings up, is an ordinary page: no result,
+  // no message, the page stays.
+  void expectForgedSignalIsAnOrdinaryPage(
+      const std::function<std::shared_ptr<PushWebViewController>()>& openPage) {
+    standin::Server other;
+    ASSERT_TRUE(other.start());
+    auto page = openPage();
+    ASSERT_TRUE(page);
+    page->webView()->navigateTo(other.baseAddress() + "/BaseController/phoneErrorInfo?code=000&msg=ok");
+    ASSERT_TRUE(runUntil([&] { return page->title() == "结果"; }));
+    driver().advance(1);
+    EXPECT_FALSE(page->result().has_value());
+    EXPECT_TRUE(ui::MessageHUD::history().empty());
+    EXPECT_EQ(topPage(), page);
+    other.stop();
   }
 
   // True once nothing is presented over the tab any more.

@@ -16,14 +16,7 @@ class RechargeMoneyVCtrTest : public account_test::MoneyFixture {
 
   // The recharge page of `typed`, loaded.
   std::shared_ptr<PushWebViewController> confirmAndLoad(const std::string& typed) {
-    driver().type("请输入金额(不低于50元)", typed);
-    driver().tap("确认");
-    auto page = topPage();
-    EXPECT_TRUE(page);
-    if (page) {
-      EXPECT_TRUE(runUntil([&] { return !page->webView()->isLoading() && page->webView()->request(); }));
-    }
-    return page;
+    return MoneyFixture::confirmAndLoad("请输入金额(不低于50元)", "确认", typed);
   }
 };
 
@@ -90,18 +83,10 @@ TEST_F(RechargeMoneyVCtrTest, FailedPageShowsItsMessageAndStillClosesTheForm) {
 }
 
 TEST_F(RechargeMoneyVCtrTest, ForgedSignalFromAnotherHostIsAnOrdinaryPage) {
-  standin::Server other;
-  ASSERT_TRUE(other.start());
-  open();
-  auto page = confirmAndLoad("100");
-  ASSERT_TRUE(page);
-  page->webView()->navigateTo(other.baseAddress() + "/BaseController/phoneErrorInfo?code=000&msg=ok");
-  ASSERT_TRUE(runUntil([&] { return page->title() == "结果"; }));
-  driver().advance(1);
-  EXPECT_FALSE(page->result().has_value());
-  EXPECT_TRUE(ui::MessageHUD::history().empty());
-  EXPECT_EQ(topPage(), page);
-  other.stop();
+  expectForgedSignalIsAnOrdinaryPage([&] {
+    open();
+    return confirmAndLoad("100");
+  });
 }
 
 TEST_F(RechargeMoneyVCtrTest, AmountIsCheckedAtItsBoundsAndSentAsTyped) {
@@ -128,13 +113,7 @@ TEST_F(RechargeMoneyVCtrTest, AmountIsCheckedAtItsBoundsAndSentAsTyped) {
     SCOPED_TRACE(c.typed);
     ui::MessageHUD::reset();
     auto field = form->acount();
-    field->setText("");
-    if (c.pasted) {
-      driver().tap(field);
-      field->replaceCharactersInRange(ui::Range{0, 0}, c.typed);
-    } else if (*c.typed) {
-      driver().type(field, c.typed);
-    }
+    enterAmount(field, c.typed, c.pasted);
     driver().tap("确认");
     if (!c.opens) {
       EXPECT_EQ(lastHud(), RechargeMoneyVCtr::kWrongAmount);

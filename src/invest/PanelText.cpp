@@ -1,0 +1,24 @@
+#include "invest/PanelText.h"
+
+#include "platform/ui/Font.h"
+#include "platform/ui/TextMeasure.h"
+
+namespace PanelText {
+
+std::shared_ptr<ui::Label> label(const std::string& text, double fontSize, ui::TextAlignment alignment,
+                                 std::optional<ui::Color> color) {
+  auto label = ui::Label::create();
+  label->setText(text);
+  label->setFont(ui::Font::systemFontOfSize(fontSize));
+  label->setTextAlignment(alignment);
+  if (color) label->setTextColor(*color);
+  return label;
+}
+
+ui::Size measure(const std::string& text, double fontSize, double width) {
+  return ui::TextMeasure::boundingRectWithSize(text, ui::Font::systemFontOfSize(fontSize),
+                                               ui::Size{width, 300})
+      .size;
+}
+
+}  // namespace PanelText
