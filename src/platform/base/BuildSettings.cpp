@@ -263,7 +263,8 @@ BuildSettings::Result BuildSettings::load(const std::string& path) {
   if (auto error = validate(s)) return failure(std::move(*error) + " in " + path);
   // A misspelt key would otherwise pass in silence while its value is never read.
   std::vector<std::string> warnings;
-  for (const auto& [key, value] : json.items()) {
+  for (const auto& item : json.items()) {
+    const std::string& key = item.key();
     const bool known =
         key == "installed_applications" || key == "download_host" ||
         std::any_of(std::begin(kFields), std::end(kFields), [&key](const Field& f) { return key == f.key; });
