@@ -25,7 +25,7 @@ void CardGridViewController::initContentView() {
   const auto bounds = view()->bounds();
   const double s = look_.spacing;
   auto layout = ui::CollectionViewFlowLayout::create();
-  layout->setItemSize(ui::Size((bounds.width() - 4 * s) / 3, MyTaskCell::kHeight));
+  layout->setItemSize(ui::Size{(bounds.width() - 4 * s) / 3, MyTaskCell::kHeight});
   layout->setMinimumLineSpacing(s);
   layout->setMinimumInteritemSpacing(s);
   layout->setSectionInset(ui::EdgeInsets{s, s, s, s});

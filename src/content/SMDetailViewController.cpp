@@ -178,7 +178,7 @@ void SMDetailViewController::loadAnswered(const Json& answer) {
   contentLabel_->setText("    " + base::textOf(page, "content"));
   contentLabel_->setFont(ui::Font::fontWithNameSize("Arial", 14));
   const double width = view()->bounds().width() - 20;
-  const auto size = contentLabel_->sizeThatFits(ui::Size(width, 9999));
+  const auto size = contentLabel_->sizeThatFits(ui::Size{width, 9999});
   contentLabel_->setFrame(ui::Rect(10, 125, width, std::min(size.height, 9999.0) + 5));
   postLoaded();
 }

@@ -126,7 +126,7 @@ void WelfareDetailsVCtr::showDescriptions(const Json& list) {
     label->setFont(ui::Font::systemFontOfSize(14));
     label->setText(base::textOf(item, "task_Description"));
     const double textWidth = width - 2 * kCardPadding;
-    const double height = label->sizeThatFits(ui::Size(textWidth, 9999)).height;
+    const double height = label->sizeThatFits(ui::Size{textWidth, 9999}).height;
     label->setFrame(ui::Rect(kCardPadding, kCardPadding, textWidth, height));
     auto card = ui::View::create(ui::Rect(15, top, width, height + 2 * kCardPadding));
     card->setBackgroundColor(ui::Color::whiteColor());

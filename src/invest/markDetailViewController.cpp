@@ -197,7 +197,7 @@ void markDetailViewController::scrollViewDidScroll(const std::shared_ptr<ui::Scr
     count_ = kRisk;
     button_->setSelected(false);
     button1_->setSelected(true);
-    tableView_->setContentOffsetAnimated(ui::Point(0, 0), true);
+    tableView_->setContentOffsetAnimated(ui::Point{0, 0}, true);
     tableView_->reloadData();
   }
 }
