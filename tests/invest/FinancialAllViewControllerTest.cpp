@@ -10,6 +10,7 @@
 #include "invest/FinancialThreeViewController.h"
 #include "invest/FinancialTwoViewController.h"
 #include "invest/InvestFixture.h"
+#include "platform/net/ImageCache.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -301,10 +302,21 @@ TEST_F(FinancialAllViewControllerTest, TappedDescriptionPictureIsTheOneEnlarged)
 }
 
 TEST_F(FinancialAllViewControllerTest, ProjectPagesOfBothBorrowerKindsMatchTheirReferences) {
+  // The pages' pictures come over the network: the pictures are taken once they are all in, however
+  // slowly the machine runs.
+  auto picturesIn = [&](const char* path) {
+    return runUntil([&] {
+      return serverSawPath(path) && net::ImageCache::sharedImageCache().pendingCount() == 0;
+    });
+  };
   openLoaded(1, 0, "青岚稳盈 QL2026-A01");
+  ASSERT_TRUE(picturesIn("/upload/images/licence.png"));
+  driver().advance(1);
   EXPECT_TRUE(matchesGolden("info_company"));
   navigation_->popViewControllerAnimated(false);
   openLoaded(2, 0, "青岚短盈 QL2026-B02");
+  ASSERT_TRUE(picturesIn("/upload/images/idcard.png"));
+  driver().advance(1);
   EXPECT_TRUE(matchesGolden("info_personal"));
 }
 
