@@ -10,7 +10,7 @@
 #include "invest/FinancialThreeViewController.h"
 #include "invest/FinancialTwoViewController.h"
 #include "invest/InvestFixture.h"
-#include "platform/net/ImageCache.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -301,22 +301,31 @@ TEST_F(FinancialAllViewControllerTest, TappedDescriptionPictureIsTheOneEnlarged)
   EXPECT_EQ(enlarged->image(), image);
 }
 
+// A picture of the page (wider than 200 points) that has been decoded and shown.
+bool showsAWidePicture(const std::shared_ptr<ui::View>& view) {
+  if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(view);
+      picture && picture->image() && picture->frame().width() > 200)
+    return true;
+  for (const auto& subview : view->subviews())
+    if (showsAWidePicture(subview)) return true;
+  return false;
+}
+
 TEST_F(FinancialAllViewControllerTest, ProjectPagesOfBothBorrowerKindsMatchTheirReferences) {
-  // The pages' pictures come over the network: the pictures are taken once they are all in, however
-  // slowly the machine runs.
-  auto picturesIn = [&](const char* path) {
-    return runUntil([&] {
-      return serverSawPath(path) && net::ImageCache::sharedImageCache().pendingCount() == 0;
-    });
+  // The pages' pictures come over the network and are decoded on a worker: the pictures are taken once
+  // they show, however slowly the machine runs.
+  auto openShown = [&](long id, const char* title) {
+    auto tabs = openLoaded(id, 0, title);
+    EXPECT_TRUE(runUntil([&] {
+      driver().advance(0.1);
+      return showsAWidePicture(tabs->view());
+    }));
+    driver().advance(1);
   };
-  openLoaded(1, 0, "青岚稳盈 QL2026-A01");
-  ASSERT_TRUE(picturesIn("/upload/images/licence.png"));
-  driver().advance(1);
+  openShown(1, "青岚稳盈 QL2026-A01");
   EXPECT_TRUE(matchesGolden("info_company"));
   navigation_->popViewControllerAnimated(false);
-  openLoaded(2, 0, "青岚短盈 QL2026-B02");
-  ASSERT_TRUE(picturesIn("/upload/images/idcard.png"));
-  driver().advance(1);
+  openShown(2, "青岚短盈 QL2026-B02");
   EXPECT_TRUE(matchesGolden("info_personal"));
 }
 
