@@ -3,6 +3,7 @@
 #include "core/widgets/ComputationTime.h"
 #include "invest/FinancialDetailModel.h"
 #include "invest/InvestCommon.h"
+#include "invest/PanelText.h"
 #include "platform/base/value.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -14,13 +15,9 @@ namespace {
 const ui::Color kGrey = ui::Color::rgb255(110, 110, 110);
 const ui::Color kLine = ui::Color::rgb255(220, 220, 220);
 
-void place(ui::Label& label, const ui::Rect& frame, const ui::Color& color) {
-  label.setFrame(frame);
-  label.setFont(ui::Font::systemFontOfSize(12));
-  label.setTextColor(color);
-}
-
 }  // namespace
+
+using PanelText::place;
 
 std::shared_ptr<FinancialDetailView> FinancialDetailView::create() {
   return std::make_shared<FinancialDetailView>();

@@ -15,6 +15,12 @@ std::shared_ptr<ui::Label> label(const std::string& text, double fontSize, ui::T
   return label;
 }
 
+void place(ui::Label& label, const ui::Rect& frame, const ui::Color& color) {
+  label.setFrame(frame);
+  label.setFont(ui::Font::systemFontOfSize(12));
+  label.setTextColor(color);
+}
+
 ui::Size measure(const std::string& text, double fontSize, double width) {
   return ui::TextMeasure::boundingRectWithSize(text, ui::Font::systemFontOfSize(fontSize),
                                                ui::Size{width, 300})
