@@ -318,7 +318,9 @@ TEST_F(FinancialAllViewControllerTest, ProjectPagesOfBothBorrowerKindsMatchTheir
     auto tabs = openLoaded(id, 0, title);
     EXPECT_TRUE(runUntil([&] {
       driver().advance(0.1);
-      return showsAWidePicture(tabs->view());
+      // Only the project page counts: the risk page's pictures may come first.
+      auto project = tabs->VC0() ? tabs->VC0()->view() : tabs->VC1() ? tabs->VC1()->view() : nullptr;
+      return project && showsAWidePicture(project);
     }));
     driver().advance(1);
   };
