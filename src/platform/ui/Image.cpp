@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
 #include "platform/base/value.h"
+#include "platform/ui/JpegDecoder.h"
 
 #include <climits>
 #include <cmath>
@@ -227,6 +228,13 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
   if (!pixels || pixels->first > kMaxSide || pixels->second > kMaxSide ||
       static_cast<long long>(pixels->first) * pixels->second > kMaxPixels) {
     return nullptr;
+  }
+  if (std::string_view(type) == "jpeg") {
+    // Not through the pixbuf loader: fed in pieces, it paints the whole picture again for every scan.
+    cairo_surface_t* surface = decodeJpeg(bytes, kMaxSide, kMaxPixels);
+    auto image = fromSurface(surface, scale);
+    if (surface) cairo_surface_destroy(surface);
+    return image;
   }
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
   if (!loader) return nullptr;
