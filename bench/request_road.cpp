@@ -2,7 +2,9 @@
 // its delegate's success callback over loopback, against a plain libcurl GET of the same address.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -53,6 +55,29 @@ void SignRequestOfTenParameters(benchmark::State& state) {
   }
 }
 BENCHMARK(SignRequestOfTenParameters);
+
+// The same with the stores of a running app, on disk: a read then also checks that no other connection
+// has changed the settings file since it was cached.
+void SignRequestOfTenParametersWithStoresOnDisk(benchmark::State& state) {
+  world();
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("qinglan-request-road-" + std::to_string(::getpid()));
+  store::SettingsStore::installStandard(store::SettingsStore::open(folder));
+  store::CredentialStore::installStandard(store::CredentialStore::open(folder));
+  store::CredentialStore::standard().set("access_token", "BENCHTOKEN");
+  store::SettingsStore::standard().setString("expire_time", "20991231235959");
+  for (auto _ : state) {
+    auto address =
+        NetWorkClient::getparamUrl(NetWorkClient::completedParameters(kTenParameters), "/app/services/v2");
+    benchmark::DoNotOptimize(address);
+  }
+  store::SettingsStore::installStandard(store::SettingsStore::openInMemory());
+  store::CredentialStore::installStandard(store::CredentialStore::openInMemory());
+  store::CredentialStore::standard().set("access_token", "BENCHTOKEN");
+  store::SettingsStore::standard().setString("expire_time", "20991231235959");
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(SignRequestOfTenParametersWithStoresOnDisk);
 
 struct CountingDelegate : HTTPClientDelegate {
   int answers = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace NSStringTarvo {
 namespace {
@@ -86,9 +87,18 @@ bool isEmpty(std::string_view text) {
 std::string md5(std::string_view text) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  // Fetched once: looking the algorithm up costs as much as digesting a whole request.
+  // Fetched once, and one context per thread kept: looking the algorithm up and setting a context up
+  // cost as much as digesting a whole request.
   static EVP_MD* const kMd5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
-  if (!kMd5 || EVP_Digest(text.data(), text.size(), digest, &length, kMd5, nullptr) != 1) return {};
+  struct ContextFree {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+  };
+  thread_local const std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
+  EVP_MD_CTX* ctx = context.get();
+  if (!kMd5 || !ctx || EVP_DigestInit_ex2(ctx, kMd5, nullptr) != 1 ||
+      EVP_DigestUpdate(ctx, text.data(), text.size()) != 1 || EVP_DigestFinal_ex(ctx, digest, &length) != 1) {
+    return {};
+  }
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
   out.reserve(length * 2);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -79,19 +78,30 @@ std::shared_ptr<net::Task> NetWorkClient::requestGet_internalWithParameters(cons
 }
 
 Params NetWorkClient::completedParameters(const Params& parameters) {
-  Params query;
-  for (const auto& [key, value] : parameters) {
-    if (!value.empty()) query[key] = value;
-  }
   const auto opt = parameters.find("OPT");
   const bool isTokenRequest = opt != parameters.end() && opt->second == "9000";
-  if (!isTokenRequest) {
-    if (auto token = currentToken()) query["access_token"] = std::move(*token);
+  std::optional<std::string> token;
+  if (!isTokenRequest) token = currentToken();
+  // The keys every request carries, in byte order; each replaces the caller's value of its name.
+  std::pair<std::string_view, std::string> added[] = {
+      {"access_token", token ? std::move(*token) : std::string()},
+      {"nonce", retbitStringWithNum(getRandomNumberTo(1, 32))},
+      {"sign_type", "MD5"},
+      {"timestamp", dateToString()},
+      {"version", "v2"},
+  };
+  // Merged in order, so every entry goes in at the end of the map without a search.
+  auto next = std::begin(added) + (token ? 0 : 1);
+  const auto last = std::end(added);
+  Params query;
+  for (const auto& [key, value] : parameters) {
+    for (; next != last && key.compare(next->first) > 0; ++next) {
+      query.emplace_hint(query.end(), next->first, std::move(next->second));
+    }
+    if (next != last && key == next->first) continue;
+    if (!value.empty()) query.emplace_hint(query.end(), key, value);
   }
-  query["nonce"] = retbitStringWithNum(getRandomNumberTo(1, 32));
-  query["version"] = "v2";
-  query["sign_type"] = "MD5";
-  query["timestamp"] = dateToString();
+  for (; next != last; ++next) query.emplace_hint(query.end(), next->first, std::move(next->second));
   return query;
 }
 
@@ -142,7 +152,14 @@ std::optional<std::string> NetWorkClient::currentToken() {
   if (!token || token->empty()) return std::nullopt;
   const auto expireText = store::SettingsStore::standard().string("expire_time");
   if (!expireText) return std::nullopt;
-  const auto expiry = base::parseDate(*expireText, "yyyyMMddHHmmss", base::TimeZone::utc());
+  // Every request asks, and the text changes only with a new token: the last one read is kept parsed.
+  thread_local std::string parsedText;
+  thread_local std::optional<double> parsedExpiry;
+  if (*expireText != parsedText || parsedText.empty()) {
+    parsedExpiry = base::parseDate(*expireText, "yyyyMMddHHmmss", base::TimeZone::utc());
+    parsedText = *expireText;
+  }
+  const auto expiry = parsedExpiry;
   if (!expiry) return std::nullopt;
   // The server writes the expiry as a wall-clock time of the device's own zone.
   const auto& clock = base::Clock::current();
@@ -194,33 +211,36 @@ struct SortedEntries {
   std::vector<std::pair<const Params::value_type*, std::string_view>> entries;  // parameter, "key=value"
 };
 
-SortedEntries sortedEntries(const Params& parameters) {
-  SortedEntries sorted;
+// Filled in place: the views point into the buffer, which a move of a short text would not carry along.
+void sortEntries(const Params& parameters, SortedEntries& sorted) {
   std::size_t size = 0;
   for (const auto& [key, value] : parameters) size += key.size() + value.size() + 1;
+  // Reserved whole first, so the views taken as it fills stay valid.
   sorted.buffer.reserve(size);
-  std::vector<std::size_t> offsets;
-  offsets.reserve(parameters.size());
-  for (const auto& [key, value] : parameters) {
-    offsets.push_back(sorted.buffer.size());
-    sorted.buffer.append(key).append(1, '=').append(value);
-  }
   sorted.entries.reserve(parameters.size());
-  std::size_t n = 0;
   for (const auto& parameter : parameters) {
-    const std::size_t length = parameter.first.size() + parameter.second.size() + 1;
-    sorted.entries.emplace_back(&parameter, std::string_view(sorted.buffer).substr(offsets[n++], length));
+    const std::size_t at = sorted.buffer.size();
+    sorted.buffer.append(parameter.first).append(1, '=').append(parameter.second);
+    sorted.entries.emplace_back(&parameter, std::string_view(sorted.buffer).substr(at));
   }
-  std::stable_sort(sorted.entries.begin(), sorted.entries.end(), [](const auto& l, const auto& r) {
-    return NetWorkClient::numericCompare(l.second, r.second) < 0;
-  });
-  return sorted;
+  // The map's byte order of the keys is nearly the numeric-aware order of the entries, so an insertion
+  // sort (stable, and with no buffer to allocate) has little to move.
+  auto& entries = sorted.entries;
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    auto entry = entries[i];
+    std::size_t j = i;
+    for (; j > 0 && NetWorkClient::numericCompare(entry.second, entries[j - 1].second) < 0; --j) {
+      entries[j] = entries[j - 1];
+    }
+    entries[j] = entry;
+  }
 }
 
 }  // namespace
 
 std::string NetWorkClient::sortWithDic(const Params& parameters) {
-  const SortedEntries sorted = sortedEntries(parameters);
+  SortedEntries sorted;
+  sortEntries(parameters, sorted);
   std::string query;
   query.reserve(sorted.buffer.size() + sorted.entries.size());
   for (const auto& entry : sorted.entries) {
@@ -231,7 +251,8 @@ std::string NetWorkClient::sortWithDic(const Params& parameters) {
 }
 
 std::string NetWorkClient::getparamUrl(const Params& parameters, const std::string& path) {
-  const SortedEntries sorted = sortedEntries(parameters);
+  SortedEntries sorted;
+  sortEntries(parameters, sorted);
   std::string query, encoded;
   query.reserve(sorted.buffer.size() + sorted.entries.size() + 32);
   encoded.reserve(path.size() + 2 * sorted.buffer.size() + 48);
@@ -247,7 +268,7 @@ std::string NetWorkClient::getparamUrl(const Params& parameters, const std::stri
     query += entry;
     encoded += parameter->first;
     encoded += '=';
-    encoded += base::percentEncode(parameter->second);
+    base::appendPercentEncoded(encoded, parameter->second);
   }
   query += "&key=";
   query += base::BuildSettings::current().signingKey;
@@ -278,9 +299,18 @@ std::string NetWorkClient::dateToString() {
   const double now = clock.now();
   const auto local = static_cast<std::time_t>(std::floor(now + clock.timeZone().offsetAt(now)));
   std::tm civil{};
-  if (!gmtime_r(&local, &civil)) return base::formatDate(now, "yyyyMMddHHmmss");
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", civil.tm_year + 1900, civil.tm_mon + 1,
-                civil.tm_mday, civil.tm_hour, civil.tm_min, civil.tm_sec);
+  const int year = gmtime_r(&local, &civil) ? civil.tm_year + 1900 : -1;
+  if (year < 0 || year > 9999) return base::formatDate(now, "yyyyMMddHHmmss");
+  std::string text(14, '0');
+  auto put = [&text](std::size_t at, int value, int width) {
+    for (int k = width - 1; k >= 0; --k, value /= 10)
+      text[at + static_cast<std::size_t>(k)] = char('0' + value % 10);
+  };
+  put(0, year, 4);
+  put(4, civil.tm_mon + 1, 2);
+  put(6, civil.tm_mday, 2);
+  put(8, civil.tm_hour, 2);
+  put(10, civil.tm_min, 2);
+  put(12, civil.tm_sec, 2);
   return text;
 }

@@ -104,15 +104,21 @@ std::optional<std::string> fromGB18030(std::string_view bytes) {
 std::string percentEncode(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size() * 3);
-  for (char ch : utf8) {
-    auto c = static_cast<unsigned char>(ch);
-    if (isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += ch;
-    } else {
-      appendEscaped(out, c);
-    }
-  }
+  appendPercentEncoded(out, utf8);
   return out;
+}
+
+void appendPercentEncoded(std::string& out, std::string_view utf8) {
+  auto kept = [](unsigned char c) { return isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; };
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    // Runs of kept bytes go in whole.
+    std::size_t end = i;
+    while (end < utf8.size() && kept(static_cast<unsigned char>(utf8[end]))) ++end;
+    out.append(utf8.substr(i, end - i));
+    if (end < utf8.size()) appendEscaped(out, static_cast<unsigned char>(utf8[end++]));
+    i = end;
+  }
 }
 
 std::optional<std::string> percentDecode(std::string_view text) {

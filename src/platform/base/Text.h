@@ -15,6 +15,8 @@ std::optional<std::string> fromGB18030(std::string_view bytes);
 
 // Every byte but letters, digits and "-._~" as %XX (upper-case hex): a value inside a query.
 std::string percentEncode(std::string_view utf8);
+// The same, appended to `out`.
+void appendPercentEncoded(std::string& out, std::string_view utf8);
 // Nothing when a "%" is not followed by two hex digits. "+" stays "+".
 std::optional<std::string> percentDecode(std::string_view text);
 // Leaves the characters an address may hold as they are (letters, digits, "-_.!~*'()" and

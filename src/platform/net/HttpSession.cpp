@@ -1,6 +1,7 @@
 #include "platform/net/HttpSession.h"
 
 #include <sys/timerfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -422,20 +423,56 @@ void HttpSession::watchTimer() {
       });
 }
 
+namespace {
+
+long long monotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+}  // namespace
+
 void HttpSession::armTimer(long milliseconds) {
-  itimerspec due{};
-  if (milliseconds >= 0) {
-    due.it_value.tv_sec = milliseconds / 1000;
-    // Zero would disarm the timer; "now" is the shortest wait instead.
-    due.it_value.tv_nsec = milliseconds == 0 ? 1 : (milliseconds % 1000) * 1'000'000;
+  // curl asks for a new time-out several times a request; setting the timer file each time costs a
+  // system call, so it is set only when it would otherwise fire later than asked. Firing early is
+  // harmless: the time-out is then set again for when it is due.
+  if (milliseconds < 0) {
+    timeoutDue_ = -1;
+    return;
   }
-  timerfd_settime(timerFd_, 0, &due, nullptr);
+  timeoutDue_ = monotonicNow() + static_cast<long long>(milliseconds) * 1'000'000LL;
+  if (milliseconds == 0) {
+    // "As soon as possible": the next turn of the loop, with no timer at all.
+    base::RunLoop::main().post([weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->handleTimeoutIfDue();
+    });
+    return;
+  }
+  if (timerFdDue_ >= 0 && timerFdDue_ <= timeoutDue_) return;
+  itimerspec due{};
+  due.it_value.tv_sec = static_cast<time_t>(timeoutDue_ / 1'000'000'000LL);
+  due.it_value.tv_nsec = static_cast<long>(timeoutDue_ % 1'000'000'000LL);
+  timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &due, nullptr);
+  timerFdDue_ = timeoutDue_;
 }
 
 void HttpSession::onTimerReady() {
-  auto protector = shared_from_this();
   uint64_t expirations = 0;
   [[maybe_unused]] ssize_t n = read(timerFd_, &expirations, sizeof expirations);
+  timerFdDue_ = -1;
+  handleTimeoutIfDue();
+}
+
+void HttpSession::handleTimeoutIfDue() {
+  auto protector = shared_from_this();
+  if (timeoutDue_ < 0) return;
+  if (timeoutDue_ > monotonicNow()) {
+    // The timer file fired for an earlier time-out that curl has since moved.
+    armTimer(static_cast<long>((timeoutDue_ - monotonicNow() + 999'999) / 1'000'000));
+    return;
+  }
+  timeoutDue_ = -1;
   int running = 0;
   curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
   collectFinished();

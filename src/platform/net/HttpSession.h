@@ -151,6 +151,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void armTimer(long milliseconds);
   void onSocketReady(int fd, short ready);
   void onTimerReady();
+  void handleTimeoutIfDue();
   void collectFinished();
   void abandon(const std::shared_ptr<Task>& task);
   static void deliver(const std::shared_ptr<Task>& task, const HttpError* error, const Json& decoded);
@@ -162,6 +163,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   double timeout_ = kDefaultTimeout;
   void* multi_ = nullptr;  // CURLM*, kept out of this header
   int timerFd_ = -1;
+  // When curl wants its time-out handled and when the timer file will next fire (monotonic nanoseconds;
+  // -1 when none), so that the timer file is set only when it would fire too late.
+  long long timeoutDue_ = -1;
+  long long timerFdDue_ = -1;
   base::FdWatch timerWatch_;
   std::map<int, base::FdWatch> sockets_;
   std::map<void*, std::shared_ptr<Task>> running_;  // by CURL*

@@ -170,11 +170,24 @@ struct CredentialStore::Impl {
   mutable std::mutex mutex;
   std::optional<Key> key;
   Items items;
+  // Texts already opened, so a read that every request makes (the access token) costs no cipher work.
+  // Written through by set, dropped by remove; an item that does not open is never kept here.
+  std::map<std::string, std::string, std::less<>> opened;
   // False when writing would replace a file we could neither read nor move aside.
   bool writable = true;
 
   ~Impl() {
     if (key) OPENSSL_cleanse(key->data(), key->size());
+    for (auto& entry : opened) forget(entry.second);
+  }
+
+  static void forget(std::string& text) { OPENSSL_cleanse(text.data(), text.size()); }
+
+  void dropOpened(std::string_view name) {
+    auto it = opened.find(name);
+    if (it == opened.end()) return;
+    forget(it->second);
+    opened.erase(it);
   }
 
   std::filesystem::path file() const { return dir / kFileName; }
@@ -325,11 +338,14 @@ bool CredentialStore::set(std::string_view key, std::string_view text) {
     return false;
   }
   impl_->items = std::move(next);
+  impl_->dropOpened(key);
+  impl_->opened.emplace(std::string(key), std::string(text));
   return true;
 }
 
 std::optional<std::string> CredentialStore::get(std::string_view key) const {
   std::lock_guard lock(impl_->mutex);
+  if (auto known = impl_->opened.find(key); known != impl_->opened.end()) return known->second;
   auto it = impl_->items.find(key);
   if (it == impl_->items.end()) return std::nullopt;
   std::optional<std::string> plain;
@@ -340,7 +356,9 @@ std::optional<std::string> CredentialStore::get(std::string_view key) const {
   if (!plain) {
     base::logWarning("credentials: the item " + quoted(key) +
                      " did not open (altered, or sealed under another key or name); it reads as absent");
+    return plain;
   }
+  impl_->opened.emplace(std::string(key), *plain);
   return plain;
 }
 
@@ -359,6 +377,7 @@ bool CredentialStore::remove(std::string_view key) {
     return false;
   }
   impl_->items = std::move(next);
+  impl_->dropOpened(key);
   return true;
 }
 

@@ -12,7 +12,9 @@ namespace store {
 // owner-only file of the data folder, each item sealed with AES-256-GCM under a random key of this
 // installation kept owner-only beside it. The item's key is bound into its seal, so an item copied
 // under another key does not open. An item that does not open reads as absent, with a warning that
-// names the key and nothing of the item. Safe to use from any thread; one store per folder.
+// names the key and nothing of the item. Texts once opened stay in memory (wiped when replaced, removed
+// or the store goes), so reading an item again costs no cipher work. Safe to use from any thread; one
+// store per folder.
 class CredentialStore {
  public:
   static constexpr const char* kFileName = "credentials.db";

@@ -8,6 +8,7 @@
 #include <cassert>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <mutex>
 
 #include "platform/base/Json.h"
@@ -273,37 +274,142 @@ struct SettingsStore::Impl {
   mutable std::mutex mutex;
   std::optional<Connection> connection;
 
-  bool write(std::string_view key, Kind kind, const std::function<int(sqlite3_stmt*)>& bindValue) {
+  // Values read or written through this connection, so a value every request reads (the token's expiry)
+  // costs no query. nullopt marks a key known to be absent. They hold while the file's change counter is
+  // the one they were seen at: any other connection's commit (another store object, another process)
+  // moves it, and the whole cache is dropped. A store in memory has no other writer.
+  mutable std::map<std::string, std::optional<Stored>, std::less<>> cache;
+  mutable std::optional<std::uint32_t> cacheCounter;
+  static constexpr std::size_t kCacheLimit = 256;
+
+  bool inMemory() const { return file.empty(); }
+
+  // The counter SQLite bumps by one on every commit to a file in rollback-journal mode (the mode this
+  // store uses), read through SQLite's own handle so no second descriptor can drop its locks. nullopt when
+  // it cannot be read or the file is in WAL mode, where commits leave it alone: nothing is cached then.
+  std::optional<std::uint32_t> changeCounter() const {
+    if (inMemory()) return 0;
+    sqlite3_file* handle = nullptr;
+    if (sqlite3_file_control(connection->db.get(), "main", SQLITE_FCNTL_FILE_POINTER, &handle) != SQLITE_OK ||
+        handle == nullptr || handle->pMethods == nullptr) {
+      return std::nullopt;
+    }
+    unsigned char header[28];
+    if (handle->pMethods->xRead(handle, header, sizeof header, 0) != SQLITE_OK) return std::nullopt;
+    // The read and write format versions: 1 for a rollback journal, 2 for WAL.
+    if (header[18] != 1 || header[19] != 1) return std::nullopt;
+    return std::uint32_t{header[24]} << 24 | std::uint32_t{header[25]} << 16 |
+           std::uint32_t{header[26]} << 8 | std::uint32_t{header[27]};
+  }
+
+  // Drops what another connection may have changed since the cache was filled; true when the cache may
+  // be used now.
+  bool refreshCache() const {
+    const auto counter = changeCounter();
+    if (!counter || counter != cacheCounter) cache.clear();
+    cacheCounter = counter;
+    return counter.has_value();
+  }
+
+  void remember(std::string_view key, std::optional<Stored> value) const {
+    if (cache.size() >= kCacheLimit) cache.clear();
+    cache.insert_or_assign(std::string(key), std::move(value));
+  }
+
+  // After a commit of ours: the cache stays only if ours was the one commit since it was filled.
+  // `before` is the counter read just before the commit.
+  void afterOwnCommit(std::optional<std::uint32_t> before, std::string_view key) {
+    const auto after = changeCounter();
+    const bool onlyOurs = inMemory() || (before && after && *after == *before + 1 && cacheCounter == before);
+    if (!onlyOurs) cache.clear();
+    cacheCounter = after;
+    if (!after) return;
+    // What the file now holds, read back rather than assumed: SQLite keeps some values its own way.
+    if (auto stored = select(key)) {
+      remember(key, std::move(*stored));
+    } else if (auto stale = cache.find(key); stale != cache.end()) {
+      cache.erase(stale);
+    }
+  }
+
+  void forgetCache() {
+    cache.clear();
+    cacheCounter.reset();
+  }
+
+  // Runs one writing statement on `key` (bound first; `bindRest` binds the others) and keeps the cache
+  // true to what it did. `what` names the change in the warning when it fails.
+  bool change(sqlite3_stmt* statement, std::string_view key,
+              const std::function<int(sqlite3_stmt*)>& bindRest, const char* what) {
     std::lock_guard lock(mutex);
     if (!connection) return false;
-    StatementUse use(connection->upsert.get());
-    int rc = bindText(use.get(), 1, key);
-    if (rc == SQLITE_OK) rc = bindText(use.get(), 2, typeName(kind));
-    if (rc == SQLITE_OK) rc = bindValue(use.get());
-    // Outside a transaction each statement commits (and syncs) before step returns.
-    if (rc == SQLITE_OK) rc = sqlite3_step(use.get());
+    const auto before = changeCounter();
+    int rc;
+    {
+      StatementUse use(statement);
+      rc = bindText(use.get(), 1, key);
+      if (rc == SQLITE_OK) rc = bindRest(use.get());
+      // Outside a transaction each statement commits (and syncs) before step returns.
+      if (rc == SQLITE_OK) rc = sqlite3_step(use.get());
+    }
     if (rc != SQLITE_DONE) {
-      base::logWarning("settings: could not store the value of \"" + std::string(key) +
+      forgetCache();
+      base::logWarning(std::string("settings: could not ") + what + " \"" + std::string(key) +
                        "\": " + sqlite3_errmsg(connection->db.get()));
       return false;
     }
+    // Removing an absent key commits nothing, so the counter rightly stays where it was.
+    if (sqlite3_changes(connection->db.get()) == 0) {
+      if (refreshCache()) remember(key, std::nullopt);
+      return true;
+    }
+    afterOwnCommit(before, key);
     return true;
+  }
+
+  bool write(std::string_view key, Kind kind, const std::function<int(sqlite3_stmt*)>& bindValue) {
+    if (!connection) return false;
+    return change(
+        connection->upsert.get(), key,
+        [&](sqlite3_stmt* s) {
+          int rc = bindText(s, 2, typeName(kind));
+          return rc == SQLITE_OK ? bindValue(s) : rc;
+        },
+        "store the value of");
+  }
+
+  bool erase(std::string_view key) {
+    if (!connection) return false;
+    return change(
+        connection->erase.get(), key, [](sqlite3_stmt*) { return SQLITE_OK; }, "remove");
   }
 
   std::optional<Stored> read(std::string_view key) const {
     std::lock_guard lock(mutex);
     if (!connection) return std::nullopt;
+    const bool cached = refreshCache();
+    if (cached) {
+      if (auto hit = cache.find(key); hit != cache.end()) return hit->second;
+    }
+    auto stored = select(key);
+    if (!stored) return std::nullopt;
+    if (cached) remember(key, *stored);
+    return *stored;
+  }
+
+  // The stored value of `key` (nullopt inside when absent); nullopt when it could not be read.
+  std::optional<std::optional<Stored>> select(std::string_view key) const {
     StatementUse use(connection->select.get());
     int rc = bindText(use.get(), 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(use.get());
-    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc == SQLITE_DONE) return std::optional<Stored>();
     if (rc != SQLITE_ROW) {
       base::logWarning("settings: could not read \"" + std::string(key) +
                        "\": " + sqlite3_errmsg(connection->db.get()));
       return std::nullopt;
     }
     auto kind = kindNamed(columnText(use.get(), 0));
-    if (!kind) return std::nullopt;
+    if (!kind) return std::optional<Stored>();
     Stored v;
     v.kind = *kind;
     switch (v.kind) {
@@ -320,7 +426,7 @@ struct SettingsStore::Impl {
         v.number = sqlite3_column_double(use.get(), 1);
         break;
     }
-    return v;
+    return std::optional<Stored>(std::move(v));
   }
 };
 
@@ -435,17 +541,7 @@ bool SettingsStore::has(std::string_view key) const {
 }
 
 bool SettingsStore::remove(std::string_view key) {
-  std::lock_guard lock(impl_->mutex);
-  if (!impl_->connection) return false;
-  StatementUse use(impl_->connection->erase.get());
-  int rc = bindText(use.get(), 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_step(use.get());
-  if (rc != SQLITE_DONE) {
-    base::logWarning("settings: could not remove \"" + std::string(key) +
-                     "\": " + sqlite3_errmsg(impl_->connection->db.get()));
-    return false;
-  }
-  return true;
+  return impl_->erase(key);
 }
 
 std::vector<std::string> SettingsStore::keys() const {

@@ -14,7 +14,9 @@ namespace store {
 // Every write is committed before it returns, so a value set just before the app dies is there at the
 // next start. A value read as another type than it was stored with converts as the phone platform's
 // defaults do ("1" and "YES" read as true, 2.5 read as text gives "2.5", " 3.5kg" read as a double gives
-// 3.5). Safe to use from any thread.
+// 3.5). Values once read are kept in memory while no other connection to the file (another store object,
+// another process) has committed since, so reading a value again costs no query. Safe to use from any
+// thread.
 class SettingsStore {
  public:
   static constexpr const char* kFileName = "settings.sqlite";

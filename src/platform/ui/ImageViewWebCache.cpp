@@ -19,6 +19,15 @@ using Apply = std::function<void(const std::shared_ptr<View>& view, const std::s
 // image of one state.
 enum Slot : unsigned { kImage = 0, kButtonImage = 1 << 8, kButtonBackground = 2 << 8 };
 
+// Pictures decode on workers of their own, several at once: a page that shows three banners waits for the
+// slowest of them rather than for all three in a row. Used from the main loop only.
+base::BackgroundQueue& decoder() {
+  constexpr std::size_t kWorkers = 3;
+  static auto* workers = new base::BackgroundQueue[kWorkers];  // live until the process ends
+  static std::size_t next = 0;
+  return workers[next++ % kWorkers];
+}
+
 struct Key {
   const View* view;
   unsigned slot;
@@ -105,8 +114,8 @@ class Manager {
     auto it = loading_.find(address);
     if (it == loading_.end() || it->second.generation != generation) return;
     if (!result.ok()) return finish(address, generation, nullptr, result.error);
-    // Decoding a large picture takes long enough to stall scrolling, so it runs on the worker.
-    base::BackgroundQueue::global().dispatch([address, generation, bytes = result.image->bytes] {
+    // Decoding a large picture takes long enough to stall scrolling, so it runs on a worker.
+    decoder().dispatch([address, generation, bytes = result.image->bytes] {
       std::shared_ptr<Image> image = Image::fromData(*bytes);
       base::RunLoop::main().post([address, generation, image = std::move(image)] {
         std::optional<net::HttpError> error;

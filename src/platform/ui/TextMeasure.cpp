@@ -27,11 +27,15 @@ PangoFontMap* TextMeasure::fontMap() {
     // Pango loads fontconfig's default configuration on a thread of its own and waits for it before the
     // first measurement; pointing the default at our small file spares reading the whole system's.
     ::setenv("FONTCONFIG_FILE", path.c_str(), /*overwrite=*/0);
-    PangoFontMap* m = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     FcConfig* config = FcConfigCreate();
     if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue))
       base::logError("fonts: cannot load " + path);
     FcConfigBuildFonts(config);
+    // The default would be read from the same file; made it before Pango starts, its thread finds it there
+    // and loads none, which would also read every sample file of the system's fontconfig.
+    const char* chosen = std::getenv("FONTCONFIG_FILE");
+    if (chosen != nullptr && path == chosen) FcConfigSetCurrent(config);
+    PangoFontMap* m = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m), config);
     FcConfigDestroy(config);
     return m;

@@ -62,6 +62,76 @@ TEST(NetWorkClientSigning, SortsTheDocumentedKeysInOrder) {
   EXPECT_EQ(NetWorkClient::sortWithDic(p), "OPT=1009&access_token=t&id=1&id_number=2&nonce=ABC");
 }
 
+TEST(NetWorkClientSigning, SortsDigitRunsByValueAndKeepsTiesInKeyOrder) {
+  const std::pair<Params, std::string> cases[] = {
+      {{{"k10", "x"}, {"k9", "y"}, {"k1", "z"}}, "k1=z&k9=y&k10=x"},
+      {{{"a", "2"}, {"a-b", "1"}, {"a_b", "3"}}, "a-b=1&a=2&a_b=3"},
+      {{{"k07", "1"}, {"k7", "1"}, {"k007", "1"}}, "k007=1&k07=1&k7=1"},
+      {{{"id", "1021"}, {"id_number", "110"}, {"名", "1"}, {"OPT", "4001"}},
+       "OPT=4001&id=1021&id_number=110&名=1"},
+      {{{"p", "10"}}, "p=10"},
+      {{}, ""},
+  };
+  for (const auto& [params, want] : cases) EXPECT_EQ(NetWorkClient::sortWithDic(params), want) << want;
+}
+
+TEST(NetWorkClientSigning, TheAddedKeysReplaceTheCallersOwnAndEmptyValuesAreDropped) {
+  auto clock = std::make_shared<base::ManualClock>(1'700'000'000.0);
+  clock->setTimeZone(base::TimeZone::fixed(8 * 3600));
+  base::Clock::install(clock);
+  store::SettingsStore::installStandard(store::SettingsStore::openInMemory());
+  store::CredentialStore::installStandard(store::CredentialStore::openInMemory());
+  const std::string stamp = NetWorkClient::dateToString();
+  struct Case {
+    const char* name;
+    bool tokenStored;
+    Params given;
+    Params want;  // without the nonce, checked apart
+  } cases[] = {
+      {"no token",
+       false,
+       {{"OPT", "1009"}, {"id", "7"}, {"name", ""}},
+       {{"OPT", "1009"}, {"id", "7"}, {"sign_type", "MD5"}, {"timestamp", stamp}, {"version", "v2"}}},
+      {"a token",
+       true,
+       {{"OPT", "1009"}, {"zz", "1"}},
+       {{"OPT", "1009"},
+        {"access_token", "T1"},
+        {"sign_type", "MD5"},
+        {"timestamp", stamp},
+        {"version", "v2"},
+        {"zz", "1"}}},
+      {"the caller's own names",
+       true,
+       {{"access_token", "mine"}, {"nonce", "N"}, {"sign_type", "SHA"}, {"timestamp", "1"}, {"version", ""}},
+       {{"access_token", "T1"}, {"sign_type", "MD5"}, {"timestamp", stamp}, {"version", "v2"}}},
+      {"the caller's token kept when none is stored",
+       false,
+       {{"access_token", "mine"}, {"b", "2"}},
+       {{"access_token", "mine"}, {"b", "2"}, {"sign_type", "MD5"}, {"timestamp", stamp}, {"version", "v2"}}},
+      {"the token request goes without one",
+       true,
+       {{"OPT", "9000"}, {"device_id", "D"}},
+       {{"OPT", "9000"}, {"device_id", "D"}, {"sign_type", "MD5"}, {"timestamp", stamp}, {"version", "v2"}}},
+  };
+  for (const auto& c : cases) {
+    if (c.tokenStored) {
+      store::CredentialStore::standard().set("access_token", "T1");
+      store::SettingsStore::standard().setString("expire_time", "20991231235959");
+    } else {
+      store::CredentialStore::standard().remove("access_token");
+    }
+    Params got = NetWorkClient::completedParameters(c.given);
+    const std::string nonce = got["nonce"];
+    got.erase("nonce");
+    EXPECT_EQ(got, c.want) << c.name;
+    EXPECT_TRUE(std::regex_match(nonce, std::regex("[A-Z]{1,32}"))) << c.name << ": " << nonce;
+  }
+  store::CredentialStore::resetStandardForTesting();
+  store::SettingsStore::resetStandardForTesting();
+  base::Clock::install(nullptr);
+}
+
 TEST(NetWorkClientSigning, AddressCarriesEncodedValuesAndUpperCaseSignatureOfUnencodedQuery) {
   base::BuildSettings::install(base::BuildSettings::standinDefaults());
   const auto& key = base::BuildSettings::current().signingKey;

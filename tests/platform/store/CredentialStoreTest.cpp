@@ -364,4 +364,31 @@ TEST_F(CredentialStoreTest, StandardIsTheInstalledStore) {
   CredentialStore::resetStandardForTesting();
 }
 
+TEST_F(CredentialStoreTest, AnItemReadBeforeFollowsEveryLaterSetAndRemove) {
+  for (auto store : {open(), CredentialStore::openInMemory()}) {
+    ASSERT_TRUE(store->set("access_token", "first"));
+    ASSERT_EQ(store->get("access_token"), "first");
+    ASSERT_TRUE(store->set("access_token", "second"));
+    EXPECT_EQ(store->get("access_token"), "second");
+    ASSERT_TRUE(store->remove("access_token"));
+    EXPECT_EQ(store->get("access_token"), std::nullopt);
+    ASSERT_TRUE(store->set("access_token", "third"));
+    EXPECT_EQ(store->get("access_token"), "third");
+  }
+  EXPECT_EQ(open()->get("access_token"), "third");
+}
+
+TEST_F(CredentialStoreTest, AWriteThatFailsLeavesTheTextStoredBefore) {
+  auto store = open();
+  ASSERT_TRUE(store->set("access_token", "kept"));
+  ASSERT_EQ(store->get("access_token"), "kept");
+  // A folder in the file's place cannot be replaced by the new file.
+  std::filesystem::remove(file());
+  std::filesystem::create_directories(file() / "blocker");
+
+  EXPECT_FALSE(store->set("access_token", "lost"));
+  EXPECT_FALSE(store->remove("access_token"));
+  EXPECT_EQ(store->get("access_token"), "kept");
+}
+
 }  // namespace

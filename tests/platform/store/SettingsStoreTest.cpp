@@ -519,4 +519,78 @@ TEST_F(SettingsStoreTest, StandardIsTheInstalledStore) {
   SettingsStore::resetStandardForTesting();
 }
 
+TEST_F(SettingsStoreTest, AValueReadBeforeFollowsTheStoresOwnWritesAndRemovals) {
+  for (auto store : {open(), SettingsStore::openInMemory()}) {
+    ASSERT_TRUE(store->setString("expire_time", "20990101000000"));
+    ASSERT_EQ(store->string("expire_time"), "20990101000000");
+    ASSERT_FALSE(store->has("UserID"));
+    ASSERT_TRUE(store->setString("expire_time", "20991231235959"));
+    ASSERT_TRUE(store->setInteger("UserID", 1021));
+    EXPECT_EQ(store->string("expire_time"), "20991231235959");
+    EXPECT_EQ(store->string("UserID"), "1021");
+    ASSERT_TRUE(store->remove("expire_time"));
+    EXPECT_EQ(store->string("expire_time"), std::nullopt);
+    ASSERT_TRUE(store->setDouble("expire_time", 2.5));
+    EXPECT_EQ(store->string("expire_time"), "2.5");
+  }
+}
+
+struct OtherWriterCase {
+  const char* name;
+  std::function<void(const std::filesystem::path& dir)> write;
+  std::optional<std::string> want;
+};
+
+TEST_F(SettingsStoreTest, AValueReadBeforeFollowsWhatAnotherConnectionCommits) {
+  const OtherWriterCase cases[] = {
+      {"another store object",
+       [](const std::filesystem::path& dir) { ASSERT_TRUE(SettingsStore::open(dir)->setString("k", "new")); },
+       "new"},
+      {"another store object removing it",
+       [](const std::filesystem::path& dir) { ASSERT_TRUE(SettingsStore::open(dir)->remove("k")); },
+       std::nullopt},
+      {"another process",
+       [](const std::filesystem::path& dir) {
+         pid_t child = ::fork();
+         ASSERT_GE(child, 0);
+         if (child == 0) ::_exit(SettingsStore::open(dir)->setString("k", "new") ? 0 : 1);
+         int status = 0;
+         ASSERT_EQ(::waitpid(child, &status, 0), child);
+         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+       },
+       "new"},
+      {"another connection of the same byte count",
+       [](const std::filesystem::path& dir) {
+         runSql(dir / SettingsStore::kFileName, "UPDATE settings SET value = 'ole' WHERE key = 'k'");
+       },
+       "ole"},
+      {"another connection that turns the file to WAL",
+       [](const std::filesystem::path& dir) {
+         runSql(dir / SettingsStore::kFileName,
+                "PRAGMA journal_mode = WAL; UPDATE settings SET value = 'wal' WHERE key = 'k'");
+       },
+       "wal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    auto store = SettingsStore::open(dir.path());
+    ASSERT_TRUE(store->setString("k", "old"));
+    ASSERT_EQ(store->string("k"), "old");
+    ASSERT_FALSE(store->has("other"));
+
+    c.write(dir.path());
+    EXPECT_EQ(store->string("k"), c.want);
+    EXPECT_FALSE(store->has("other"));
+
+    // Its own writes after the other's still read back at once, now and after reopening.
+    ASSERT_TRUE(store->setString("k", "ours"));
+    ASSERT_TRUE(store->setBool("other", true));
+    EXPECT_EQ(store->string("k"), "ours");
+    EXPECT_TRUE(store->boolValue("other"));
+    EXPECT_EQ(SettingsStore::open(dir.path())->string("k"), "ours");
+  }
+  EXPECT_TRUE(log_.warnings().empty());
+}
+
 }  // namespace
