@@ -27,7 +27,7 @@ std::shared_ptr<WelfareDetailsVCtr> WelfareDetailsVCtr::create() {
 
 void WelfareDetailsVCtr::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<WelfareDetailsVCtr>(shared_from_this());
+  auto self = sharedFromThisAs<WelfareDetailsVCtr>();
   std::weak_ptr<WelfareDetailsVCtr> weak = self;
   ContentLook::applyBar(*this, titleName_, [weak] {
     if (auto s = weak.lock()) s->butClick();
@@ -71,7 +71,7 @@ void WelfareDetailsVCtr::butClick() {
 
 void WelfareDetailsVCtr::requestData() {
   HudShortcuts::showMessageToView(kLoadingText, view());
-  std::weak_ptr<WelfareDetailsVCtr> weak = std::static_pointer_cast<WelfareDetailsVCtr>(shared_from_this());
+  std::weak_ptr<WelfareDetailsVCtr> weak = sharedFromThisAs<WelfareDetailsVCtr>();
   const auto hide = [weak] {
     if (auto s = weak.lock()) HudShortcuts::hideHUDForView(s->view());
   };
@@ -152,7 +152,7 @@ void WelfareDetailsVCtr::buttonSender() {
     return;
   }
   if (requestClient1_ && !requestClient1_->isFinished()) return;
-  std::weak_ptr<WelfareDetailsVCtr> weak = std::static_pointer_cast<WelfareDetailsVCtr>(shared_from_this());
+  std::weak_ptr<WelfareDetailsVCtr> weak = sharedFromThisAs<WelfareDetailsVCtr>();
   const auto done = [weak] {
     auto s = weak.lock();
     if (s) s->button_->setEnabled(true);

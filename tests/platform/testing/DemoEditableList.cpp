@@ -35,7 +35,7 @@ void EditableListController::viewDidLoad() {
   table_->setRowHeight(kRowHeight);
   table_->setAccessibilityIdentifier("messages");
   table_->registerClassForCellReuseIdentifier<ui::TableViewCell>("settingCell");
-  auto self = std::static_pointer_cast<EditableListController>(shared_from_this());
+  auto self = sharedFromThisAs<EditableListController>();
   table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
   table_->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
   view()->addSubview(table_);

@@ -6,7 +6,7 @@ void FormController::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::whiteColor());
   box = ui::CheckBox::create(ui::Rect(20, 80, 140, 30));
   box->setTitleForState("接受条款", ui::ControlState::normal);
-  box->setDelegate(std::static_pointer_cast<FormController>(shared_from_this()));
+  box->setDelegate(sharedFromThisAs<FormController>());
   view()->addSubview(box);
   textSwitch = ui::TextSwitch::create(ui::Rect(20, 130, 140, 35));
   textSwitch->setOnText("关闭自动投标");
@@ -19,7 +19,7 @@ void FormController::viewDidLoad() {
   guarded->setAccessibilityIdentifier("自动投标");
   view()->addSubview(guarded);
   cover = ui::Button::create(guarded->frame());
-  std::weak_ptr<FormController> weak = std::static_pointer_cast<FormController>(shared_from_this());
+  std::weak_ptr<FormController> weak = sharedFromThisAs<FormController>();
   cover->addAction(
       [weak](ui::Control&) {
         if (auto self = weak.lock()) ++self->coverTaps;

@@ -36,7 +36,7 @@ void GridController::viewDidLoad() {
   grid_->setBackgroundColor(ui::Color::clearColor());
   grid_->setAccessibilityIdentifier("grid");
   grid_->registerClassForCellWithReuseIdentifier<CardCell>("Cell");
-  auto self = std::static_pointer_cast<GridController>(shared_from_this());
+  auto self = sharedFromThisAs<GridController>();
   grid_->setDataSource(std::weak_ptr<ui::CollectionViewDataSource>(self));
   grid_->setDelegate(std::weak_ptr<ui::CollectionViewDelegate>(self));
   view()->addSubview(grid_);
