@@ -16,8 +16,7 @@ void AllBankController::viewDidLoad() {
   }
   auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(std::static_pointer_cast<AllBankController>(shared_from_this()),
-                                      &AllBankController::butClick));
+      ui::BarButtonItem::targetAction(sharedFromThisAs<AllBankController>(), &AllBankController::butClick));
   back->setTintColor(ui::Color::whiteColor());
   navigationItem()->setLeftBarButtonItem(back);
   view()->setBackgroundColor(ui::Color::rgb255(0xF5, 0xF0, 0xEC));

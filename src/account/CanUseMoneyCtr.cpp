@@ -37,8 +37,7 @@ void CanUseMoneyCtr::initNavigationBar() {
   }
   auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(std::static_pointer_cast<CanUseMoneyCtr>(shared_from_this()),
-                                      &CanUseMoneyCtr::butClick));
+      ui::BarButtonItem::targetAction(sharedFromThisAs<CanUseMoneyCtr>(), &CanUseMoneyCtr::butClick));
   back->setTintColor(ui::Color::whiteColor());
   back->setTag(1);
   navigationItem()->setLeftBarButtonItem(back);
@@ -46,7 +45,7 @@ void CanUseMoneyCtr::initNavigationBar() {
 }
 
 void CanUseMoneyCtr::initContentView() {
-  auto self = std::static_pointer_cast<CanUseMoneyCtr>(shared_from_this());
+  auto self = sharedFromThisAs<CanUseMoneyCtr>();
   const double width = view()->bounds().width();
   auto block = ui::View::create(ui::Rect(0, 10, width, 139));
   block->setBackgroundColor(ui::Color::whiteColor());

@@ -49,14 +49,13 @@ void ChangeIconViewController::initData() {
 }
 
 void ChangeIconViewController::initView() {
-  std::weak_ptr<ChangeIconViewController> weak =
-      std::static_pointer_cast<ChangeIconViewController>(shared_from_this());
+  std::weak_ptr<ChangeIconViewController> weak = sharedFromThisAs<ChangeIconViewController>();
   MemberLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->backClick();
   });
   view()->setBackgroundColor(ui::Color::rgb255(0xF2, 0xEF, 0xEB));
 
-  auto self = std::static_pointer_cast<ChangeIconViewController>(shared_from_this());
+  auto self = sharedFromThisAs<ChangeIconViewController>();
   const double width = view()->bounds().width();
   iconView_ = ui::Button::create(ui::Rect((width - 100) / 2, 84, 100, 100));
   iconView_->layer().setCornerRadius(50);
@@ -97,8 +96,7 @@ void ChangeIconViewController::backClick() {
 // Choosing a picture.
 
 void ChangeIconViewController::changeIconClick() {
-  auto sheet = ui::ActionSheet::create(kChooseTitle,
-                                       std::static_pointer_cast<ChangeIconViewController>(shared_from_this()),
+  auto sheet = ui::ActionSheet::create(kChooseTitle, sharedFromThisAs<ChangeIconViewController>(),
                                        std::nullopt, std::nullopt, {"拍照", "从手机相册选择", "取消"});
   sheet->setDestructiveButtonIndex(2);
   sheet->showInView(view());
@@ -117,8 +115,7 @@ void ChangeIconViewController::takePhoto() {
   const auto status = services::CaptureDevice::authorizationStatusForMediaType(services::MediaType::video);
   if (status == AuthorizationStatus::restricted || status == AuthorizationStatus::denied) {
     alert_ =
-        ui::AlertView::create("提示", kCameraRefused,
-                              std::static_pointer_cast<ChangeIconViewController>(shared_from_this()), "确定");
+        ui::AlertView::create("提示", kCameraRefused, sharedFromThisAs<ChangeIconViewController>(), "确定");
     alert_->show();
     return;
   }
@@ -133,7 +130,7 @@ void ChangeIconViewController::openPicker(ImagePickerControllerSourceType source
   auto picker = services::ImagePickerController::create();
   picker->setSourceType(source);
   picker->setAllowsEditing(true);
-  picker->setDelegate(std::static_pointer_cast<ChangeIconViewController>(shared_from_this()));
+  picker->setDelegate(sharedFromThisAs<ChangeIconViewController>());
   presentViewControllerAnimatedCompletion(picker, true);
 }
 
@@ -141,8 +138,7 @@ void ChangeIconViewController::imagePickerControllerDidFinishPickingMediaWithInf
     services::ImagePickerController& picker, const services::ImagePickerMediaInfo& info) {
   picker.dismissViewController(true);
   auto image = info.editedImage;
-  std::weak_ptr<ChangeIconViewController> weak =
-      std::static_pointer_cast<ChangeIconViewController>(shared_from_this());
+  std::weak_ptr<ChangeIconViewController> weak = sharedFromThisAs<ChangeIconViewController>();
   base::RunLoop::main().after(kShowDelay, [weak, image] {
     if (auto self = weak.lock()) self->saveImage(image);
   });
@@ -177,8 +173,7 @@ void ChangeIconViewController::yesCLick() {
   if (!uploadSession_) uploadSession_ = net::HttpSession::create();
   uploadButton_->setEnabled(false);
 
-  std::weak_ptr<ChangeIconViewController> weak =
-      std::static_pointer_cast<ChangeIconViewController>(shared_from_this());
+  std::weak_ptr<ChangeIconViewController> weak = sharedFromThisAs<ChangeIconViewController>();
   // The handlers hold the session so that the upload outlives the page; it lets go once they have run.
   auto session = uploadSession_;
   uploadSession_->postMultipart(
@@ -201,8 +196,7 @@ void ChangeIconViewController::uploadFinished(const Json* answer) {
     return;
   }
   ui::MessageHUD::showSuccessWithStatus(base::textOf(*answer, "msg"));
-  std::weak_ptr<ChangeIconViewController> weak =
-      std::static_pointer_cast<ChangeIconViewController>(shared_from_this());
+  std::weak_ptr<ChangeIconViewController> weak = sharedFromThisAs<ChangeIconViewController>();
   base::RunLoop::main().after(kCloseDelay, [weak] {
     if (auto self = weak.lock()) self->dismissViewController(true);
   });
@@ -214,7 +208,7 @@ void ChangeIconViewController::canceClick() {
   HudShortcuts::showMessageToView("正在退出...", view());
   if (!requestClient2_) {
     requestClient2_ = NetWorkClient::create();
-    requestClient2_->setDelegate(std::static_pointer_cast<ChangeIconViewController>(shared_from_this()));
+    requestClient2_->setDelegate(sharedFromThisAs<ChangeIconViewController>());
   }
   requestClient2_->requestGetWithParameters(
       MemberLook::kServicesPath, {{"OPT", "1010"}, {"userId", UserInfoHolder::userInfo()->userId()}});

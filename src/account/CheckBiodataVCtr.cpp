@@ -22,7 +22,7 @@ std::shared_ptr<CheckBiodataVCtr> CheckBiodataVCtr::create() {
 
 void CheckBiodataVCtr::viewDidLoad() {
   ui::TableViewController::viewDidLoad();
-  std::weak_ptr<CheckBiodataVCtr> weak = std::static_pointer_cast<CheckBiodataVCtr>(shared_from_this());
+  std::weak_ptr<CheckBiodataVCtr> weak = sharedFromThisAs<CheckBiodataVCtr>();
   MemberLook::applyBar(*this, titleName_, [weak] {
     if (auto self = weak.lock()) self->butClick();
   });

@@ -37,7 +37,7 @@ void CreditGradeVCtr::viewDidLoad() {
 }
 
 void CreditGradeVCtr::initNavigationBar() {
-  std::weak_ptr<CreditGradeVCtr> weak = std::static_pointer_cast<CreditGradeVCtr>(shared_from_this());
+  std::weak_ptr<CreditGradeVCtr> weak = sharedFromThisAs<CreditGradeVCtr>();
   MemberLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->butClick();
   });
@@ -58,7 +58,7 @@ void CreditGradeVCtr::requestData() {
     return;
   }
   HudShortcuts::showMessageToView(kLoadingText, view());
-  InvestCommon::send(requestClient_, std::static_pointer_cast<CreditGradeVCtr>(shared_from_this()),
+  InvestCommon::send(requestClient_, sharedFromThisAs<CreditGradeVCtr>(),
                      {{"OPT", kOpt}, {"id", MemberLook::currentUserId()}});
 }
 

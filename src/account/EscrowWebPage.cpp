@@ -17,7 +17,7 @@ void EscrowWebPage::loadPage(const ui::Rect& frame, const ui::Color& background)
   webView_->setBackgroundColor(background);
   webView_->setScalesPageToFit(true);
   webView_->setUserInteractionEnabled(true);
-  webView_->setDelegate(std::static_pointer_cast<EscrowWebPage>(shared_from_this()));
+  webView_->setDelegate(sharedFromThisAs<EscrowWebPage>());
   if (auto request = ui::URLRequest::requestWithURL(pageAddress())) webView_->loadRequest(*request);
   view()->addSubview(webView_);
 }
@@ -45,7 +45,7 @@ bool EscrowWebPage::webViewShouldStartLoadWithRequestNavigationType(ui::WebView&
 }
 
 void EscrowWebPage::startProbe(const ui::URLRequest& request) {
-  std::weak_ptr<EscrowWebPage> weak = std::static_pointer_cast<EscrowWebPage>(shared_from_this());
+  std::weak_ptr<EscrowWebPage> weak = sharedFromThisAs<EscrowWebPage>();
   probe_.start(request.url().absoluteString(), [weak] {
     if (auto self = weak.lock()) self->connectionDidReceiveResponse();
   });

@@ -22,7 +22,7 @@ void IncomeAndPayCtr::viewDidLoad() {
   view()->setBackgroundColor(ui::Color::whiteColor());
   createTableView();
 
-  std::weak_ptr<IncomeAndPayCtr> weak = std::static_pointer_cast<IncomeAndPayCtr>(shared_from_this());
+  std::weak_ptr<IncomeAndPayCtr> weak = sharedFromThisAs<IncomeAndPayCtr>();
   pagedList_ = PagedList::create({}, [weak](const Json& answer, long page) {
     auto self = weak.lock();
     if (!self) return false;
@@ -39,7 +39,7 @@ void IncomeAndPayCtr::viewDidLoad() {
 
 void IncomeAndPayCtr::createTableView() {
   tableView_ = RecordMenuScreen::addTable(*view(), IncomeAndPayCell::kRowHeight);
-  auto self = std::static_pointer_cast<IncomeAndPayCtr>(shared_from_this());
+  auto self = sharedFromThisAs<IncomeAndPayCtr>();
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
 }
@@ -48,7 +48,7 @@ void IncomeAndPayCtr::initNavigationBar() {
   const std::vector<std::string> titles(std::begin(kTitles), std::end(kTitles));
   auto bar = RecordMenuScreen::addMenuBar(*view(), titles, static_cast<int>(index_));
   menu_ = bar.menu;
-  auto self = std::static_pointer_cast<IncomeAndPayCtr>(shared_from_this());
+  auto self = sharedFromThisAs<IncomeAndPayCtr>();
   menu_->setDelegate(self);
   bar.backButton->addTarget(self, &IncomeAndPayCtr::butClick, ui::ControlEvents::touchUpInside);
 }

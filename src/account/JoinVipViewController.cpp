@@ -51,8 +51,7 @@ long JoinVipViewController::wholeLength(const std::string& text) {
 
 void JoinVipViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  std::weak_ptr<JoinVipViewController> weak =
-      std::static_pointer_cast<JoinVipViewController>(shared_from_this());
+  std::weak_ptr<JoinVipViewController> weak = sharedFromThisAs<JoinVipViewController>();
   MemberLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->butClick();
   });
@@ -61,7 +60,7 @@ void JoinVipViewController::viewDidLoad() {
 }
 
 void JoinVipViewController::initContentView() {
-  auto self = std::static_pointer_cast<JoinVipViewController>(shared_from_this());
+  auto self = sharedFromThisAs<JoinVipViewController>();
   const double width = view()->bounds().width();
   const ui::Color red = ui::Color::redColor();
 
@@ -133,7 +132,7 @@ void JoinVipViewController::viewWillAppear(bool animated) {
   }
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<JoinVipViewController>(shared_from_this()));
+    requestClient_->setDelegate(sharedFromThisAs<JoinVipViewController>());
   }
   requestClient_->requestGetWithParameters(MemberLook::kServicesPath,
                                            {{"OPT", kTermsOpt}, {"id", MemberLook::currentUserId()}});
@@ -202,8 +201,7 @@ void JoinVipViewController::_confirmationClick() {
     return;
   }
   if (!purchaseClient_) {
-    std::weak_ptr<JoinVipViewController> weak =
-        std::static_pointer_cast<JoinVipViewController>(shared_from_this());
+    std::weak_ptr<JoinVipViewController> weak = sharedFromThisAs<JoinVipViewController>();
     purchaseRelay_ = std::make_shared<ClientRelay>();
     purchaseRelay_->onAnswer = [weak](const Json& answer) {
       auto self = weak.lock();

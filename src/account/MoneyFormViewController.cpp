@@ -45,7 +45,7 @@ void MoneyFormViewController::initNavigationBar() {
       ui::BarButtonItem::initWithTitleStyleTargetAction("返回", ui::BarButtonItem::Style::plain, {}));
   auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(std::static_pointer_cast<MoneyFormViewController>(shared_from_this()),
+      ui::BarButtonItem::targetAction(sharedFromThisAs<MoneyFormViewController>(),
                                       &MoneyFormViewController::butClick));
   back->setTintColor(ui::Color::whiteColor());
   navigationItem()->setLeftBarButtonItem(back);
@@ -53,7 +53,7 @@ void MoneyFormViewController::initNavigationBar() {
 }
 
 void MoneyFormViewController::initContentView() {
-  auto self = std::static_pointer_cast<MoneyFormViewController>(shared_from_this());
+  auto self = sharedFromThisAs<MoneyFormViewController>();
   const double width = view()->bounds().width();
 
   // Under everything else: a tap beside the row and the button puts the keyboard away.

@@ -5,7 +5,7 @@
 
 void MoneyGoListPage::viewDidLoad() {
   ui::TableViewController::viewDidLoad();
-  std::weak_ptr<MoneyGoListPage> weak = std::static_pointer_cast<MoneyGoListPage>(shared_from_this());
+  std::weak_ptr<MoneyGoListPage> weak = sharedFromThisAs<MoneyGoListPage>();
   pagedList_ = PagedList::create(
       {{"OPT", FundRecords::kOpt}, {"purpose", purpose_}, {"id", UserInfoHolder::userInfo()->userId()}},
       [weak](const Json& answer, long page) {

@@ -13,7 +13,7 @@ void NowInvestMoneyVCtr::viewDidLoad() {
 }
 
 void NowInvestMoneyVCtr::initNavigationBar() {
-  std::weak_ptr<NowInvestMoneyVCtr> weak = std::static_pointer_cast<NowInvestMoneyVCtr>(shared_from_this());
+  std::weak_ptr<NowInvestMoneyVCtr> weak = sharedFromThisAs<NowInvestMoneyVCtr>();
   MemberLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->butClick();
   });

@@ -31,7 +31,7 @@ void OptionsController::viewDidLoad() {
 }
 
 void OptionsController::initNavigationBar() {
-  std::weak_ptr<OptionsController> weak = std::static_pointer_cast<OptionsController>(shared_from_this());
+  std::weak_ptr<OptionsController> weak = sharedFromThisAs<OptionsController>();
   MemberLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->butClick();
   });
@@ -39,7 +39,7 @@ void OptionsController::initNavigationBar() {
 }
 
 void OptionsController::initContentView() {
-  auto self = std::static_pointer_cast<OptionsController>(shared_from_this());
+  auto self = sharedFromThisAs<OptionsController>();
   const double width = view()->bounds().width();
   auto row = ui::View::create(ui::Rect(0, 10, width + 2, 45));
   row->setBackgroundColor(ui::Color::whiteColor());
@@ -66,7 +66,7 @@ void OptionsController::initContentView() {
 }
 
 void OptionsController::initSwitches() {
-  auto self = std::static_pointer_cast<OptionsController>(shared_from_this());
+  auto self = sharedFromThisAs<OptionsController>();
   int tag = kAllTag;
   for (auto* slot : {&switch1_, &switch2_, &switch3_, &switch4_}) {
     *slot = ui::Switch::create();
@@ -104,7 +104,7 @@ void OptionsController::butClick() {
 std::shared_ptr<NetWorkClient> OptionsController::client(std::shared_ptr<NetWorkClient>& slot) {
   if (!slot) {
     slot = NetWorkClient::create();
-    slot->setDelegate(std::static_pointer_cast<OptionsController>(shared_from_this()));
+    slot->setDelegate(sharedFromThisAs<OptionsController>());
   }
   return slot;
 }
@@ -132,8 +132,8 @@ void OptionsController::clearRubbishes() {
   char question[96];
   std::snprintf(question, sizeof question, "有%.2fMB的缓存,确定要删除吗?",
                 static_cast<double>(folderSizeAtPath(handlePersonalBuffer())));
-  alertView1_ = ui::AlertView::create(
-      "提示", question, std::static_pointer_cast<OptionsController>(shared_from_this()), "取消", {"确定"});
+  alertView1_ =
+      ui::AlertView::create("提示", question, sharedFromThisAs<OptionsController>(), "取消", {"确定"});
   alertView1_->show();
 }
 
@@ -159,7 +159,7 @@ void OptionsController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, 
 void OptionsController::cancelLogin() {
   const std::string userId = UserInfoHolder::userInfo()->userId();
   if (!userId.empty()) {
-    awaitingLogout_ = std::static_pointer_cast<OptionsController>(shared_from_this());
+    awaitingLogout_ = sharedFromThisAs<OptionsController>();
     client(requestClient2_)
         ->requestGetWithParameters(MemberLook::kServicesPath, {{"OPT", kLogoutOpt}, {"userId", userId}});
   } else {
@@ -268,7 +268,7 @@ void OptionsController::handleVersionAnswer(const Json& object) {
     ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
     return;
   }
-  auto self = std::static_pointer_cast<OptionsController>(shared_from_this());
+  auto self = sharedFromThisAs<OptionsController>();
   if (base::intValue(object, "code") < 2) {
     alert_ = ui::AlertView::create("更新", "此版本为最新版本", self, "确定");
   } else {

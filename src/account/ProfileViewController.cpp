@@ -69,8 +69,7 @@ std::shared_ptr<ProfileViewController> ProfileViewController::create() {
 void ProfileViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   ui::Application::shared().setStatusBarHidden(true);
-  std::weak_ptr<ProfileViewController> weak =
-      std::static_pointer_cast<ProfileViewController>(shared_from_this());
+  std::weak_ptr<ProfileViewController> weak = sharedFromThisAs<ProfileViewController>();
   userInfoObserver_ =
       base::NotificationCenter::defaultCenter().observe("updateUserInfo", [weak](const auto&) {
         if (auto self = weak.lock()) self->update();
@@ -102,7 +101,7 @@ void ProfileViewController::initView() {
   tableView_ = ui::TableView::create(ui::Rect(0, barBottom, W, H - barBottom), ui::TableViewStyle::grouped);
   tableView_->setBackgroundColor(ui::Color::clearColor());
   tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
-  auto self = std::static_pointer_cast<ProfileViewController>(shared_from_this());
+  auto self = sharedFromThisAs<ProfileViewController>();
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
   tableView_->registerClassForCellReuseIdentifier<MyTableViewCell>(kCellIdentifier);
@@ -111,7 +110,7 @@ void ProfileViewController::initView() {
 }
 
 void ProfileViewController::initHeader(double W, double H) {
-  auto self = std::static_pointer_cast<ProfileViewController>(shared_from_this());
+  auto self = sharedFromThisAs<ProfileViewController>();
   auto header = ui::ImageView::create(ui::Rect(0, 0, view()->bounds().width(), 214.0 / 568 * H));
   header->setBackgroundColor(MemberLook::brandRed());
   header->setUserInteractionEnabled(true);
@@ -168,7 +167,7 @@ void ProfileViewController::initHeader(double W, double H) {
 }
 
 void ProfileViewController::initActionBar(double W, double H) {
-  auto self = std::static_pointer_cast<ProfileViewController>(shared_from_this());
+  auto self = sharedFromThisAs<ProfileViewController>();
   const double barHeight = 61.0 / 568 * H;
   auto bar = ui::View::create(ui::Rect(0, 214.0 / 568 * H, W, barHeight));
   bar->setBackgroundColor(ui::Color::whiteColor());
@@ -337,9 +336,8 @@ void ProfileViewController::outMoneyAction() {
 }
 
 void ProfileViewController::showEscrowAlert() {
-  auto alert = ui::AlertView::create(kEscrowTitle, "",
-                                     std::static_pointer_cast<ProfileViewController>(shared_from_this()),
-                                     "取消", {"去开通"});
+  auto alert =
+      ui::AlertView::create(kEscrowTitle, "", sharedFromThisAs<ProfileViewController>(), "取消", {"去开通"});
   alert->show();
 }
 
@@ -388,7 +386,7 @@ void ProfileViewController::showRuleView() {
     backView_->setAlpha(0.5);
   }
   auto dialog = ZAlertView::create(ui::Rect(0, 0, screen.width(), view()->bounds().height()));
-  dialog->setDelegate(std::static_pointer_cast<ProfileViewController>(shared_from_this()));
+  dialog->setDelegate(sharedFromThisAs<ProfileViewController>());
   dialog->setupView();
   view()->addSubview(backView_);
   view()->addSubview(dialog);
@@ -420,7 +418,7 @@ void ProfileViewController::sendCloseAutoAuditRequest() {
   if (auditmaticId_.empty() || closeInFlight_) return;
   if (!requestClient1_) {
     requestClient1_ = NetWorkClient::create();
-    requestClient1_->setDelegate(std::static_pointer_cast<ProfileViewController>(shared_from_this()));
+    requestClient1_->setDelegate(sharedFromThisAs<ProfileViewController>());
   }
   closeInFlight_ = true;
   requestClient1_->requestGetWithParameters(
@@ -538,8 +536,7 @@ void ProfileViewController::creatAlView() {
       base::localizedString(ZAlertView::kTitle), base::localizedString(kAlertRules));
   alert->addAction(
       ui::AlertAction::actionWithTitleStyleHandler("取消", ui::AlertActionStyle::cancel, nullptr));
-  std::weak_ptr<ProfileViewController> weak =
-      std::static_pointer_cast<ProfileViewController>(shared_from_this());
+  std::weak_ptr<ProfileViewController> weak = sharedFromThisAs<ProfileViewController>();
   alert->addAction(ui::AlertAction::actionWithTitleStyleHandler(
       "同意", ui::AlertActionStyle::destructive, [weak](const ui::AlertAction&) {
         if (auto self = weak.lock()) self->openBidPageIfBalanceAllows(kLowBalance);

@@ -45,7 +45,7 @@ void QuendalMoneyVCtr::viewDidLoad() {
 void QuendalMoneyVCtr::requestData() {
   // The overlay sits on the page, so it goes with the page whatever becomes of the answer.
   HudShortcuts::showMessageToView(kLoadingText, view());
-  InvestCommon::send(requestClient_, std::static_pointer_cast<QuendalMoneyVCtr>(shared_from_this()),
+  InvestCommon::send(requestClient_, sharedFromThisAs<QuendalMoneyVCtr>(),
                      {{"OPT", kOpt}, {"userId", MemberLook::currentUserId()}});
 }
 
@@ -60,7 +60,7 @@ void QuendalMoneyVCtr::setupChildVcs() {
 }
 
 void QuendalMoneyVCtr::initNavigationBar() {
-  std::weak_ptr<QuendalMoneyVCtr> weak = std::static_pointer_cast<QuendalMoneyVCtr>(shared_from_this());
+  std::weak_ptr<QuendalMoneyVCtr> weak = sharedFromThisAs<QuendalMoneyVCtr>();
   MemberLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->butClick();
   });
@@ -72,7 +72,7 @@ void QuendalMoneyVCtr::setupScrollView() {
   const ui::Size screen = ui::Screen::main().bounds().size;
   auto scroll = ui::ScrollView::create(ui::Rect(0, kPagesTop, screen.width, screen.height - 279));
   scroll->setPagingEnabled(true);
-  scroll->setDelegate(std::static_pointer_cast<QuendalMoneyVCtr>(shared_from_this()));
+  scroll->setDelegate(sharedFromThisAs<QuendalMoneyVCtr>());
   scroll->setContentSize(
       ui::Size{static_cast<double>(childViewControllers().size()) * scroll->frame().width(), 0});
   view()->addSubview(scroll);
@@ -88,7 +88,7 @@ void QuendalMoneyVCtr::setupTitlesView() {
 
   const auto& children = childViewControllers();
   const double count = static_cast<double>(children.size());
-  auto self = std::static_pointer_cast<QuendalMoneyVCtr>(shared_from_this());
+  auto self = sharedFromThisAs<QuendalMoneyVCtr>();
   titleButtons_ = TitledPages::titleButtons(children, width / count, kStripHeight, MemberLook::textColor(),
                                             MemberLook::brandRed());
   for (const auto& button : titleButtons_) {

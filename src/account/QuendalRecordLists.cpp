@@ -22,7 +22,7 @@ void OneTableVCtr::viewDidLoad() {
   table->setRowHeight(QuendalMoneyOneCell::kHeight);
   table->setTableFooterView(ui::View::create());
   table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
-  std::weak_ptr<OneTableVCtr> weak = std::static_pointer_cast<OneTableVCtr>(shared_from_this());
+  std::weak_ptr<OneTableVCtr> weak = sharedFromThisAs<OneTableVCtr>();
   requestClient_ =
       PagedList::create({{"OPT", kOpt}, {"userId", MemberLook::currentUserId()}, {"operation", "0"}},
                         [weak](const Json& answer, long page) {

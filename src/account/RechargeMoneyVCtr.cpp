@@ -27,8 +27,7 @@ void RechargeMoneyVCtr::initNavigationBar() {
   MoneyFormViewController::initNavigationBar();
   auto limit = ui::BarButtonItem::initWithTitleStyleTargetAction(
       "限额说明 ", ui::BarButtonItem::Style::plain,
-      ui::BarButtonItem::targetAction(std::static_pointer_cast<RechargeMoneyVCtr>(shared_from_this()),
-                                      &RechargeMoneyVCtr::limitMoney));
+      ui::BarButtonItem::targetAction(sharedFromThisAs<RechargeMoneyVCtr>(), &RechargeMoneyVCtr::limitMoney));
   limit->setTintColor(ui::Color::whiteColor());
   navigationItem()->setRightBarButtonItem(limit);
 }

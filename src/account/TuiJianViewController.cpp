@@ -38,8 +38,7 @@ void TuiJianViewController::initNVC() {
   setTitle(kTitle);
   if (auto navigation = navigationController())
     applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
-  std::weak_ptr<TuiJianViewController> weak =
-      std::static_pointer_cast<TuiJianViewController>(shared_from_this());
+  std::weak_ptr<TuiJianViewController> weak = sharedFromThisAs<TuiJianViewController>();
   auto item = UserScreenKit::backItem([weak](ui::BarButtonItem&) {
     if (auto self = weak.lock()) self->back();
   });
@@ -63,7 +62,7 @@ void TuiJianViewController::initData() {
     ui::MessageHUD::showErrorWithStatus(MemberLook::kLoginFirst);
     return;
   }
-  InvestCommon::send(requestClient_, std::static_pointer_cast<TuiJianViewController>(shared_from_this()),
+  InvestCommon::send(requestClient_, sharedFromThisAs<TuiJianViewController>(),
                      {{"OPT", kOpt}, {"id", MemberLook::currentUserId()}});
 }
 

@@ -25,7 +25,7 @@ std::shared_ptr<ui::TextField> makeField(const ui::Rect& frame) {
 
 void UserIDViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<UserIDViewController>(shared_from_this());
+  auto self = sharedFromThisAs<UserIDViewController>();
   setTitle("实名认证");
   view()->setBackgroundColor(ui::Color::whiteColor());
   if (auto navigation = navigationController()) {

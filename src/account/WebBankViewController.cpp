@@ -25,7 +25,7 @@ void WebBankViewController::viewDidLoad() {
   }
   auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(std::static_pointer_cast<WebBankViewController>(shared_from_this()),
+      ui::BarButtonItem::targetAction(sharedFromThisAs<WebBankViewController>(),
                                       &WebBankViewController::butClick));
   back->setTintColor(ui::Color::whiteColor());
   navigationItem()->setLeftBarButtonItem(back);

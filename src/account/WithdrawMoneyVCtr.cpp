@@ -82,8 +82,8 @@ void WithdrawMoneyVCtr::layoutBelowButton(double top) {
   rulesButton_->setTitleColorForState(ui::Color::rgb255(0x22, 0x68, 0xBE), ui::ControlState::normal);
   rulesButton_->titleLabel()->setFont(ui::Font::systemFontOfSize(14));
   rulesButton_->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::right);
-  rulesButton_->addTarget(std::static_pointer_cast<WithdrawMoneyVCtr>(shared_from_this()),
-                          &WithdrawMoneyVCtr::rulesClick, ui::ControlEvents::touchUpInside);
+  rulesButton_->addTarget(sharedFromThisAs<WithdrawMoneyVCtr>(), &WithdrawMoneyVCtr::rulesClick,
+                          ui::ControlEvents::touchUpInside);
   view()->addSubview(rulesButton_);
 }
 

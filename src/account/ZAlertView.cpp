@@ -51,7 +51,7 @@ void ZAlertView::setupView() {
   down->setBackgroundColor(grey());
   box_->addSubview(down);
 
-  auto self = std::static_pointer_cast<ZAlertView>(shared_from_this());
+  auto self = sharedFromThisAs<ZAlertView>();
   auto makeButton = [&](const char* title, ui::Color color, double halfX, void (ZAlertView::*action)()) {
     auto button = ui::Button::create(ui::Rect(halfX + (width / 2 - 80) / 2, 200, 80, 40));
     button->setTitleForState(title, ui::ControlState::normal);

@@ -15,7 +15,7 @@ std::shared_ptr<AccountInfoComboBox> AccountInfoComboBox::initWithFrame(const ui
 AccountInfoComboBox::AccountInfoComboBox(const ui::Rect& frame) : ui::View(frame) {}
 
 void AccountInfoComboBox::setUp() {
-  auto self = std::static_pointer_cast<AccountInfoComboBox>(shared_from_this());
+  auto self = sharedFromThisAs<AccountInfoComboBox>();
   const ui::Rect bounds = this->bounds();
 
   button_ = ui::Button::create(bounds);

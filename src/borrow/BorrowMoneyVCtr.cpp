@@ -57,7 +57,7 @@ bool BorrowMoneyVCtr::isPositiveWholeNumber(const std::string& text) {
 
 void BorrowMoneyVCtr::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<BorrowMoneyVCtr>(shared_from_this());
+  auto self = sharedFromThisAs<BorrowMoneyVCtr>();
   applyWizardLook(*this, kTitle, ui::BarButtonItem::targetAction(self, &BorrowMoneyVCtr::backClick));
   const double width = view()->bounds().width();
 
@@ -106,8 +106,7 @@ std::shared_ptr<ui::Label> BorrowMoneyVCtr::choiceRow(double y, const char* capt
   row->addSubview(line(0, kRowHeight - 0.5, width));
   auto button = ui::Button::create(row->bounds());
   button->setAccessibilityIdentifier(captionText);
-  button->addTarget(std::static_pointer_cast<BorrowMoneyVCtr>(shared_from_this()), action,
-                    ui::ControlEvents::touchUpInside);
+  button->addTarget(sharedFromThisAs<BorrowMoneyVCtr>(), action, ui::ControlEvents::touchUpInside);
   row->addSubview(button);
   view()->addSubview(row);
   return chosen;
@@ -136,8 +135,7 @@ std::shared_ptr<ui::TextField> BorrowMoneyVCtr::numberRow(const std::shared_ptr<
   field->setKeyboardType(ui::KeyboardType::numberPad);
   field->setTextAlignment(ui::TextAlignment::right);
   field->setTextColor(ui::Color::rgb255(0xBF, 0x2E, 0x2E));
-  field->setDelegate(
-      std::weak_ptr<ui::TextFieldDelegate>(std::static_pointer_cast<BorrowMoneyVCtr>(shared_from_this())));
+  field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(sharedFromThisAs<BorrowMoneyVCtr>()));
   panel->addSubview(field);
   return field;
 }
@@ -155,8 +153,7 @@ std::shared_ptr<ui::ActionSheet> BorrowMoneyVCtr::showSheet(const char* title,
                                                             std::initializer_list<const char*> options) {
   controlAction();
   auto sheet = ui::ActionSheet::create(
-      title,
-      std::weak_ptr<ui::ActionSheetDelegate>(std::static_pointer_cast<BorrowMoneyVCtr>(shared_from_this())));
+      title, std::weak_ptr<ui::ActionSheetDelegate>(sharedFromThisAs<BorrowMoneyVCtr>()));
   sheet->setActionSheetStyle(ui::ActionSheetStyle::blackTranslucent);
   for (const char* option : options) sheet->addButtonWithTitle(option);
   // The sheet's own numbering makes an option's index its code; "取消" comes last.

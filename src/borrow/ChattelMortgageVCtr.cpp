@@ -18,8 +18,7 @@ void ChattelMortgageVCtr::initContentView() {
   describeText_->setPlacehoder("请详细描述质押物的情况");
   describeText_->layer().setBorderWidth(1);
   describeText_->layer().setBorderColor(ui::Color::rgb255(0xB4, 0xB4, 0xB4));
-  describeText_->setDelegate(
-      std::weak_ptr<ui::TextViewDelegate>(std::static_pointer_cast<ChattelMortgageVCtr>(shared_from_this())));
+  describeText_->setDelegate(std::weak_ptr<ui::TextViewDelegate>(sharedFromThisAs<ChattelMortgageVCtr>()));
   scView_->addSubview(describeText_);
   addSubmitBar();
 }

@@ -78,7 +78,7 @@ void GuaranteeViewController::initNVC() {
     title.color = ui::Color::whiteColor();
     bar->setTitleTextAttributes(title);
   }
-  auto self = std::static_pointer_cast<GuaranteeViewController>(shared_from_this());
+  auto self = sharedFromThisAs<GuaranteeViewController>();
   auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain,
       ui::BarButtonItem::targetAction(self, &GuaranteeViewController::back));
@@ -87,7 +87,7 @@ void GuaranteeViewController::initNVC() {
 }
 
 void GuaranteeViewController::createUI() {
-  auto self = std::static_pointer_cast<GuaranteeViewController>(shared_from_this());
+  auto self = sharedFromThisAs<GuaranteeViewController>();
   const ui::Rect bounds = view()->bounds();
 
   background_ = std::make_shared<ui::Control>(bounds);
@@ -127,7 +127,7 @@ void GuaranteeViewController::createUI() {
 }
 
 void GuaranteeViewController::createPersonalPanel() {
-  auto self = std::static_pointer_cast<GuaranteeViewController>(shared_from_this());
+  auto self = sharedFromThisAs<GuaranteeViewController>();
   PersonalGuaranteeView_ = ui::View::create(InvestCommon::scaledRect(0, 45, 320, 190));
   PersonalGuaranteeView_->setBackgroundColor(ui::Color::whiteColor());
   PersonalGuaranteeView_->addSubview(captionLabel(InvestCommon::scaledRect(15, 15, 100, 30), "担保人数"));
@@ -154,7 +154,7 @@ void GuaranteeViewController::createPersonalPanel() {
 }
 
 void GuaranteeViewController::createEnterprisePanel() {
-  auto self = std::static_pointer_cast<GuaranteeViewController>(shared_from_this());
+  auto self = sharedFromThisAs<GuaranteeViewController>();
   EnterpriseGuaranteeView_ = ui::View::create(InvestCommon::scaledRect(0, 45, 320, 300));
   EnterpriseGuaranteeView_->setBackgroundColor(ui::Color::whiteColor());
   const char* captions[] = {"企业名称", "联系方式", "法人代表", "企业基本情况"};

@@ -81,10 +81,9 @@ bool LoanApplicationForm::textViewShouldChangeTextInRangeReplacementText(
 }
 
 void LoanApplicationForm::applyFormLook(const std::string& title) {
-  applyWizardLook(
-      *this, title,
-      ui::BarButtonItem::targetAction(std::static_pointer_cast<LoanApplicationForm>(shared_from_this()),
-                                      &LoanApplicationForm::popForm));
+  applyWizardLook(*this, title,
+                  ui::BarButtonItem::targetAction(sharedFromThisAs<LoanApplicationForm>(),
+                                                  &LoanApplicationForm::popForm));
 }
 
 void LoanApplicationForm::popForm() {
@@ -133,8 +132,7 @@ void LoanApplicationForm::sendApplication(const Params& parameters) {
   if (submitButton_) submitButton_->setEnabled(false);
   view()->endEditing(true);
   HudShortcuts::showMessageToView(kSending, view());
-  InvestCommon::send(requestClient_, std::static_pointer_cast<LoanApplicationForm>(shared_from_this()),
-                     parameters);
+  InvestCommon::send(requestClient_, sharedFromThisAs<LoanApplicationForm>(), parameters);
 }
 
 void LoanApplicationForm::endSubmitting() {

@@ -6,7 +6,7 @@
 void MortgageForm::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   applyFormLook(formTitle());
-  auto self = std::static_pointer_cast<MortgageForm>(shared_from_this());
+  auto self = sharedFromThisAs<MortgageForm>();
   background_ = std::make_shared<ui::Control>(view()->bounds());
   background_->addTarget(self, &MortgageForm::controlAction, ui::ControlEvents::touchUpInside);
   view()->addSubview(background_);
@@ -42,8 +42,7 @@ std::shared_ptr<ui::TextField> MortgageForm::addInput(double y, const std::strin
       ui::TextField::create(ui::Rect(kInputX, y, view()->bounds().width() - 135 - narrower, kInputHeight));
   field->setPlaceholder(placeholder);
   field->setBorderStyle(ui::TextBorderStyle::line);
-  field->setDelegate(
-      std::weak_ptr<ui::TextFieldDelegate>(std::static_pointer_cast<MortgageForm>(shared_from_this())));
+  field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(sharedFromThisAs<MortgageForm>()));
   scView_->addSubview(field);
   return field;
 }
@@ -65,7 +64,7 @@ void MortgageForm::addSubmitBar() {
   submitButton_->setBackgroundColor(ui::Color::rgb255(0xBF, 0x2E, 0x2E));
   submitButton_->setTitleForState(kSubmit, ui::ControlState::normal);
   submitButton_->setTitleColorForState(ui::Color::whiteColor(), ui::ControlState::normal);
-  submitButton_->addTarget(std::static_pointer_cast<MortgageForm>(shared_from_this()),
-                           &MortgageForm::cancelLogin, ui::ControlEvents::touchUpInside);
+  submitButton_->addTarget(sharedFromThisAs<MortgageForm>(), &MortgageForm::cancelLogin,
+                           ui::ControlEvents::touchUpInside);
   view()->addSubview(submitButton_);
 }

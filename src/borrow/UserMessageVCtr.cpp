@@ -93,8 +93,7 @@ void UserMessageVCtr::viewWillDisappear(bool animated) {
 void UserMessageVCtr::initNavigationBar() {
   applyWizardLook(
       *this, kTitle,
-      ui::BarButtonItem::targetAction(std::static_pointer_cast<UserMessageVCtr>(shared_from_this()),
-                                      &UserMessageVCtr::backClick));
+      ui::BarButtonItem::targetAction(sharedFromThisAs<UserMessageVCtr>(), &UserMessageVCtr::backClick));
 }
 
 void UserMessageVCtr::backClick() {
@@ -104,7 +103,7 @@ void UserMessageVCtr::backClick() {
 }
 
 void UserMessageVCtr::initContentView() {
-  auto self = std::static_pointer_cast<UserMessageVCtr>(shared_from_this());
+  auto self = sharedFromThisAs<UserMessageVCtr>();
   const ui::Rect bounds = view()->bounds();
   const double width = bounds.width();
   scrollView_ = ui::ScrollView::create(bounds);
@@ -182,8 +181,7 @@ void UserMessageVCtr::addComboBox(const std::shared_ptr<ui::View>& panel, int ta
   combo->setTag(tag);
   combo->setAccessibilityIdentifier("combo" + std::to_string(tag));
   combo->setLabelText(kChoose);
-  combo->setDelegate(std::weak_ptr<AccountInfoComboBoxDelegate>(
-      std::static_pointer_cast<UserMessageVCtr>(shared_from_this())));
+  combo->setDelegate(std::weak_ptr<AccountInfoComboBoxDelegate>(sharedFromThisAs<UserMessageVCtr>()));
   combo->setArrayData({});
   panel->addSubview(combo);
   comboBoxes_[tag] = combo;
@@ -201,7 +199,7 @@ void UserMessageVCtr::requestData() {
   }
   HudShortcuts::showMessageToView(kLoading, view());
   const auto user = UserInfoHolder::userInfo();
-  InvestCommon::send(requestClient_, std::static_pointer_cast<UserMessageVCtr>(shared_from_this()),
+  InvestCommon::send(requestClient_, sharedFromThisAs<UserMessageVCtr>(),
                      Params{{"OPT", "1003"}, {"id", user ? user->userId() : std::string()}});
 }
 

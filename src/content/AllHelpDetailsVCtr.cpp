@@ -18,7 +18,7 @@ std::shared_ptr<AllHelpDetailsVCtr> AllHelpDetailsVCtr::create() {
 void AllHelpDetailsVCtr::viewDidLoad() {
   ui::TableViewController::viewDidLoad();
   initData();
-  std::weak_ptr<AllHelpDetailsVCtr> weak = std::static_pointer_cast<AllHelpDetailsVCtr>(shared_from_this());
+  std::weak_ptr<AllHelpDetailsVCtr> weak = sharedFromThisAs<AllHelpDetailsVCtr>();
   ContentLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->butClick();
   });
@@ -33,7 +33,7 @@ void AllHelpDetailsVCtr::viewDidLoad() {
 void AllHelpDetailsVCtr::initData() {
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<AllHelpDetailsVCtr>(shared_from_this()));
+    requestClient_->setDelegate(sharedFromThisAs<AllHelpDetailsVCtr>());
   }
   requestClient_->requestGetWithParameters(ContentLook::kServicesPath,
                                            {{"OPT", kOpt}, {"id", type_}, {"currPage", "1"}});

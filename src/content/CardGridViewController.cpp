@@ -13,8 +13,7 @@
 
 void CardGridViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  std::weak_ptr<CardGridViewController> weak =
-      std::static_pointer_cast<CardGridViewController>(shared_from_this());
+  std::weak_ptr<CardGridViewController> weak = sharedFromThisAs<CardGridViewController>();
   ContentLook::applyBar(*this, look_.title, [weak] {
     if (auto s = weak.lock()) s->butClick();
   });
@@ -23,7 +22,7 @@ void CardGridViewController::viewDidLoad() {
 }
 
 void CardGridViewController::initContentView() {
-  auto self = std::static_pointer_cast<CardGridViewController>(shared_from_this());
+  auto self = sharedFromThisAs<CardGridViewController>();
   const auto bounds = view()->bounds();
   const double s = look_.spacing;
   auto layout = ui::CollectionViewFlowLayout::create();
@@ -59,8 +58,7 @@ void CardGridViewController::headerRereshing() {
 }
 
 void CardGridViewController::requestData() {
-  std::weak_ptr<CardGridViewController> weak =
-      std::static_pointer_cast<CardGridViewController>(shared_from_this());
+  std::weak_ptr<CardGridViewController> weak = sharedFromThisAs<CardGridViewController>();
   // A newer load replaces the one in flight, whose answer is then dropped.
   listCall_ = ServiceCall::send(
       {{"OPT", kListOpt}, {"type", look_.type}, {"userId", UserInfoHolder::userInfo()->userId()}},

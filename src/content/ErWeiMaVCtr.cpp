@@ -22,7 +22,7 @@ std::string ErWeiMaVCtr::imageAddressOf(const std::string& code) {
 
 void ErWeiMaVCtr::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  std::weak_ptr<ErWeiMaVCtr> weak = std::static_pointer_cast<ErWeiMaVCtr>(shared_from_this());
+  std::weak_ptr<ErWeiMaVCtr> weak = sharedFromThisAs<ErWeiMaVCtr>();
   ContentLook::applyBar(*this, "", [weak] {
     if (auto s = weak.lock()) s->butClick();
   });
@@ -36,7 +36,7 @@ void ErWeiMaVCtr::butClick() {
 }
 
 void ErWeiMaVCtr::requestData() {
-  std::weak_ptr<ErWeiMaVCtr> weak = std::static_pointer_cast<ErWeiMaVCtr>(shared_from_this());
+  std::weak_ptr<ErWeiMaVCtr> weak = sharedFromThisAs<ErWeiMaVCtr>();
   requestClient_ = ServiceCall::send(
       {{"OPT", kOpt}, {"tubId", tubId_}, {"userId", UserInfoHolder::userInfo()->userId()}},
       {.answered =

@@ -29,7 +29,7 @@ std::shared_ptr<HelpAndFeedbackCtr> HelpAndFeedbackCtr::create() {
 
 void HelpAndFeedbackCtr::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  std::weak_ptr<HelpAndFeedbackCtr> weak = std::static_pointer_cast<HelpAndFeedbackCtr>(shared_from_this());
+  std::weak_ptr<HelpAndFeedbackCtr> weak = sharedFromThisAs<HelpAndFeedbackCtr>();
   ContentLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->butClick();
   });
@@ -38,7 +38,7 @@ void HelpAndFeedbackCtr::viewDidLoad() {
 }
 
 void HelpAndFeedbackCtr::initContentView() {
-  auto self = std::static_pointer_cast<HelpAndFeedbackCtr>(shared_from_this());
+  auto self = sharedFromThisAs<HelpAndFeedbackCtr>();
   const double width = view()->bounds().width();
   const double height = view()->bounds().height();
 
@@ -76,7 +76,7 @@ void HelpAndFeedbackCtr::headerRereshing() {
 void HelpAndFeedbackCtr::initData() {
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<HelpAndFeedbackCtr>(shared_from_this()));
+    requestClient_->setDelegate(sharedFromThisAs<HelpAndFeedbackCtr>());
   }
   requestClient_->requestGetWithParameters(ContentLook::kServicesPath, {{"OPT", kOpt}});
 }
@@ -154,7 +154,7 @@ std::shared_ptr<ui::TableViewCell> HelpAndFeedbackCtr::tableViewCellForRowAtInde
   if (!cell) {
     cell = std::make_shared<HelpAndFeedbackCell>(ui::TableViewCellStyle::defaultStyle,
                                                  HelpAndFeedbackCell::kReuseIdentifier);
-    auto self = std::static_pointer_cast<HelpAndFeedbackCtr>(shared_from_this());
+    auto self = sharedFromThisAs<HelpAndFeedbackCtr>();
     cell->mainBtn()->addTarget(self, &HelpAndFeedbackCtr::buttonAction, ui::ControlEvents::touchUpInside);
     for (const auto& topic : cell->topicButtons())
       topic->addTarget(self, &HelpAndFeedbackCtr::buttonAction, ui::ControlEvents::touchUpInside);

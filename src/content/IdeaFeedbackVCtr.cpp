@@ -15,7 +15,7 @@ std::shared_ptr<IdeaFeedbackVCtr> IdeaFeedbackVCtr::create() {
 
 void IdeaFeedbackVCtr::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  std::weak_ptr<IdeaFeedbackVCtr> weak = std::static_pointer_cast<IdeaFeedbackVCtr>(shared_from_this());
+  std::weak_ptr<IdeaFeedbackVCtr> weak = sharedFromThisAs<IdeaFeedbackVCtr>();
   ContentLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->backClick();
   });
@@ -24,7 +24,7 @@ void IdeaFeedbackVCtr::viewDidLoad() {
 }
 
 void IdeaFeedbackVCtr::initContentView() {
-  auto self = std::static_pointer_cast<IdeaFeedbackVCtr>(shared_from_this());
+  auto self = sharedFromThisAs<IdeaFeedbackVCtr>();
   const double width = view()->bounds().width();
 
   // Behind everything: a tap beside the text closes the keyboard.
@@ -64,7 +64,7 @@ void IdeaFeedbackVCtr::cancelLogin() {
   }
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<IdeaFeedbackVCtr>(shared_from_this()));
+    requestClient_->setDelegate(sharedFromThisAs<IdeaFeedbackVCtr>());
   }
   // The request road escapes every value once; the text goes as the user wrote it.
   submitButton_->setEnabled(false);

@@ -27,8 +27,7 @@ void InfoNewsViewController::viewDidLoad() {
 }
 
 void InfoNewsViewController::initNavigationBar() {
-  std::weak_ptr<InfoNewsViewController> weak =
-      std::static_pointer_cast<InfoNewsViewController>(shared_from_this());
+  std::weak_ptr<InfoNewsViewController> weak = sharedFromThisAs<InfoNewsViewController>();
   ContentLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->backClick();
   });
@@ -83,7 +82,7 @@ void InfoNewsViewController::initData() {
   if (newsId_.empty()) return;
   if (!requestClient_) {
     requestClient_ = NetWorkClient::create();
-    requestClient_->setDelegate(std::static_pointer_cast<InfoNewsViewController>(shared_from_this()));
+    requestClient_->setDelegate(sharedFromThisAs<InfoNewsViewController>());
   }
   requestClient_->requestGetWithParameters(ContentLook::kServicesPath, {{"OPT", kOpt}, {"id", newsId_}});
 }

@@ -16,7 +16,7 @@ MyTaskVCtr::MyTaskVCtr()
 
 void MyTaskVCtr::viewDidLoad() {
   CardGridViewController::viewDidLoad();
-  std::weak_ptr<MyTaskVCtr> weak = std::static_pointer_cast<MyTaskVCtr>(shared_from_this());
+  std::weak_ptr<MyTaskVCtr> weak = sharedFromThisAs<MyTaskVCtr>();
   auto rules = ui::BarButtonItem::initWithTitleStyleTargetAction(
       kRulesButton, ui::BarButtonItem::Style::plain, [weak](ui::BarButtonItem&) {
         if (auto s = weak.lock()) s->limitMoney();
@@ -36,7 +36,7 @@ void MyTaskVCtr::fillCell(MyTaskCell& cell, const MyTeskModel& model) {
 void MyTaskVCtr::didSelectModel(const MyTeskModel& model) {
   // Only a completed task has a reward to claim, and a claim on its way is not sent twice.
   if (model.status != "1" || model.Id.empty() || isClaiming()) return;
-  std::weak_ptr<MyTaskVCtr> weak = std::static_pointer_cast<MyTaskVCtr>(shared_from_this());
+  std::weak_ptr<MyTaskVCtr> weak = sharedFromThisAs<MyTaskVCtr>();
   claimCall_ = ServiceCall::send(
       {{"OPT", kClaimOpt}, {"userId", UserInfoHolder::userInfo()->userId()}, {"userTaskId", model.Id}},
       {.answered =

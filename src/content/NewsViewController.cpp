@@ -21,7 +21,7 @@ void NewsViewController::viewDidLoad() {
   table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::none);
   table->setTableHeaderView(ui::View::create(ui::Rect(0, 0, table->bounds().width(), 15)));
   table->setBackgroundColor(ContentLook::sandColor());
-  std::weak_ptr<NewsViewController> weak = std::static_pointer_cast<NewsViewController>(shared_from_this());
+  std::weak_ptr<NewsViewController> weak = sharedFromThisAs<NewsViewController>();
   ContentLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->butClick();
   });
@@ -30,7 +30,7 @@ void NewsViewController::viewDidLoad() {
 }
 
 void NewsViewController::initView() {
-  std::weak_ptr<NewsViewController> weak = std::static_pointer_cast<NewsViewController>(shared_from_this());
+  std::weak_ptr<NewsViewController> weak = sharedFromThisAs<NewsViewController>();
   requestClient_ =
       PagedList::create({{"OPT", kOpt}, {"id", kNewsCategory}}, [weak](const Json& answer, long page) {
         auto self = weak.lock();

@@ -27,8 +27,7 @@ std::shared_ptr<SMDetailViewController> SMDetailViewController::create() {
 void SMDetailViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   status_ = kAt;
-  std::weak_ptr<SMDetailViewController> weak =
-      std::static_pointer_cast<SMDetailViewController>(shared_from_this());
+  std::weak_ptr<SMDetailViewController> weak = sharedFromThisAs<SMDetailViewController>();
   ContentLook::applyBar(*this, kTitle, [weak] {
     if (auto s = weak.lock()) s->backClick();
   });
@@ -38,7 +37,7 @@ void SMDetailViewController::viewDidLoad() {
 }
 
 void SMDetailViewController::initView() {
-  auto self = std::static_pointer_cast<SMDetailViewController>(shared_from_this());
+  auto self = sharedFromThisAs<SMDetailViewController>();
   const auto bounds = view()->bounds();
   titleLabel_ = ui::Label::create(ui::Rect(15, 75, 150, 30));
   titleLabel_->setFont(ui::Font::boldSystemFontOfSize(14));
@@ -101,9 +100,9 @@ void SMDetailViewController::btnClick(ui::Button& sender) {
       requset();
       return;
     case kDeleteTag:
-      deleteAlert_ = ui::AlertView::create(
-          kDeleteTitle, kDeleteMessage, std::static_pointer_cast<SMDetailViewController>(shared_from_this()),
-          std::nullopt, {kConfirm, kCancel});
+      deleteAlert_ =
+          ui::AlertView::create(kDeleteTitle, kDeleteMessage, sharedFromThisAs<SMDetailViewController>(),
+                                std::nullopt, {kConfirm, kCancel});
       deleteAlert_->show();
       return;
     default:
@@ -122,8 +121,7 @@ void SMDetailViewController::requset() {
     ui::MessageHUD::showErrorWithStatus(kNotLoggedIn);
     return;
   }
-  std::weak_ptr<SMDetailViewController> weak =
-      std::static_pointer_cast<SMDetailViewController>(shared_from_this());
+  std::weak_ptr<SMDetailViewController> weak = sharedFromThisAs<SMDetailViewController>();
   // Only the latest load counts: a newer one drops the one before.
   loadCall_ = ServiceCall::send({{"OPT", kLoadOpt},
                                  {"user_id", UserInfoHolder::userInfo()->userId()},
@@ -144,8 +142,7 @@ void SMDetailViewController::sendDelete() {
   }
   // Nothing shown yet, or a delete already on its way: there is nothing (more) to delete.
   if (id_.empty() || (deleteCall_ && !deleteCall_->isFinished())) return;
-  std::weak_ptr<SMDetailViewController> weak =
-      std::static_pointer_cast<SMDetailViewController>(shared_from_this());
+  std::weak_ptr<SMDetailViewController> weak = sharedFromThisAs<SMDetailViewController>();
   const auto done = [weak] {
     auto s = weak.lock();
     if (s) s->deleteBtn_->setEnabled(true);

@@ -52,7 +52,7 @@ void SolveMethodVCtr::viewDidLoad() {
 }
 
 void SolveMethodVCtr::initNavigationBar() {
-  std::weak_ptr<SolveMethodVCtr> weak = std::static_pointer_cast<SolveMethodVCtr>(shared_from_this());
+  std::weak_ptr<SolveMethodVCtr> weak = sharedFromThisAs<SolveMethodVCtr>();
   ContentLook::applyBar(*this, kTitle, [weak] {
     if (auto self = weak.lock()) self->butClick();
   });
@@ -101,7 +101,7 @@ void SolveMethodVCtr::initContentView() {
   scrollView_->setFrame(ui::Rect(0, 0, w, good->frame().maxY() + 20));
   view()->addSubview(scrollView_);
 
-  auto self = std::static_pointer_cast<SolveMethodVCtr>(shared_from_this());
+  auto self = sharedFromThisAs<SolveMethodVCtr>();
   callButton_ = ui::Button::create(ui::Rect(0, h - 45 - 64, w, 45));
   callButton_->setBackgroundColor(ContentLook::brandRed());
   callButton_->setTitleForState(kCallTitle, ui::ControlState::normal);

@@ -33,7 +33,7 @@ std::shared_ptr<SystemMessageViewController> SystemMessageViewController::create
 
 void SystemMessageViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<SystemMessageViewController>(shared_from_this());
+  auto self = sharedFromThisAs<SystemMessageViewController>();
   std::weak_ptr<SystemMessageViewController> weak = self;
   ContentLook::applyBar(*this, kTitle, [weak] {
     if (auto s = weak.lock()) s->backClick();
@@ -49,7 +49,7 @@ void SystemMessageViewController::viewDidLoad() {
 }
 
 void SystemMessageViewController::initView() {
-  auto self = std::static_pointer_cast<SystemMessageViewController>(shared_from_this());
+  auto self = sharedFromThisAs<SystemMessageViewController>();
   std::weak_ptr<SystemMessageViewController> weak = self;
   listView_ = ui::TableView::create(view()->bounds());
   listView_->setDataSource(self);
@@ -90,7 +90,7 @@ void SystemMessageViewController::initView() {
 }
 
 void SystemMessageViewController::buildBottomView() {
-  auto self = std::static_pointer_cast<SystemMessageViewController>(shared_from_this());
+  auto self = sharedFromThisAs<SystemMessageViewController>();
   const auto bounds = view()->bounds();
   bottomView_ = ui::View::create(ui::Rect(0, bounds.height(), bounds.width(), kBarHeight));
   bottomView_->setBackgroundColor(ContentLook::brandRed());
@@ -236,9 +236,8 @@ void SystemMessageViewController::markClick() {
   listView_->setUserInteractionEnabled(true);
   // Nothing chosen, nothing to mark: the sheet would only lead to an empty request.
   if (batchIds().empty()) return;
-  auto sheet =
-      ui::ActionSheet::create("", std::static_pointer_cast<SystemMessageViewController>(shared_from_this()),
-                              kCancelTitle, kMarkRead, {kMarkUnread});
+  auto sheet = ui::ActionSheet::create("", sharedFromThisAs<SystemMessageViewController>(), kCancelTitle,
+                                       kMarkRead, {kMarkUnread});
   sheet->showInView(view());
 }
 
@@ -265,9 +264,8 @@ void SystemMessageViewController::deleteClick() {
     ui::MessageHUD::showErrorWithStatus(kNothingToDelete);
     return;
   }
-  deleteAlert_ = ui::AlertView::create(
-      kDeleteTitle, message, std::static_pointer_cast<SystemMessageViewController>(shared_from_this()),
-      std::nullopt, {kConfirm, kCancelTitle});
+  deleteAlert_ = ui::AlertView::create(kDeleteTitle, message, sharedFromThisAs<SystemMessageViewController>(),
+                                       std::nullopt, {kConfirm, kCancelTitle});
   deleteAlert_->show();
 }
 
@@ -283,8 +281,7 @@ void SystemMessageViewController::sendBatch(Batch batch, std::vector<std::int64_
   const char* opt = batch == Batch::deleteRows ? kDeleteOpt
                     : batch == Batch::markRead ? kMarkReadOpt
                                                : kMarkUnreadOpt;
-  std::weak_ptr<SystemMessageViewController> weak =
-      std::static_pointer_cast<SystemMessageViewController>(shared_from_this());
+  std::weak_ptr<SystemMessageViewController> weak = sharedFromThisAs<SystemMessageViewController>();
   const auto done = [weak]() -> std::shared_ptr<SystemMessageViewController> {
     auto s = weak.lock();
     if (!s) return nullptr;
@@ -327,8 +324,7 @@ void SystemMessageViewController::batchAnswered(Batch batch, const std::vector<s
   ui::MessageHUD::showSuccessWithStatus(base::textOf(answer, "msg"));
   if (batch == Batch::deleteRows) return;
   // The server's own read states replace the local ones a moment later.
-  std::weak_ptr<SystemMessageViewController> weak =
-      std::static_pointer_cast<SystemMessageViewController>(shared_from_this());
+  std::weak_ptr<SystemMessageViewController> weak = sharedFromThisAs<SystemMessageViewController>();
   reloadTimer_ = base::RunLoop::main().schedule(kReloadAfterMark, false, [weak] {
     if (auto s = weak.lock()) s->pagedList_->headerRereshing();
   });
@@ -425,8 +421,7 @@ void SystemMessageViewController::tableViewCommitEditingStyleForRowAtIndexPath(
   const auto id = dataArrays_[static_cast<std::size_t>(indexPath.row)].messageId;
   if (!id || deletesInFlight_.contains(*id)) return;
   deletesInFlight_.insert(*id);
-  std::weak_ptr<SystemMessageViewController> weak =
-      std::static_pointer_cast<SystemMessageViewController>(shared_from_this());
+  std::weak_ptr<SystemMessageViewController> weak = sharedFromThisAs<SystemMessageViewController>();
   const std::int64_t messageId = *id;
   const auto done = [weak, messageId] {
     auto s = weak.lock();

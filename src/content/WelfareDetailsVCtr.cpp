@@ -29,7 +29,7 @@ std::shared_ptr<WelfareDetailsVCtr> WelfareDetailsVCtr::create() {
 
 void WelfareDetailsVCtr::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<WelfareDetailsVCtr>(shared_from_this());
+  auto self = sharedFromThisAs<WelfareDetailsVCtr>();
   std::weak_ptr<WelfareDetailsVCtr> weak = self;
   ContentLook::applyBar(*this, titleName_, [weak] {
     if (auto s = weak.lock()) s->butClick();
@@ -73,7 +73,7 @@ void WelfareDetailsVCtr::butClick() {
 
 void WelfareDetailsVCtr::requestData() {
   HudShortcuts::showMessageToView(kLoadingText, view());
-  std::weak_ptr<WelfareDetailsVCtr> weak = std::static_pointer_cast<WelfareDetailsVCtr>(shared_from_this());
+  std::weak_ptr<WelfareDetailsVCtr> weak = sharedFromThisAs<WelfareDetailsVCtr>();
   const auto hide = [weak] {
     if (auto s = weak.lock()) HudShortcuts::hideHUDForView(s->view());
   };
@@ -154,7 +154,7 @@ void WelfareDetailsVCtr::buttonSender() {
     return;
   }
   if (requestClient1_ && !requestClient1_->isFinished()) return;
-  std::weak_ptr<WelfareDetailsVCtr> weak = std::static_pointer_cast<WelfareDetailsVCtr>(shared_from_this());
+  std::weak_ptr<WelfareDetailsVCtr> weak = sharedFromThisAs<WelfareDetailsVCtr>();
   const auto done = [weak] {
     auto s = weak.lock();
     if (s) s->button_->setEnabled(true);

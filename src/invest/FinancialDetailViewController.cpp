@@ -83,7 +83,7 @@ void FinancialDetailViewController::viewWillDisappear(bool animated) {
 }
 
 void FinancialDetailViewController::initNVC() {
-  auto self = std::static_pointer_cast<FinancialDetailViewController>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialDetailViewController>();
   auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
       ui::BarButtonItem::targetAction(self, &FinancialDetailViewController::back));
@@ -105,8 +105,7 @@ void FinancialDetailViewController::back() {
 }
 
 void FinancialDetailViewController::initData() {
-  InvestCommon::send(requestClient_,
-                     std::static_pointer_cast<FinancialDetailViewController>(shared_from_this()),
+  InvestCommon::send(requestClient_, sharedFromThisAs<FinancialDetailViewController>(),
                      Params{{"OPT", "4004"}, {"borrowId", std::to_string(id_)}});
 }
 
@@ -154,7 +153,7 @@ void FinancialDetailViewController::createTableView() {
   if (tableView_) tableView_->removeFromSuperview();
   tableView_ =
       ui::TableView::create(ui::Rect(0, 0, screen.width, screen.height - 64 - 50), ui::TableViewStyle::plain);
-  auto self = std::static_pointer_cast<FinancialDetailViewController>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialDetailViewController>();
   tableView_->setDelegate(self);
   tableView_->setDataSource(self);
   view()->addSubview(tableView_);
@@ -181,7 +180,7 @@ void FinancialDetailViewController::createInvestmentView() {
   const double width = screenSize().width;
   if (investmentView_) investmentView_->removeFromSuperview();
   investmentView_ = ui::View::create(ui::Rect(0, view()->bounds().height() - 49, width, 49));
-  auto self = std::static_pointer_cast<FinancialDetailViewController>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialDetailViewController>();
   auto calculator = ui::Button::create(ui::Rect(0, 0, 50, 50));
   calculator->setImageForState(ui::Image::named("counter"), ui::ControlState::normal);
   calculator->setAccessibilityIdentifier("counter");
@@ -206,7 +205,7 @@ void FinancialDetailViewController::ImmediateInvestment() {
 
 void FinancialDetailViewController::Calculator() {
   if (!model_) return;
-  auto self = std::static_pointer_cast<FinancialDetailViewController>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialDetailViewController>();
   GestureRecognizerT_ = ui::TapGestureRecognizer::create();
   GestureRecognizerT_->addTarget(self, &FinancialDetailViewController::tap);
   // The calculator reads the rate and the term only.

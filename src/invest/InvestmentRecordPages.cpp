@@ -11,7 +11,7 @@ void DoingMoneyVCtr::didSelectRow(const RecordRow& row) {
     return;
   }
   if (status != 0) return;
-  auto sheet = ui::ActionSheet::create("", std::static_pointer_cast<DoingMoneyVCtr>(shared_from_this()));
+  auto sheet = ui::ActionSheet::create("", sharedFromThisAs<DoingMoneyVCtr>());
   sheet->setActionSheetStyle(ui::ActionSheetStyle::blackTranslucent);
   sheet->addButtonWithTitle(kTransfer);
   sheet->addButtonWithTitle(kDetail);

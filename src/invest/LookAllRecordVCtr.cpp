@@ -29,7 +29,7 @@ void LookAllRecordVCtr::viewDidLoad() {
   createTableView();
   createMenu();
 
-  std::weak_ptr<LookAllRecordVCtr> weak = std::static_pointer_cast<LookAllRecordVCtr>(shared_from_this());
+  std::weak_ptr<LookAllRecordVCtr> weak = sharedFromThisAs<LookAllRecordVCtr>();
   pagedList_ = PagedList::create({}, [weak](const Json& answer, long page) {
     auto self = weak.lock();
     return self && self->takePage(answer, page);
@@ -43,7 +43,7 @@ void LookAllRecordVCtr::viewDidLoad() {
 
 void LookAllRecordVCtr::createTableView() {
   tableView_ = RecordMenuScreen::addTable(*view(), LookAllRecordCell::kRowHeight);
-  auto self = std::static_pointer_cast<LookAllRecordVCtr>(shared_from_this());
+  auto self = sharedFromThisAs<LookAllRecordVCtr>();
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
 }
@@ -53,7 +53,7 @@ void LookAllRecordVCtr::createMenu() {
                                   std::end(RecordKinds::kByKindTitles));
   auto bar = RecordMenuScreen::addMenuBar(*view(), titles, static_cast<int>(index_));
   menu_ = bar.menu;
-  auto self = std::static_pointer_cast<LookAllRecordVCtr>(shared_from_this());
+  auto self = sharedFromThisAs<LookAllRecordVCtr>();
   menu_->setDelegate(self);
   bar.backButton->addTarget(self, &LookAllRecordVCtr::back, ui::ControlEvents::touchUpInside);
 }
@@ -82,7 +82,7 @@ bool LookAllRecordVCtr::requestData() {
     if (!awaitingLogin_) {
       awaitingLogin_ = true;
       // Offered once the current step (the screen's own opening, maybe) is over.
-      std::weak_ptr<LookAllRecordVCtr> weak = std::static_pointer_cast<LookAllRecordVCtr>(shared_from_this());
+      std::weak_ptr<LookAllRecordVCtr> weak = sharedFromThisAs<LookAllRecordVCtr>();
       base::RunLoop::main().post([weak] {
         if (auto self = weak.lock())
           self->presentInNavigation(ScreenFactory::make(ScreenFactory::Screen::login));
@@ -160,7 +160,7 @@ void LookAllRecordVCtr::tableViewDidSelectRowAtIndexPath(const std::shared_ptr<u
   if (status == 0 && row.offersTransfer()) {
     sheetBidId_ = row.rowIdValue();
     sheetInvestId_ = row.investIdValue();
-    auto sheet = ui::ActionSheet::create("", std::static_pointer_cast<LookAllRecordVCtr>(shared_from_this()));
+    auto sheet = ui::ActionSheet::create("", sharedFromThisAs<LookAllRecordVCtr>());
     sheet->setActionSheetStyle(ui::ActionSheetStyle::blackTranslucent);
     sheet->addButtonWithTitle("债权转让");
     sheet->addButtonWithTitle("标详情");

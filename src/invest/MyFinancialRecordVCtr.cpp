@@ -48,7 +48,7 @@ void MyFinancialRecordVCtr::initNavigationBar() {
   }
   auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(std::static_pointer_cast<MyFinancialRecordVCtr>(shared_from_this()),
+      ui::BarButtonItem::targetAction(sharedFromThisAs<MyFinancialRecordVCtr>(),
                                       &MyFinancialRecordVCtr::butClick));
   back->setTintColor(ui::Color::whiteColor());
   navigationItem()->setLeftBarButtonItem(back);
@@ -60,7 +60,7 @@ void MyFinancialRecordVCtr::setupScrollView() {
   const double sw = RowText::screenWidth(), sh = RowText::screenHeight();
   auto scroll = ui::ScrollView::create(ui::Rect(0, kTitleBarHeight, sw, sh - kTitleBarHeight));
   scroll->setPagingEnabled(true);
-  scroll->setDelegate(std::static_pointer_cast<MyFinancialRecordVCtr>(shared_from_this()));
+  scroll->setDelegate(sharedFromThisAs<MyFinancialRecordVCtr>());
   scroll->setContentSize(
       ui::Size{static_cast<double>(childViewControllers().size()) * scroll->frame().width(), 0});
   view()->addSubview(scroll);
@@ -76,7 +76,7 @@ void MyFinancialRecordVCtr::setupTitlesView() {
   const auto& children = childViewControllers();
   const double count = static_cast<double>(children.size());
   const double w = titles->frame().width() / count;
-  auto self = std::static_pointer_cast<MyFinancialRecordVCtr>(shared_from_this());
+  auto self = sharedFromThisAs<MyFinancialRecordVCtr>();
   titleButtons_ =
       TitledPages::titleButtons(children, w, kTitleBarHeight, ui::Color::rgb255(39, 39, 39), kRed);
   for (const auto& button : titleButtons_) {

@@ -16,7 +16,7 @@ void RecordListPage::viewDidLoad() {
 }
 
 void RecordListPage::initView() {
-  std::weak_ptr<RecordListPage> weak = std::static_pointer_cast<RecordListPage>(shared_from_this());
+  std::weak_ptr<RecordListPage> weak = sharedFromThisAs<RecordListPage>();
   // Every page asks for the records of the user of the one session record.
   pagedList_ = PagedList::create({{"OPT", kind_.opt}, {"id", UserInfoHolder::userInfo()->userId()}},
                                  [weak](const Json& answer, long page) {

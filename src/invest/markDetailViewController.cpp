@@ -73,7 +73,7 @@ void markDetailViewController::viewWillDisappear(bool animated) {
 }
 
 void markDetailViewController::initNVC() {
-  auto self = std::static_pointer_cast<markDetailViewController>(shared_from_this());
+  auto self = sharedFromThisAs<markDetailViewController>();
   auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
       ui::BarButtonItem::targetAction(self, &markDetailViewController::back));
@@ -89,7 +89,7 @@ void markDetailViewController::back() {
 }
 
 void markDetailViewController::initData() {
-  InvestCommon::send(requestClient_, std::static_pointer_cast<markDetailViewController>(shared_from_this()),
+  InvestCommon::send(requestClient_, sharedFromThisAs<markDetailViewController>(),
                      Params{{"OPT", "4002"}, {"borrowId", std::to_string(id_)}});
 }
 
@@ -98,7 +98,7 @@ void markDetailViewController::headerRereshing() {
 }
 
 void markDetailViewController::initView() {
-  auto self = std::static_pointer_cast<markDetailViewController>(shared_from_this());
+  auto self = sharedFromThisAs<markDetailViewController>();
   ui::RefreshHeader::addToScrollViewWithTargetAction(tableView_, self,
                                                      &markDetailViewController::headerRereshing)
       ->beginRefreshing();
@@ -112,7 +112,7 @@ void markDetailViewController::hiddenRefreshView() {
 
 void markDetailViewController::initButton() {
   const double width = screenSize().width;
-  auto self = std::static_pointer_cast<markDetailViewController>(shared_from_this());
+  auto self = sharedFromThisAs<markDetailViewController>();
   struct Tab {
     std::shared_ptr<ui::Button>& button;
     ui::Rect frame;
@@ -137,7 +137,7 @@ void markDetailViewController::initButton() {
 
 void markDetailViewController::createTableView() {
   const ui::Size screen = screenSize();
-  auto self = std::static_pointer_cast<markDetailViewController>(shared_from_this());
+  auto self = sharedFromThisAs<markDetailViewController>();
   std::weak_ptr<markDetailViewController> weak = self;
   auto swipe = [weak](unsigned direction) {
     return ui::SwipeGestureRecognizer::create(direction, [weak, direction](ui::GestureRecognizer&) {

@@ -53,7 +53,7 @@ void CreditorViewController::initNVC() {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
   view()->setBackgroundColor(ui::Color::rgb255(245, 240, 236));
-  auto self = std::static_pointer_cast<CreditorViewController>(shared_from_this());
+  auto self = sharedFromThisAs<CreditorViewController>();
   auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
       ui::BarButtonItem::targetAction(self, &CreditorViewController::back));
@@ -80,14 +80,14 @@ void CreditorViewController::createUI() {
 
 void CreditorViewController::createTableView() {
   tableView_ = DetailScreenParts::tabsTable(topView_->frame(), kCellIdentifier);
-  auto self = std::static_pointer_cast<CreditorViewController>(shared_from_this());
+  auto self = sharedFromThisAs<CreditorViewController>();
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
   view()->addSubview(tableView_);
 }
 
 void CreditorViewController::getData() {
-  InvestCommon::send(requestClient_, std::static_pointer_cast<CreditorViewController>(shared_from_this()),
+  InvestCommon::send(requestClient_, sharedFromThisAs<CreditorViewController>(),
                      Params{{"OPT", "5002"}, {"id", std::to_string(id_)}});
 }
 
@@ -130,7 +130,7 @@ void CreditorViewController::createInvestmentViewInternal() {
   investmentBar_ = DetailScreenParts::purchaseBar(*view());
   investmentButton_ = ui::Button::create(ui::Rect(0, 0, width, 49));
   investmentButton_->setTintColor(kRed);
-  investmentButton_->addTarget(std::static_pointer_cast<CreditorViewController>(shared_from_this()),
+  investmentButton_->addTarget(sharedFromThisAs<CreditorViewController>(),
                                &CreditorViewController::ImmediateInvestment,
                                ui::ControlEvents::touchUpInside);
   investmentBar_->addSubview(investmentButton_);

@@ -62,7 +62,7 @@ void FinancialTransferVCtr::initNavigationBar() {
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
-  auto self = std::static_pointer_cast<FinancialTransferVCtr>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialTransferVCtr>();
   auto cancel = ui::BarButtonItem::initWithTitleStyleTargetAction(
       kCancel, ui::BarButtonItem::Style::plain,
       ui::BarButtonItem::targetAction(self, &FinancialTransferVCtr::butClick));
@@ -76,7 +76,7 @@ void FinancialTransferVCtr::requestData() {
     ui::MessageHUD::showErrorWithStatus(kLoginFirst);
     return;
   }
-  InvestCommon::send(requestClient_, std::static_pointer_cast<FinancialTransferVCtr>(shared_from_this()),
+  InvestCommon::send(requestClient_, sharedFromThisAs<FinancialTransferVCtr>(),
                      Params{{"OPT", "3002"}, {"investId", std::to_string(id_)}});
 }
 
@@ -92,7 +92,7 @@ void FinancialTransferVCtr::submitAccountInfo() {
   const auto user = UserInfoHolder::userInfo();
   // The title goes escaped for an address; the request road escapes every value once more, so the
   // server, after decoding the address, reads it escaped once, as it expects.
-  InvestCommon::send(requestClient1_, std::static_pointer_cast<FinancialTransferVCtr>(shared_from_this()),
+  InvestCommon::send(requestClient1_, sharedFromThisAs<FinancialTransferVCtr>(),
                      Params{{"OPT", "3003"},
                             {"transferTitle", base::escapeRFC2396(titleName_)},
                             {"transferPrice", titleName1_},
@@ -197,7 +197,7 @@ void FinancialTransferVCtr::AddThirdView() {
   submitButton_->setBackgroundColor(ui::Color::rgb255(191, 46, 46));
   submitButton_->setTitleForState(kSubmit, ui::ControlState::normal);
   submitButton_->setTitleColorForState(ui::Color::whiteColor(), ui::ControlState::normal);
-  submitButton_->addTarget(std::static_pointer_cast<FinancialTransferVCtr>(shared_from_this()),
+  submitButton_->addTarget(sharedFromThisAs<FinancialTransferVCtr>(),
                            &FinancialTransferVCtr::submitAccountInfo, ui::ControlEvents::touchUpInside);
   submitButton_->setEnabled(!submitting_);
   view()->addSubview(submitButton_);

@@ -49,7 +49,7 @@ void FinancialViewController::viewDidLoad() {
 
 void FinancialViewController::createTableView() {
   const ui::Size screen = screenSize();
-  auto self = std::static_pointer_cast<FinancialViewController>(shared_from_this());
+  auto self = sharedFromThisAs<FinancialViewController>();
   financialtableView_ =
       ui::TableView::create(ui::Rect(0, 0, screen.width, screen.height - 64), ui::TableViewStyle::plain);
   TheTransferTableView_ =
@@ -66,8 +66,7 @@ void FinancialViewController::createTableView() {
 }
 
 void FinancialViewController::initView() {
-  std::weak_ptr<FinancialViewController> weak =
-      std::static_pointer_cast<FinancialViewController>(shared_from_this());
+  std::weak_ptr<FinancialViewController> weak = sharedFromThisAs<FinancialViewController>();
   products_ = PagedList::create({{"OPT", "4001"}}, [weak](const Json& answer, long page) {
     auto self = weak.lock();
     return self && self->takeProducts(answer, page);
@@ -119,7 +118,7 @@ void FinancialViewController::createSegmentd() {
   segmentd_->layer().setCornerRadius(4.5);
   segmentd_->layer().setBorderWidth(1);
   segmentd_->layer().setBorderColor(kSwitchRed);
-  segmentd_->addTarget(std::static_pointer_cast<FinancialViewController>(shared_from_this()),
+  segmentd_->addTarget(sharedFromThisAs<FinancialViewController>(),
                        &FinancialViewController::indexDidChangeSegmentd, ui::ControlEvents::valueChanged);
   navigationItem()->setTitleView(segmentd_);
 }

@@ -70,7 +70,7 @@ void TheTransferViewController::initNVC() {
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(15));
   }
-  auto self = std::static_pointer_cast<TheTransferViewController>(shared_from_this());
+  auto self = sharedFromThisAs<TheTransferViewController>();
   auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
       ui::BarButtonItem::targetAction(self, &TheTransferViewController::back));
@@ -83,7 +83,7 @@ void TheTransferViewController::back() {
 }
 
 void TheTransferViewController::initData() {
-  InvestCommon::send(requestClient_, std::static_pointer_cast<TheTransferViewController>(shared_from_this()),
+  InvestCommon::send(requestClient_, sharedFromThisAs<TheTransferViewController>(),
                      Params{{"OPT", "5002"}, {"id", std::to_string(id_)}});
 }
 
@@ -150,7 +150,7 @@ void TheTransferViewController::createTableView() {
   if (tableView_) tableView_->removeFromSuperview();
   tableView_ =
       ui::TableView::create(ui::Rect(0, 0, screen.width, screen.height - 114), ui::TableViewStyle::plain);
-  auto self = std::static_pointer_cast<TheTransferViewController>(shared_from_this());
+  auto self = sharedFromThisAs<TheTransferViewController>();
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
   view()->addSubview(tableView_);
@@ -163,7 +163,7 @@ void TheTransferViewController::createInvestmentView() {
   if (investmentView_) investmentView_->removeFromSuperview();
   investmentView_ = ui::View::create(ui::Rect(0, view()->bounds().height() - 49, width, 49));
   investmentButton_ = ui::Button::create(ui::Rect(0, 0, width, 50));
-  investmentButton_->addTarget(std::static_pointer_cast<TheTransferViewController>(shared_from_this()),
+  investmentButton_->addTarget(sharedFromThisAs<TheTransferViewController>(),
                                &TheTransferViewController::ImmediateInvestment,
                                ui::ControlEvents::touchUpInside);
   investmentView_->addSubview(investmentButton_);

@@ -70,7 +70,7 @@ void TransferViewController::initNavigationBar() {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
   view()->setBackgroundColor(ui::Color::rgb255(245, 240, 236));
-  auto self = std::static_pointer_cast<TransferViewController>(shared_from_this());
+  auto self = sharedFromThisAs<TransferViewController>();
   auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
       ui::BarButtonItem::targetAction(self, &TransferViewController::butClick));
@@ -156,7 +156,7 @@ std::shared_ptr<ui::Label> TransferViewController::discountRateViewWithFrame(con
   label->layer().setCornerRadius(15);
   label->setClipsToBounds(true);
   label->setUserInteractionEnabled(true);
-  auto self = std::static_pointer_cast<TransferViewController>(shared_from_this());
+  auto self = sharedFromThisAs<TransferViewController>();
   const auto stepButton = [&](const char* title, double x, void (TransferViewController::*action)()) {
     auto button = ui::Button::create(ui::Rect(x, 2, 26, 26));
     button->setBackgroundColor(ui::Color::whiteColor());

@@ -90,7 +90,7 @@ void HMPopMenu::showInRect(const ui::Rect& rect) {
 }
 
 void HMPopMenu::dismiss() {
-  auto protector = std::static_pointer_cast<HMPopMenu>(shared_from_this());
+  auto protector = sharedFromThisAs<HMPopMenu>();
   if (auto delegate = delegate_.lock()) delegate->popMenuDidDismissed(protector);
   removeFromSuperview();
 }

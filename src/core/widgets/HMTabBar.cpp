@@ -29,14 +29,13 @@ void HMTabBar::setupPlusButton() {
                                ui::ControlState::normal);
   plusButton->setImageForState(UIImageExtension::imageWithName("tabbar_compose_icon_add_highlighted"),
                                ui::ControlState::highlighted);
-  plusButton->addTarget(std::static_pointer_cast<HMTabBar>(shared_from_this()), &HMTabBar::plusClick,
-                        ui::ControlEvents::touchUpInside);
+  plusButton->addTarget(sharedFromThisAs<HMTabBar>(), &HMTabBar::plusClick, ui::ControlEvents::touchUpInside);
   addSubview(plusButton);
   plusButton_ = plusButton;
 }
 
 void HMTabBar::plusClick() {
-  auto protector = std::static_pointer_cast<HMTabBar>(shared_from_this());
+  auto protector = sharedFromThisAs<HMTabBar>();
   if (auto delegate = tabBarDelegate_.lock()) delegate->tabBarDidClickedPlusButton(protector);
 }
 

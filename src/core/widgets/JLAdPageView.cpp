@@ -14,7 +14,7 @@ JLAdPageView::JLAdPageView(ui::Rect frame) : View(frame) {}
 
 void JLAdPageView::setImageArray(std::vector<std::string> images) {
   imageArray_ = std::move(images);
-  auto self = std::static_pointer_cast<JLAdPageView>(shared_from_this());
+  auto self = sharedFromThisAs<JLAdPageView>();
 
   if (scrollView_) scrollView_->removeFromSuperview();
   if (pageControl_) pageControl_->removeFromSuperview();

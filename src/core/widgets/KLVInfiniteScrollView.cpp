@@ -133,7 +133,7 @@ KLVInfiniteScrollView::KLVInfiniteScrollView(ui::Rect frame) : View(frame) {}
 KLVInfiniteScrollView::~KLVInfiniteScrollView() = default;
 
 void KLVInfiniteScrollView::setUp() {
-  auto self = std::static_pointer_cast<KLVInfiniteScrollView>(shared_from_this());
+  auto self = sharedFromThisAs<KLVInfiniteScrollView>();
 
   flowLayout_.itemSize = frame().size;
   flowLayout_.minimumLineSpacing = 0;
@@ -338,7 +338,7 @@ void KLVInfiniteScrollView::scrollToPageAtIndexAnimation(int index, bool animate
   collectionView_->setContentOffsetAnimated(offsetForItem(index + kRepeat * itemCount_), animated);
   updateTitles();
   if (auto d = delegate()) {
-    auto self = std::static_pointer_cast<KLVInfiniteScrollView>(shared_from_this());
+    auto self = sharedFromThisAs<KLVInfiniteScrollView>();
     d->infiniteScrollViewDidScrollToIndex(self, index);
   }
 }
@@ -416,7 +416,7 @@ void KLVInfiniteScrollView::configureCell(KLVInfiniteScrollViewCell& cell, int i
 
 void KLVInfiniteScrollView::didSelectItem() {
   if (totalItemsCount_ == 0) return;
-  auto self = std::static_pointer_cast<KLVInfiniteScrollView>(shared_from_this());
+  auto self = sharedFromThisAs<KLVInfiniteScrollView>();
   const int index = currentPageIndex();
   if (auto d = delegate()) d->infiniteScrollViewDidSelectItemAtIndex(self, index);
   if (scrollViewDidSelectBlock_) scrollViewDidSelectBlock_(*self, index);
@@ -453,7 +453,7 @@ void KLVInfiniteScrollView::scrollViewDidEndDecelerating(const std::shared_ptr<u
   if (scrollView != collectionView_) return;
   updateTitles();
   if (auto d = delegate()) {
-    auto self = std::static_pointer_cast<KLVInfiniteScrollView>(shared_from_this());
+    auto self = sharedFromThisAs<KLVInfiniteScrollView>();
     d->infiniteScrollViewDidScrollToIndex(self, currentPageIndex());
   }
 }

@@ -126,7 +126,7 @@ std::shared_ptr<PDQPullDownMenu> PDQPullDownMenu::initWithArraySelectedColorAddS
 }
 
 std::shared_ptr<PDQPullDownMenu> PDQPullDownMenu::self() {
-  return std::static_pointer_cast<PDQPullDownMenu>(shared_from_this());
+  return sharedFromThisAs<PDQPullDownMenu>();
 }
 
 void PDQPullDownMenu::setUpWithArray(Columns array, const ui::Color& selectedColor, int addSelect) {

@@ -163,8 +163,7 @@ class CameraViewController : public ui::ViewController {
     if (CaptureDevice::authorizationStatusForMediaType(MediaType::video) !=
         AuthorizationStatus::notDetermined)
       return;
-    auto weak = std::weak_ptr<CameraViewController>(
-        std::static_pointer_cast<CameraViewController>(shared_from_this()));
+    auto weak = std::weak_ptr<CameraViewController>(sharedFromThisAs<CameraViewController>());
     CaptureDevice::requestAccessForMediaTypeCompletionHandler(MediaType::video, [weak](bool) {
       if (auto self = weak.lock()) self->refresh();
     });
@@ -221,7 +220,7 @@ void ImagePickerController::setCameraPicture(std::shared_ptr<ui::Image> picture)
 
 void ImagePickerController::setSourceType(ImagePickerControllerSourceType type) {
   sourceType_ = type;
-  auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  auto self = sharedFromThisAs<ImagePickerController>();
   std::shared_ptr<ui::ViewController> root;
   if (type == ImagePickerControllerSourceType::camera) {
     root = make<CameraViewController>(self);
@@ -246,7 +245,7 @@ void ImagePickerController::choosePicture(std::shared_ptr<ui::Image> picture, co
     return;
   }
   pendingName_ = name;
-  auto self = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+  auto self = sharedFromThisAs<ImagePickerController>();
   pushViewControllerAnimated(make<CropViewController>(self, std::move(picture)), true);
 }
 

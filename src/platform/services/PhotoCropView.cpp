@@ -32,7 +32,7 @@ void PhotoCropView::setUp(std::shared_ptr<ui::Image> image) {
   border_->setUserInteractionEnabled(false);
   addSubview(border_);
 
-  std::weak_ptr<PhotoCropView> weak = std::static_pointer_cast<PhotoCropView>(shared_from_this());
+  std::weak_ptr<PhotoCropView> weak = sharedFromThisAs<PhotoCropView>();
   addGestureRecognizer(ui::PanGestureRecognizer::create([weak](ui::GestureRecognizer& g) {
     auto self = weak.lock();
     if (!self) return;

@@ -67,12 +67,11 @@ void QRCodeReaderViewController::viewDidLoad() {
   cancelButton_->setTitleForState(cancelButtonTitle_, ui::ControlState::normal);
   cancelButton_->setTitleColorForState(ui::Color::whiteColor(), ui::ControlState::normal);
   cancelButton_->setTitleColorForState(ui::Color::grayColor(), ui::ControlState::highlighted);
-  cancelButton_->addTarget(std::static_pointer_cast<QRCodeReaderViewController>(shared_from_this()),
+  cancelButton_->addTarget(sharedFromThisAs<QRCodeReaderViewController>(),
                            &QRCodeReaderViewController::cancelAction, ui::ControlEvents::touchUpInside);
   root->addSubview(cancelButton_);
 
-  std::weak_ptr<QRCodeReaderViewController> weak =
-      std::static_pointer_cast<QRCodeReaderViewController>(shared_from_this());
+  std::weak_ptr<QRCodeReaderViewController> weak = sharedFromThisAs<QRCodeReaderViewController>();
   orientationObserver_ = base::NotificationCenter::defaultCenter().observe(
       kDeviceOrientationDidChangeNotification, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->cameraView_->setNeedsDisplay();

@@ -123,7 +123,7 @@ void ShareSheet::build(const ShareContent& content, double width) {
   y += kPadding;
 
   // The targets sit in equal shares of the width, each a round button with its name under it.
-  std::weak_ptr<ShareSheet> weak = std::static_pointer_cast<ShareSheet>(shared_from_this());
+  std::weak_ptr<ShareSheet> weak = sharedFromThisAs<ShareSheet>();
   const double share = targets_.empty() ? width : width / static_cast<double>(targets_.size());
   for (std::size_t i = 0; i < targets_.size(); ++i) {
     const SharePlatform target = targets_[i];

@@ -156,7 +156,7 @@ void ActionSheet::rebuild() {
 }
 
 void ActionSheet::showInView(const std::shared_ptr<View>& view) {
-  auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
+  auto self = sharedFromThisAs<ActionSheet>();
   auto& sheets = shown();
   if (std::find(sheets.begin(), sheets.end(), self) != sheets.end()) return;
   sheets.push_back(self);
@@ -174,13 +174,13 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
 
 void ActionSheet::clickButtonAtIndex(int index) {
   if (index < 0 || index >= numberOfButtons()) return;
-  auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
+  auto self = sharedFromThisAs<ActionSheet>();
   if (auto d = delegate()) d->actionSheetClickedButtonAtIndex(*this, index);
   dismissWithClickedButtonIndexAnimated(index, true);
 }
 
 void ActionSheet::dismissWithClickedButtonIndexAnimated(int buttonIndex, bool animated) {
-  auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
+  auto self = sharedFromThisAs<ActionSheet>();
   auto& sheets = shown();
   if (std::find(sheets.begin(), sheets.end(), self) == sheets.end()) return;
   if (auto d = delegate()) d->actionSheetWillDismissWithButtonIndex(*this, buttonIndex);

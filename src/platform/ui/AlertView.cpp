@@ -192,14 +192,14 @@ void AlertView::detachFromScreen() {
 }
 
 void AlertView::presentNow() {
-  auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+  auto self = sharedFromThisAs<AlertView>();
   if (auto d = delegate()) d->willPresentAlertView(*this);
   attachToScreen();
   if (auto d = delegate()) d->didPresentAlertView(*this);
 }
 
 void AlertView::show() {
-  auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+  auto self = sharedFromThisAs<AlertView>();
   auto& alerts = queue();
   if (std::find(alerts.begin(), alerts.end(), self) != alerts.end()) return;
   alerts.push_back(self);
@@ -208,13 +208,13 @@ void AlertView::show() {
 
 void AlertView::clickButtonAtIndex(int index) {
   if (index < 0 || index >= numberOfButtons()) return;
-  auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+  auto self = sharedFromThisAs<AlertView>();
   if (auto d = delegate()) d->alertViewClickedButtonAtIndex(*this, index);
   dismissWithClickedButtonIndexAnimated(index, true);
 }
 
 void AlertView::dismissWithClickedButtonIndexAnimated(int buttonIndex, bool animated) {
-  auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+  auto self = sharedFromThisAs<AlertView>();
   auto& alerts = queue();
   auto it = std::find(alerts.begin(), alerts.end(), self);
   if (it == alerts.end()) return;

@@ -28,7 +28,7 @@ void RefreshView::attach(const std::shared_ptr<ScrollView>& scrollView) {
   // The content can be pulled past its ends even when it is shorter than the view.
   scrollView->setAlwaysBounceVertical(true);
   scrollView->addSubview(shared_from_this());
-  scrollView->addObserver(std::static_pointer_cast<RefreshView>(shared_from_this()));
+  scrollView->addObserver(sharedFromThisAs<RefreshView>());
   place(*scrollView);
 }
 

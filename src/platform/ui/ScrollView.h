@@ -143,7 +143,7 @@ class ScrollView : public View {
   static constexpr double kScrollAnimationDuration = 0.3;
 
  protected:
-  std::shared_ptr<ScrollView> self() { return std::static_pointer_cast<ScrollView>(shared_from_this()); }
+  std::shared_ptr<ScrollView> self() { return sharedFromThisAs<ScrollView>(); }
   // Called after each change of the offset, before the delegate hears of it.
   virtual void contentOffsetDidChange() {}
 

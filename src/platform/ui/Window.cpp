@@ -79,8 +79,8 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKeyWindow() {
-  Application::shared().registerWindow(std::static_pointer_cast<Window>(shared_from_this()));
-  Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
+  Application::shared().registerWindow(sharedFromThisAs<Window>());
+  Application::shared().setKeyWindow(sharedFromThisAs<Window>());
 }
 
 bool Window::isKeyWindow() const {
