@@ -2,6 +2,7 @@
 // home page's answer from the loopback server, then a normal exit.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <thread>

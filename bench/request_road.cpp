@@ -2,6 +2,7 @@
 // its delegate's success callback over loopback, against a plain libcurl GET of the same address.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 // test costs on loopback (a fresh connection each time, as the stand-in serves one request per connection).
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -1,5 +1,6 @@
 // Cost of the value readers on a product row as the server sends it: numbers and texts mixed.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/base/value.h"
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Json.h"
 
 // The entry every target defines; libFuzzer calls it, and so does the replay program of the test suite.

@@ -1,5 +1,7 @@
 // An answer body as the network layer decodes it, then every model the investing and transfer screens
 // fill from such an answer, read back through their accessors as the rows do.
+#include <nlohmann/json.hpp>
+
 #include "FuzzInput.h"
 #include "core/api/ServerReply.h"
 #include "invest/BorrowIDModel.h"

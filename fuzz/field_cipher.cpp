@@ -1,5 +1,7 @@
 // The field cipher on any input a user can type: it enciphers or refuses, and what it gives is the
 // hexadecimal text the server expects, which deciphers to the same text.
+#include <nlohmann/json.hpp>
+
 #include "FuzzInput.h"
 #include "core/api/FieldEncryption.h"
 #include "core/api/NSStringEncryptDES.h"

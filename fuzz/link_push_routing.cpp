@@ -3,6 +3,8 @@
 // the link, or the payload's JSON.
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzInput.h"
 #include "core/session/ZHttpService.h"
 #include "platform/base/Clock.h"

@@ -1,5 +1,6 @@
 // The picture decoder on any bytes a server or the disk cache hands it.
 #include "FuzzInput.h"
+
 #include "platform/ui/Image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

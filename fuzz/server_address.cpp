@@ -1,6 +1,8 @@
 // The checked join of a server's image or page path onto the API base address: whatever the server
 // sends, the result is empty, the text itself when it is an absolute http(s) address, or an address on
 // the API's own host.
+#include <nlohmann/json.hpp>
+
 #include "FuzzInput.h"
 #include "core/api/ServerAddress.h"
 #include "platform/base/BuildSettings.h"

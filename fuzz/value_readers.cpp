@@ -1,5 +1,7 @@
 // Every value reader, on the input taken as a text the server sent and, when it is JSON, on the
 // document and each of its members.
+#include <nlohmann/json.hpp>
+
 #include "FuzzInput.h"
 #include "platform/base/value.h"
 

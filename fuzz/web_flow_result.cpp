@@ -1,5 +1,7 @@
 // The money pages' result signal: the address a page sends the web view to, checked against the API
 // origin and read for its code and message. The first line of the input is the API base address.
+#include <nlohmann/json.hpp>
+
 #include "FuzzInput.h"
 #include "shell/WebFlowResult.h"
 

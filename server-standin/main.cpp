@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/BuildSettings.h"
 #include "server-standin/Server.h"
 

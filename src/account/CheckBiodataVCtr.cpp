@@ -1,5 +1,7 @@
 #include "account/CheckBiodataVCtr.h"
 
+#include <nlohmann/json.hpp>
+
 #include "account/CheckBiodataCell.h"
 #include "account/MemberLook.h"
 #include "core/session/UserInfo.h"

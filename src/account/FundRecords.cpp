@@ -1,5 +1,7 @@
 #include "account/FundRecords.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/widgets/NoDataView.h"
 #include "platform/base/value.h"
 #include "platform/ui/Color.h"

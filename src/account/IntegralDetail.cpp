@@ -1,5 +1,7 @@
 #include "account/IntegralDetail.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/widgets/NSStringDate.h"
 #include "platform/base/value.h"
 

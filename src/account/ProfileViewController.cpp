@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "account/MemberLook.h"
 #include "account/NowInvestMoneyVCtr.h"
 #include "account/OptionsController.h"

@@ -1,5 +1,7 @@
 #include "account/QuendalRecordLists.h"
 
+#include <nlohmann/json.hpp>
+
 #include "account/MemberLook.h"
 #include "account/QuendalMoneyOneCell.h"
 #include "core/widgets/NoDataView.h"

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "core/api/FieldEncryption.h"
 #include "core/api/ServerReply.h"
 #include "platform/base/BuildSettings.h"

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Json.h"
 
 // A script of the program's headless mode: one driver command a line, read whole before anything runs

@@ -1,5 +1,7 @@
 #include "borrow/AccountInfo.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/value.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "content/AllHelpDetailsVCtr.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/ContentLook.h"
 #include "content/ItemId.h"
 #include "core/api/ServerAddress.h"

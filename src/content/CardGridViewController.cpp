@@ -1,5 +1,7 @@
 #include "content/CardGridViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/ContentLook.h"
 #include "core/api/ServerReply.h"
 #include "core/session/UserInfo.h"

@@ -1,5 +1,7 @@
 #include "content/HelpAndFeedbackCtr.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/AllHelpDetailsVCtr.h"
 #include "content/ContentLook.h"
 #include "content/HelpAndFeedbackCell.h"

@@ -1,5 +1,7 @@
 #include "content/HelpAndFeedbackModel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/ItemId.h"
 #include "platform/base/value.h"
 

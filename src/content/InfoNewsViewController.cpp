@@ -1,5 +1,7 @@
 #include "content/InfoNewsViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/ArticleHtml.h"
 #include "content/ContentLook.h"
 #include "core/api/ServerReply.h"

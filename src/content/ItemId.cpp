@@ -1,5 +1,7 @@
 #include "content/ItemId.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/value.h"
 
 std::optional<int> itemIdOf(const Json& item) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Clock.h"
 #include "platform/base/value.h"
 #include "platform/ui/Font.h"

@@ -1,5 +1,7 @@
 #include "content/NewsViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/ActiveCell.h"
 #include "content/ContentLook.h"
 #include "core/api/ServerReply.h"

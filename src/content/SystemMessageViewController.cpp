@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "content/ContentLook.h"
 #include "content/SMDetailViewController.h"
 #include "core/api/ServerReply.h"

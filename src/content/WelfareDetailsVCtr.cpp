@@ -1,5 +1,7 @@
 #include "content/WelfareDetailsVCtr.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/ContentLook.h"
 #include "core/api/ServerAddress.h"
 #include "core/api/ServerReply.h"

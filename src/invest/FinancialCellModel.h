@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Json.h"
 
 // One loan product as the product lists show it. Server-key fields carry the item's values exactly as

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Json.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "invest/KeyValueRecord.h"
 
 // The product of the detail answer ("4004"). `period` and `period_unit` may come as numbers or numeric

@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Json.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"

@@ -1,5 +1,7 @@
 #include "invest/FinancialTwoViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"
 #include "platform/ui/ImageView.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
 #include "platform/base/Json.h"

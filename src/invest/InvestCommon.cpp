@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "core/api/NetWorkClient.h"
 #include "core/api/ServerAddress.h"
 #include "core/api/ServerReply.h"

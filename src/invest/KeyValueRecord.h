@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Json.h"
 
 // The records of the investing answers are filled by key: each key of a dictionary that names a field

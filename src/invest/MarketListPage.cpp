@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "invest/RowText.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/value.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "invest/LookAllRecordModel.h"
 #include "platform/base/Json.h"
 

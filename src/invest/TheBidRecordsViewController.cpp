@@ -1,5 +1,7 @@
 #include "invest/TheBidRecordsViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/api/ServerReply.h"
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"

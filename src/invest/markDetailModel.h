@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "invest/KeyValueRecord.h"
 
 // The borrower of a loan's information, and one entry of its description: a text (type 0), a picture

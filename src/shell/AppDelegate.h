@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
 #include "core/session/UserInfo.h"

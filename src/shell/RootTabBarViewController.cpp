@@ -120,7 +120,7 @@ void RootTabBarViewController::itemButtonTappedAtIndex(unsigned index) {
 }
 
 void RootTabBarViewController::tongzhi(const base::Notification& notification) {
-  info_ = notification.userInfo;
+  info_ = notification.userInfo();
   // A second payload within the delay replaces the first, and both routings then carry the newer one.
   std::weak_ptr<ui::ViewController> weak = weak_from_this();
   base::RunLoop::main().after(kLaunchPushDelay, [weak] {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/widgets/HMTabBar.h"
 #include "platform/base/Json.h"
 #include "platform/base/NotificationCenter.h"

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
 #include "platform/base/Json.h"

@@ -1,5 +1,7 @@
 #include "transfer/FinancialTransferVCtr.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/api/ServerReply.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Json.h"
 
 // One claim offered for transfer, as the transfer market lists it. Texts and the loan id are kept as

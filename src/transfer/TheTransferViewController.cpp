@@ -1,5 +1,7 @@
 #include "transfer/TheTransferViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/api/ServerReply.h"
 #include "core/widgets/HudShortcuts.h"
 #include "invest/DetailScreenParts.h"

@@ -1,5 +1,7 @@
 #include "user/MemberProtocolViewController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/api/ServerReply.h"
 #include "core/widgets/ColorTools.h"
 #include "platform/ui/MessageHUD.h"

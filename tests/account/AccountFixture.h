@@ -49,7 +49,9 @@ class AccountFixture : public UserScreenFixture {
     tabBar_->setSelectedIndex(2);
     window_ = showInWindow(tabBar_);
     driver().runUntilIdle();
-    if (refreshes > 0) EXPECT_TRUE(waitForRequests("1009", refreshes));
+    if (refreshes > 0) {
+      EXPECT_TRUE(waitForRequests("1009", refreshes));
+    }
     auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(tabBar_->selectedViewController());
     return navigation
                ? std::dynamic_pointer_cast<ProfileViewController>(navigation->viewControllers().front())

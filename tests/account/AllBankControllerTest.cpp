@@ -1,6 +1,7 @@
 #include "account/AllBankController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "account/MoneyFixture.h"
 

@@ -1,6 +1,7 @@
 #include "account/CanUseMoneyCtr.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "account/IncomeAndPayCtr.h"
 #include "account/MoneyFixture.h"

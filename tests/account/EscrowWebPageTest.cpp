@@ -1,6 +1,7 @@
 #include "account/EscrowWebPage.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "account/AllBankController.h"
 #include "account/MoneyFixture.h"

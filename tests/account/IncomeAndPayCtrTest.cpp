@@ -1,6 +1,7 @@
 #include "account/IncomeAndPayCtr.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "account/MoneyFixture.h"
 #include "platform/ui/Button.h"

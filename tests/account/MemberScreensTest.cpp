@@ -1,6 +1,7 @@
 #include "account/MemberScreens.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "account/CheckBiodataVCtr.h"
 #include "account/CreditGradeVCtr.h"

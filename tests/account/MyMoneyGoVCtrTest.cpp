@@ -1,6 +1,7 @@
 #include "account/MyMoneyGoVCtr.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "account/MoneyFixture.h"
 #include "account/MoneyGoListPage.h"

@@ -166,7 +166,9 @@ TEST_F(QuendalMoneyVCtrTest, RecordRowsShowTheirKindAndAmount) {
     cell.buildModel(*model);
     EXPECT_EQ(cell.titleLabel()->text(), c.kind);
     EXPECT_EQ(cell.money()->text(), c.amount);
-    if (*c.amount) EXPECT_EQ(cell.money()->textColor(), c.colour);
+    if (*c.amount) {
+      EXPECT_EQ(cell.money()->textColor(), c.colour);
+    }
     EXPECT_EQ(cell.time()->text(), "2026-12-01 10:00");
     EXPECT_EQ(cell.subTitle()->text(), "投资奖励");
   }

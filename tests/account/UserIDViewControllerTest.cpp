@@ -1,6 +1,7 @@
 #include "account/UserIDViewController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>

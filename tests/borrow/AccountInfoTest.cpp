@@ -1,6 +1,7 @@
 #include "borrow/AccountInfo.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "borrow/ChattelMortgageVCtr.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "borrow/BorrowFixture.h"
 

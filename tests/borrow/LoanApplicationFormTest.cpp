@@ -1,6 +1,7 @@
 #include "borrow/LoanApplicationForm.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "borrow/BorrowFixture.h"
 #include "borrow/ChattelMortgageVCtr.h"

@@ -1,6 +1,7 @@
 #include "borrow/PropertyMortgageVCtr.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "borrow/BorrowFixture.h"
 

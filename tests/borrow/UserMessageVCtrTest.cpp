@@ -1,6 +1,7 @@
 #include "borrow/UserMessageVCtr.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "borrow/BorrowFixture.h"
 #include "borrow/BorrowMoneyVCtr.h"

@@ -17,7 +17,9 @@ class SystemMessageViewControllerTest : public support::MessageFixture {
   void open(bool loggedIn = true) {
     if (loggedIn) logInAs("10086");
     box_ = present(SystemMessageViewController::create());
-    if (loggedIn) ASSERT_TRUE(waitForRequests("81"));
+    if (loggedIn) {
+      ASSERT_TRUE(waitForRequests("81"));
+    }
   }
   std::vector<std::string> titles() const {
     std::vector<std::string> out;
@@ -163,13 +165,19 @@ TEST_F(SystemMessageViewControllerTest, SelectedRowsAreDeletedOnlyWhenTheServerC
     ASSERT_TRUE(driver().tapAlertButton("确定"));
     // Until the server has answered, the rows stay and the bar's actions are off.
     EXPECT_EQ(box_->dataArrays().size(), 10u);
-    if (c.reachable) EXPECT_FALSE(driver().tryTap("deleteBtn"));
+    if (c.reachable) {
+      EXPECT_FALSE(driver().tryTap("deleteBtn"));
+    }
     ASSERT_TRUE(batchAnswered());
     EXPECT_EQ(box_->dataArrays().size(), c.rowsAfter);
     EXPECT_EQ(box_->isEditing(), c.stillEditing);
     EXPECT_EQ(lastMessage(), c.message);
-    if (c.reachable) EXPECT_EQ(asked("82", "ids").back(), "501,503");
-    if (c.rowsAfter == 8) EXPECT_EQ(titles()[1], "提现申请已受理");
+    if (c.reachable) {
+      EXPECT_EQ(asked("82", "ids").back(), "501,503");
+    }
+    if (c.rowsAfter == 8) {
+      EXPECT_EQ(titles()[1], "提现申请已受理");
+    }
     net::Reachability::shared().forceState(true);
     presenter_->dismissViewController(false);
     driver().runUntilIdle();

@@ -127,7 +127,9 @@ TEST_F(FinancialDetailViewControllerTest, InvestButtonIsDecidedByTimeAndAmountLe
     EXPECT_EQ(button->backgroundColor(),
               c.open ? ui::Color::rgb255(191, 46, 46) : ui::Color::rgb255(210, 210, 210));
     EXPECT_EQ(detail->headerDetail()->isCounting(), c.open);
-    if (!c.open) EXPECT_EQ(detail->headerDetail()->timeLabel()->text(), "已结束");
+    if (!c.open) {
+      EXPECT_EQ(detail->headerDetail()->timeLabel()->text(), "已结束");
+    }
     root_->dismissViewController(false);
     driver().advance(1);
   }

@@ -1,6 +1,7 @@
 #include "invest/FinancialHeaderView.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/testing/AppTest.h"
 #include "platform/ui/Font.h"

@@ -138,7 +138,7 @@ TEST_F(HomeViewControllerTest, AnErrorAnswerEmptiesRowsAndBannersAndShowsNoMessa
 
 TEST_F(HomeViewControllerTest, AnAnswerNestedTooDeepIsTreatedAsOneThatIsNotJson) {
   showHome();
-  for (const std::string body : {std::string("<html>"), support::deeplyNestedAnswer()}) {
+  for (const std::string& body : {std::string("<html>"), support::deeplyNestedAnswer()}) {
     server_->enqueue("6002", standin::Canned{.rawBody = body});
     pullDownAndSettle();
     EXPECT_EQ(home_->arrayData().size(), 4u) << "the rows stay as they were";

@@ -1,6 +1,7 @@
 #include "invest/InvestRoadScreens.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "invest/FinancialDetailsViewController.h"
 #include "invest/InvestFixture.h"

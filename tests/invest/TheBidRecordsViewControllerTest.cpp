@@ -1,6 +1,7 @@
 #include "invest/TheBidRecordsViewController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
 

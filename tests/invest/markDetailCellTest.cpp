@@ -1,6 +1,7 @@
 #include "invest/markDetailCell.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/widgets/SJAvatarBrowser.h"
 #include "invest/InvestFixture.h"

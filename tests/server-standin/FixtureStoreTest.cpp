@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 namespace standin {
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>

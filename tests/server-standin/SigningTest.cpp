@@ -1,6 +1,7 @@
 #include "server-standin/Signing.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>

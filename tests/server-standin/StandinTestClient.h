@@ -1,6 +1,7 @@
 #pragma once
 
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
 #include <string>

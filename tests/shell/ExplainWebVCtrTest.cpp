@@ -1,6 +1,7 @@
 #include "shell/ExplainWebVCtr.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "shell/PushWebViewController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>

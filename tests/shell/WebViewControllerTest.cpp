@@ -1,6 +1,7 @@
 #include "shell/WebViewController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

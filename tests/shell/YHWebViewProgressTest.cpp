@@ -1,6 +1,7 @@
 #include "shell/YHWebViewProgress.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>

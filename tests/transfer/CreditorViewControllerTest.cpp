@@ -93,7 +93,9 @@ TEST_F(CreditorViewControllerTest, PurchaseBarIsOpenOnlyWhileTheClaimIsOnSaleAnd
     EXPECT_EQ(button->currentTitle(), c.open ? CreditorViewController::kBuy : "已结束");
     EXPECT_EQ(button->isEnabled(), c.open);
     EXPECT_EQ(button->backgroundColor(), c.open ? kOpenRed : kClosedGrey);
-    if (c.timeShown) EXPECT_EQ(detail->topView()->timeSurplusLable()->text(), c.timeShown);
+    if (c.timeShown) {
+      EXPECT_EQ(detail->topView()->timeSurplusLable()->text(), c.timeShown);
+    }
   }
 }
 

@@ -38,7 +38,9 @@ TEST_F(DebtTransferCellTest, OnlyASucceededTransferShowsTheStampEvenOnAReusedRow
   for (const auto& c : cases) {
     cell->setModel(claim({{"status", c.status}}));
     EXPECT_EQ(!cell->stampImg()->isHidden(), c.stamp) << c.status;
-    if (c.stamp) EXPECT_EQ(cell->stampImg()->image()->name(), "debt_all");
+    if (c.stamp) {
+      EXPECT_EQ(cell->stampImg()->image()->name(), "debt_all");
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "transfer/FinancialTransferVCtr.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/base/Text.h"
 #include "platform/ui/NavigationBar.h"

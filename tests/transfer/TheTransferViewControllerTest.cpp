@@ -1,6 +1,7 @@
 #include "transfer/TheTransferViewController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 

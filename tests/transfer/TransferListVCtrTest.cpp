@@ -1,6 +1,7 @@
 #include "transfer/TransferListVCtr.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "invest/MarketFixture.h"
 #include "platform/ui/AttributedString.h"

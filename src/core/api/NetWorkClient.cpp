@@ -5,6 +5,8 @@
 #include <ctime>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/api/NSStringTarvo.h"
 #include "core/api/NetworkManager.h"
 #include "platform/base/BuildSettings.h"

@@ -1,5 +1,7 @@
 #include "core/api/ServerReply.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/value.h"
 
 namespace ServerReply {

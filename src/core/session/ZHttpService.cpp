@@ -1,5 +1,7 @@
 #include "core/session/ZHttpService.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/api/NetworkManager.h"
 #include "core/api/ServerAddress.h"
 #include "core/session/AppDefaultUtil.h"
@@ -16,6 +18,18 @@ std::shared_ptr<ZHttpService>& shared() {
 }
 
 }  // namespace
+
+ZHttpService::ZHttpService() : userInfo_(std::make_unique<Json>()) {}
+
+ZHttpService::~ZHttpService() = default;
+
+const Json& ZHttpService::userInfo() const {
+  return *userInfo_;
+}
+
+void ZHttpService::setUserInfo(Json info) {
+  *userInfo_ = std::move(info);
+}
 
 ZHttpService& ZHttpService::instance() {
   auto& service = shared();
@@ -51,7 +65,7 @@ void ZHttpService::httpResponseSuccessDataTaskDidSuccessWithObject(const std::sh
                                                                    const std::shared_ptr<net::Task>&,
                                                                    const Json& object) {
   if (base::intValue(object, "error") != 0) return;
-  userInfo_ = object;
+  *userInfo_ = object;
   auto record = UserInfoHolder::userInfo();
   auto& store = AppDefaultUtil::sharedInstance();
   record->setUserName(base::textOf(object, "username"));

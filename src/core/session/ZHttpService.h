@@ -11,6 +11,7 @@ class ZHttpService : public HTTPClientDelegate, public std::enable_shared_from_t
  public:
   static ZHttpService& instance();
   static void resetForTesting();
+  ~ZHttpService() override;
 
   // Lives in memory only: every cold start begins logged out.
   void setIsLoginStatus(bool value) { isLoginStatus_ = value; }
@@ -20,8 +21,8 @@ class ZHttpService : public HTTPClientDelegate, public std::enable_shared_from_t
   static bool isNotLogin() { return !isLogin(); }
 
   void getUserInfo();
-  const Json& userInfo() const { return userInfo_; }
-  void setUserInfo(Json info) { userInfo_ = std::move(info); }
+  const Json& userInfo() const;
+  void setUserInfo(Json info);
   const std::shared_ptr<NetWorkClient>& requestClient() const { return requestClient_; }
 
   void httpResponseSuccessDataTaskDidSuccessWithObject(const std::shared_ptr<NetWorkClient>& client,
@@ -29,8 +30,9 @@ class ZHttpService : public HTTPClientDelegate, public std::enable_shared_from_t
                                                        const Json& object) override;
 
  private:
-  ZHttpService() = default;
+  ZHttpService();
   bool isLoginStatus_ = false;
-  Json userInfo_;
+  // By pointer, so this header needs only the JSON library's declarations; never null.
+  std::unique_ptr<Json> userInfo_;
   std::shared_ptr<NetWorkClient> requestClient_;
 };

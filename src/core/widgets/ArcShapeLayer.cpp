@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <cairo.h>
+
 namespace {
 
 cairo_line_cap_t cairoCap(ui::LineCap cap) {

@@ -2,11 +2,10 @@
 
 #include <optional>
 
-#include <cairo.h>
-
 #include "platform/ui/BezierPath.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/GraphicsTypes.h"
 #include "platform/ui/Layer.h"
 
 // A shape layer of the gauges: one circular arc stroked without fill, drawn by the view that holds it

@@ -1,5 +1,7 @@
 #include "core/widgets/HMTabBar.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/widgets/UIImageExtension.h"
 #include "platform/base/value.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/value.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -10,19 +12,19 @@
 namespace {
 
 ui::Rect endFrameOf(const base::Notification& n) {
-  const Json& f = base::listOf(base::objectOf(n.userInfo), "UIKeyboardFrameEndUserInfoKey");
+  const Json& f = base::listOf(base::objectOf(n.userInfo()), "UIKeyboardFrameEndUserInfoKey");
   if (f.size() != 4) return {};
   return ui::Rect(base::doubleValue(f[0]), base::doubleValue(f[1]), base::doubleValue(f[2]),
                   base::doubleValue(f[3]));
 }
 
 double durationOf(const base::Notification& n) {
-  return base::doubleValue(base::objectOf(n.userInfo), "UIKeyboardAnimationDurationUserInfoKey");
+  return base::doubleValue(base::objectOf(n.userInfo()), "UIKeyboardAnimationDurationUserInfoKey");
 }
 
 // The keyboard's curve as the view animation option bits (the curve sits at bit 16).
 unsigned curveOptionsOf(const base::Notification& n) {
-  int curve = base::intValue(base::objectOf(n.userInfo), "UIKeyboardAnimationCurveUserInfoKey");
+  int curve = base::intValue(base::objectOf(n.userInfo()), "UIKeyboardAnimationCurveUserInfoKey");
   return static_cast<unsigned>(std::clamp(curve, 0, 3)) << 16;
 }
 

@@ -1,5 +1,7 @@
 #include "core/widgets/NSStringDate.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Clock.h"
 #include "platform/base/value.h"
 

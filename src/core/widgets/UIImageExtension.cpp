@@ -1,5 +1,7 @@
 #include "core/widgets/UIImageExtension.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/value.h"
 
 namespace UIImageExtension {

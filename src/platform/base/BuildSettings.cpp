@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Json.h"
 
 namespace base {

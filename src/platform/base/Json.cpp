@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace base {
 
 bool jsonTextDepthWithin(std::string_view text, int maxDepth) {

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
-// Answers of the server and payloads are JSON values; request parameters are text to text.
+// Answers of the server and payloads are JSON values; request parameters are text to text. Only the
+// declarations: sources that work on values include <nlohmann/json.hpp>.
 using Json = nlohmann::json;
 using Params = std::map<std::string, std::string>;
 

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/RunLoop.h"
 
 namespace base {
@@ -104,9 +106,17 @@ Observer NotificationCenter::observe(std::string name, Callback fn, const void* 
   return Observer(registry_, std::move(entry));
 }
 
+const Json& Notification::userInfo() const {
+  return *info;
+}
+
+void NotificationCenter::post(std::string name, const void* sender, std::any object) {
+  post(std::move(name), sender, std::move(object), Json());
+}
+
 void NotificationCenter::post(std::string name, const void* sender, std::any object, Json userInfo) {
-  auto n = std::make_shared<const Notification>(
-      Notification{std::move(name), sender, std::move(object), std::move(userInfo)});
+  auto n = std::make_shared<const Notification>(Notification{
+      std::move(name), sender, std::move(object), std::make_shared<const Json>(std::move(userInfo))});
   RunLoop& loop = RunLoop::main();
   if (loop.isCurrentThread()) {
     registry_->deliver(*n);

@@ -13,7 +13,11 @@ struct Notification {
   std::string name;
   const void* sender = nullptr;
   std::any object;
-  Json userInfo;
+  // Held by pointer so this header needs only the JSON library's declarations; never null.
+  std::shared_ptr<const Json> info;
+
+  // What the post carried; an empty value when it carried nothing.
+  const Json& userInfo() const;
 };
 
 class NotificationCenter;
@@ -63,7 +67,8 @@ class NotificationCenter {
 
   // On the main loop's thread: calls, in the order they registered, the observers of `name` registered
   // at the time of the post, before returning. From another thread: the same, later, on the main loop.
-  void post(std::string name, const void* sender = nullptr, std::any object = {}, Json userInfo = {});
+  void post(std::string name, const void* sender = nullptr, std::any object = {});
+  void post(std::string name, const void* sender, std::any object, Json userInfo);
 
  private:
   std::shared_ptr<Observer::Registry> registry_;

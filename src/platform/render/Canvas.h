@@ -2,12 +2,10 @@
 
 #include <string>
 
-#include <cairo.h>
-#include <pango/pango.h>
-
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/GraphicsTypes.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextMeasure.h"
 

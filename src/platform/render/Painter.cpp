@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cairo.h>
+
 #include "platform/base/value.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/ViewDrawing.h"
 #include "platform/ui/GraphicsContext.h"
 
 namespace render {
+
+void SurfaceDeleter::operator()(cairo_surface_t* surface) const {
+  cairo_surface_destroy(surface);
+}
 
 namespace {
 

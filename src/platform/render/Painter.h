@@ -3,14 +3,13 @@
 #include <memory>
 #include <string>
 
-#include <cairo.h>
-
+#include "platform/ui/GraphicsTypes.h"
 #include "platform/ui/View.h"
 
 namespace render {
 
 struct SurfaceDeleter {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  void operator()(cairo_surface_t* surface) const;
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 

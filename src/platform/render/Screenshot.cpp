@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <cairo.h>
+
 #include "platform/base/value.h"
 #include "platform/render/Canvas.h"
 #include "platform/ui/Application.h"

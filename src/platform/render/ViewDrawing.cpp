@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cairo.h>
+
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cassert>

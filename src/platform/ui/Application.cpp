@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
@@ -199,6 +201,10 @@ void Application::setRemoteNotificationRegistrationResult(std::string deviceToke
 
 void Application::setRemoteNotificationRegistrationError(ApplicationError error) {
   registrationError_ = error;
+}
+
+bool Application::launchWithOptions(std::shared_ptr<ApplicationDelegate> delegate) {
+  return launchWithOptions(std::move(delegate), Json::object());
 }
 
 bool Application::launchWithOptions(std::shared_ptr<ApplicationDelegate> delegate, const Json& givenOptions) {

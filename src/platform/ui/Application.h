@@ -141,8 +141,8 @@ class Application {
 
   // The platform's side, for tests and the program's main.
   // Sets the delegate, launches it with the options and makes the application active.
-  bool launchWithOptions(std::shared_ptr<ApplicationDelegate> delegate,
-                         const Json& launchOptions = Json::object());
+  bool launchWithOptions(std::shared_ptr<ApplicationDelegate> delegate);
+  bool launchWithOptions(std::shared_ptr<ApplicationDelegate> delegate, const Json& launchOptions);
   void resignActive();
   void becomeActive();
   void enterBackground();

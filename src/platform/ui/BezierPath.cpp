@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <cairo.h>
+
 #include "platform/ui/GraphicsContext.h"
 
 namespace ui {

@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include <cairo.h>
-
 #include "platform/ui/Geometry.h"
+#include "platform/ui/GraphicsTypes.h"
 
 namespace ui {
 

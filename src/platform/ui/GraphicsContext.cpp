@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <cairo.h>
+
 #include "platform/base/value.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"

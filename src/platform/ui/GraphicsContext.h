@@ -2,10 +2,9 @@
 
 #include <memory>
 
-#include <cairo.h>
-
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/GraphicsTypes.h"
 
 namespace ui {
 

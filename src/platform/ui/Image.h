@@ -8,10 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include <cairo.h>
-
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/GraphicsTypes.h"
 
 namespace ui {
 

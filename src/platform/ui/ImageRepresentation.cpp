@@ -1,5 +1,6 @@
 #include "platform/ui/ImageRepresentation.h"
 
+#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>

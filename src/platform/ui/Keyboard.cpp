@@ -1,5 +1,7 @@
 #include "platform/ui/Keyboard.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"

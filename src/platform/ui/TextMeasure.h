@@ -3,12 +3,11 @@
 #include <memory>
 #include <string>
 
-#include <pango/pango.h>
-
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/GraphicsTypes.h"
 
 namespace ui {
 

@@ -1,6 +1,7 @@
 #include "core/api/NetWorkClient.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <regex>
 

@@ -1,6 +1,7 @@
 #include "core/api/NetworkManager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "RecordingDelegate.h"
 #include "core/session/AppDefaultUtil.h"

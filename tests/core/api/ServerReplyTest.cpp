@@ -1,6 +1,7 @@
 #include "core/api/ServerReply.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

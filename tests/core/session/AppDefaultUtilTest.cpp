@@ -1,6 +1,7 @@
 #include "core/session/AppDefaultUtil.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>

@@ -1,6 +1,7 @@
 #include "core/session/ZHttpService.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"

@@ -1,5 +1,6 @@
 #include "core/widgets/ProgressBarView.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

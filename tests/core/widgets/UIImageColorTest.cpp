@@ -1,5 +1,6 @@
 #include "core/widgets/UIImageColor.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>

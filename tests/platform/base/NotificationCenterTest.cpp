@@ -1,6 +1,7 @@
 #include "platform/base/NotificationCenter.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
@@ -31,7 +32,7 @@ class NotificationCenterTest : public ::testing::Test {
 TEST_F(NotificationCenterTest, DeliversInRegistrationOrderBeforePostReturns) {
   auto a = center().observe("updateUserInfo", [&](const Notification&) { calls.push_back("a"); });
   auto b = center().observe("updateUserInfo", [&](const Notification& n) {
-    calls.push_back("b:" + std::any_cast<std::string>(n.object) + ":" + textOf(n.userInfo, "k"));
+    calls.push_back("b:" + std::any_cast<std::string>(n.object) + ":" + textOf(n.userInfo(), "k"));
   });
   auto other = center().observe("loginAgain", [&](const Notification&) { calls.push_back("other"); });
   auto c = center().observe("updateUserInfo", [&](const Notification& n) { calls.push_back(n.name); });
@@ -143,7 +144,7 @@ TEST_F(NotificationCenterTest, PostFromAnotherThreadIsDeliveredOnTheMainLoop) {
   std::vector<std::thread::id> deliveredOn;
   auto token = center().observe("updateUserInfo", [&](const Notification& n) {
     deliveredOn.push_back(std::this_thread::get_id());
-    calls.push_back(textOf(n.userInfo, "u"));
+    calls.push_back(textOf(n.userInfo(), "u"));
   });
 
   std::thread worker([] {

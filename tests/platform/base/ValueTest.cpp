@@ -1,6 +1,7 @@
 #include "platform/base/value.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "platform/render/Painter.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

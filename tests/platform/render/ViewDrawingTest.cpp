@@ -1,6 +1,7 @@
 #include "platform/render/ViewDrawing.h"
 
 #include <gtest/gtest.h>
+#include <pango/pango.h>
 
 #include "PixelProbe.h"
 #include "platform/render/Painter.h"

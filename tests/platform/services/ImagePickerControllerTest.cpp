@@ -146,8 +146,12 @@ TEST_F(ImagePickerControllerTest, DragAndPinchMoveAndScaleTheCropWithinThePictur
       {"no further than the right edge", {-1000, -50}, 1, ui::Rect(400, 0, 400, 400)},
   };
   for (const auto& s : steps) {
-    if (s.drag.x != 0 || s.drag.y != 0) ASSERT_TRUE(driver().drag(crop, s.drag)) << s.what;
-    if (s.pinch != 1) ASSERT_TRUE(driver().pinch(crop, s.pinch)) << s.what;
+    if (s.drag.x != 0 || s.drag.y != 0) {
+      ASSERT_TRUE(driver().drag(crop, s.drag)) << s.what;
+    }
+    if (s.pinch != 1) {
+      ASSERT_TRUE(driver().pinch(crop, s.pinch)) << s.what;
+    }
     SCOPED_TRACE(s.what);
     expectRect(crop->cropRect(), s.want);
   }

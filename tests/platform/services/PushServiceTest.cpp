@@ -1,6 +1,7 @@
 #include "platform/services/PushService.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <vector>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <set>

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "ControllerTestSupport.h"
 

@@ -1,5 +1,6 @@
 #include "platform/ui/BezierPath.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

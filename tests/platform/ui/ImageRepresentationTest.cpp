@@ -1,5 +1,6 @@
 #include "platform/ui/ImageRepresentation.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 

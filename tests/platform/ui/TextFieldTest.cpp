@@ -1,6 +1,7 @@
 #include "platform/ui/TextField.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -146,7 +147,7 @@ TEST_F(TextFieldTest, KeyboardShowsOnceAcrossFieldsAndHidesWhenEditingEnds) {
   std::vector<std::string> log;
   auto& center = base::NotificationCenter::defaultCenter();
   auto shown = center.observe("UIKeyboardWillShowNotification", [&](const base::Notification& n) {
-    log.push_back("show " + std::to_string(n.userInfo["UIKeyboardFrameEndUserInfoKey"][1].get<double>()));
+    log.push_back("show " + std::to_string(n.userInfo()["UIKeyboardFrameEndUserInfoKey"][1].get<double>()));
   });
   auto hidden = center.observe("UIKeyboardWillHideNotification",
                                [&](const base::Notification&) { log.push_back("hide"); });
