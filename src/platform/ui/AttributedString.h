@@ -44,10 +44,10 @@ struct TextAttachment {
 
 // Attributes of a run; an attribute left unset takes the value of the view that shows the text.
 struct TextAttributes {
-  std::optional<Font> font;
-  std::optional<Color> color;
-  std::optional<double> lineSpacing;  // extra points between lines of the paragraph
-  std::optional<TextAttachment> attachment;
+  std::optional<Font> font{};
+  std::optional<Color> color{};
+  std::optional<double> lineSpacing{};  // extra points between lines of the paragraph
+  std::optional<TextAttachment> attachment{};
   bool operator==(const TextAttributes&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <cairo.h>
 #include <jpeglib.h>
 // jerror.h after jpeglib.h, which it needs.
 #include <jerror.h>

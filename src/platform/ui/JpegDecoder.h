@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cairo.h>
+#include "platform/ui/GraphicsTypes.h"
 
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #include "platform/ui/JpegDecoder.h"
 
+#include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
