@@ -44,8 +44,14 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
       options.help = true;
       return {options, {}};
     }
-    const bool known = name == "--settings" || name == "--data-dir" || name == "--screen" ||
-                       name == "--script" || name == "--shots" || name == "--photos";
+    if (name == "--window" || name == "--control") {
+      if (hasValue) return {std::nullopt, name + " takes no value"};
+      (name == "--window" ? options.window : options.control) = true;
+      continue;
+    }
+    const bool known = name == "--scale" || name == "--web-engine" || name == "--settings" ||
+                       name == "--data-dir" || name == "--screen" || name == "--script" ||
+                       name == "--shots" || name == "--photos";
     if (!known) return {std::nullopt, "unknown option " + name + "; " + kUsage};
     if (!hasValue) {
       if (i + 1 >= args.size()) return {std::nullopt, name + " needs a value"};
@@ -67,8 +73,20 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
       options.shotsDir = value;
     } else if (name == "--photos") {
       options.photosDir = value;
+    } else if (name == "--scale") {
+      const auto scale = dimension(value);
+      if (!scale || *scale > 4) return {std::nullopt, "--scale takes a whole number from 1 to 4: " + value};
+      options.scale = *scale;
+    } else if (name == "--web-engine") {
+      if (value != "headless" && value != "webkit") {
+        return {std::nullopt, "--web-engine takes headless or webkit: " + value};
+      }
+      options.webEngine = value;
     }
     // "--settings" is read by the build settings.
+  }
+  if ((options.scale > 0 || options.control) && !options.window) {
+    return {std::nullopt, std::string(options.control ? "--control" : "--scale") + " goes with --window"};
   }
   return {options, {}};
 }

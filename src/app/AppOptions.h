@@ -11,7 +11,7 @@
 struct AppOptions {
   static constexpr const char* kUsage =
       "usage: qinglan [--settings FILE] [--data-dir DIR] [--photos DIR] [--screen WxH] [--script FILE] "
-      "[--shots DIR]";
+      "[--shots DIR] [--window [--scale N] [--control]] [--web-engine headless|webkit]";
   // The smallest screen the layouts are drawn for, in points.
   static constexpr double kMinimumWidth = 240;
   static constexpr double kMinimumHeight = 320;
@@ -22,6 +22,16 @@ struct AppOptions {
   std::string shotsDir;    // where `shot` writes; empty: the current folder
   bool help = false;       // "--help" or "-h": print the usage and stop
   std::string photosDir;   // the photo album's folder; empty: "Photos" in the data folder
+  bool window = false;     // "--window": a desktop window shows the screen and takes the pointer and keys
+  double scale = 0;        // "--scale N": the window's pixels per point; 0 takes the monitor's
+  bool control = false;    // "--control": script commands from standard input, answered on the output
+  // "--web-engine headless|webkit"; empty: WebKit in the window, the headless engine otherwise.
+  std::string webEngine;
+
+  // Whether web views show real pages on WebKit, which needs the window (and so a display).
+  bool usesWebKit() const { return webEngine == "webkit" || (window && webEngine.empty()); }
+  // Whether the program that opens windows and web engines must run it.
+  bool needsDisplay() const { return window || usesWebKit(); }
 
   // The photo album's folder in force.
   std::string photoAlbumDir() const;

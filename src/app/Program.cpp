@@ -3,15 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "account/AccountScreens.h"
 #include "account/MemberScreens.h"
 #include "account/MoneyScreens.h"
 #include "app/AppOptions.h"
+#include "app/ControlChannel.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "borrow/BorrowScreens.h"
@@ -89,7 +92,28 @@ void registerScreens() {
   registerMemberScreens();
 }
 
-int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int execWindowProgram(const std::vector<std::string>& args, std::ostream& err) {
+  const auto parsed = AppOptions::parse(args, ".");
+  if (!parsed.ok() || parsed.options->help || !parsed.options->needsDisplay()) return -1;
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    err << "qinglan: cannot find this program's folder to start qinglan-window\n";
+    return 2;
+  }
+  self[n] = '\0';
+  const std::string program = (std::filesystem::path(self).parent_path() / "qinglan-window").string();
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  err << "qinglan: the window and the web engine need " << program << ", which cannot be started\n";
+  return 2;
+}
+
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               FrontEnd* frontEnd) {
   const auto parsed =
       AppOptions::parse(args, AppOptions::standardDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
   if (!parsed.ok()) {
@@ -100,6 +124,10 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (options.help) {
     out << AppOptions::kUsage << "\n";
     return 0;
+  }
+  if (options.needsDisplay() && !frontEnd) {
+    err << "qinglan: --window and --web-engine webkit need the window program (qinglan-window)\n";
+    return 2;
   }
   const auto settings = base::BuildSettings::resolve(args, std::getenv("QINGLAN_SETTINGS"));
   if (!settings.ok()) {
@@ -137,12 +165,31 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   ui::Application::shared().launchWithOptions(delegate);
 
   int code = 0;
-  if (script) {
+  if (frontEnd && options.needsDisplay()) {
+    std::string error;
+    if (!frontEnd->open(options, error)) {
+      err << "qinglan: " << error << "\n";
+      code = 2;
+    } else {
+      // Closing the window ends the program as a stop signal does.
+      frontEnd->setOnClose([] { base::RunLoop::main().stop(); });
+    }
+  }
+  ScriptRunner runner(options.shotsDir, out);
+  if (frontEnd && options.needsDisplay()) {
+    runner.setShotWriter([frontEnd](const std::string& path) { return frontEnd->writeFrame(path); });
+  }
+  if (code != 0) {
+    // The window could not open: nothing runs.
+  } else if (script) {
     stopSignalsEndTheProgram();
-    code = ScriptRunner(options.shotsDir, out).run(*script);
+    code = runner.run(*script);
   } else {
+    std::optional<ControlChannel> control;
+    if (options.control && frontEnd) control.emplace(runner, *frontEnd, out);
     runUntilInterrupted(out);
   }
+  if (frontEnd) frontEnd->close();
   // Answers still on their way would keep the loop busy until their time-out.
   net::HttpSession::cancelAllRunning();
   // Screens and their timers go while the loop and the stores they use are still there.

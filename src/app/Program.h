@@ -1,14 +1,45 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+struct AppOptions;
+
+// What shows the application to a person: the desktop window. The headless program has none; the
+// program that links the window gives one to runProgram.
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // Opens once the application has launched; false with one line in `error` when it cannot.
+  virtual bool open(const AppOptions& options, std::string& error) = 0;
+  // Called when the person closes the window.
+  virtual void setOnClose(std::function<void()> onClose) = 0;
+  // The picture presented last, as a PNG.
+  virtual bool writeFrame(const std::string& path) = 0;
+  // The window's own handlers, as the window manager and its title bar drive them.
+  virtual void requestClose() = 0;
+  virtual void setMinimized(bool minimized) = 0;
+  // Text the desktop's input method commits.
+  virtual void commitInputMethodText(const std::string& text) = 0;
+  // Ends what it started on the main loop, before the application's screens go.
+  virtual void close() = 0;
+};
 
 // The `qinglan` program: reads its options and settings, opens the stores in the data folder, launches
 // the application on the main loop and either plays a script (headless, the normal case here) or runs
 // until it is interrupted. Returns the exit code: 0, 1 when the script failed, 2 when the options,
 // settings or script are wrong (one line on `err` says what).
-int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// With "--window" or "--web-engine webkit" it needs `frontEnd` (the window program's); the headless
+// program hands those runs to the window program (see execWindowProgram).
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               FrontEnd* frontEnd = nullptr);
+
+// For the headless program: when the options ask for a display, replaces this process with the window
+// program installed beside it, `qinglan-window`, and returns only when that cannot be done (with the
+// exit code and one line on `err`); returns -1 when the options need no display.
+int execWindowProgram(const std::vector<std::string>& args, std::ostream& err);
 
 // Turns SIGINT and SIGTERM into a request to stop that the main loop reads, so a stop at any moment
 // (even during the start) ends the program cleanly. The first thing main does.

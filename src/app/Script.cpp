@@ -39,6 +39,8 @@ std::optional<ScriptCommand::Kind> kindOf(std::string_view word) {
   if (word == "pick-photo") return Kind::pickPhoto;
   if (word == "share-target") return Kind::shareTarget;
   if (word == "shortcut") return Kind::shortcut;
+  if (word == "web-type") return Kind::webType;
+  if (word == "web-tap") return Kind::webTap;
   return std::nullopt;
 }
 
@@ -106,6 +108,15 @@ Script::Result Script::parse(std::string_view text) {
           return {std::nullopt, where + "shortcut takes an index from 0 to 3: " + command.text};
         }
         command.index = index;
+        break;
+      }
+      case ScriptCommand::Kind::webType: {
+        const std::size_t gap = rest.find_first_of(" \t");
+        if (gap == std::string_view::npos) {
+          return {std::nullopt, where + "web-type takes a field and a text: " + command.text};
+        }
+        command.field = std::string(rest.substr(0, gap));
+        command.text = std::string(trim(rest.substr(gap)));
         break;
       }
       default:

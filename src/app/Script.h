@@ -29,6 +29,9 @@
 //   pick-photo NAME picks the album picture NAME in the image picker on screen, accepting the crop
 //   share-target T  chooses the target titled T ("微信", "QQ", "取消") on the share sheet on screen
 //   shortcut INDEX  the tab frame's shortcut action of that index (0 to 3), which no control sends
+//   web-type FIELD TEXT  types TEXT into the field of the page on screen named FIELD (its name, id,
+//                   label or placeholder); real web pages only
+//   web-tap TEXT    clicks the button or link of the page on screen that shows TEXT
 //
 // Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line, as it stands.
 struct ScriptCommand {
@@ -53,12 +56,16 @@ struct ScriptCommand {
     shareTarget,
     // The frame's shortcut actions.
     shortcut,
+    // Real web pages.
+    webType,
+    webTap,
   };
   Kind kind = Kind::tap;
   std::string text;  // the text, address or shot name
   double seconds = 0;
   Json payload;        // of `push`
   unsigned index = 0;  // of `shortcut`
+  std::string field;   // of `web-type`
   int line = 0;
 };
 

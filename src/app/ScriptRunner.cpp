@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "shell/RootTabBarViewController.h"
 
@@ -22,14 +23,19 @@ ScriptRunner::ScriptRunner(std::string shotsDir, std::ostream& out)
 int ScriptRunner::run(const Script& script) {
   settle();
   for (const auto& command : script.commands) {
-    if (!runCommand(command)) {
-      out_ << "line " << command.line << " failed; on screen:\n";
-      printVisibleTexts();
-      return kFailed;
-    }
-    settle();
+    if (!runOne(command)) return kFailed;
   }
   return kSuccess;
+}
+
+bool ScriptRunner::runOne(const ScriptCommand& command) {
+  if (!runCommand(command)) {
+    out_ << "line " << command.line << " failed; on screen:\n";
+    printVisibleTexts();
+    return false;
+  }
+  settle();
+  return true;
 }
 
 bool ScriptRunner::runCommand(const ScriptCommand& command) {
@@ -79,6 +85,9 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
       return pickPhoto(command.text);
     case Kind::shareTarget:
       return shareTarget(command.text);
+    case Kind::webType:
+    case Kind::webTap:
+      return webCommand(command);
   }
   return false;
 }
@@ -165,8 +174,77 @@ bool ScriptRunner::type(const std::string& text) {
   return result.tapped;
 }
 
+namespace {
+
+// Finds a field by name, id, label or placeholder, or a button or link by what it shows; the page's own
+// scripts run in another world and cannot change these. Texts go in as JSON strings, so nothing in them
+// is read as script.
+constexpr const char* kWebTypeScript = R"JS((function (key, value) {
+  const fields = Array.from(document.querySelectorAll('input, textarea, select'));
+  let field = fields.find(f => f.name === key || f.id === key || f.placeholder === key);
+  if (!field) {
+    const label = Array.from(document.querySelectorAll('label')).find(l => l.textContent.trim() === key);
+    if (label) field = label.control;
+  }
+  if (!field) return 'no field ' + key;
+  if (field.tagName === 'SELECT') {
+    const option = Array.from(field.options).find(o => o.text.trim() === value || o.value === value);
+    if (!option) return 'no choice ' + value;
+    field.value = option.value;
+  } else {
+    field.focus();
+    field.value = value;
+  }
+  field.dispatchEvent(new Event('input', {bubbles: true}));
+  field.dispatchEvent(new Event('change', {bubbles: true}));
+  return 'ok';
+}))JS";
+
+constexpr const char* kWebTapScript = R"JS((function (text) {
+  const shown = e => (e.innerText || e.value || '').trim();
+  const target = Array.from(document.querySelectorAll('button, a, input[type=submit], input[type=button]'))
+                     .find(e => shown(e) === text);
+  if (!target) return 'nothing shows ' + text;
+  target.click();
+  return 'ok';
+}))JS";
+
+}  // namespace
+
+bool ScriptRunner::webCommand(const ScriptCommand& command) {
+  const char* name = command.kind == ScriptCommand::Kind::webType ? "web-type" : "web-tap";
+  auto page = driver_.first<ui::WebView>();
+  ui::WebEngine* engine = page ? page->engine() : nullptr;
+  if (!engine) {
+    out_ << name << ": no page of a real web engine is on screen (--web-engine webkit)\n";
+    return false;
+  }
+  const std::string script = command.kind == ScriptCommand::Kind::webType
+                                 ? std::string(kWebTypeScript) + "(" + Json(command.field).dump() + ", " +
+                                       Json(command.text).dump() + ")"
+                                 : std::string(kWebTapScript) + "(" + Json(command.text).dump() + ")";
+  std::optional<std::optional<std::string>> answer;
+  engine->evaluateScript(script,
+                         [&answer](std::optional<std::string> result) { answer = std::move(result); });
+  if (!base::RunLoop::main().runUntil([&] { return answer.has_value(); }, kExpectTimeout)) {
+    out_ << name << ": the page did not answer\n";
+    return false;
+  }
+  if (*answer != "ok") {
+    out_ << name << ": " << answer->value_or("the page's script failed") << "\n";
+    return false;
+  }
+  return true;
+}
+
 bool ScriptRunner::expect(const std::string& text) {
-  if (base::RunLoop::main().runUntil([&] { return driver_.showsText(text); }, kExpectTimeout)) return true;
+  auto shows = [&] {
+    if (driver_.showsText(text)) return true;
+    // A real page's text counts as on screen while its web view is.
+    auto page = driver_.first<ui::WebView>();
+    return page && page->engine() && page->pageText().find(text) != std::string::npos;
+  };
+  if (base::RunLoop::main().runUntil(shows, kExpectTimeout)) return true;
   out_ << "expect: \"" << text << "\" did not come on screen\n";
   return false;
 }
@@ -177,7 +255,10 @@ bool ScriptRunner::shot(const std::string& name) {
   std::error_code ignored;
   std::filesystem::create_directories(path, ignored);
   path /= name.ends_with(".png") ? name : name + ".png";
-  if (!render::writeScreenPNG(driver_.windows(), path.string(), ui::Screen::main().scale())) {
+  const bool written =
+      shotWriter_ ? shotWriter_(path.string())
+                  : render::writeScreenPNG(driver_.windows(), path.string(), ui::Screen::main().scale());
+  if (!written) {
     out_ << "shot: cannot write " << path.string() << "\n";
     return false;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -21,6 +22,10 @@ class ScriptRunner {
 
   // Stops at the first command that fails; then prints why and every text on screen.
   int run(const Script& script);
+  // One command, then the application settles; a failure prints why and every text on screen.
+  bool runOne(const ScriptCommand& command);
+  // Where `shot` takes its picture from (the window presents its own); by default the screen painted.
+  void setShotWriter(std::function<bool(const std::string& path)> writer) { shotWriter_ = std::move(writer); }
 
  private:
   bool runCommand(const ScriptCommand& command);
@@ -34,9 +39,12 @@ class ScriptRunner {
   bool runControlCommand(const ScriptCommand& command);
   bool pickPhoto(const std::string& name);
   bool shareTarget(const std::string& title);
+  // web-type and web-tap: a script run in the page on screen, through its engine.
+  bool webCommand(const ScriptCommand& command);
   void settle();
   void printVisibleTexts();
 
+  std::function<bool(const std::string& path)> shotWriter_;
   std::string shotsDir_;
   std::ostream& out_;
   testing::Driver driver_;

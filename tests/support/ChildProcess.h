@@ -18,15 +18,22 @@ namespace support {
 // One of our programs as a child process, its standard output and error together on a pipe.
 class ChildProcess {
  public:
-  // `args` starts with the program's path.
-  explicit ChildProcess(std::vector<std::string> args) {
+  // `args` starts with the program's path. With `withInput`, its standard input is a pipe that `write`
+  // feeds; otherwise it shares ours.
+  explicit ChildProcess(std::vector<std::string> args, bool withInput = false) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0) return;
+    int input[2] = {-1, -1};
+    if (withInput && pipe(input) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (withInput) {
+      posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+      posix_spawn_file_actions_addclose(&actions, input[1]);
+    }
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -34,7 +41,22 @@ class ChildProcess {
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     out_ = fds[0];
+    if (withInput) {
+      close(input[0]);
+      in_ = input[1];
+    }
   }
+
+  // Writes to the program's standard input (when it has the pipe); false when it cannot.
+  bool write(const std::string& text) {
+    if (in_ < 0) return false;
+    return ::write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+
+  // Everything written so far (what the waits have read).
+  const std::string& outputSoFar() const { return output_; }
+
+  pid_t pid() const { return pid_; }
 
   ~ChildProcess() {
     if (pid_ > 0 && !exited_) {
@@ -42,6 +64,7 @@ class ChildProcess {
       waitpid(pid_, nullptr, 0);
     }
     if (out_ >= 0) close(out_);
+    if (in_ >= 0) close(in_);
   }
 
   ChildProcess(const ChildProcess&) = delete;
@@ -103,6 +126,7 @@ class ChildProcess {
 
   pid_t pid_ = -1;
   int out_ = -1;
+  int in_ = -1;
   bool exited_ = false;
   bool closed_ = false;
   std::string output_;

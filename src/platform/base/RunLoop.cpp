@@ -37,6 +37,11 @@ struct FdWatch::State {
   std::function<void(short)> callback;
 };
 
+struct LoopObserver::State {
+  bool active = true;
+  std::function<void()> callback;
+};
+
 struct RunLoop::Impl {
   std::mutex postMutex;
   std::deque<std::function<void()>> posted;
@@ -49,6 +54,23 @@ struct RunLoop::Impl {
   std::vector<std::shared_ptr<FdWatch::State>> watches;
   std::atomic<uint64_t> generation{1};
   bool stopped = false;
+  std::vector<std::shared_ptr<LoopObserver::State>> observers;
+  ForeignPoll foreign;
+  // Nested turns (a callback that runs the loop) leave the end of turn to the outermost one.
+  int observing = 0;
+
+  void endOfTurn() {
+    if (observing > 0) return;
+    observers.erase(
+        std::remove_if(observers.begin(), observers.end(), [](const auto& o) { return !o->active; }),
+        observers.end());
+    ++observing;
+    auto snapshot = observers;
+    for (auto& o : snapshot) {
+      if (o->active) o->callback();
+    }
+    --observing;
+  }
 
   bool hasPosted() {
     std::lock_guard lock(postMutex);
@@ -168,6 +190,22 @@ void FdWatch::cancel() {
   state_.reset();
 }
 
+LoopObserver::LoopObserver(LoopObserver&& other) noexcept : state_(std::move(other.state_)) {}
+LoopObserver& LoopObserver::operator=(LoopObserver&& other) noexcept {
+  if (this != &other) {
+    remove();
+    state_ = std::move(other.state_);
+  }
+  return *this;
+}
+LoopObserver::~LoopObserver() {
+  remove();
+}
+void LoopObserver::remove() {
+  if (state_) state_->active = false;
+  state_.reset();
+}
+
 Activity::Activity(Activity&& other) noexcept
     : loop_(std::exchange(other.loop_, nullptr)), generation_(other.generation_) {}
 Activity& Activity::operator=(Activity&& other) noexcept {
@@ -266,10 +304,22 @@ double RunLoop::nextTimerDelay() const {
   return std::max(0.0, impl_->timers.begin()->first.first - Clock::current().now());
 }
 
+LoopObserver RunLoop::observeEndOfTurn(std::function<void()> observer) {
+  auto state = std::make_shared<LoopObserver::State>();
+  state->callback = std::move(observer);
+  impl_->observers.push_back(state);
+  return LoopObserver(state);
+}
+
+void RunLoop::setForeignPoll(ForeignPoll poll) {
+  impl_->foreign = std::move(poll);
+}
+
 bool RunLoop::runOnce(double maxWait) {
   impl_->thread.store(std::this_thread::get_id());
   bool ran = impl_->drainPosted();
   ran = impl_->fireDueTimers() || ran;
+  if (ran) impl_->endOfTurn();
 
   double wait = (ran || impl_->hasPosted()) ? 0 : std::max(0.0, maxWait);
   if (!Clock::current().isManual()) {
@@ -290,8 +340,20 @@ bool RunLoop::runOnce(double maxWait) {
     if (w->events & kWrite) ev |= POLLOUT;
     fds.push_back({w->fd, ev, 0});
   }
-  int timeoutMs = wait == kForever ? -1 : static_cast<int>(std::ceil(wait * 1000.0));
+  const std::size_t ownCount = fds.size();
+  // Copied so that a callback replacing the foreign poll does not destroy the one running.
+  ForeignPoll foreign = impl_->foreign;
+  if (foreign.prepare) {
+    const double limit = foreign.prepare(fds);
+    if (limit >= 0) wait = std::min(wait, limit);
+  }
+  int timeoutMs = wait == kForever ? -1 : static_cast<int>(std::ceil(std::min(wait, 1e6) * 1000.0));
   int n = ::poll(fds.data(), fds.size(), timeoutMs);
+  if (foreign.dispatch) {
+    std::vector<pollfd> theirs(fds.begin() + static_cast<std::ptrdiff_t>(ownCount), fds.end());
+    fds.resize(ownCount);
+    ran = foreign.dispatch(theirs) || ran;
+  }
   if (n > 0) {
     if (fds[0].revents & POLLIN) {
       uint64_t count;
@@ -313,6 +375,7 @@ bool RunLoop::runOnce(double maxWait) {
   }
   ran = impl_->drainPosted() || ran;
   ran = impl_->fireDueTimers() || ran;
+  if (ran) impl_->endOfTurn();
   return ran;
 }
 

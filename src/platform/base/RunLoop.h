@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+struct pollfd;
 
 namespace base {
 
@@ -69,6 +72,33 @@ class Activity {
   uint64_t generation_ = 0;
 };
 
+// Handle of a run loop observer; destroying it removes the observer.
+class LoopObserver {
+ public:
+  LoopObserver() = default;
+  LoopObserver(LoopObserver&& other) noexcept;
+  LoopObserver& operator=(LoopObserver&& other) noexcept;
+  LoopObserver(const LoopObserver&) = delete;
+  LoopObserver& operator=(const LoopObserver&) = delete;
+  ~LoopObserver();
+  void remove();
+
+ private:
+  friend class RunLoop;
+  struct State;
+  explicit LoopObserver(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  std::shared_ptr<State> state_;
+};
+
+// Another event loop's sources (a toolkit's), polled together with the run loop's own so that one
+// thread waits on both: `prepare` appends its descriptors and returns the longest it may wait in
+// seconds (negative: no limit of its own); after the wait `dispatch` gets them back with what is ready
+// and runs it, returning whether it ran anything.
+struct ForeignPoll {
+  std::function<double(std::vector<pollfd>& fds)> prepare;
+  std::function<bool(std::vector<pollfd>& fds)> dispatch;
+};
+
 // The main run loop on poll(2). Everything of the program runs on it; other threads only `post`.
 // Timers run on base::Clock::current(): with a manual clock they fire only when `advance` moves time.
 class RunLoop {
@@ -117,6 +147,12 @@ class RunLoop {
 
   // Seconds on the clock until the next timer is due, or a negative number when none is scheduled.
   double nextTimerDelay() const;
+
+  // Runs `observer` at the end of every turn of the loop that ran something, before the loop waits
+  // again: where views are laid out and the screen drawn, as on the phone. Observers outlive `reset`.
+  LoopObserver observeEndOfTurn(std::function<void()> observer);
+  // Polls another loop's sources with this one's; an empty one stops that.
+  void setForeignPoll(ForeignPoll poll);
 
  private:
   friend class Timer;

@@ -18,36 +18,15 @@ namespace {
 // The keyboard of the input being edited, its keys labelled as on the phone.
 void drawKeyboard(Canvas& canvas, const ui::Rect& frame) {
   canvas.fillRect(frame, ui::Color::rgb255(209, 213, 219));
-  const auto& rows = ui::Keyboard::keyLabels(ui::Keyboard::layout());
   const bool numberPad = ui::Keyboard::layout() == ui::Keyboard::Layout::numberPad;
-  const double rowHeight = frame.height() / static_cast<double>(rows.size());
-  const double gap = 6;
   const ui::Font font = ui::Font::systemFontOfSize(numberPad ? 24 : 18);
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    const auto& keys = rows[row];
-    // Letter keys keep one width so the shorter rows sit centred; the bottom row and the number pad
-    // share the width out.
-    const bool spread = numberPad || row + 1 == rows.size();
-    const double count = static_cast<double>(keys.size());
-    const double keyWidth = spread ? (frame.width() - gap) / count - gap : (frame.width() - gap) / 10 - gap;
-    // Shift and delete are wider than a letter, as on the phone.
-    auto widthOf = [&](const std::string& label) {
-      return !spread && (label == "⇧" || label == "⌫") ? keyWidth * 1.4 : keyWidth;
-    };
-    double rowWidth = -gap;
-    for (const auto& label : keys) rowWidth += widthOf(label) + gap;
-    double x = frame.x() + (frame.width() - rowWidth) / 2;
-    const double y = frame.y() + static_cast<double>(row) * rowHeight + gap;
-    for (const auto& label : keys) {
-      const ui::Rect key(x, y, widthOf(label), rowHeight - 2 * gap);
-      canvas.fillRect(key, ui::Color::whiteColor(), 4);
-      ui::TextStyle style;
-      style.text = ui::AttributedString(label);
-      style.font = font;
-      style.alignment = ui::TextAlignment::center;
-      canvas.drawText(style, key);
-      x += key.width() + gap;
-    }
+  for (const auto& key : ui::Keyboard::keys()) {
+    canvas.fillRect(key.frame, ui::Color::whiteColor(), 4);
+    ui::TextStyle style;
+    style.text = ui::AttributedString(key.label);
+    style.font = font;
+    style.alignment = ui::TextAlignment::center;
+    canvas.drawText(style, key.frame);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextSwitch.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/WebView.h"
 
 namespace render {
 
@@ -235,6 +236,10 @@ void drawContent(Canvas& canvas, const ui::View& view) {
   if (auto* pages = dynamic_cast<const ui::PageControl*>(&view)) return drawPageControl(canvas, *pages);
   if (auto* spinner = dynamic_cast<const ui::ActivityIndicatorView*>(&view))
     return drawActivityIndicator(canvas, *spinner);
+  // A page of a real engine, as the engine pictured it last.
+  if (auto* web = dynamic_cast<const ui::WebView*>(&view)) {
+    if (auto snapshot = web->pageSnapshot()) canvas.drawImage(*snapshot, web->bounds());
+  }
 }
 
 void drawOverlay(Canvas& canvas, const ui::View& view) {

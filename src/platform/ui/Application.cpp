@@ -124,7 +124,20 @@ std::shared_ptr<Window> Application::overlayWindow() const {
   return nullptr;
 }
 
+namespace {
+// As on the phone, what needs layout is laid out at the end of each turn of the main loop, so rows and
+// the pictures they ask for come while the application runs, not when someone reads the screen.
+void layOutAtEndOfTurns() {
+  static base::LoopObserver observer = base::RunLoop::main().observeEndOfTurn([] {
+    for (const auto& window : Application::shared().windows()) {
+      if (!window->isHidden()) window->layoutIfNeeded();
+    }
+  });
+}
+}  // namespace
+
 void Application::registerWindow(const std::shared_ptr<Window>& window) {
+  layOutAtEndOfTurns();
   std::erase_if(windows_, [](const WindowEntry& e) { return e.window.expired(); });
   for (auto& entry : windows_) {
     if (entry.window.lock() == window) return;
@@ -167,6 +180,10 @@ void Application::setInstalledApplicationSchemes(std::vector<std::string> scheme
 bool Application::openURL(const URL& url) {
   if (!canOpenURL(url)) return false;
   openedURLs_.push_back(url.absoluteString());
+  if (otherApplicationOpener_) {
+    // The other application opens after the call, as on the phone.
+    base::RunLoop::main().post([opener = otherApplicationOpener_, url] { opener(url); });
+  }
   return true;
 }
 

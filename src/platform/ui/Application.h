@@ -129,6 +129,11 @@ class Application {
   // Hands the address to the system (a call for "tel:") or to the application of its scheme; every
   // address opened is recorded. An address nobody can open is refused (false) and not recorded.
   bool openURL(const URL& url);
+  // Told of every address handed to another application (the dialer for "tel:"); the window shows a
+  // notice, since the desktop has no such application.
+  void setOtherApplicationOpener(std::function<void(const URL&)> opener) {
+    otherApplicationOpener_ = std::move(opener);
+  }
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
 
   // The platform answers both registrations later, on the main run loop.
@@ -185,6 +190,7 @@ class Application {
   bool networkActivityIndicatorVisible_ = false;
   int ignoringInteraction_ = 0;
   std::vector<std::string> openedURLs_;
+  std::function<void(const URL&)> otherApplicationOpener_;
   std::vector<std::string> installedSchemes_;
   std::optional<UserNotificationSettings> notificationSettings_;
   bool registeredForRemote_ = false;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -13,6 +14,7 @@ namespace ui {
 namespace {
 
 bool gVisible = false;
+bool gShifted = false;
 Keyboard::Layout gLayout = Keyboard::Layout::letters;
 
 Keyboard::Layout layoutFor(const View& input) {
@@ -87,7 +89,75 @@ void Keyboard::textInputDidEndEditing(const View&) {
   center.post("UIKeyboardDidHideNotification", nullptr, {}, userInfo(gone));
 }
 
+std::vector<Keyboard::Key> Keyboard::keys() {
+  std::vector<Key> out;
+  if (!gVisible) return out;
+  const Rect frame = shownFrame();
+  const auto& rows = keyLabels(gLayout);
+  const bool numberPad = gLayout == Layout::numberPad;
+  const double rowHeight = frame.height() / static_cast<double>(rows.size());
+  const double gap = 6;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const auto& labels = rows[row];
+    // Letter keys keep one width so the shorter rows sit centred; the bottom row and the number pad
+    // share the width out.
+    const bool spread = numberPad || row + 1 == rows.size();
+    const double count = static_cast<double>(labels.size());
+    const double keyWidth = spread ? (frame.width() - gap) / count - gap : (frame.width() - gap) / 10 - gap;
+    // Shift and delete are wider than a letter, as on the phone.
+    auto widthOf = [&](const std::string& label) {
+      return !spread && (label == "⇧" || label == "⌫") ? keyWidth * 1.4 : keyWidth;
+    };
+    double rowWidth = -gap;
+    for (const auto& label : labels) rowWidth += widthOf(label) + gap;
+    double x = frame.x() + (frame.width() - rowWidth) / 2;
+    const double y = frame.y() + static_cast<double>(row) * rowHeight + gap;
+    for (const auto& label : labels) {
+      out.push_back({label, Rect(x, y, widthOf(label), rowHeight - 2 * gap)});
+      x += widthOf(label) + gap;
+    }
+  }
+  return out;
+}
+
+const std::string* Keyboard::keyAt(const std::vector<Key>& keys, Point point) {
+  for (const auto& key : keys) {
+    if (key.frame.contains(point)) return &key.label;
+  }
+  return nullptr;
+}
+
+bool Keyboard::pressKey(const std::string& label) {
+  auto* input = dynamic_cast<View*>(Responder::currentFirstResponder());
+  if (!input) return false;
+  auto keep = input->weak_from_this().lock();
+  auto* field = dynamic_cast<TextField*>(input);
+  auto* textView = dynamic_cast<TextView*>(input);
+  if (!field && !textView) return false;
+  if (label == "⇧") {
+    gShifted = !gShifted;
+    return true;
+  }
+  if (label == "⌫") return field ? field->deleteBackward() : textView->deleteBackward();
+  if (label == "return") {
+    if (field) {
+      field->tapReturnKey();
+      return true;
+    }
+    return textView->insertText("\n");
+  }
+  std::string text = label == "space" ? " " : label;
+  // Only keys that type one character type; the others (the layout switch) have no second layout here.
+  if (text.size() != 1) return false;
+  if (gShifted && text[0] >= 'a' && text[0] <= 'z') {
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    gShifted = false;
+  }
+  return field ? field->insertText(text) : textView->insertText(text);
+}
+
 void Keyboard::reset() {
+  gShifted = false;
   gVisible = false;
   gLayout = Layout::letters;
 }

@@ -25,6 +25,17 @@ class Keyboard {
   static const std::vector<std::vector<std::string>>& keyLabels(Layout layout);
   // In screen coordinates; empty while hidden.
   static Rect frame();
+  struct Key {
+    std::string label;
+    Rect frame;  // screen coordinates
+  };
+  // The keys of the keyboard on screen, where they are painted; none while hidden.
+  static std::vector<Key> keys();
+  // The key under a point of the screen, if any.
+  static const std::string* keyAt(const std::vector<Key>& keys, Point point);
+  // A finger on a key: characters go to the input being edited, "⌫" deletes, "return" is the return
+  // key, "space" a blank, "⇧" capitalises the next letter. Returns whether the key did anything.
+  static bool pressKey(const std::string& label);
   static constexpr double kHeight = 216;
   static constexpr double kAnimationDuration = 0.25;
 

@@ -13,6 +13,11 @@ namespace ui {
 
 namespace {
 
+WebView::EngineFactory& engineFactory() {
+  static WebView::EngineFactory factory;
+  return factory;
+}
+
 std::map<std::string, std::string>& scriptAnswers() {
   static std::map<std::string, std::string> answers;
   return answers;
@@ -176,6 +181,60 @@ WebView::WebView(Rect frame) : View(frame) {
   scrollView_ = ScrollView::create(bounds());
   scrollView_->setAutoresizingMask(Autoresizing::flexibleWidth | Autoresizing::flexibleHeight);
   addSubview(scrollView_);
+  if (auto& factory = engineFactory()) engine_ = factory(*this);
+}
+
+void WebView::setEngineFactory(EngineFactory factory) {
+  engineFactory() = std::move(factory);
+}
+
+bool WebView::canGoBack() const {
+  return engine_ ? engine_->canGoBack() : current_ > 0;
+}
+
+bool WebView::canGoForward() const {
+  if (engine_) return engine_->canGoForward();
+  return current_ >= 0 && current_ + 1 < static_cast<int>(history_.size());
+}
+
+bool WebView::isLoading() const {
+  if (engine_) return engine_->isLoading();
+  return mainLoad_.has_value() || !frameLoads_.empty();
+}
+
+bool WebView::engineShouldNavigate(const URLRequest& request, WebViewNavigationType type) {
+  // Delegates may release the screen that holds this view.
+  auto protector = shared_from_this();
+  if (auto d = delegate()) {
+    if (!d->webViewShouldStartLoadWithRequestNavigationType(*this, request, type)) return false;
+  }
+  const std::string scheme = request.url().scheme();
+  if (!isWebScheme(scheme) && scheme != "about") {
+    // The system handles other schemes (a call for "tel:"); the page stays.
+    Application::shared().openURL(request.url());
+    return false;
+  }
+  return true;
+}
+
+void WebView::engineDidStartLoad() {
+  auto protector = shared_from_this();
+  if (auto d = delegate()) d->webViewDidStartLoad(*this);
+}
+
+void WebView::engineDidFinishLoad() {
+  auto protector = shared_from_this();
+  if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::engineDidFailLoad(const net::HttpError& error) {
+  auto protector = shared_from_this();
+  if (auto d = delegate()) d->webViewDidFailLoadWithError(*this, error);
+}
+
+std::string WebView::pageText() const {
+  if (engine_) return engine_->pageText();
+  return document_ ? document_->html : std::string();
 }
 
 WebView::~WebView() {
@@ -198,6 +257,18 @@ void WebView::post(std::function<void(WebView&)> step) {
 }
 
 void WebView::loadRequest(const URLRequest& request) {
+  if (engine_) {
+    post([request](WebView& self) {
+      const std::string scheme = request.url().scheme();
+      // The view takes web pages only; anything else is the application's, as a link would be.
+      if (!isWebScheme(scheme) && scheme != "about") {
+        self.engineShouldNavigate(request, WebViewNavigationType::other);
+        return;
+      }
+      self.engine_->load(request);
+    });
+    return;
+  }
   post([request](WebView& self) {
     self.startNavigation(request, WebViewNavigationType::other, -1, std::nullopt, false);
   });
@@ -205,12 +276,20 @@ void WebView::loadRequest(const URLRequest& request) {
 
 void WebView::loadHTMLStringBaseURL(const std::string& html, std::optional<URL> baseURL) {
   URLRequest request(baseURL ? *baseURL : *URL::URLWithString("about:blank"));
+  if (engine_) {
+    post([request, html](WebView& self) { self.engine_->loadHTML(html, request.url()); });
+    return;
+  }
   post([request, html](WebView& self) {
     self.startNavigation(request, WebViewNavigationType::other, -1, html, false);
   });
 }
 
 void WebView::reload() {
+  if (engine_) {
+    post([](WebView& self) { self.engine_->reload(); });
+    return;
+  }
   if (current_ < 0) return;
   const int index = current_;
   post([index](WebView& self) {
@@ -223,6 +302,10 @@ void WebView::reload() {
 
 void WebView::goBack() {
   if (!canGoBack()) return;
+  if (engine_) {
+    post([](WebView& self) { self.engine_->goBack(); });
+    return;
+  }
   const int index = current_ - 1;
   post([index](WebView& self) {
     if (index < 0 || index >= static_cast<int>(self.history_.size())) return;
@@ -234,6 +317,10 @@ void WebView::goBack() {
 
 void WebView::goForward() {
   if (!canGoForward()) return;
+  if (engine_) {
+    post([](WebView& self) { self.engine_->goForward(); });
+    return;
+  }
   const int index = current_ + 1;
   post([index](WebView& self) {
     if (index >= static_cast<int>(self.history_.size())) return;
@@ -244,6 +331,14 @@ void WebView::goForward() {
 }
 
 void WebView::navigateTo(const std::string& address, WebViewNavigationType type) {
+  if (engine_) {
+    // A real page navigates by itself; from outside, it is a load the delegate is asked about.
+    auto base = engine_->currentURL();
+    auto url = base ? URL::URLWithStringRelativeToURL(address, *base) : URL::URLWithString(address);
+    if (url) loadRequest(URLRequest(*url));
+    (void)type;
+    return;
+  }
   std::optional<URL> url = document_ ? URL::URLWithStringRelativeToURL(address, document_->request.url())
                                      : URL::URLWithString(address);
   if (!url) return;
@@ -263,6 +358,11 @@ void WebView::loadFrame(const std::string& address) {
 }
 
 std::optional<URLRequest> WebView::request() const {
+  if (engine_) {
+    auto url = engine_->currentURL();
+    if (!url) return std::nullopt;
+    return URLRequest(*url);
+  }
   if (!document_) return std::nullopt;
   return document_->request;
 }
@@ -436,6 +536,10 @@ void WebView::interruptMainLoad() {
 }
 
 void WebView::stopLoading() {
+  if (engine_) {
+    engine_->stop();
+    return;
+  }
   std::vector<std::uint64_t> stopped;
   if (mainLoad_) {
     if (mainLoad_->task) mainLoad_->task->cancel();
@@ -462,6 +566,21 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
   std::string expression = trim(script);
   while (!expression.empty() && expression.back() == ';')
     expression = trim(expression.substr(0, expression.size() - 1));
+  if (engine_) {
+    // A real engine answers scripts later; what screens read at once comes from its state.
+    if (expression == "document.title") return engine_->title();
+    if (expression == "document.readyState") {
+      if (engine_->isLoading()) return "loading";
+      return engine_->currentURL() ? "complete" : std::string();
+    }
+    if (expression == "window.location.href" || expression == "document.location.href" ||
+        expression == "location.href" || expression == "document.URL") {
+      auto url = engine_->currentURL();
+      return url ? url->absoluteString() : std::string();
+    }
+    engine_->evaluateScript(script, [](std::optional<std::string>) {});
+    return {};
+  }
   if (expression == "document.title") return document_ ? document_->title : std::string();
   if (expression == "document.readyState") {
     if (mainLoad_) return "loading";

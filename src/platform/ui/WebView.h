@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +44,33 @@ class WebViewDelegate {
   }
 };
 
+class Image;
+
+// A real web engine behind a web view (the window's): it fetches, runs and draws pages itself, and asks
+// its view before every navigation. Without one the view is its own small headless engine.
+class WebEngine {
+ public:
+  virtual ~WebEngine() = default;
+  virtual void load(const URLRequest& request) = 0;
+  virtual void loadHTML(const std::string& html, const URL& baseURL) = 0;
+  // Reloads bypassing the cache.
+  virtual void reload() = 0;
+  virtual void stop() = 0;
+  virtual bool canGoBack() const = 0;
+  virtual bool canGoForward() const = 0;
+  virtual void goBack() = 0;
+  virtual void goForward() = 0;
+  virtual bool isLoading() const = 0;
+  // The address of the page shown (after its redirects), if any.
+  virtual std::optional<URL> currentURL() const = 0;
+  virtual std::string title() const = 0;
+  // The page's text as a person reads it, as far as the engine has told it.
+  virtual std::string pageText() const = 0;
+  // Runs a script in the page; `done` gets its answer as text (nothing on an error) on the main loop.
+  virtual void evaluateScript(const std::string& script,
+                              std::function<void(std::optional<std::string> answer)> done) = 0;
+};
+
 // The embedded web view, headless: it fetches pages through the HTTP session, following redirects one
 // by one through its delegate, keeps the page's source and title and a back list, and draws no page.
 // Loads start on the main run loop after the call that asked for them, as on the platform, so a
@@ -60,6 +88,25 @@ class WebView : public View {
   explicit WebView(Rect frame = {});
   ~WebView() override;
 
+  // Web views made after this call run on engines it makes (the window installs the real one); an empty
+  // factory brings back the headless engine.
+  using EngineFactory = std::function<std::unique_ptr<WebEngine>(WebView& view)>;
+  static void setEngineFactory(EngineFactory factory);
+  WebEngine* engine() const { return engine_.get(); }
+
+  // Called by an engine. Asks the delegate about a navigation (a redirect among them) and keeps the
+  // view's rules: other schemes go to the application, never into the view. Returns whether it may go.
+  bool engineShouldNavigate(const URLRequest& request, WebViewNavigationType type);
+  void engineDidStartLoad();
+  void engineDidFinishLoad();
+  void engineDidFailLoad(const net::HttpError& error);
+  // The picture of the page the engine took last: painted at the view's frame (pictures of the screen,
+  // and while something of the platform's lies over the live page).
+  std::shared_ptr<Image> pageSnapshot() const { return snapshot_; }
+  void setPageSnapshot(std::shared_ptr<Image> snapshot) { snapshot_ = std::move(snapshot); }
+  // The text of the page shown: the engine's, or the headless page's source.
+  std::string pageText() const;
+
   void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
 
@@ -69,11 +116,11 @@ class WebView : public View {
   void reload();
   // Ends the loads in progress; each reports a cancellation failure.
   void stopLoading();
-  bool canGoBack() const { return current_ > 0; }
-  bool canGoForward() const { return current_ >= 0 && current_ + 1 < static_cast<int>(history_.size()); }
+  bool canGoBack() const;
+  bool canGoForward() const;
   void goBack();
   void goForward();
-  bool isLoading() const { return mainLoad_.has_value() || !frameLoads_.empty(); }
+  bool isLoading() const;
   // The request of the page shown; nothing before the first page.
   std::optional<URLRequest> request() const;
 
@@ -149,6 +196,8 @@ class WebView : public View {
   int current_ = -1;
   std::vector<std::string> scripts_;
   std::string empty_;
+  std::unique_ptr<WebEngine> engine_;
+  std::shared_ptr<Image> snapshot_;
 };
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/base/RunLoop.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <string>
@@ -132,6 +133,65 @@ TEST_F(RunLoopTest, ResetDropsPendingWork) {
   loop().reset();
   loop().advance(2.0);
   EXPECT_EQ(ran, 0);
+}
+
+TEST_F(RunLoopTest, EndOfTurnObserversRunAfterTurnsThatDidWorkAndNeverInsideThemselves) {
+  std::vector<std::string> log;
+  LoopObserver observer = loop().observeEndOfTurn([&] {
+    log.push_back("end");
+    // Laying out may run the loop (a row asking for its picture); that turn does not observe again.
+    loop().post([&] { log.push_back("posted by the observer"); });
+    loop().runOnce(0);
+  });
+  loop().post([&] { log.push_back("task"); });
+  loop().runOnce(0);
+  EXPECT_EQ(log, (std::vector<std::string>{"task", "end", "posted by the observer"}));
+  log.clear();
+  loop().runOnce(0);
+  EXPECT_TRUE(log.empty()) << "a turn with nothing to do ends without observers";
+  observer.remove();
+  loop().post([] {});
+  loop().runOnce(0);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RunLoopTest, ObserversOutliveAReset) {
+  int ends = 0;
+  LoopObserver observer = loop().observeEndOfTurn([&] { ++ends; });
+  loop().reset();
+  loop().post([] {});
+  loop().runOnce(0);
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(RunLoopTest, AForeignLoopsDescriptorsAreWaitedOnWithTheLoopsOwn) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  int dispatched = 0;
+  bool sawReadable = false;
+  loop().setForeignPoll(ForeignPoll{[&](std::vector<pollfd>& out) {
+                                      out.push_back(pollfd{fds[0], POLLIN, 0});
+                                      return -1.0;
+                                    },
+                                    [&](std::vector<pollfd>& ready) {
+                                      ++dispatched;
+                                      if (ready.size() == 1 && (ready[0].revents & POLLIN)) {
+                                        char c;
+                                        sawReadable = ::read(fds[0], &c, 1) == 1;
+                                      }
+                                      return false;
+                                    }});
+  std::thread writer([&] { ASSERT_EQ(::write(fds[1], "x", 1), 1); });
+  // Nothing of the loop's own is due, so only the foreign descriptor can end this wait.
+  EXPECT_TRUE(loop().runUntil([&] { return sawReadable; }, 10.0));
+  writer.join();
+  EXPECT_GE(dispatched, 1);
+  loop().setForeignPoll({});
+  const int before = dispatched;
+  loop().runOnce(0);
+  EXPECT_EQ(dispatched, before) << "an empty foreign poll is polled no more";
+  ::close(fds[0]);
+  ::close(fds[1]);
 }
 
 TEST(RunLoopRealClock, TimerFiresOnTheRealClock) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "DemoScreens.h"
+#include "platform/base/RunLoop.h"
 #include "platform/testing/AppTest.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -65,6 +66,14 @@ TEST_F(DemoFlow, PushingARowShowsItsDetailWithWillCallsAtOnceAndDidCallsAfterThe
   EXPECT_EQ(detail->title(), "项目 3");
   EXPECT_TRUE(driver().showsText("认购项目 3"));
   EXPECT_FALSE(driver().showsText("项目 4")) << "the list left the screen";
+}
+
+TEST_F(DemoFlow, WhatNeedsLayoutIsLaidOutAsTheLoopTurnsNotWhenTheScreenIsRead) {
+  auto tabs = showTabs();
+  auto table = tabs->list()->tableView();
+  base::RunLoop::main().post([table] { table->setNeedsLayout(); });
+  base::RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(table->needsLayout()) << "laid out by the loop, with nobody reading the screen";
 }
 
 TEST_F(DemoFlow, BackButtonPopsToTheListInThePlatformsOrder) {

@@ -117,6 +117,16 @@ TEST_F(ApplicationTest, OpenURLRecordsTelephoneAddressesAndRefusesUnknownSchemes
   EXPECT_EQ(app().openedURLs(), (std::vector<std::string>{"tel:4008001234"}));
 }
 
+TEST_F(ApplicationTest, AddressesHandedToOtherApplicationsAreToldAfterTheCall) {
+  std::vector<std::string> told;
+  app().setOtherApplicationOpener([&](const URL& url) { told.push_back(url.absoluteString()); });
+  EXPECT_TRUE(app().openURL(*URL::URLWithString("tel:4008-123-456")));
+  EXPECT_TRUE(told.empty()) << "the other application opens after the call";
+  EXPECT_FALSE(app().openURL(*URL::URLWithString("unknownapp://x")));
+  base::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(told, std::vector<std::string>{"tel:4008-123-456"});
+}
+
 TEST_F(ApplicationTest, OtherApplicationsOpenOnlyWhenTheirSchemeIsInstalled) {
   struct Case {
     std::vector<std::string> installed;

@@ -1,0 +1,113 @@
+#include "app/ControlChannel.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/Program.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "platform/ui/Window.h"
+
+#include <sstream>
+
+ControlChannel::ControlChannel(ScriptRunner& runner, FrontEnd& frontEnd, std::ostream& out)
+    : runner_(runner), frontEnd_(frontEnd), out_(out) {
+  const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (flags >= 0) ::fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
+  watch_ = base::RunLoop::main().watchFd(STDIN_FILENO, base::RunLoop::kRead, [this](short) { onReadable(); });
+}
+
+ControlChannel::~ControlChannel() {
+  watch_.cancel();
+}
+
+void ControlChannel::onReadable() {
+  char buffer[4096];
+  const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n == 0) {
+    // The other end is gone; the window stays until it is closed.
+    watch_.cancel();
+    return;
+  }
+  if (n < 0) return;
+  for (ssize_t i = 0; i < n; ++i) {
+    const char c = buffer[i];
+    if (c == '\n') {
+      lines_.push_back(discarding_ ? std::nullopt : std::optional<std::string>(std::move(pending_)));
+      discarding_ = false;
+      pending_.clear();
+    } else if (!discarding_) {
+      pending_.push_back(c);
+      if (pending_.size() > kMaxLine) {
+        pending_.clear();
+        discarding_ = true;
+      }
+    }
+  }
+  // A command runs the loop itself (waits, expectations); lines that come meanwhile queue behind it.
+  if (!running_) runQueued();
+}
+
+void ControlChannel::runQueued() {
+  running_ = true;
+  while (!lines_.empty()) {
+    std::optional<std::string> line = std::move(lines_.front());
+    lines_.pop_front();
+    ++count_;
+    std::string why = "the line is longer than " + std::to_string(kMaxLine) + " bytes";
+    std::string answer;
+    if (line && runLine(*line, answer, why)) {
+      out_ << "ok " << count_ << answer << std::endl;
+    } else {
+      out_ << "failed " << count_ << ": " << why << std::endl;
+    }
+  }
+  running_ = false;
+}
+
+bool ControlChannel::runLine(const std::string& line, std::string& answer, std::string& why) {
+  if (line.starts_with("where ")) {
+    const std::string text = line.substr(6);
+    auto view = driver_.find(text);
+    if (!view) {
+      why = "no visible view shows \"" + text + "\"";
+      return false;
+    }
+    const ui::Rect r = view->convertRectToView(view->bounds(), nullptr);
+    const ui::Point origin = view->window() ? view->window()->frame().origin : ui::Point{};
+    std::ostringstream at;
+    at << " at " << origin.x + r.x() + r.width() / 2 << " " << origin.y + r.y() + r.height() / 2;
+    answer = at.str();
+    return true;
+  }
+  if (line == "minimize" || line == "restore") {
+    frontEnd_.setMinimized(line == "minimize");
+    return true;
+  }
+  if (line.starts_with("im-commit ")) {
+    frontEnd_.commitInputMethodText(line.substr(10));
+    return true;
+  }
+  if (line == "close") {
+    frontEnd_.requestClose();
+    return true;
+  }
+  if (line.starts_with("frame ")) {
+    const std::string path = line.substr(6);
+    if (frontEnd_.writeFrame(path)) return true;
+    why = "no frame to write to " + path;
+    return false;
+  }
+  auto parsed = Script::parse(line);
+  if (!parsed.ok()) {
+    why = parsed.error;
+    return false;
+  }
+  for (const auto& command : parsed.script->commands) {
+    if (!runner_.runOne(command)) {
+      why = "see the lines above";
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,52 @@
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <filesystem>
+
+#include "app/AppOptions.h"
+#include "app/Program.h"
+#include "platform/host/WindowHost.h"
+#include "platform/store/CachesFolder.h"
+
+namespace {
+
+// The desktop window as the program's front end.
+class WindowFrontEnd : public FrontEnd {
+ public:
+  bool open(const AppOptions& options, std::string& error) override {
+    host::WindowHost::Options windowOptions;
+    windowOptions.scale = options.scale;
+    windowOptions.webkit = options.usesWebKit();
+    windowOptions.webDataDir = (std::filesystem::path(options.dataDir) / "WebKit").string();
+    windowOptions.webCacheDir = (store::CachesFolder::path() / "WebKit").string();
+    host_ = host::WindowHost::open(windowOptions, error);
+    return host_ != nullptr;
+  }
+  void setOnClose(std::function<void()> onClose) override {
+    if (host_) host_->setOnClose(std::move(onClose));
+  }
+  bool writeFrame(const std::string& path) override { return host_ && host_->writeFramePNG(path); }
+  void requestClose() override {
+    if (host_) host_->requestClose();
+  }
+  void setMinimized(bool minimized) override {
+    if (host_) host_->setMinimized(minimized);
+  }
+  void commitInputMethodText(const std::string& text) override {
+    if (host_) host_->commitInputMethodText(text);
+  }
+  void close() override { host_.reset(); }
+
+ private:
+  std::unique_ptr<host::WindowHost> host_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  installStopSignals();
+  WindowFrontEnd frontEnd;
+  return runProgram(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, &frontEnd);
+}

@@ -1,0 +1,422 @@
+#include "platform/host/WebKitEngine.h"
+
+#include <cairo.h>
+#include <sys/stat.h>
+#include <webkit/webkit.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/base/BuildSettings.h"
+#include "platform/base/RunLoop.h"
+#include "platform/net/HttpError.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/URLRequest.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+
+namespace host {
+
+namespace {
+
+class WebKitEngine;
+
+struct Engines {
+  GtkOverlay* overlay = nullptr;
+  double logicalScale = 1;
+  WebKitNetworkSession* session = nullptr;
+  std::vector<WebKitEngine*> live;
+};
+
+Engines& engines() {
+  static Engines all;
+  return all;
+}
+
+// A part of another view covering the page by more than this share hides the live page behind its
+// picture; less (a bar's edge over a page laid out under it) leaves the page live.
+constexpr double kCoveredShare = 0.25;
+
+ui::WebViewNavigationType navigationTypeOf(WebKitNavigationType type) {
+  switch (type) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return ui::WebViewNavigationType::linkClicked;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      return ui::WebViewNavigationType::formSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+      return ui::WebViewNavigationType::backForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return ui::WebViewNavigationType::reload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return ui::WebViewNavigationType::formResubmitted;
+    default:
+      return ui::WebViewNavigationType::other;
+  }
+}
+
+// Plain http reaches only what the client itself may talk to in the clear: loopback hosts (the
+// stand-in). Pages may lead to partners' pages anywhere over https.
+bool mayLoad(const ui::URL& url) {
+  const std::string& scheme = url.scheme();
+  if (scheme == "https" || scheme == "about") return true;
+  if (scheme != "http") return false;
+  return base::BuildSettings::isAllowedBaseAddress("http://" + url.host());
+}
+
+net::HttpError errorOf(const GError* error) {
+  if (!error) return net::HttpErrors::transport(-1, "load failed");
+  if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
+    return net::HttpErrors::cancelled();
+  }
+  if (error->domain == WEBKIT_POLICY_ERROR) {
+    return net::HttpError{ui::WebView::kWebKitErrorDomain, error->code, "帧框加载已中断", error->message};
+  }
+  if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_TIMED_OUT) return net::HttpErrors::timedOut();
+  return net::HttpErrors::transport(error->code, error->message ? error->message : "");
+}
+
+void makeOwnerOnlyFolder(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::create_directories(path, ignored);
+  ::chmod(path.c_str(), 0700);
+}
+
+class WebKitEngine : public ui::WebEngine {
+ public:
+  explicit WebKitEngine(ui::WebView& owner) : owner_(owner), alive_(std::make_shared<bool>(true)) {
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", engines().session,
+                                         "settings", settings, nullptr));
+    g_object_unref(settings);
+    g_object_ref_sink(view_);
+    cancellable_ = g_cancellable_new();
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+    GtkWidget* widget = GTK_WIDGET(view_);
+    gtk_widget_set_halign(widget, GTK_ALIGN_START);
+    gtk_widget_set_valign(widget, GTK_ALIGN_START);
+    gtk_widget_set_visible(widget, FALSE);
+    if (engines().overlay) gtk_overlay_add_overlay(engines().overlay, widget);
+    engines().live.push_back(this);
+  }
+
+  ~WebKitEngine() override {
+    *alive_ = false;
+    std::erase(engines().live, this);
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+    g_signal_handlers_disconnect_by_data(view_, this);
+    webkit_web_view_stop_loading(view_);
+    GtkWidget* widget = GTK_WIDGET(view_);
+    if (GtkWidget* parent = gtk_widget_get_parent(widget); parent && GTK_IS_OVERLAY(parent)) {
+      gtk_overlay_remove_overlay(GTK_OVERLAY(parent), widget);
+    }
+    g_object_unref(view_);
+  }
+
+  void load(const ui::URLRequest& request) override {
+    WebKitURIRequest* uri = webkit_uri_request_new(request.url().absoluteString().c_str());
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uri);
+    for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+      if (headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    }
+    webkit_web_view_load_request(view_, uri);
+    g_object_unref(uri);
+  }
+  void loadHTML(const std::string& html, const ui::URL& baseURL) override {
+    const std::string base = baseURL.absoluteString();
+    webkit_web_view_load_html(view_, html.c_str(), base == "about:blank" ? nullptr : base.c_str());
+  }
+  void reload() override { webkit_web_view_reload_bypass_cache(view_); }
+  void stop() override { webkit_web_view_stop_loading(view_); }
+  bool canGoBack() const override { return webkit_web_view_can_go_back(view_); }
+  bool canGoForward() const override { return webkit_web_view_can_go_forward(view_); }
+  void goBack() override { webkit_web_view_go_back(view_); }
+  void goForward() override { webkit_web_view_go_forward(view_); }
+  bool isLoading() const override { return webkit_web_view_is_loading(view_); }
+  std::optional<ui::URL> currentURL() const override {
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (!uri || !*uri) return std::nullopt;
+    return ui::URL::URLWithString(uri);
+  }
+  std::string title() const override {
+    const char* title = webkit_web_view_get_title(view_);
+    return title ? title : "";
+  }
+  std::string pageText() const override { return pageText_; }
+
+  void evaluateScript(const std::string& script,
+                      std::function<void(std::optional<std::string>)> done) override {
+    auto* call = new ScriptCall{std::weak_ptr<bool>(alive_), this, std::move(done)};
+    // Scripts of the client run in a world of their own, so the page's scripts cannot see or replace them.
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), "qinglan",
+                                        nullptr, cancellable_, onScriptDone, call);
+  }
+
+  // ---- placement ----
+
+  void place() {
+    GtkWidget* widget = GTK_WIDGET(view_);
+    const std::optional<ui::Rect> shown = visibleRect();
+    if (!shown) {
+      if (gtk_widget_get_visible(widget)) {
+        takeSnapshot();
+        gtk_widget_set_visible(widget, FALSE);
+      }
+      return;
+    }
+    const double s = engines().logicalScale;
+    gtk_widget_set_margin_start(widget, static_cast<int>(std::lround(shown->x() * s)));
+    gtk_widget_set_margin_top(widget, static_cast<int>(std::lround(shown->y() * s)));
+    gtk_widget_set_size_request(widget, std::max(1, static_cast<int>(std::lround(shown->width() * s))),
+                                std::max(1, static_cast<int>(std::lround(shown->height() * s))));
+    gtk_widget_set_visible(widget, TRUE);
+  }
+
+ private:
+  struct ScriptCall {
+    std::weak_ptr<bool> alive;
+    WebKitEngine* engine;
+    std::function<void(std::optional<std::string>)> done;
+  };
+  struct SnapshotCall {
+    std::weak_ptr<bool> alive;
+    WebKitEngine* engine;
+  };
+
+  // Where the live page goes on the screen, or nothing when it must not show: not in a visible window,
+  // hidden up its chain, clipped away, or covered by what the platform draws over it.
+  std::optional<ui::Rect> visibleRect() const {
+    auto window = owner_.window();
+    if (!window || window->isHidden()) return std::nullopt;
+    for (const ui::View* v = &owner_; v; v = v->superview().get()) {
+      if (v->isHidden() || v->alpha() < 0.01) return std::nullopt;
+    }
+    ui::Rect rect = owner_.convertRectToView(owner_.bounds(), nullptr);
+    for (auto v = owner_.superview(); v; v = v->superview()) {
+      if (!v->clipsToBounds()) continue;
+      rect = rect.intersection(v->convertRectToView(v->bounds(), nullptr));
+    }
+    if (rect.width() < 1 || rect.height() < 1) return std::nullopt;
+    const ui::Rect onScreen(rect.x() + window->frame().x(), rect.y() + window->frame().y(), rect.width(),
+                            rect.height());
+    if (isCovered(*window, onScreen)) return std::nullopt;
+    return onScreen;
+  }
+
+  bool isCovered(const ui::Window& window, const ui::Rect& onScreen) const {
+    if (ui::Keyboard::isVisible() && ui::Keyboard::frame().intersects(onScreen)) return true;
+    const double area = onScreen.width() * onScreen.height();
+    auto covers = [&](const ui::Rect& other) {
+      const ui::Rect both = other.intersection(onScreen);
+      return both.width() > 0 && both.height() > 0 && both.width() * both.height() > kCoveredShare * area;
+    };
+    // Windows in front (alerts of their own level).
+    bool behind = false;
+    for (const auto& other : ui::Application::shared().windows()) {
+      if (other.get() == &window) {
+        behind = true;
+        continue;
+      }
+      if (behind && !other->isHidden() && covers(other->frame())) return true;
+    }
+    // Views in front of the page's branch at every level up to the window: screens presented over it,
+    // the overlays (alerts, action sheets, the progress overlay).
+    const ui::View* branch = &owner_;
+    for (auto parent = owner_.superview(); parent; branch = parent.get(), parent = parent->superview()) {
+      bool after = false;
+      for (const auto& sibling : parent->subviews()) {
+        if (sibling.get() == branch) {
+          after = true;
+          continue;
+        }
+        if (!after || sibling->isHidden() || sibling->alpha() < 0.01) continue;
+        const ui::Rect r = sibling->convertRectToView(sibling->bounds(), nullptr);
+        if (covers(ui::Rect(r.x() + window.frame().x(), r.y() + window.frame().y(), r.width(), r.height())))
+          return true;
+      }
+    }
+    return false;
+  }
+
+  void takeSnapshot() {
+    auto* call = new SnapshotCall{std::weak_ptr<bool>(alive_), this};
+    webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                                 cancellable_, onSnapshot, call);
+  }
+
+  void refreshPageText() {
+    evaluateScript("document.body ? document.body.innerText : ''",
+                   [this](std::optional<std::string> text) { pageText_ = text.value_or(std::string()); });
+  }
+
+  static void onSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<SnapshotCall> call(static_cast<SnapshotCall*>(data));
+    GError* error = nullptr;
+    GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (error) g_error_free(error);
+    if (!texture) return;
+    if (call->alive.lock()) {
+      const int w = gdk_texture_get_width(texture);
+      const int h = gdk_texture_get_height(texture);
+      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+      cairo_surface_flush(surface);
+      // The texture's default memory layout is the one of Cairo's ARGB32 images on this machine.
+      gdk_texture_download(texture, cairo_image_surface_get_data(surface),
+                           static_cast<gsize>(cairo_image_surface_get_stride(surface)));
+      cairo_surface_mark_dirty(surface);
+      const double width = std::max(1.0, call->engine->owner_.bounds().width());
+      call->engine->owner_.setPageSnapshot(ui::Image::fromSurface(surface, w / width));
+      cairo_surface_destroy(surface);
+    }
+    g_object_unref(texture);
+  }
+
+  static void onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    std::optional<std::string> answer;
+    if (value) {
+      if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+        char* text = jsc_value_to_string(value);
+        answer = text ? text : "";
+        g_free(text);
+      } else {
+        answer = "";
+      }
+      g_object_unref(value);
+    }
+    if (error) g_error_free(error);
+    if (!call->alive.lock()) return;
+    // Answers reach the client on its own loop, after the toolkit's turn.
+    base::RunLoop::main().post([done = std::move(call->done), answer] {
+      if (done) done(answer);
+    });
+  }
+
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      // What the engine cannot show (a download) stays out of the view.
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (webkit_response_policy_decision_is_mime_type_supported(response)) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    }
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    auto url = uri ? ui::URL::URLWithString(uri) : std::nullopt;
+    if (!url) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    ui::URLRequest asked(*url);
+    if (const char* method = webkit_uri_request_get_http_method(request)) asked.setHTTPMethod(method);
+    const auto navigation = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+    const bool allowed = self->owner_.engineShouldNavigate(asked, navigation) && mayLoad(*url);
+    if (!allowed) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      // The phone's web view has no second window: the page opens in place.
+      webkit_policy_decision_ignore(decision);
+      webkit_web_view_load_request(self->view_, request);
+      return TRUE;
+    }
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+
+  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    std::weak_ptr<bool> alive = self->alive_;
+    switch (event) {
+      case WEBKIT_LOAD_STARTED:
+        self->failed_ = false;
+        base::RunLoop::main().post([self, alive] {
+          if (alive.lock()) self->owner_.engineDidStartLoad();
+        });
+        break;
+      case WEBKIT_LOAD_FINISHED:
+        if (self->failed_) break;
+        self->refreshPageText();
+        self->takeSnapshot();
+        base::RunLoop::main().post([self, alive] {
+          if (alive.lock()) self->owner_.engineDidFinishLoad();
+        });
+        break;
+      default:
+        break;
+    }
+  }
+
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    self->failed_ = true;
+    std::weak_ptr<bool> alive = self->alive_;
+    const net::HttpError failure = errorOf(error);
+    base::RunLoop::main().post([self, alive, failure] {
+      if (alive.lock()) self->owner_.engineDidFailLoad(failure);
+    });
+    // The engine's own error page stays away: the screen says what went wrong.
+    return TRUE;
+  }
+
+  ui::WebView& owner_;
+  std::shared_ptr<bool> alive_;
+  WebKitWebView* view_ = nullptr;
+  GCancellable* cancellable_ = nullptr;
+  bool failed_ = false;
+  std::string pageText_;
+};
+
+}  // namespace
+
+void installWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKitFolders& folders) {
+  auto& all = engines();
+  all.overlay = overlay;
+  all.logicalScale = logicalScale;
+  if (!all.session) {
+    makeOwnerOnlyFolder(folders.data);
+    makeOwnerOnlyFolder(folders.cache);
+    all.session = webkit_network_session_new(folders.data.c_str(), folders.cache.c_str());
+    // A certificate the engine cannot check fails the load; nothing offers to go on.
+    webkit_network_session_set_tls_errors_policy(all.session, WEBKIT_TLS_ERRORS_POLICY_FAIL);
+  }
+  ui::WebView::setEngineFactory([](ui::WebView& view) { return std::make_unique<WebKitEngine>(view); });
+}
+
+void uninstallWebKitEngines() {
+  ui::WebView::setEngineFactory({});
+  engines().overlay = nullptr;
+}
+
+void placeWebKitPages() {
+  auto live = engines().live;
+  for (auto* engine : live) engine->place();
+}
+
+}  // namespace host

@@ -1,0 +1,391 @@
+#include "platform/host/WindowHost.h"
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/base/RunLoop.h"
+#include "platform/host/GlibLoop.h"
+#include "platform/host/InputRouter.h"
+#include "platform/host/WebKitEngine.h"
+#include "platform/render/Screenshot.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/URLRequest.h"
+#include "platform/ui/View.h"
+
+namespace host {
+
+namespace {
+
+// One notch of a mouse wheel scrolls this many points of content, about three lines of a list.
+constexpr double kWheelStep = 48;
+// One notch with Ctrl held pinches by this factor.
+constexpr double kPinchStep = 1.1;
+
+int monitorScaleFactor() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return 1;
+  GListModel* monitors = gdk_display_get_monitors(display);
+  if (g_list_model_get_n_items(monitors) == 0) return 1;
+  auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0));
+  const int factor = std::max(1, gdk_monitor_get_scale_factor(monitor));
+  g_object_unref(monitor);
+  return factor;
+}
+
+}  // namespace
+
+struct WindowHost::Impl {
+  GtkWidget* window = nullptr;
+  GtkWidget* overlay = nullptr;  // the picture, with live web pages laid over it
+  GtkWidget* area = nullptr;
+  bool webkit = false;
+  GtkIMContext* im = nullptr;
+  double scale = 1;         // device pixels per point
+  int factor = 1;           // the toolkit's device pixels per logical pixel
+  double logicalScale = 1;  // logical pixels per point
+  render::SurfacePtr frame;
+  int frames = 0;
+  bool minimized = false;
+  bool active = false;
+  ui::Point pointer;
+  ui::Point dragStart;
+  InputRouter input;
+  base::LoopObserver endOfTurn;
+  std::function<void()> onClose;
+
+  ui::Point toPoints(double x, double y) const { return ui::Point{x / logicalScale, y / logicalScale}; }
+
+  // Something may have changed on screen: one frame at the next display refresh.
+  void changed() {
+    if (!area) return;
+    gtk_widget_queue_draw(area);
+    if (webkit) placeWebKitPages();
+  }
+
+  void draw(cairo_t* cr) {
+    frame = render::paintScreen(ui::Application::shared().windows(), scale);
+    cairo_surface_set_device_scale(frame.get(), factor, factor);
+    cairo_set_source_surface(cr, frame.get(), 0, 0);
+    cairo_paint(cr);
+    ++frames;
+  }
+
+  // The input method's candidates open beside the input being edited.
+  void placeInputMethod() {
+    auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+    if (!input || !im) return;
+    const ui::Rect r = input->convertRectToView(input->bounds(), nullptr);
+    GdkRectangle where{static_cast<int>(r.x() * logicalScale), static_cast<int>(r.y() * logicalScale),
+                       static_cast<int>(r.width() * logicalScale),
+                       static_cast<int>(r.height() * logicalScale)};
+    gtk_im_context_set_cursor_location(im, &where);
+  }
+
+  void setActive(bool nowActive) {
+    if (nowActive == active) return;
+    active = nowActive;
+    if (im) nowActive ? gtk_im_context_focus_in(im) : gtk_im_context_focus_out(im);
+    if (minimized) return;
+    // Focus is only "inactive": the application stays in the foreground.
+    if (nowActive) {
+      ui::Application::shared().becomeActive();
+    } else {
+      input.cancel();
+      ui::Application::shared().resignActive();
+    }
+    changed();
+  }
+
+  void setMinimized(bool nowMinimized) {
+    if (nowMinimized == minimized) return;
+    minimized = nowMinimized;
+    auto& application = ui::Application::shared();
+    if (nowMinimized) {
+      input.cancel();
+      application.enterBackground();
+    } else {
+      application.enterForeground();
+      application.becomeActive();
+    }
+    changed();
+  }
+
+  // ---- toolkit handlers ----
+
+  static void onDraw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
+    static_cast<Impl*>(data)->draw(cr);
+  }
+
+  static void onDragBegin(GtkGestureDrag*, double x, double y, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    self->dragStart = ui::Point{x, y};
+    self->pointer = self->toPoints(x, y);
+    gtk_widget_grab_focus(self->area);
+    self->input.press(self->pointer);
+    self->changed();
+  }
+
+  static void onDragUpdate(GtkGestureDrag*, double dx, double dy, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    self->pointer = self->toPoints(self->dragStart.x + dx, self->dragStart.y + dy);
+    self->input.move(self->pointer);
+    self->changed();
+  }
+
+  static void onDragEnd(GtkGestureDrag*, double dx, double dy, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    self->pointer = self->toPoints(self->dragStart.x + dx, self->dragStart.y + dy);
+    self->input.release(self->pointer);
+    self->placeInputMethod();
+    self->changed();
+  }
+
+  static void onDragCancel(GtkGesture*, GdkEventSequence*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    self->input.cancel();
+    self->changed();
+  }
+
+  static void onMotion(GtkEventControllerMotion*, double x, double y, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (!self->input.isPressed()) self->pointer = self->toPoints(x, y);
+  }
+
+  static gboolean onScroll(GtkEventControllerScroll* controller, double dx, double dy, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    const auto modifiers = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller));
+    const bool wheel = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_WHEEL;
+    bool moved = false;
+    if (modifiers & GDK_CONTROL_MASK) {
+      if (dy != 0) moved = self->input.pinch(self->pointer, dy < 0 ? kPinchStep : 1 / kPinchStep);
+    } else {
+      const double step = wheel ? kWheelStep : 1 / self->logicalScale;
+      moved = self->input.scroll(self->pointer, dx * step, dy * step);
+    }
+    if (moved) self->changed();
+    return moved;
+  }
+
+  static gboolean onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    bool handled = false;
+    switch (keyval) {
+      case GDK_KEY_BackSpace:
+        handled = self->input.pressKey(InputRouter::Key::backspace);
+        break;
+      case GDK_KEY_Return:
+      case GDK_KEY_KP_Enter:
+        handled = self->input.pressKey(InputRouter::Key::enter);
+        break;
+      case GDK_KEY_Escape:
+        handled = self->input.pressKey(InputRouter::Key::escape);
+        break;
+      case GDK_KEY_Left:
+        handled = self->input.pressKey(InputRouter::Key::left);
+        break;
+      case GDK_KEY_Right:
+        handled = self->input.pressKey(InputRouter::Key::right);
+        break;
+      default:
+        return FALSE;
+    }
+    self->placeInputMethod();
+    self->changed();
+    return handled;
+  }
+
+  static void onCommit(GtkIMContext*, const char* text, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (text) self->input.commitText(text);
+    self->placeInputMethod();
+    self->changed();
+  }
+
+  static gboolean onCloseRequest(GtkWindow*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (self->onClose) self->onClose();
+    // The program ends by itself, closing the window on its way out.
+    return TRUE;
+  }
+
+  static void onActiveChanged(GObject* window, GParamSpec*, gpointer data) {
+    static_cast<Impl*>(data)->setActive(gtk_window_is_active(GTK_WINDOW(window)));
+  }
+
+  static void onSurfaceState(GObject* surface, GParamSpec*, gpointer data) {
+    const GdkToplevelState state = gdk_toplevel_get_state(GDK_TOPLEVEL(surface));
+    static_cast<Impl*>(data)->setMinimized((state & GDK_TOPLEVEL_STATE_MINIMIZED) != 0);
+  }
+
+  // The desktop has no dialer or other phone applications: it says what the phone would have opened.
+  void showOtherApplicationNotice(const ui::URL& url) {
+    const bool call = url.scheme() == "tel";
+    const std::string address = url.absoluteString();
+    const std::string what = call ? address.substr(std::min<std::size_t>(address.size(), 4)) : address;
+    GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                               GTK_BUTTONS_OK, "%s", call ? "拨打电话" : "用其他应用打开");
+    gtk_message_dialog_format_secondary_text(
+        GTK_MESSAGE_DIALOG(dialog), "%s%s",
+        call ? "手机会拨打这个号码，这台电脑不能打电话：" : "手机会把这个地址交给其他应用：", what.c_str());
+    g_signal_connect(dialog, "response", G_CALLBACK(gtk_window_destroy), nullptr);
+    gtk_window_present(GTK_WINDOW(dialog));
+  }
+
+  static void onRealize(GtkWidget* window, gpointer data) {
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+    if (surface && GDK_IS_TOPLEVEL(surface)) {
+      g_signal_connect(surface, "notify::state", G_CALLBACK(onSurfaceState), data);
+    }
+  }
+};
+
+bool WindowHost::connectDisplay(std::string& error) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
+  if (!gtk_init_check()) {
+    error = "cannot open the display";
+    return false;
+  }
+  return true;
+}
+
+WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string& error) {
+  if (!connectDisplay(error)) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  Impl* self = impl.get();
+  self->factor = monitorScaleFactor();
+  self->scale = options.scale > 0 ? options.scale : self->factor;
+  self->logicalScale = self->scale / self->factor;
+  const ui::Size screen = ui::Screen::main().bounds().size;
+  const int width = std::max(1, static_cast<int>(std::lround(screen.width * self->logicalScale)));
+  const int height = std::max(1, static_cast<int>(std::lround(screen.height * self->logicalScale)));
+
+  self->window = gtk_window_new();
+  g_object_ref_sink(self->window);
+  gtk_window_set_title(GTK_WINDOW(self->window), options.title.c_str());
+  gtk_window_set_resizable(GTK_WINDOW(self->window), FALSE);
+
+  self->area = gtk_drawing_area_new();
+  gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(self->area), width);
+  gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(self->area), height);
+  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(self->area), Impl::onDraw, self, nullptr);
+  gtk_widget_set_focusable(self->area, TRUE);
+  self->overlay = gtk_overlay_new();
+  gtk_overlay_set_child(GTK_OVERLAY(self->overlay), self->area);
+  gtk_window_set_child(GTK_WINDOW(self->window), self->overlay);
+  if (options.webkit) {
+    self->webkit = true;
+    installWebKitEngines(GTK_OVERLAY(self->overlay), self->logicalScale,
+                         WebKitFolders{options.webDataDir, options.webCacheDir});
+  }
+
+  GtkGesture* drag = gtk_gesture_drag_new();
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);
+  g_signal_connect(drag, "drag-begin", G_CALLBACK(Impl::onDragBegin), self);
+  g_signal_connect(drag, "drag-update", G_CALLBACK(Impl::onDragUpdate), self);
+  g_signal_connect(drag, "drag-end", G_CALLBACK(Impl::onDragEnd), self);
+  g_signal_connect(drag, "cancel", G_CALLBACK(Impl::onDragCancel), self);
+  gtk_widget_add_controller(self->area, GTK_EVENT_CONTROLLER(drag));
+
+  GtkEventController* motion = gtk_event_controller_motion_new();
+  g_signal_connect(motion, "motion", G_CALLBACK(Impl::onMotion), self);
+  gtk_widget_add_controller(self->area, motion);
+
+  GtkEventController* scroll = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_BOTH_AXES);
+  g_signal_connect(scroll, "scroll", G_CALLBACK(Impl::onScroll), self);
+  gtk_widget_add_controller(self->area, scroll);
+
+  self->im = gtk_im_multicontext_new();
+  gtk_im_context_set_client_widget(self->im, self->area);
+  g_signal_connect(self->im, "commit", G_CALLBACK(Impl::onCommit), self);
+  GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), self->im);
+  g_signal_connect(keys, "key-pressed", G_CALLBACK(Impl::onKeyPressed), self);
+  gtk_widget_add_controller(self->area, keys);
+
+  g_signal_connect(self->window, "close-request", G_CALLBACK(Impl::onCloseRequest), self);
+  g_signal_connect(self->window, "notify::is-active", G_CALLBACK(Impl::onActiveChanged), self);
+  g_signal_connect(self->window, "realize", G_CALLBACK(Impl::onRealize), self);
+
+  ui::Application::shared().setOtherApplicationOpener(
+      [self](const ui::URL& url) { self->showOtherApplicationNotice(url); });
+  pollGlibWithMainRunLoop();
+  // What the application's own work changed is presented at the next display frame.
+  self->endOfTurn = base::RunLoop::main().observeEndOfTurn([self] { self->changed(); });
+  gtk_window_present(GTK_WINDOW(self->window));
+  gtk_widget_grab_focus(self->area);
+  return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
+}
+
+WindowHost::~WindowHost() {
+  impl_->endOfTurn.remove();
+  ui::Application::shared().setOtherApplicationOpener({});
+  if (impl_->webkit) uninstallWebKitEngines();
+  if (impl_->im) {
+    gtk_im_context_set_client_widget(impl_->im, nullptr);
+    g_object_unref(impl_->im);
+  }
+  if (impl_->window) {
+    g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
+    if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(impl_->window)))
+      g_signal_handlers_disconnect_by_data(surface, impl_.get());
+    gtk_window_destroy(GTK_WINDOW(impl_->window));
+    g_object_unref(impl_->window);
+  }
+  // Let the toolkit finish the window's going before the loop stops polling it.
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  stopPollingGlib();
+}
+
+void WindowHost::setOnClose(std::function<void()> onClose) {
+  impl_->onClose = std::move(onClose);
+}
+
+bool WindowHost::writeFramePNG(const std::string& path) const {
+  // What is on screen now: a frame drawn after everything that came before this call.
+  const int before = impl_->frames;
+  impl_->changed();
+  base::RunLoop::main().runUntil([&] { return impl_->frames > before; }, 2.0);
+  if (!impl_->frame) return false;
+  return cairo_surface_write_to_png(impl_->frame.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+double WindowHost::scale() const {
+  return impl_->scale;
+}
+
+int WindowHost::framesPresented() const {
+  return impl_->frames;
+}
+
+void WindowHost::requestClose() {
+  gtk_window_close(GTK_WINDOW(impl_->window));
+}
+
+void WindowHost::setMinimized(bool minimized) {
+  impl_->setMinimized(minimized);
+}
+
+void WindowHost::commitInputMethodText(const std::string& text) {
+  g_signal_emit_by_name(impl_->im, "commit", text.c_str());
+}
+
+InputRouter& WindowHost::input() {
+  return impl_->input;
+}
+
+void WindowHost::inputArrived() {
+  impl_->changed();
+}
+
+}  // namespace host

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace host {
+
+class InputRouter;
+
+// The desktop window that is the phone's screen: it presents the same picture the painter writes to
+// PNG, redrawn at most once per display frame and only after the application did something, and turns
+// the pointer, the wheel, keys and input-method text into touches and typing. Closing it, minimising
+// and restoring it and its focus are the application's life-cycle events. Toolkit types stay inside.
+class WindowHost {
+ public:
+  struct Options {
+    // Device pixels per point; 0 takes the monitor's own scale factor.
+    double scale = 0;
+    std::string title = "青岚贷";
+    // Web views show real pages on WebKit; its stores go in these owner-only folders.
+    bool webkit = true;
+    std::string webDataDir;
+    std::string webCacheDir;
+  };
+
+  // Connects to the display (DISPLAY or WAYLAND_DISPLAY); false with a sentence in `error` when there
+  // is none. Loads the toolkit, so headless runs never call it.
+  static bool connectDisplay(std::string& error);
+
+  // Opens the window over the shared application's screen, polling the toolkit from the main run loop.
+  static std::unique_ptr<WindowHost> open(const Options& options, std::string& error);
+  ~WindowHost();
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Called when the person closes the window.
+  void setOnClose(std::function<void()> onClose);
+  // The picture presented next (the window draws one for it; a minimised window draws none, and its
+  // last picture is written), as a PNG; false when there is none or it cannot be written.
+  bool writeFramePNG(const std::string& path) const;
+  double scale() const;
+  int framesPresented() const;
+
+  // The host's own entries into its window handlers, for the control channel and tests on displays
+  // without a window manager: a close request as the title bar's button sends it, and the minimised
+  // state as the window manager reports it.
+  void requestClose();
+  void setMinimized(bool minimized);
+  // Text the input method commits (pinyin turned into characters), through its own signal.
+  void commitInputMethodText(const std::string& text);
+
+  // The pointer and keys as the window's handlers feed them, and the frame they then ask for: for
+  // measuring the way from input to a presented frame.
+  InputRouter& input();
+  void inputArrived();
+
+ private:
+  struct Impl;
+  explicit WindowHost(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace host

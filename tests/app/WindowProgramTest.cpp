@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "platform/base/BuildSettings.h"
+#include "server-standin/Server.h"
+#include "support/ChildProcess.h"
+
+namespace {
+
+// What a command prints on its standard output, or "" when it fails.
+std::string commandOutput(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return {};
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+  return out;
+}
+
+bool hasDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+// The window program against an in-process server, driven as a person drives it: real pointer and key
+// events sent through the display with xdotool, and what the screen shows read back through the
+// program's control channel (`where`, `expect`, `frame`).
+class WindowProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef QINGLAN_HAS_WINDOW
+    GTEST_SKIP() << "the window program is not built (QINGLAN_BUILD_WINDOW=OFF)";
+#endif
+    if (!hasDisplay()) GTEST_SKIP() << "no display (DISPLAY is not set): run the window tests under xvfb-run";
+    if (commandOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    folder_ = std::filesystem::temp_directory_path() /
+              ("qinglan-window-" + std::to_string(std::random_device{}()) + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+    ASSERT_TRUE(server_.start());
+    const auto s = base::BuildSettings::standinDefaults();
+    std::ofstream(folder_ / "settings.json") << Json{
+        {"api_base_address", server_.baseAddress()},
+        {"signing_key", s.signingKey},
+        {"field_encryption_key", s.fieldKey},
+        {"token_partner_id", s.partnerId},
+        {"token_app_key", s.appKey},
+        {"reachability_host", s.reachabilityHost},
+        {"service_hotline", s.serviceHotline},
+        {"push_api_key", s.pushApiKey},
+        {"wechat_app_id", s.wechatAppId},
+        {"wechat_app_secret", s.wechatAppSecret},
+        {"qq_app_id", s.qqAppId},
+        {"qq_app_key", s.qqAppKey},
+        {"share_app_key", s.shareAppKey}}.dump();
+    // A later launch: the guide was seen by a first, headless one.
+    std::ofstream(folder_ / "empty.txt") << "wait 0\n";
+    support::ChildProcess first({QINGLAN_PROGRAM, "--settings", settings(), "--data-dir", dataDir(),
+                                 "--script", (folder_ / "empty.txt").string()});
+    first.output(60);
+    ASSERT_EQ(first.waitForExit(30), 0) << first.outputSoFar();
+  }
+
+  void TearDown() override {
+    program_.reset();
+    server_.stop();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::string settings() const {
+    return (folder_ / "settings.json").string();
+  }
+  std::string dataDir() const {
+    return (folder_ / "data").string();
+  }
+
+  // Opens the window; true once it is on the display and the program runs.
+  bool openWindow() {
+    program_ = std::make_unique<support::ChildProcess>(
+        std::vector<std::string>{QINGLAN_PROGRAM, "--window", "--control", "--scale", "1", "--web-engine",
+                                 "headless", "--settings", settings(), "--data-dir", dataDir()},
+        true);
+    if (!program_->started() || !program_->waitForText("qinglan: running until stopped", 60)) return false;
+    window_ = commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
+                            std::to_string(program_->pid()) + " 2>/dev/null | head -n 1");
+    while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
+    if (window_.empty()) return false;
+    xdotool("windowfocus --sync " + window_);
+    return true;
+  }
+
+  // Sends a control line and waits for its answer; returns the answer's line ("ok 3 ...", "failed 3: ...").
+  std::string control(const std::string& line) {
+    ++sent_;
+    program_->write(line + "\n");
+    const std::string number = std::to_string(sent_);
+    for (int round = 0; round < 300; ++round) {
+      program_->waitForText("\nok " + number, 0.2);
+      const std::string& out = program_->outputSoFar();
+      for (const std::string& mark :
+           {"\nok " + number + "\n", "\nok " + number + " ", "\nfailed " + number + ":"}) {
+        if (auto at = out.find(mark); at != std::string::npos) {
+          return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+        }
+      }
+    }
+    return "no answer to " + line;
+  }
+
+  bool expectOnScreen(const std::string& text) {
+    const std::string answer = control("expect " + text);
+    EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer << "\n" << program_->outputSoFar();
+    return answer.rfind("ok ", 0) == 0;
+  }
+
+  // The centre of what shows `text`, in the window's pixels (one a point at scale 1).
+  bool where(const std::string& text, int& x, int& y) {
+    const std::string answer = control("where " + text);
+    std::istringstream in(
+        answer.substr(answer.find(" at ") == std::string::npos ? answer.size() : answer.find(" at ") + 4));
+    double px = 0, py = 0;
+    if (!(in >> px >> py)) {
+      ADD_FAILURE() << answer;
+      return false;
+    }
+    x = static_cast<int>(px);
+    y = static_cast<int>(py);
+    return true;
+  }
+
+  void xdotool(const std::string& args) {
+    commandOutput("xdotool " + args + " 2>&1");
+  }
+
+  void click(const std::string& text) {
+    int x = 0, y = 0;
+    if (!where(text, x, y)) return;
+    clickAt(x, y);
+  }
+  void clickAt(int x, int y) {
+    xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+  void typeKeys(const std::string& text) {
+    xdotool("type --delay 20 '" + text + "'");
+  }
+
+  std::filesystem::path folder_;
+  standin::Server server_;
+  std::unique_ptr<support::ChildProcess> program_;
+  std::string window_;
+  int sent_ = 0;
+};
+
+TEST_F(WindowProgramTest, APersonLogsInByKeyboardWritesChineseFeedbackAndUsesTheTabs) {
+  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  click("我");
+  ASSERT_TRUE(expectOnScreen("同意协议并登录"));
+  click("手机号");
+  typeKeys("13800000000");
+  click("密码");
+  typeKeys("qinglan123");
+  ASSERT_TRUE(expectOnScreen("13800000000"));
+  click("同意协议并登录");
+  ASSERT_TRUE(expectOnScreen("青岚用户8866"));
+
+  // Text an input method commits arrives whole in the feedback form.
+  click("帮助与反馈");
+  ASSERT_TRUE(expectOnScreen("意见反馈"));
+  click("意见反馈");
+  click("请输入你的宝贵意见");
+  // The input method's own commit signal: keyboards of this display have no Chinese keys.
+  control("im-commit 青岚很好用");
+  EXPECT_TRUE(expectOnScreen("青岚很好用"));
+  xdotool("key Escape");
+
+  // Back by the arrows, then the tabs answer to clicks.
+  click("返回");
+  ASSERT_TRUE(expectOnScreen("帮助与反馈"));
+  click("返回");
+  click("投资");
+  EXPECT_TRUE(expectOnScreen("投资项目"));
+  click("精选");
+  EXPECT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  ASSERT_EQ(control("frame " + (folder_ / "home.png").string()).rfind("ok ", 0), 0u);
+  EXPECT_GT(std::filesystem::file_size(folder_ / "home.png"), 1000u);
+}
+
+TEST_F(WindowProgramTest, TheWheelScrollsTheListAndAPullRefreshesIt) {
+  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+  click("投资");
+  ASSERT_TRUE(expectOnScreen("投资项目"));
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  // The second product's row stays on screen after one notch of the wheel, higher by its step.
+  const std::string second = "青岚月享 QL-1022";
+  int x = 0, before = 0, after = 0;
+  ASSERT_TRUE(where(second, x, before));
+  xdotool("mousemove --window " + window_ + " 160 300 click 5");
+  for (int round = 0; round < 50 && where(second, x, after) && after == before; ++round) control("wait 0.1");
+  EXPECT_LT(after, before) << "the wheel moved the list up";
+  auto productPages = [&] {
+    int count = 0;
+    for (const auto& r : server_.requests())
+      count += r.opt == "4001" && r.params.count("currPage") && r.params.at("currPage") == "1";
+    return count;
+  };
+  // Back to the top, then a finger pulls the list down past its refresh point.
+  xdotool("mousemove --window " + window_ + " 160 300 click 4 click 4 click 4 click 4 click 4 click 4");
+  const int pagesBefore = productPages();
+  xdotool("mousemove --window " + window_ + " 160 200 mousedown 1");
+  for (int step = 1; step <= 10; ++step) {
+    xdotool("mousemove --window " + window_ + " 160 " + std::to_string(200 + 20 * step));
+  }
+  xdotool("mouseup 1");
+  control("wait 2");
+  EXPECT_GT(productPages(), pagesBefore) << "the pull asked for the first page again";
+}
+
+TEST_F(WindowProgramTest, ClosingTheWindowEndsTheProgramWellAndKeepsTheStores) {
+  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  control("minimize");
+  control("restore");
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  program_->write("close\n");
+  EXPECT_EQ(program_->waitForExit(30), 0) << program_->outputSoFar();
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "data" / "settings.sqlite"));
+  // The next launch finds the stores as they were: no guide, the frame.
+  std::ofstream(folder_ / "next.txt") << "expect 青岚季盈 QL-1021\n";
+  support::ChildProcess next({QINGLAN_PROGRAM, "--settings", settings(), "--data-dir", dataDir(), "--script",
+                              (folder_ / "next.txt").string()});
+  next.output(60);
+  EXPECT_EQ(next.waitForExit(30), 0) << next.outputSoFar();
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "platform/host/InputRouter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DemoScreens.h"
+#include "platform/testing/AppTest.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+
+namespace host {
+namespace {
+
+// The pointer and keys as a person uses them over the demonstration screens: a list of projects whose
+// rows open a form with a number field and a password field.
+class InputRouterTest : public testing::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    log_ = std::make_shared<demo::Lifecycle>();
+    tabs_ = demo::DemoTabBarController::create(log_);
+    showInWindow(tabs_);
+  }
+
+  // The centre of a visible view, in screen points.
+  ui::Point centreOf(const std::string& text) {
+    auto view = driver().find(text);
+    EXPECT_NE(view, nullptr) << text;
+    if (!view) return {};
+    const ui::Rect r = view->convertRectToView(view->bounds(), nullptr);
+    return ui::Point{r.x() + r.width() / 2, r.y() + r.height() / 2};
+  }
+
+  void click(ui::Point at) {
+    input_.press(at);
+    input_.release(at);
+    driver().runUntilIdle();
+  }
+
+  std::shared_ptr<demo::ProjectDetailController> openForm() {
+    click(centreOf("项目 3"));
+    driver().advance(ui::ViewController::kTransitionDuration);
+    return driver().topControllerAs<demo::ProjectDetailController>();
+  }
+
+  std::shared_ptr<demo::Lifecycle> log_;
+  std::shared_ptr<demo::DemoTabBarController> tabs_;
+  InputRouter input_;
+};
+
+TEST_F(InputRouterTest, AClickIsATapOfWhatIsUnderThePointer) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->title(), "项目 3");
+}
+
+TEST_F(InputRouterTest, ADragMovesTheListWithThePointerAndAClickAfterItOpensTheRowNowThere) {
+  auto table = tabs_->list()->tableView();
+  const ui::Point start = centreOf("项目 5");
+  input_.press(start);
+  for (int step = 1; step <= 10; ++step) input_.move(ui::Point{start.x, start.y - 30.0 * step});
+  input_.release(ui::Point{start.x, start.y - 300});
+  driver().runUntilIdle();
+  EXPECT_GE(table->contentOffset().y, 250) << "the list followed the finger up";
+  EXPECT_EQ(driver().topControllerAs<demo::ProjectListController>(), tabs_->list()) << "a drag opens nothing";
+  // The first row that the drag brought in from below the screen.
+  std::string row;
+  for (int n = 10; n < 40 && row.empty(); ++n) {
+    if (driver().showsText("项目 " + std::to_string(n))) row = "项目 " + std::to_string(n);
+  }
+  ASSERT_FALSE(row.empty());
+  click(centreOf(row));
+  driver().advance(ui::ViewController::kTransitionDuration);
+  auto form = driver().topControllerAs<demo::ProjectDetailController>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->title(), row);
+}
+
+TEST_F(InputRouterTest, TheWheelScrollsTheListUnderThePointerWithinItsContent) {
+  auto table = tabs_->list()->tableView();
+  const ui::Point over = centreOf("项目 2");
+  EXPECT_FALSE(input_.scroll(over, 0, -100)) << "the list is at its top already";
+  EXPECT_TRUE(input_.scroll(over, 0, 120));
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, 120);
+  driver().runUntilIdle();
+  EXPECT_TRUE(driver().showsText("项目 4")) << "rows scrolled in are made as the loop turns";
+  EXPECT_TRUE(input_.scroll(over, 0, 1e9));
+  const double end = table->contentSize().height - table->bounds().height() + table->contentInset().bottom;
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, end) << "the wheel stops at the last row";
+  EXPECT_FALSE(input_.scroll(ui::Point{-50, -50}, 0, 10)) << "nothing lies outside the screen";
+}
+
+TEST_F(InputRouterTest, CommittedTextGoesWholeIntoTheFieldAndANumberFieldKeepsItsDigits) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("密码"));
+  ASSERT_EQ(ui::Responder::currentFirstResponder(), form->passwordField().get());
+  EXPECT_TRUE(input_.commitText("青岚贷abc"));
+  EXPECT_EQ(form->passwordField()->text(), "青岚贷abc");
+  click(centreOf("手机号"));
+  ASSERT_EQ(ui::Responder::currentFirstResponder(), form->phoneField().get());
+  input_.commitText("13八8000");
+  EXPECT_EQ(form->phoneField()->text(), "138000") << "the number pad has no Chinese characters";
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::backspace));
+  EXPECT_EQ(form->phoneField()->text(), "13800");
+  EXPECT_FALSE(input_.pressKey(InputRouter::Key::left)) << "the platform's inputs have no caret to move";
+}
+
+TEST_F(InputRouterTest, TheOnScreenKeyboardTypesTheKeyUnderTheFingerWhenItLifts) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("手机号"));
+  ASSERT_TRUE(ui::Keyboard::isVisible());
+  auto keyCentre = [](const std::string& label) {
+    for (const auto& key : ui::Keyboard::keys()) {
+      if (key.label == label)
+        return ui::Point{key.frame.x() + key.frame.width() / 2, key.frame.y() + key.frame.height() / 2};
+    }
+    ADD_FAILURE() << "no key " << label;
+    return ui::Point{};
+  };
+  click(keyCentre("1"));
+  click(keyCentre("3"));
+  click(keyCentre("8"));
+  EXPECT_EQ(form->phoneField()->text(), "138");
+  click(keyCentre("⌫"));
+  EXPECT_EQ(form->phoneField()->text(), "13");
+  // A finger that slides off its key types nothing, as on the phone.
+  input_.press(keyCentre("5"));
+  input_.release(keyCentre("9"));
+  EXPECT_EQ(form->phoneField()->text(), "13");
+}
+
+TEST_F(InputRouterTest, EscapeEndsEditingSoTheKeyboardUncoversTheForm) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("密码"));
+  ASSERT_TRUE(ui::Keyboard::isVisible());
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::escape));
+  EXPECT_FALSE(ui::Keyboard::isVisible());
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), nullptr);
+  EXPECT_FALSE(input_.pressKey(InputRouter::Key::enter)) << "no input is being edited";
+}
+
+}  // namespace
+}  // namespace host
