@@ -16,6 +16,7 @@
 #include "platform/base/BuildSettings.h"
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
+#include "support/StandinSettings.h"
 
 namespace {
 
@@ -49,21 +50,7 @@ class WindowProgramTest : public ::testing::Test {
               ("qinglan-window-" + std::to_string(std::random_device{}()) + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
     ASSERT_TRUE(server_.start());
-    const auto s = base::BuildSettings::standinDefaults();
-    std::ofstream(folder_ / "settings.json") << Json{
-        {"api_base_address", server_.baseAddress()},
-        {"signing_key", s.signingKey},
-        {"field_encryption_key", s.fieldKey},
-        {"token_partner_id", s.partnerId},
-        {"token_app_key", s.appKey},
-        {"reachability_host", s.reachabilityHost},
-        {"service_hotline", s.serviceHotline},
-        {"push_api_key", s.pushApiKey},
-        {"wechat_app_id", s.wechatAppId},
-        {"wechat_app_secret", s.wechatAppSecret},
-        {"qq_app_id", s.qqAppId},
-        {"qq_app_key", s.qqAppKey},
-        {"share_app_key", s.shareAppKey}}.dump();
+    support::writeStandinSettings(folder_ / "settings.json", server_.baseAddress());
     // A later launch: the guide was seen by a first, headless one.
     std::ofstream(folder_ / "empty.txt") << "wait 0\n";
     support::ChildProcess first({QINGLAN_PROGRAM, "--settings", settings(), "--data-dir", dataDir(),
