@@ -32,6 +32,7 @@
 #include "platform/base/value.h"
 #include "server-standin/FixtureStore.h"
 #include "server-standin/LoanApplicationCheck.h"
+#include "server-standin/PartnerPages.h"
 #include "server-standin/Signing.h"
 
 namespace standin {
@@ -168,6 +169,7 @@ std::string param(const RecordedRequest& rec, const std::string& key) {
 Server::Options::Options() {
   const base::BuildSettings defaults = base::BuildSettings::standinDefaults();
   signingKey = defaults.signingKey;
+  fieldKey = defaults.fieldKey;
   partnerId = defaults.partnerId;
   appKey = defaults.appKey;
   fixturesDir = std::string(QINGLAN_RESOURCES_DIR) + "/standin";
@@ -175,7 +177,14 @@ Server::Options::Options() {
 
 struct Server::Impl {
   explicit Impl(Options o)
-      : options(std::move(o)), fixtures(options.fixturesDir), tokenLifetime(options.tokenLifetimeSeconds) {}
+      : options(std::move(o)),
+        fixtures(options.fixturesDir),
+        tokenLifetime(options.tokenLifetimeSeconds),
+        pages(options.fieldKey, options.fixturesDir + "/pages",
+              [this](const std::string& opt, const std::map<std::string, std::string>& params) {
+                const FixtureStore::Lookup found = fixtures.answerFor(opt, params);
+                return found.error.empty() ? found.answer : std::nullopt;
+              }) {}
 
   Options options;
   httplib::Server http;
@@ -192,6 +201,7 @@ struct Server::Impl {
   FixtureStore fixtures;
   std::map<std::string, double> tokens;  // token to expiry, seconds since 1970 on the server's clock
   double tokenLifetime;
+  PartnerPages pages;  // called with `mutex` held, since it reads `fixtures`
 
   double now() const { return options.now ? options.now() : systemNow(); }
   base::TimeZone zone() const { return base::TimeZone::fixed(options.zoneOffsetSeconds); }
@@ -225,6 +235,7 @@ void Server::Impl::installRoutes() {
             [this](const httplib::Request& req, httplib::Response& res) { handleUpload(req, res); });
   const auto page = [this](const httplib::Request& req, httplib::Response& res) { handlePage(req, res); };
   http.Get(std::string(kPagePrefix) + ".*", page);
+  http.Post(std::string(kPagePrefix) + ".*", page);
   http.Get(kResultPath, page);
   http.Get("/app/bankLimit", page);
   http.Get("/app/withdrawalRulesApp", page);
@@ -388,76 +399,48 @@ void Server::Impl::handleOther(const httplib::Request& req, httplib::Response& r
   finish(std::move(rec), malformed(rec.rejection), req, res);
 }
 
-namespace {
-
-std::string pageTitle(const std::string& path) {
-  static const std::pair<const char*, const char*> kTitles[] = {
-      {"/front/account/createAcct", "开通托管账户"},
-      {"/front/account/saveOrUpdateRobot", "自动投标"},
-      {"/front/account/submitRechargeApp", "充值"},
-      {"/front/account/submitWithdrawalApp", "取现"},
-      {"/front/invest/confirmInvestApp", "投标确认"},
-      {"/front/debt/auctionApp", "债权购买"},
-      {"/front/wealthinfomation/appNewDetails", "资讯详情"},
-      {"/app/bankLimit", "银行限额"},
-      {"/app/withdrawalRulesApp", "取现规则"},
-      {"/BaseController/phoneErrorInfo", "结果"},
-  };
-  for (const auto& [prefix, title] : kTitles) {
-    if (path == prefix) return title;
-  }
-  return "青岚贷";
-}
-
-std::string escapeHtml(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 void Server::Impl::handlePage(const httplib::Request& req, httplib::Response& res) {
   RecordedRequest rec = recordOf(req);
   const ParsedQuery parsed = parseQuery(rec.rawQuery);
   for (const auto& e : parsed.entries) rec.params[e.key] = e.value;
   Outcome out;
   out.contentType = kHtmlText;
+  const bool posted = req.method == "POST";
   std::string code = param(rec, "result");
-  if (code.empty() && rec.path.starts_with(kPagePrefix)) code = options.pagesFinishWith;
-  std::optional<std::string> location;
+  if (code.empty() && !posted && PartnerPages::isMoneyStep(rec.path)) code = options.pagesFinishWith;
+  std::string location;
   if (!code.empty() && rec.path != kResultPath) {
     std::string message = param(rec, "msg");
     if (message.empty()) message = code == "000" ? kPageSuccessText : kPageFailureText;
-    location = std::string(kResultPath) + "?code=" + percentEncode(code) + "&msg=" + percentEncode(message);
+    location = PartnerPages::resultLocation(code, message);
     out.status = 302;
   } else {
-    out.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + pageTitle(rec.path) +
-               "</title></head><body><p>" + escapeHtml(rec.path) + "</p></body></html>";
+    PageVisit visit{req.method, rec.path, rec.params, {}};
+    if (posted) {
+      const bool isForm =
+          req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
+      const auto form = isForm ? PartnerPages::readForm(req.body) : std::nullopt;
+      visit.formReadable = form.has_value();
+      if (form) visit.form = *form;
+      rec.formFields = visit.form;
+    }
+    PageReply reply;
+    {
+      std::lock_guard lock(mutex);
+      reply = pages.visit(visit);
+    }
+    out.status = reply.status;
+    out.body = std::move(reply.body);
+    location = std::move(reply.location);
+    rec.rejection = std::move(reply.rejection);
   }
   const std::string delay = param(rec, "delay");
   if (!delay.empty()) out.delaySeconds = std::clamp(std::atof(delay.c_str()), 0.0, 60.0);
   finish(std::move(rec), std::move(out), req, res);
-  if (location) res.set_header("Location", *location);
-  // Cacheable on purpose, so a screen that must bypass the cache is seen doing so.
-  res.set_header("Cache-Control", "max-age=600");
+  if (!location.empty()) res.set_header("Location", location);
+  // A shown page is cacheable on purpose, so a screen that must bypass the cache is seen doing so; what
+  // answers a posted form is never reused.
+  res.set_header("Cache-Control", posted ? "no-store" : "max-age=600");
 }
 
 void Server::Impl::finish(RecordedRequest rec, Outcome out, const httplib::Request& req,

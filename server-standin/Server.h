@@ -45,9 +45,10 @@ struct RecordedRequest {
   Json answer;       // the JSON answer chosen (null for raw bodies and dropped connections)
   std::string body;  // the body sent
   bool dropped = false;
-  double time = 0;                                // seconds since 1970 on the server's clock
-  std::map<std::string, std::string> formFields;  // multipart text fields
-  std::vector<UploadedFile> files;                // multipart file parts
+  double time = 0;  // seconds since 1970 on the server's clock
+  std::map<std::string, std::string>
+      formFields;                   // multipart text fields, or the fields of a posted page form
+  std::vector<UploadedFile> files;  // multipart file parts
 };
 
 // The loopback stand-in of the platform's server. It checks every API request as the client must build
@@ -58,10 +59,11 @@ class Server {
  public:
   static constexpr const char* kApiPath = "/app/services/v2";
   static constexpr const char* kUploadPath = "/app/uploadUserPhoto";
-  // The money and article pages under kPagePrefix (and the two information pages) answer a small HTML
-  // page whose title names the step. With "result=CODE" a page ends its flow at once: it redirects to
-  // kResultPath with "code=CODE&msg=..." ("msg" from the request, or a text for success or failure).
-  // "delay=SECONDS" holds the answer back (at most 60; stop() ends the wait).
+  // The partner's pages under kPagePrefix, the information pages and the result address answer HTML
+  // pages titled by their step (see PartnerPages); a money step's form posts back to its own path. With
+  // "result=CODE" a page ends its flow at once: it redirects to kResultPath with "code=CODE&msg=..."
+  // ("msg" from the request, or a text for success or failure). "delay=SECONDS" holds the answer back
+  // (at most 60; stop() ends the wait).
   static constexpr const char* kPagePrefix = "/front/";
   static constexpr const char* kResultPath = "/BaseController/phoneErrorInfo";
   // The sample images of resources/standin/images (PNG files with plain names) under this path, such as
@@ -77,6 +79,7 @@ class Server {
     Options();
     int port = 0;  // 0: any free port
     std::string signingKey;
+    std::string fieldKey;  // deciphers the amounts and ids in the money pages' addresses
     std::string partnerId;
     std::string appKey;
     std::string fixturesDir;
@@ -85,8 +88,9 @@ class Server {
     int zoneOffsetSeconds = 8 * 3600;
     // Seconds since 1970, called on the server's threads; the system clock when empty.
     std::function<double()> now;
-    // When set, a money page asked for without "result" ends its flow with this code, as if the person
-    // had confirmed the step: for running the client by hand, where nobody fills in the page.
+    // When set, a money step's page asked for without "result" ends its flow with this code, as if the
+    // person had confirmed the step: for running the client without a web engine, where nobody fills in
+    // the page. Information and article pages are still shown.
     std::string pagesFinishWith;
   };
 

@@ -17,7 +17,8 @@ namespace {
 void usage(std::ostream& out) {
   out << "usage: qinglan-server [--port N] [--fixtures DIR] [--settings FILE] [--pages-finish CODE]\n"
          "  --port defaults to the port of the settings' API address, else 8808\n"
-         "  --pages-finish ends every money page at once with the result CODE (\"000\": success)\n";
+         "  --pages-finish ends every money page at once with the result CODE (\"000\": success)\n"
+         "             instead of showing its form\n";
 }
 
 // "--name value" or "--name=value".
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
       }
       for (const auto& warning : loaded.warnings) std::cerr << "qinglan-server: " << warning << "\n";
       options.signingKey = loaded.settings->signingKey;
+      options.fieldKey = loaded.settings->fieldKey;
       options.partnerId = loaded.settings->partnerId;
       options.appKey = loaded.settings->appKey;
       settingsPort = portOf(loaded.settings->apiBaseAddress);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/api/NSStringEncryptDES.h"
 #include "server-standin/StandinTestClient.h"
 #include "support/ChildProcess.h"
 
@@ -49,6 +50,11 @@ TEST(QinglanServerProgram, ServesWithTheSettingsFileKeysAndEndsOnTerm) {
                                               "ProgramKey123456");
   const Json answer = standintest::get(base + "/app/services/v2?" + query).json();
   EXPECT_EQ(answer.value("error", -1), 0) << answer.dump();
+  // The money pages decipher with the settings' field key, not the stand-in's default one.
+  const auto page = standintest::get(base + "/front/account/submitRechargeApp?moneyEn=" +
+                                     NSStringEncryptDES::encrypt3DESKey("60", "ProgramField1234") + "&id=1");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_NE(page.body.find("60 元"), std::string::npos) << page.body;
 
   EXPECT_EQ(program.stopWith(SIGTERM, 10), 0);
   std::filesystem::remove_all(folder);

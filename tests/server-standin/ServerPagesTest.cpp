@@ -9,13 +9,7 @@
 namespace standin {
 namespace {
 
-std::string headerOf(const std::string& raw, const std::string& name) {
-  const std::string head = raw.substr(0, raw.find("\r\n\r\n"));
-  const std::size_t at = head.find("\r\n" + name + ": ");
-  if (at == std::string::npos) return {};
-  const std::size_t start = at + name.size() + 4;
-  return head.substr(start, head.find("\r\n", start) - start);
-}
+using standintest::headerOf;
 
 class ServerPagesTest : public ::testing::Test {
  protected:
@@ -84,6 +78,7 @@ TEST(ServerPagesFinishing, MoneyPagesWithoutAResultEndWithTheConfiguredOne) {
   EXPECT_EQ(headerOf(exchange("/front/invest/confirmInvestApp?result=101"), "Location"),
             "/BaseController/phoneErrorInfo?code=101&msg=%E6%93%8D%E4%BD%9C%E5%A4%B1%E8%B4%A5");
   EXPECT_EQ(exchange("/app/bankLimit?id=1").substr(0, 12), "HTTP/1.1 200");
+  EXPECT_EQ(exchange("/front/wealthinfomation/appNewDetails?id=301").substr(0, 12), "HTTP/1.1 200");
   EXPECT_EQ(exchange("/BaseController/phoneErrorInfo?code=000").substr(0, 12), "HTTP/1.1 200");
   server.stop();
 }

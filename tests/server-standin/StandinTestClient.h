@@ -61,4 +61,10 @@ Reply postMultipart(const std::string& url, const std::vector<Entry>& fields,
 // arrived, the server closes the connection or the time-out passes.
 std::string rawExchange(int port, const std::string& request, double timeoutSeconds = 10);
 
+// Parts of a raw response: the status code (0 when there is no status line), one header's value (empty
+// when absent) and the body.
+int statusOf(const std::string& raw);
+std::string headerOf(const std::string& raw, const std::string& name);
+std::string bodyOf(const std::string& raw);
+
 }  // namespace standintest
