@@ -18,7 +18,7 @@ namespace {
 // The keyboard of the input being edited, its keys labelled as on the phone.
 void drawKeyboard(Canvas& canvas, const ui::Rect& frame) {
   canvas.fillRect(frame, ui::Color::rgb255(209, 213, 219));
-  const auto& rows = ui::Keyboard::keyLabels(ui::Keyboard::layout());
+  const auto& rows = ui::Keyboard::keyLabels(ui::Keyboard::keyboardType());
   const bool numberPad = ui::Keyboard::layout() == ui::Keyboard::Layout::numberPad;
   const double rowHeight = frame.height() / static_cast<double>(rows.size());
   const double gap = 6;
@@ -40,6 +40,11 @@ void drawKeyboard(Canvas& canvas, const ui::Rect& frame) {
     const double y = frame.y() + static_cast<double>(row) * rowHeight + gap;
     for (const auto& label : keys) {
       const ui::Rect key(x, y, widthOf(label), rowHeight - 2 * gap);
+      // A pad's blank key keeps its place and is no key at all.
+      if (label.empty()) {
+        x += key.width() + gap;
+        continue;
+      }
       canvas.fillRect(key, ui::Color::whiteColor(), 4);
       ui::TextStyle style;
       style.text = ui::AttributedString(label);

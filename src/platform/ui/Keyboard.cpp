@@ -13,12 +13,15 @@ namespace ui {
 namespace {
 
 bool gVisible = false;
-Keyboard::Layout gLayout = Keyboard::Layout::letters;
+KeyboardType gType = KeyboardType::defaultType;
 
-Keyboard::Layout layoutFor(const View& input) {
-  KeyboardType type = KeyboardType::defaultType;
-  if (auto* field = dynamic_cast<const TextField*>(&input)) type = field->keyboardType();
-  if (auto* textView = dynamic_cast<const TextView*>(&input)) type = textView->keyboardType();
+KeyboardType typeOf(const View& input) {
+  if (auto* field = dynamic_cast<const TextField*>(&input)) return field->keyboardType();
+  if (auto* textView = dynamic_cast<const TextView*>(&input)) return textView->keyboardType();
+  return KeyboardType::defaultType;
+}
+
+Keyboard::Layout layoutOf(KeyboardType type) {
   switch (type) {
     case KeyboardType::numberPad:
     case KeyboardType::decimalPad:
@@ -47,18 +50,46 @@ bool Keyboard::isVisible() {
 }
 
 Keyboard::Layout Keyboard::layout() {
-  return gLayout;
+  return layoutOf(gType);
 }
 
-const std::vector<std::vector<std::string>>& Keyboard::keyLabels(Layout layout) {
+KeyboardType Keyboard::keyboardType() {
+  return gType;
+}
+
+const std::vector<std::vector<std::string>>& Keyboard::keyLabels(KeyboardType type) {
   static const std::vector<std::vector<std::string>> letters = {
       {"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"},
       {"a", "s", "d", "f", "g", "h", "j", "k", "l"},
       {"⇧", "z", "x", "c", "v", "b", "n", "m", "⌫"},
       {"123", "space", "return"}};
-  static const std::vector<std::vector<std::string>> numbers = {
+  // Whole numbers get no decimal point: a key that typed nothing turned 1.5 into 15.
+  static const std::vector<std::vector<std::string>> digits = {
+      {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"", "0", "⌫"}};
+  static const std::vector<std::vector<std::string>> decimals = {
       {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {".", "0", "⌫"}};
-  return layout == Layout::numberPad ? numbers : letters;
+  static const std::vector<std::vector<std::string>> phone = {
+      {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"+", "0", "⌫"}};
+  switch (type) {
+    case KeyboardType::numberPad:
+      return digits;
+    case KeyboardType::decimalPad:
+      return decimals;
+    case KeyboardType::phonePad:
+      return phone;
+    default:
+      return letters;
+  }
+}
+
+bool Keyboard::hasKeyFor(KeyboardType type, char32_t character) {
+  if (layoutOf(type) == Layout::letters) return true;
+  if (character >= 0x80) return false;
+  const std::string typed(1, static_cast<char>(character));
+  for (const auto& row : keyLabels(type))
+    for (const auto& label : row)
+      if (label == typed) return true;
+  return false;
 }
 
 Rect Keyboard::frame() {
@@ -66,7 +97,7 @@ Rect Keyboard::frame() {
 }
 
 void Keyboard::textInputDidBeginEditing(const View& input) {
-  gLayout = layoutFor(input);
+  gType = typeOf(input);
   // Moving from one field to another shows the keyboard again without hiding it in between.
   gVisible = true;
   auto& center = base::NotificationCenter::defaultCenter();
@@ -89,7 +120,7 @@ void Keyboard::textInputDidEndEditing(const View&) {
 
 void Keyboard::reset() {
   gVisible = false;
-  gLayout = Layout::letters;
+  gType = KeyboardType::defaultType;
 }
 
 }  // namespace ui
