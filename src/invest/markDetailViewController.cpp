@@ -128,6 +128,7 @@ void markDetailViewController::initButton() {
     tab.button->setImageForState(ui::Image::named(tab.selectedImage), ui::ControlState::selected);
     tab.button->setImageForState(ui::Image::named(tab.normalImage), ui::ControlState::normal);
     tab.button->setAccessibilityIdentifier(tab.tag == 0 ? kLoanTab : kRiskTab);
+    tab.button->setAccessibilityLabel(tab.tag == 0 ? kLoanTab : kRiskTab);
     tab.button->addTarget(self, &markDetailViewController::clike, ui::ControlEvents::touchUpInside);
   }
   button_->setSelected(true);

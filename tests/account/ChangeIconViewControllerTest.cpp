@@ -103,6 +103,7 @@ TEST_F(ChangeIconViewControllerTest, AnAlbumPictureIsCroppedUploadedAndBecomesTh
   EXPECT_EQ(lastMessage(), "上传成功");
   EXPECT_EQ(UserInfoHolder::userInfo()->userImg(), address);
   EXPECT_EQ(defaults().getDefaultHeaderImageUrl().value_or(""), address);
+  const std::size_t refreshes = server_->requestsWithOpt("1009").size();
   driver().advance(ChangeIconViewController::kCloseDelay);
   driver().advance(ui::ViewController::kTransitionDuration);
   EXPECT_FALSE(presentedScreen());
@@ -116,7 +117,7 @@ TEST_F(ChangeIconViewControllerTest, AnAlbumPictureIsCroppedUploadedAndBecomesTh
   }));
   ASSERT_TRUE(served);
   EXPECT_EQ(served->rejection, "");
-  ASSERT_TRUE(waitForRequests("1009", 2));
+  ASSERT_TRUE(waitForRequests("1009", refreshes + 1));
   driver().runUntilIdle();
   EXPECT_EQ(UserInfoHolder::userInfo()->userImg(), address);
 }

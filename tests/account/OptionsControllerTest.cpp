@@ -128,9 +128,12 @@ TEST_F(OptionsControllerTest, LogoutEndsTheLocalSessionWhateverTheServerAnswers)
     const char* message;  // the last overlay, or "" for none
   };
   const Case cases[] = {
-      {"never answered", "10086", true, ""},    {"confirmed", "10086", true, "退出成功"},
-      {"refused", "55555", true, ""},           {"no network", "10086", false, "无可用网络"},
+      {"confirmed", "10086", true, "退出成功"},
+      {"refused", "55555", true, ""},
+      {"no network", "10086", false, "无可用网络"},
       {"no user id", "", true, "已经退出了亲"},
+      // Last: the answer held at the server is never waited for.
+      {"never answered", "10086", true, ""},
   };
   std::size_t sent = 0;
   for (const auto& c : cases) {

@@ -139,6 +139,11 @@ bool showsOnlyAPicture(const ui::Button& button) {
   return false;
 }
 
+void collectButtons(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<ui::Button>>& out) {
+  if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) out.push_back(button);
+  for (const auto& sub : view->subviews()) collectButtons(sub, out);
+}
+
 bool isChinese(const std::string& label) {
   return std::any_of(label.begin(), label.end(),
                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -176,6 +181,7 @@ TEST_F(RegisteredScreensTest, EveryBackArrowIsReturnAndEveryPictureButtonCarries
       {Screen::creditGrade, Json::object()},
       {Screen::avatar, Json::object()},
       {Screen::loanApplication, Json::object()},
+      {Screen::registration, Json::object()},
   };
   auto root = driver().topController();
   ASSERT_TRUE(root);
@@ -188,9 +194,10 @@ TEST_F(RegisteredScreensTest, EveryBackArrowIsReturnAndEveryPictureButtonCarries
     driver().runUntilIdle();
     EXPECT_TRUE(driver().find(PictureButtonLabels::kBack)) << "no back arrow labelled 返回";
     EXPECT_FALSE(driver().find("nav_back")) << "a back arrow still answers to its picture's name";
-    for (const auto& view : driver().visibleViews()) {
-      auto* button = dynamic_cast<const ui::Button*>(view.get());
-      if (!button || !showsOnlyAPicture(*button)) continue;
+    std::vector<std::shared_ptr<ui::Button>> buttons;
+    for (const auto& window : driver().windows()) collectButtons(window, buttons);
+    for (const auto& button : buttons) {
+      if (!driver().isVisible(*button) || !showsOnlyAPicture(*button)) continue;
       EXPECT_TRUE(isChinese(button->accessibilityLabel()))
           << "a picture-only button is read out as \"" << button->accessibilityLabel() << "\"";
     }

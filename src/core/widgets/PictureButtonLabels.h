@@ -13,5 +13,7 @@ inline constexpr const char* kMark = "标记";
 inline constexpr const char* kDelete = "删除";
 inline constexpr const char* kPrevious = "上一条";
 inline constexpr const char* kNext = "下一条";
+inline constexpr const char* kShowPassword = "显示密码";
+inline constexpr const char* kAccounts = "账号列表";
 
 }  // namespace PictureButtonLabels
