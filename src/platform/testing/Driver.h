@@ -126,8 +126,8 @@ class Driver {
   TapResult type(const std::string& inputTextOrIdentifier, const std::string& text);
   // Into the current first responder.
   TapResult type(const std::string& text);
-  // Pastes over the whole text of the field, as select-all and paste would: the delegate is asked with
-  // the whole text. Not tapped when the field (or its delegate) refuses it.
+  // Pastes over the whole text of the field, as select-all and paste would: no key is pressed, the
+  // delegate is asked with the whole text. Not tapped when the delegate refuses it.
   TapResult paste(const std::shared_ptr<ui::TextField>& field, const std::string& text);
   // The return key of the first responder.
   bool pressReturn();

@@ -265,11 +265,6 @@ bool TextField::edit(Range range, const std::string& replacement) {
       d && protector &&
       !d->textFieldShouldChangeCharactersInRangeReplacementString(protector, range, replacement))
     return false;
-  bool typeable = true;
-  forEachCodePoint(replacement, [&](char32_t cp, std::size_t, std::size_t) {
-    typeable = typeable && Keyboard::hasKeyFor(keyboardType_, cp);
-  });
-  if (!typeable) return false;
   text_ = utf16Replace(text_, range, replacement);
   textDidChange();
   return true;

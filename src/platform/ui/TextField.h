@@ -138,9 +138,7 @@ class TextField : public Control {
   // takes keys, and keys its keyboard type lacks are not typed. Each returns whether the text changed.
   bool insertText(const std::string& text);
   bool deleteBackward();
-  // Replaces a UTF-16 range (a paste over a selection). The delegate is asked first, so a screen can say
-  // why it refuses; a paste holding a character the field's keyboard has no key for is then refused
-  // whole: taking only its typeable part would change the number (a pasted 1.5 would become 15).
+  // Replaces a UTF-16 range (a paste over a selection): the keyboard is not involved, the delegate decides.
   bool replaceCharactersInRange(Range range, const std::string& text);
   // The clear button: asks the delegate, empties the text.
   bool tapClearButton();
