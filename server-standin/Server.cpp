@@ -164,6 +164,19 @@ std::string param(const RecordedRequest& rec, const std::string& key) {
   return it == rec.params.end() ? std::string() : it->second;
 }
 
+// The user id may hold any text; escaped it stays a plain server path.
+std::string avatarAddress(const std::string& userId) {
+  return std::string(Server::kAvatarPrefix) + percentEncode(userId) + ".jpg";
+}
+
+// The text a value stands for when it is that text escaped for an address, once (after the query has
+// been decoded); nothing when it is not.
+std::optional<std::string> escapedOnce(const std::string& sent) {
+  std::optional<std::string> text = base::percentDecode(sent);
+  if (!text || base::escapeRFC2396(*text) != sent) return std::nullopt;
+  return text;
+}
+
 }  // namespace
 
 Server::Options::Options() {
@@ -199,7 +212,8 @@ struct Server::Impl {
   std::vector<RecordedRequest> requests;
   std::map<std::string, std::deque<Canned>> canned;
   FixtureStore fixtures;
-  std::map<std::string, double> tokens;  // token to expiry, seconds since 1970 on the server's clock
+  std::map<std::string, double> tokens;        // token to expiry, seconds since 1970 on the server's clock
+  std::map<std::string, std::string> avatars;  // the address of an uploaded avatar to its JPEG
   double tokenLifetime;
   PartnerPages pages;  // called with `mutex` held, since it reads `fixtures`
 
@@ -212,6 +226,7 @@ struct Server::Impl {
   void handleOther(const httplib::Request& req, httplib::Response& res);
   void handlePage(const httplib::Request& req, httplib::Response& res);
   void handleImage(const httplib::Request& req, httplib::Response& res);
+  void handleAvatar(const httplib::Request& req, httplib::Response& res);
   void handleCodeImage(const httplib::Request& req, httplib::Response& res);
   void serveImageFile(RecordedRequest rec, const std::string& name, const httplib::Request& req,
                       httplib::Response& res);
@@ -225,6 +240,7 @@ struct Server::Impl {
   Outcome uploadAnswer(RecordedRequest& rec);
   Outcome applyCanned(const Canned& canned, RecordedRequest& rec, bool upload);
   std::string checkTransferTitle(const RecordedRequest& rec) const;
+  std::string checkFeedbackText(const RecordedRequest& rec) const;
   std::optional<Canned> takeCanned(const std::string& key);
   bool isTokenValid(const std::string& token) const;
 };
@@ -241,6 +257,8 @@ void Server::Impl::installRoutes() {
   http.Get("/app/withdrawalRulesApp", page);
   http.Get(std::string(kImagePrefix) + "[A-Za-z0-9_-]+\\.png",
            [this](const httplib::Request& req, httplib::Response& res) { handleImage(req, res); });
+  http.Get(std::string(kAvatarPrefix) + ".+",
+           [this](const httplib::Request& req, httplib::Response& res) { handleAvatar(req, res); });
   http.Get(kCodeImagePath,
            [this](const httplib::Request& req, httplib::Response& res) { handleCodeImage(req, res); });
   const auto other = [this](const httplib::Request& req, httplib::Response& res) { handleOther(req, res); };
@@ -359,6 +377,25 @@ void Server::Impl::handleImage(const httplib::Request& req, httplib::Response& r
   // The route admits only plain names, so the file is always one of the fixtures' own images.
   const std::string name = rec.path.substr(std::string(kImagePrefix).size());
   serveImageFile(std::move(rec), name, req, res);
+}
+
+void Server::Impl::handleAvatar(const httplib::Request& req, httplib::Response& res) {
+  RecordedRequest rec = recordOf(req);
+  Outcome out;
+  {
+    std::lock_guard lock(mutex);
+    const auto found = avatars.find(rec.path);
+    if (found != avatars.end()) {
+      out.contentType = "image/jpeg";
+      out.body = found->second;
+    }
+  }
+  if (out.body.empty()) {
+    rec.rejection = "no avatar uploaded at " + rec.path;
+    out = malformed(rec.rejection);
+    out.status = 404;
+  }
+  finish(std::move(rec), std::move(out), req, res);
 }
 
 void Server::Impl::handleCodeImage(const httplib::Request& req, httplib::Response& res) {
@@ -489,10 +526,10 @@ Outcome Server::Impl::answerApi(const std::vector<QueryEntry>& entries, Recorded
     rec.rejection = "signature: " + why;
     return jsonOutcome(withOpt({{"error", -1}, {"msg", "签名错误"}}, rec.opt));
   }
-  if (rec.opt == "3003") {
-    const std::string titleFault = checkTransferTitle(rec);
-    if (!titleFault.empty()) {
-      rec.rejection = titleFault;
+  if (rec.opt == "3003" || rec.opt == "9002") {
+    const std::string textFault = rec.opt == "3003" ? checkTransferTitle(rec) : checkFeedbackText(rec);
+    if (!textFault.empty()) {
+      rec.rejection = textFault;
       return jsonOutcome(withOpt({{"error", -1}, {"msg", "参数错误"}}, rec.opt));
     }
   }
@@ -507,14 +544,22 @@ Outcome Server::Impl::answerApi(const std::vector<QueryEntry>& entries, Recorded
   return usualAnswer(rec);
 }
 
+// Feedback is taken as the title of a transfer offer is: escaped for an address, once.
+std::string Server::Impl::checkFeedbackText(const RecordedRequest& rec) const {
+  const std::string sent = param(rec, "content");
+  if (sent.empty()) return "no content";
+  if (!escapedOnce(sent)) return "content is not a text escaped once";
+  return {};
+}
+
 // The platform's server takes the title of a transfer offer escaped for an address, once: after the
 // query has been decoded, the value must be that escaping of a text, and of the claim's own title where
 // the claim data of the investment names one.
 std::string Server::Impl::checkTransferTitle(const RecordedRequest& rec) const {
   const std::string sent = param(rec, "transferTitle");
   if (sent.empty()) return "no transferTitle";
-  const std::optional<std::string> title = base::percentDecode(sent);
-  if (!title || base::escapeRFC2396(*title) != sent) return "transferTitle is not a title escaped once";
+  const std::optional<std::string> title = escapedOnce(sent);
+  if (!title) return "transferTitle is not a title escaped once";
   const FixtureStore::Lookup claim = fixtures.answerFor("3002", {{"investId", param(rec, "investId")}});
   if (claim.answer && claim.answer->contains("list")) {
     const std::string expected = base::textOf((*claim.answer)["list"], "debtTitle");
@@ -543,7 +588,13 @@ Outcome Server::Impl::usualAnswer(RecordedRequest& rec) {
     rec.rejection = "no case of the fixture matches";
     return jsonOutcome(withOpt({{"error", -1}, {"msg", "参数错误"}}, rec.opt));
   }
-  return jsonOutcome(withOpt(*lookup.answer, rec.opt));
+  Json answer = *lookup.answer;
+  // The record of a user who uploaded an avatar names it, at login and at every refresh.
+  if ((rec.opt == "1001" || rec.opt == "1009") && answer.is_object() && answer.contains("headImg")) {
+    const std::string user = rec.opt == "1001" ? base::textOf(answer, "id") : param(rec, "id");
+    if (avatars.contains(avatarAddress(user))) answer["headImg"] = avatarAddress(user);
+  }
+  return jsonOutcome(withOpt(std::move(answer), rec.opt));
 }
 
 Outcome Server::Impl::tokenAnswer(RecordedRequest& rec) {
@@ -591,11 +642,9 @@ Outcome Server::Impl::uploadAnswer(RecordedRequest& rec) {
     rec.rejection = "imgFile is not named after a time of 14 digits";
   }
   if (!rec.rejection.empty()) return jsonOutcome({{"error", 1}, {"msg", "上传失败"}}, 200, kHtmlText);
-  // The user id may hold any text; encoded it stays a plain server path.
-  return jsonOutcome({{"error", -1},
-                      {"msg", "上传成功"},
-                      {"filename", "/upload/head/" + percentEncode(field("userId")) + ".jpg"}},
-                     200, kHtmlText);
+  const std::string address = avatarAddress(field("userId"));
+  avatars[address] = file->content;
+  return jsonOutcome({{"error", -1}, {"msg", "上传成功"}, {"filename", address}}, 200, kHtmlText);
 }
 
 Outcome Server::Impl::applyCanned(const Canned& c, RecordedRequest& rec, bool upload) {

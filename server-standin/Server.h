@@ -69,6 +69,9 @@ class Server {
   // The sample images of resources/standin/images (PNG files with plain names) under this path, such as
   // the home page's banners.
   static constexpr const char* kImagePrefix = "/upload/images/";
+  // An accepted avatar upload is kept (the last one of each user) and served as JPEG at this prefix
+  // followed by the escaped user id and ".jpg"; the user record ("1001", "1009") then names it.
+  static constexpr const char* kAvatarPrefix = "/upload/head/";
   // Redemption codes as QR pictures: "?uuid=CODE" serves images/qr-CODE.png; a code of other than
   // letters, digits, "-" and "_" (or none) is refused.
   static constexpr const char* kCodeImagePath = "/images";

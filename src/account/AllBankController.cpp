@@ -14,10 +14,9 @@ void AllBankController::viewDidLoad() {
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
-  auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(sharedFromThisAs<AllBankController>(), &AllBankController::butClick));
-  back->setTintColor(ui::Color::whiteColor());
+  auto back = backArrowItem(
+      ui::BarButtonItem::targetAction(sharedFromThisAs<AllBankController>(), &AllBankController::butClick),
+      ui::BarButtonItem::Style::done);
   navigationItem()->setLeftBarButtonItem(back);
   view()->setBackgroundColor(ui::Color::rgb255(0xF5, 0xF0, 0xEC));
   withdrawBtn();

@@ -8,6 +8,7 @@
 #include "core/session/UserInfo.h"
 #include "core/widgets/ColorTools.h"
 #include "core/widgets/HudShortcuts.h"
+#include "core/widgets/PictureButtonLabels.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -23,13 +24,15 @@ namespace {
 using services::AuthorizationStatus;
 using services::ImagePickerControllerSourceType;
 
-// What a successful upload leaves on the device, whether or not the page is still there.
-void keepNewAvatar(const Json& answer) {
+// What a successful upload leaves on the device, whether or not the page is still there. A file name
+// the client may not load (another host's path, a scheme of its own, a path without its leading "/") is
+// not kept, and the upload has not changed the avatar: false.
+bool keepNewAvatar(const Json& answer) {
   const std::string address = absoluteServerAddress(base::textOf(answer, "filename"));
-  // A file name the client may not load (another host's path, a scheme of its own) is not kept.
-  if (address.empty()) return;
+  if (address.empty()) return false;
   UserInfoHolder::userInfo()->setUserImg(address);
   AppDefaultUtil::sharedInstance().setDefaultHeaderImageUrl(address);
+  return true;
 }
 
 }  // namespace
@@ -61,6 +64,7 @@ void ChangeIconViewController::initView() {
   iconView_->layer().setCornerRadius(50);
   iconView_->setClipsToBounds(true);
   iconView_->setAccessibilityIdentifier("iconView");
+  iconView_->setAccessibilityLabel(PictureButtonLabels::kAvatar);
   iconView_->addTarget(self, &ChangeIconViewController::changeIconClick, ui::ControlEvents::touchUpInside);
   ui::ButtonWebCache::setBackgroundImageWithURLForState(iconView_, logoStr_, ui::ControlState::normal,
                                                         ui::Image::named("news_image_default"));
@@ -180,19 +184,24 @@ void ChangeIconViewController::yesCLick() {
       address, {{"type", "1"}, {"userId", UserInfoHolder::userInfo()->userId()}},
       {"imgFile", fileName, "image/jpeg", std::move(jpeg)}, net::AcceptPolicy::json({"text/html"}),
       [weak, session](const net::HttpResponse&, const Json& decoded) {
-        if (base::intValue(decoded, "error") == -1) keepNewAvatar(decoded);
-        if (auto self = weak.lock()) self->uploadFinished(&decoded);
+        const bool kept = base::intValue(decoded, "error") == -1 && keepNewAvatar(decoded);
+        if (auto self = weak.lock()) self->uploadFinished(&decoded, kept);
       },
       [weak, session](const net::HttpError&, const net::HttpResponse*) {
-        if (auto self = weak.lock()) self->uploadFinished(nullptr);
+        if (auto self = weak.lock()) self->uploadFinished(nullptr, false);
       });
 }
 
-void ChangeIconViewController::uploadFinished(const Json* answer) {
+void ChangeIconViewController::uploadFinished(const Json* answer, bool kept) {
   uploadButton_->setEnabled(true);
   if (!answer) return;
   if (base::intValue(*answer, "error") != -1) {
     ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(*answer));
+    return;
+  }
+  // A success whose address cannot be used changed nothing the user will see: it is a failure.
+  if (!kept) {
+    ui::MessageHUD::showErrorWithStatus(ServerReply::kServerBusy);
     return;
   }
   ui::MessageHUD::showSuccessWithStatus(base::textOf(*answer, "msg"));

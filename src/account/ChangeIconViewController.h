@@ -71,7 +71,8 @@ class ChangeIconViewController : public ui::ViewController,
   void initView();
   void openPicker(services::ImagePickerControllerSourceType source);
   void takePhoto();
-  void uploadFinished(const Json* answer);
+  // `kept`: the answer's new address went into the record and the store.
+  void uploadFinished(const Json* answer, bool kept);
 
   std::string logoStr_;
   std::shared_ptr<ui::Image> hearImg_;

@@ -31,6 +31,10 @@ std::shared_ptr<ui::Label> caption(ui::Rect frame, const std::string& text, doub
   return label;
 }
 
+bool isDigits(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string format(const char* pattern, long value) {
   char text[64];
   std::snprintf(text, sizeof text, pattern, value);
@@ -44,9 +48,15 @@ std::shared_ptr<JoinVipViewController> JoinVipViewController::create() {
 }
 
 long JoinVipViewController::wholeLength(const std::string& text) {
-  if (text.empty() || text.size() > kLongestLength) return -1;
-  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return -1;
+  if (text.empty() || text.size() > kLongestLength || !isDigits(text)) return -1;
   return std::stol(text);
+}
+
+bool JoinVipViewController::textFieldShouldChangeCharactersInRangeReplacementString(
+    const std::shared_ptr<ui::TextField>&, ui::Range, const std::string& string) {
+  if (isDigits(string)) return true;
+  ui::MessageHUD::showErrorWithStatus(kWholeLength);
+  return false;
 }
 
 void JoinVipViewController::viewDidLoad() {
@@ -80,8 +90,9 @@ void JoinVipViewController::initContentView() {
   openTime_->layer().setBorderWidth(1);
   openTime_->layer().setBorderColor(ui::Color::lightGrayColor());
   openTime_->setFont(ui::Font::boldSystemFontOfSize(14));
-  // Lengths are whole numbers: the number pad has no decimal point.
+  // Lengths are whole numbers: the number pad has no decimal point, and pasted fractions are refused.
   openTime_->setKeyboardType(ui::KeyboardType::numberPad);
+  openTime_->setDelegate(self);
   openTime_->setLeftView(ui::View::create(ui::Rect(0, 0, 10, 30)));
   openTime_->setLeftViewMode(ui::TextFieldViewMode::always);
   openTime_->addTarget(self, &JoinVipViewController::valueChange, ui::ControlEvents::editingChanged);
@@ -193,6 +204,11 @@ void JoinVipViewController::_confirmationClick() {
   }
   if (!agreeProtocol_->isChecked()) {
     ui::MessageHUD::showErrorWithStatus(kAgreeFirst);
+    return;
+  }
+  // A length that is not whole is refused as it stands, never counted as the digits it holds.
+  if (!isDigits(openTime_->text())) {
+    ui::MessageHUD::showErrorWithStatus(kWholeLength);
     return;
   }
   const long length = wholeLength(openTime_->text());

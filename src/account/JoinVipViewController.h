@@ -18,7 +18,8 @@
 // arrives after the purchase was sent is never taken for the purchase's success.
 class JoinVipViewController : public ui::ViewController,
                               public HTTPClientDelegate,
-                              public ui::CheckBoxDelegate {
+                              public ui::CheckBoxDelegate,
+                              public ui::TextFieldDelegate {
  public:
   static constexpr const char* kTitle = "申请VIP";
   static constexpr const char* kTermsOpt = "151";
@@ -28,6 +29,7 @@ class JoinVipViewController : public ui::ViewController,
   static constexpr const char* kConfirmTitle = "确 定";
   static constexpr const char* kAgreeFirst = "请先同意协议";
   static constexpr const char* kSucceeded = "申请成功";
+  static constexpr const char* kWholeLength = "请输入整数年限";
   // A successful purchase stays on screen this long before it closes.
   static constexpr double kCloseDelay = 0.6;
 
@@ -61,6 +63,11 @@ class JoinVipViewController : public ui::ViewController,
   // The typed length as a whole number of the typing unit, or -1 when it is not one (empty, a fraction,
   // anything but digits, or too long to be a length).
   static long wholeLength(const std::string& text);
+
+  // A length is whole: a paste holding anything but digits is refused and said, never cut down to its
+  // digits (1.5 would become 15).
+  bool textFieldShouldChangeCharactersInRangeReplacementString(
+      const std::shared_ptr<ui::TextField>& textField, ui::Range range, const std::string& string) override;
 
   void httpResponseSuccessDataTaskDidSuccessWithObject(const std::shared_ptr<NetWorkClient>& client,
                                                        const std::shared_ptr<net::Task>& dataTask,

@@ -43,11 +43,9 @@ void MoneyFormViewController::initNavigationBar() {
   }
   navigationItem()->setBackBarButtonItem(
       ui::BarButtonItem::initWithTitleStyleTargetAction("返回", ui::BarButtonItem::Style::plain, {}));
-  auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(sharedFromThisAs<MoneyFormViewController>(),
-                                      &MoneyFormViewController::butClick));
-  back->setTintColor(ui::Color::whiteColor());
+  auto back = backArrowItem(ui::BarButtonItem::targetAction(sharedFromThisAs<MoneyFormViewController>(),
+                                                            &MoneyFormViewController::butClick),
+                            ui::BarButtonItem::Style::done);
   navigationItem()->setLeftBarButtonItem(back);
   view()->setBackgroundColor(ui::Color::rgb255(0xF5, 0xF0, 0xEC));
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "account/AccountSession.h"
+#include "account/ClientRelay.h"
 #include "account/MemberLook.h"
 #include "core/api/ServerReply.h"
 #include "core/session/AppDefaultUtil.h"
@@ -93,7 +94,7 @@ void OptionsController::viewWillDisappear(bool animated) {
   for (const auto& c : {requestClient_, requestClient1_}) {
     if (c) c->cancel();
   }
-  // The logout is not cancelled: its answer is still awaited after the page has gone with the old frame.
+  // The logout is not cancelled: it is sent whether or not anyone is left to hear its answer.
 }
 
 void OptionsController::butClick() {
@@ -156,12 +157,33 @@ void OptionsController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, 
 
 // Logout.
 
+namespace {
+
+// The logout's answer comes after the session has ended on the device and the page has gone, so no page
+// waits for it: this relay, which holds nothing, says how it went. The client keeps itself while its
+// request runs.
+std::shared_ptr<ClientRelay> logoutRelay() {
+  static const std::shared_ptr<ClientRelay> relay = [] {
+    auto made = std::make_shared<ClientRelay>();
+    made->onAnswer = [](const Json& object) {
+      if (ServerReply::isSuccess(object))
+        ui::MessageHUD::showSuccessWithStatus("退出" + base::textOf(object, "msg"));
+    };
+    made->onNetworkError = [] { ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork); };
+    return made;
+  }();
+  return relay;
+}
+
+}  // namespace
+
 void OptionsController::cancelLogin() {
   const std::string userId = UserInfoHolder::userInfo()->userId();
   if (!userId.empty()) {
-    awaitingLogout_ = sharedFromThisAs<OptionsController>();
-    client(requestClient2_)
-        ->requestGetWithParameters(MemberLook::kServicesPath, {{"OPT", kLogoutOpt}, {"userId", userId}});
+    requestClient2_ = NetWorkClient::create();
+    requestClient2_->setDelegate(logoutRelay());
+    requestClient2_->requestGetWithParameters(MemberLook::kServicesPath,
+                                              {{"OPT", kLogoutOpt}, {"userId", userId}});
   } else {
     ui::MessageHUD::showErrorWithStatus("已经退出了亲");
   }
@@ -285,21 +307,13 @@ void OptionsController::httpResponseSuccessDataTaskDidSuccessWithObject(
     handlePushAnswer(object);
   } else if (c == requestClient1_) {
     handleVersionAnswer(object);
-  } else if (c == requestClient2_) {
-    auto keep = std::move(awaitingLogout_);
-    if (ServerReply::isSuccess(object))
-      ui::MessageHUD::showSuccessWithStatus("退出" + base::textOf(object, "msg"));
   }
 }
 
-void OptionsController::httpResponseFailureDataTaskDidFailWithError(const std::shared_ptr<NetWorkClient>& c,
+void OptionsController::httpResponseFailureDataTaskDidFailWithError(const std::shared_ptr<NetWorkClient>&,
                                                                     const std::shared_ptr<net::Task>&,
-                                                                    const net::HttpError&) {
-  if (c == requestClient2_) auto keep = std::move(awaitingLogout_);
-}
+                                                                    const net::HttpError&) {}
 
 void OptionsController::networkError() {
   ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork);
-  // Only the logout can be waiting here when the page has already gone.
-  auto keep = std::move(awaitingLogout_);
 }

@@ -94,7 +94,4 @@ class OptionsController : public ui::ViewController, public HTTPClientDelegate, 
   std::shared_ptr<ui::Switch> switch4_;
   std::shared_ptr<ui::AlertView> alertView1_;
   std::shared_ptr<ui::AlertView> alert_;
-  // The logout's answer still comes here after the page has left with the old frame: the page keeps
-  // itself until that answer (or its failure) has arrived.
-  std::shared_ptr<OptionsController> awaitingLogout_;
 };

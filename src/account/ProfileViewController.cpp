@@ -11,6 +11,7 @@
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
+#include "core/widgets/PictureButtonLabels.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/value.h"
@@ -124,6 +125,7 @@ void ProfileViewController::initHeader(double W, double H) {
   userIcon_->layer().setBorderColor(ui::Color::whiteColor());
   userIcon_->setBackgroundImageForState(ui::Image::named("default_head"), ui::ControlState::normal);
   userIcon_->setAccessibilityIdentifier("userIcon");
+  userIcon_->setAccessibilityLabel(PictureButtonLabels::kAvatar);
   userIcon_->addTarget(self, &ProfileViewController::login, ui::ControlEvents::touchUpInside);
   header->addSubview(userIcon_);
 

@@ -31,10 +31,8 @@ void UserIDViewController::viewDidLoad() {
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18));
   }
-  auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(self, &UserIDViewController::butClick));
-  back->setTintColor(ui::Color::whiteColor());
+  auto back = backArrowItem(ui::BarButtonItem::targetAction(self, &UserIDViewController::butClick),
+                            ui::BarButtonItem::Style::done);
   back->setTag(1);
   navigationItem()->setLeftBarButtonItem(back);
 

@@ -23,11 +23,9 @@ void WebBankViewController::viewDidLoad() {
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18));
   }
-  auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(sharedFromThisAs<WebBankViewController>(),
-                                      &WebBankViewController::butClick));
-  back->setTintColor(ui::Color::whiteColor());
+  auto back = backArrowItem(ui::BarButtonItem::targetAction(sharedFromThisAs<WebBankViewController>(),
+                                                            &WebBankViewController::butClick),
+                            ui::BarButtonItem::Style::done);
   navigationItem()->setLeftBarButtonItem(back);
   loadPage(view()->bounds(), kBackground);
 }

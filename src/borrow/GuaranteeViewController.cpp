@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "shell/NavigationLook.h"
 
 namespace {
 
@@ -79,10 +80,7 @@ void GuaranteeViewController::initNVC() {
     bar->setTitleTextAttributes(title);
   }
   auto self = sharedFromThisAs<GuaranteeViewController>();
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain,
-      ui::BarButtonItem::targetAction(self, &GuaranteeViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
+  auto backItem = backArrowItem(ui::BarButtonItem::targetAction(self, &GuaranteeViewController::back));
   navigationItem()->setLeftBarButtonItem(backItem);
 }
 

@@ -23,9 +23,7 @@ void applyWizardLook(ui::ViewController& screen, const std::string& title, ui::B
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
   screen.view()->setBackgroundColor(ui::Color::rgb255(0xF1, 0xEE, 0xEA));
-  auto item = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::plain, std::move(back));
-  item->setTintColor(ui::Color::whiteColor());
+  auto item = backArrowItem(std::move(back));
   item->setTag(1);
   screen.navigationItem()->setLeftBarButtonItem(item);
 }

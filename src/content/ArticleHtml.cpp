@@ -1,6 +1,7 @@
 #include "content/ArticleHtml.h"
 
 #include "core/api/ServerAddress.h"
+#include "platform/base/BuildSettings.h"
 
 namespace ArticleHtml {
 
@@ -21,6 +22,18 @@ std::string withoutEmptyAlts(std::string_view html) {
   return out;
 }
 
+// An address that starts with "//" names its own host and takes the scheme of the page, which is the
+// API host's here; the result goes through the checked join like every other address. A third slash
+// or a backslash where the host should be names no host: nothing is loaded.
+std::string imageAddress(std::string_view address) {
+  if (address.rfind("//", 0) != 0) return absoluteServerAddress(address);
+  if (address.size() <= 2 || address[2] == '/' || address[2] == '\\') return {};
+  const std::string& base = base::BuildSettings::current().apiBaseAddress;
+  const std::size_t colon = base.find("://");
+  if (colon == std::string::npos) return {};
+  return absoluteServerAddress(base.substr(0, colon + 1) + std::string(address));
+}
+
 }  // namespace
 
 std::string rewrittenContent(std::string_view html) {
@@ -37,7 +50,7 @@ std::string rewrittenContent(std::string_view html) {
     // An address without its closing quote is not an address this rewriting understands.
     if (end == std::string_view::npos) break;
     out.append(source.substr(from, start - from));
-    out.append(absoluteServerAddress(source.substr(start, end - start)));
+    out.append(imageAddress(source.substr(start, end - start)));
     from = end;
   }
   out.append(source.substr(from));

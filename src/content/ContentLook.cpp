@@ -24,12 +24,9 @@ void applyBar(ui::ViewController& screen, const std::string& title, std::functio
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18),
                         /*flat=*/true);
   }
-  auto item = ui::BarButtonItem::initWithImageStyleTargetAction(ui::Image::named("nav_back"),
-                                                                ui::BarButtonItem::Style::plain,
-                                                                [back = std::move(back)](ui::BarButtonItem&) {
-                                                                  if (back) back();
-                                                                });
-  item->setTintColor(ui::Color::whiteColor());
+  auto item = backArrowItem([back = std::move(back)](ui::BarButtonItem&) {
+    if (back) back();
+  });
   screen.navigationItem()->setLeftBarButtonItem(item);
 }
 

@@ -3,6 +3,7 @@
 #include "content/ContentLook.h"
 #include "core/api/ServerReply.h"
 #include "core/session/ZHttpService.h"
+#include "platform/base/Text.h"
 #include "platform/base/value.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/MessageHUD.h"
@@ -66,9 +67,11 @@ void IdeaFeedbackVCtr::cancelLogin() {
     requestClient_ = NetWorkClient::create();
     requestClient_->setDelegate(sharedFromThisAs<IdeaFeedbackVCtr>());
   }
-  // The request road escapes every value once; the text goes as the user wrote it.
+  // The server takes the text escaped for an address, then escaped again as every value on the road is:
+  // ampersands, equals signs, question marks and slashes stay as written in the first escaping.
   submitButton_->setEnabled(false);
-  requestClient_->requestGetWithParameters(ContentLook::kServicesPath, {{"OPT", kOpt}, {"content", text}});
+  requestClient_->requestGetWithParameters(ContentLook::kServicesPath,
+                                           {{"OPT", kOpt}, {"content", base::escapeRFC2396(text)}});
 }
 
 void IdeaFeedbackVCtr::controlAction() {

@@ -7,6 +7,7 @@
 #include "core/api/ServerReply.h"
 #include "core/session/ZHttpService.h"
 #include "core/widgets/ColorTools.h"
+#include "core/widgets/PictureButtonLabels.h"
 #include "platform/base/Clock.h"
 #include "platform/base/value.h"
 #include "platform/ui/Font.h"
@@ -38,6 +39,7 @@ void InfoNewsViewController::initNavigationBar() {
         if (auto self = weak.lock()) self->ShareClick();
       });
   share->setTintColor(ui::Color::whiteColor());
+  share->setAccessibilityLabel(PictureButtonLabels::kShare);
   navigationItem()->setRightBarButtonItem(share);
 }
 

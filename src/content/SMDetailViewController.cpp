@@ -6,6 +6,7 @@
 #include "core/api/ServerReply.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
+#include "core/widgets/PictureButtonLabels.h"
 #include "platform/base/Clock.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/value.h"
@@ -71,8 +72,11 @@ void SMDetailViewController::initView() {
     return b;
   };
   upBtn_ = button(10, "login_arrow_up", kUpTag);
+  upBtn_->setAccessibilityLabel(PictureButtonLabels::kPrevious);
   downBtn_ = button(45, "login_arrow_down", kDownTag);
+  downBtn_->setAccessibilityLabel(PictureButtonLabels::kNext);
   deleteBtn_ = button(bounds.width() - 45, "loan_nopass", kDeleteTag);
+  deleteBtn_->setAccessibilityLabel(PictureButtonLabels::kDelete);
   deleteBtn_->setAutoresizingMask(ui::Autoresizing::flexibleLeftMargin);
 }
 

@@ -9,6 +9,7 @@
 #include "core/api/ServerReply.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
+#include "core/widgets/PictureButtonLabels.h"
 #include "platform/base/value.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MessageHUD.h"
@@ -108,13 +109,16 @@ void SystemMessageViewController::buildBottomView() {
   selectBtn_ =
       button(ui::Rect(8, 8, 25, 25), "checkbox2_unchecked", 0, &SystemMessageViewController::selectClick);
   selectBtn_->setAccessibilityIdentifier("selectBtn");
+  selectBtn_->setAccessibilityLabel(PictureButtonLabels::kSelectAll);
   markBtn_ = button(ui::Rect(bounds.width() - 90, 4, 28, 28), "mark_img", 1,
                     &SystemMessageViewController::markClick);
   markBtn_->setAccessibilityIdentifier("markBtn");
+  markBtn_->setAccessibilityLabel(PictureButtonLabels::kMark);
   markBtn_->setAutoresizingMask(ui::Autoresizing::flexibleLeftMargin);
   deleteBtn_ = button(ui::Rect(bounds.width() - 45, 4, 28, 28), "delete_img", 2,
                       &SystemMessageViewController::deleteClick);
   deleteBtn_->setAccessibilityIdentifier("deleteBtn");
+  deleteBtn_->setAccessibilityLabel(PictureButtonLabels::kDelete);
   deleteBtn_->setAutoresizingMask(ui::Autoresizing::flexibleLeftMargin);
 }
 

@@ -5,6 +5,7 @@
 #include "core/api/ServerReply.h"
 #include "core/widgets/ComputationTime.h"
 #include "core/widgets/HudShortcuts.h"
+#include "core/widgets/PictureButtonLabels.h"
 #include "invest/DetailScreenParts.h"
 #include "invest/FinancialDetailModel.h"
 #include "invest/FinancialDetailView.h"
@@ -84,16 +85,15 @@ void FinancialDetailViewController::viewWillDisappear(bool animated) {
 
 void FinancialDetailViewController::initNVC() {
   auto self = sharedFromThisAs<FinancialDetailViewController>();
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(self, &FinancialDetailViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
+  auto backItem = backArrowItem(ui::BarButtonItem::targetAction(self, &FinancialDetailViewController::back),
+                                ui::BarButtonItem::Style::done);
   navigationItem()->setLeftBarButtonItem(backItem);
   // The share action needs a place to be reached from: the bar's right side.
   shareItem_ = ui::BarButtonItem::initWithImageStyleTargetAction(
       ui::Image::named("fenxiang"), ui::BarButtonItem::Style::plain,
       ui::BarButtonItem::targetAction(self, &FinancialDetailViewController::fengXiang));
   shareItem_->setTintColor(ui::Color::whiteColor());
+  shareItem_->setAccessibilityLabel(PictureButtonLabels::kShare);
   navigationItem()->setRightBarButtonItem(shareItem_);
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
@@ -184,6 +184,7 @@ void FinancialDetailViewController::createInvestmentView() {
   auto calculator = ui::Button::create(ui::Rect(0, 0, 50, 50));
   calculator->setImageForState(ui::Image::named("counter"), ui::ControlState::normal);
   calculator->setAccessibilityIdentifier("counter");
+  calculator->setAccessibilityLabel(PictureButtonLabels::kCalculator);
   calculator->addTarget(self, &FinancialDetailViewController::Calculator, ui::ControlEvents::touchUpInside);
 
   investmentButton_ = ui::Button::create(ui::Rect(50, 0, width - 50, 50));

@@ -3,6 +3,7 @@
 #include "core/api/ServerReply.h"
 #include "core/widgets/ComputationTime.h"
 #include "core/widgets/HudShortcuts.h"
+#include "core/widgets/PictureButtonLabels.h"
 #include "invest/DetailScreenParts.h"
 #include "invest/FinancialModel.h"
 #include "invest/FinancialTopView.h"
@@ -145,7 +146,7 @@ void FinancialDetailsViewController::createInvestmentViewInternal() {
   auto calculator = ui::Button::create(ui::Rect(10, 4.5, 40, 40));
   calculator->setImageForState(ui::Image::named("jisuanqi"), ui::ControlState::normal);
   calculator->setAccessibilityIdentifier("jisuanqi");
-  calculator->setAccessibilityLabel("计算器");
+  calculator->setAccessibilityLabel(PictureButtonLabels::kCalculator);
   calculator->addTarget(self, &FinancialDetailsViewController::Calculator, ui::ControlEvents::touchUpInside);
 
   investmentButton_ = ui::Button::create(

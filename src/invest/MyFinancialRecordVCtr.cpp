@@ -46,11 +46,9 @@ void MyFinancialRecordVCtr::initNavigationBar() {
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::fontWithNameSize("Arial-BoldMT", 18), true);
   }
-  auto back = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(sharedFromThisAs<MyFinancialRecordVCtr>(),
-                                      &MyFinancialRecordVCtr::butClick));
-  back->setTintColor(ui::Color::whiteColor());
+  auto back = backArrowItem(ui::BarButtonItem::targetAction(sharedFromThisAs<MyFinancialRecordVCtr>(),
+                                                            &MyFinancialRecordVCtr::butClick),
+                            ui::BarButtonItem::Style::done);
   navigationItem()->setLeftBarButtonItem(back);
   view()->setBackgroundColor(ui::Color::rgb255(245, 240, 236));
 }

@@ -1,5 +1,6 @@
 #include "invest/RecordMenuScreen.h"
 
+#include "core/widgets/PictureButtonLabels.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -16,6 +17,7 @@ MenuBar addMenuBar(ui::View& view, const std::vector<std::string>& titles, int i
   arrow->setFrame(ui::Rect(15, 34, 12, 20));
   bar.backButton = ui::Button::create(ui::Rect(0, 0, arrow->frame().maxX() + 30, height));
   bar.backButton->addSubview(arrow);
+  bar.backButton->setAccessibilityLabel(PictureButtonLabels::kBack);
   bar.menu->addSubview(bar.backButton);
   const double left = bar.backButton->frame().maxX();
   bar.menu->addSubview(ui::Button::create(ui::Rect(left, 0, width / 2 - 60 - left, height)));

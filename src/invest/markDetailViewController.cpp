@@ -74,10 +74,8 @@ void markDetailViewController::viewWillDisappear(bool animated) {
 
 void markDetailViewController::initNVC() {
   auto self = sharedFromThisAs<markDetailViewController>();
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(self, &markDetailViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
+  auto backItem = backArrowItem(ui::BarButtonItem::targetAction(self, &markDetailViewController::back),
+                                ui::BarButtonItem::Style::done);
   navigationItem()->setLeftBarButtonItem(backItem);
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
@@ -130,6 +128,7 @@ void markDetailViewController::initButton() {
     tab.button->setImageForState(ui::Image::named(tab.selectedImage), ui::ControlState::selected);
     tab.button->setImageForState(ui::Image::named(tab.normalImage), ui::ControlState::normal);
     tab.button->setAccessibilityIdentifier(tab.tag == 0 ? kLoanTab : kRiskTab);
+    tab.button->setAccessibilityLabel(tab.tag == 0 ? kLoanTab : kRiskTab);
     tab.button->addTarget(self, &markDetailViewController::clike, ui::ControlEvents::touchUpInside);
   }
   button_->setSelected(true);

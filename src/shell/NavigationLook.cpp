@@ -1,5 +1,6 @@
 #include "shell/NavigationLook.h"
 
+#include "core/widgets/PictureButtonLabels.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
@@ -20,6 +21,6 @@ std::shared_ptr<ui::BarButtonItem> backArrowItem(ui::BarButtonItem::Action actio
   auto item = ui::BarButtonItem::initWithImageStyleTargetAction(ui::Image::named("nav_back"), style,
                                                                 std::move(action));
   item->setTintColor(ui::Color::whiteColor());
-  item->setAccessibilityLabel("返回");
+  item->setAccessibilityLabel(PictureButtonLabels::kBack);
   return item;
 }

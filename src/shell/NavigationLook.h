@@ -14,7 +14,7 @@ class NavigationBar;
 // hairline images.
 void applyNavigationLook(ui::NavigationBar& bar, const ui::Font& titleFont, bool flat = false);
 
-// The white back arrow of those screens. It shows only a picture, so it carries the label "返回" by which
-// a person with a screen reader, the test driver and a script find it.
+// The white back arrow of every screen built in code. It shows only a picture, so it carries the label
+// "返回" by which a person with a screen reader, the test driver and a script find it.
 std::shared_ptr<ui::BarButtonItem> backArrowItem(
     ui::BarButtonItem::Action action, ui::BarButtonItem::Style style = ui::BarButtonItem::Style::plain);

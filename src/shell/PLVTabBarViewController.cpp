@@ -1,5 +1,6 @@
 #include "shell/PLVTabBarViewController.h"
 
+#include "core/widgets/PictureButtonLabels.h"
 #include "core/widgets/UIImageExtension.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -29,7 +30,7 @@ std::shared_ptr<ui::Button> PLVTabBarViewController::leftButton() {
     leftButton_ = ui::Button::buttonWithType(ui::ButtonType::custom);
     leftButton_->setFrame(ui::Rect(0, 0, 44, 44));
     leftButton_->setImageForState(UIImageExtension::imageWithName("back"), ui::ControlState::normal);
-    leftButton_->setAccessibilityLabel("返回");
+    leftButton_->setAccessibilityLabel(PictureButtonLabels::kBack);
     // Pulls the arrow towards the screen edge, where the platform's own back arrow sits.
     leftButton_->setImageEdgeInsets({0, -ui::Screen::main().bounds().size.width / 8, 0, 0});
     auto self = sharedFromThisAs<PLVTabBarViewController>();

@@ -54,10 +54,8 @@ void CreditorViewController::initNVC() {
   }
   view()->setBackgroundColor(ui::Color::rgb255(245, 240, 236));
   auto self = sharedFromThisAs<CreditorViewController>();
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(self, &CreditorViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
+  auto backItem = backArrowItem(ui::BarButtonItem::targetAction(self, &CreditorViewController::back),
+                                ui::BarButtonItem::Style::done);
   navigationItem()->setLeftBarButtonItem(backItem);
 }
 

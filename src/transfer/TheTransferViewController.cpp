@@ -71,10 +71,8 @@ void TheTransferViewController::initNVC() {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(15));
   }
   auto self = sharedFromThisAs<TheTransferViewController>();
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(self, &TheTransferViewController::back));
-  backItem->setTintColor(ui::Color::whiteColor());
+  auto backItem = backArrowItem(ui::BarButtonItem::targetAction(self, &TheTransferViewController::back),
+                                ui::BarButtonItem::Style::done);
   navigationItem()->setLeftBarButtonItem(backItem);
 }
 

@@ -71,10 +71,8 @@ void TransferViewController::initNavigationBar() {
   }
   view()->setBackgroundColor(ui::Color::rgb255(245, 240, 236));
   auto self = sharedFromThisAs<TransferViewController>();
-  auto backItem = ui::BarButtonItem::initWithImageStyleTargetAction(
-      ui::Image::named("nav_back"), ui::BarButtonItem::Style::done,
-      ui::BarButtonItem::targetAction(self, &TransferViewController::butClick));
-  backItem->setTintColor(ui::Color::whiteColor());
+  auto backItem = backArrowItem(ui::BarButtonItem::targetAction(self, &TransferViewController::butClick),
+                                ui::BarButtonItem::Style::done);
   navigationItem()->setLeftBarButtonItem(backItem);
 }
 

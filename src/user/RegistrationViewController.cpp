@@ -7,6 +7,7 @@
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
 #include "core/widgets/HudShortcuts.h"
+#include "core/widgets/PictureButtonLabels.h"
 #include "platform/base/value.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -118,6 +119,7 @@ void RegistrationViewController::initContent() {
   passWindow_->setSecureTextEntry(true);
   isSee_ = true;
   seeBtn_ = passWindow_->rightImage();
+  seeBtn_->setAccessibilityLabel(PictureButtonLabels::kShowPassword);
   backView_->addSubview(passWindow_);
   backView_->addSubview(UserScreenKit::separator(ui::Rect(0, 137, boxWidth, 1)));
 
@@ -310,6 +312,7 @@ void RegistrationViewController::networkError() {
 
 void RegistrationViewController::rightButtonaddTarget() {
   passWindow_->textWithleftImageRightImagePlaceName("mima", isSee_ ? "Seepassword" : "conceal", "密码");
+  passWindow_->rightImage()->setAccessibilityLabel(PictureButtonLabels::kShowPassword);
   passWindow_->setSecureTextEntry(!isSee_);
   isSee_ = !isSee_;
 }

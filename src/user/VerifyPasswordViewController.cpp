@@ -3,6 +3,7 @@
 #include "core/api/FieldEncryption.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/widgets/ColorTools.h"
+#include "core/widgets/PictureButtonLabels.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -75,6 +76,7 @@ void VerifyPasswordViewController::initContentView() {
 
   nameWindow_ = LoginWindowTextField::create(ui::Rect(20, 80, w - 40, 35));
   nameWindow_->textWithleftImageRightImagePlaceName("login_icon", "login_arrow_down", "手机号/用户名");
+  nameWindow_->rightImage()->setAccessibilityLabel(PictureButtonLabels::kAccounts);
   root->addSubview(nameWindow_);
 
   passWindow_ = LoginWindowTextField::create(ui::Rect(20, 130, w - 40, 35));

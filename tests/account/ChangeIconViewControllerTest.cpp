@@ -103,15 +103,23 @@ TEST_F(ChangeIconViewControllerTest, AnAlbumPictureIsCroppedUploadedAndBecomesTh
   EXPECT_EQ(lastMessage(), "上传成功");
   EXPECT_EQ(UserInfoHolder::userInfo()->userImg(), address);
   EXPECT_EQ(defaults().getDefaultHeaderImageUrl().value_or(""), address);
+  const std::size_t refreshes = server_->requestsWithOpt("1009").size();
   driver().advance(ChangeIconViewController::kCloseDelay);
   driver().advance(ui::ViewController::kTransitionDuration);
   EXPECT_FALSE(presentedScreen());
-  // Back on the tab, its avatar is loaded from the new address.
+  // Back on the tab, its avatar is loaded from the new address: the server serves the picture sent, and
+  // the tab's refresh of the record names it, so the old face does not come back.
+  std::optional<standin::RecordedRequest> served;
   EXPECT_TRUE(runUntil([&] {
     for (const auto& r : server_->requests())
-      if (r.path == "/upload/head/10086.jpg") return true;
-    return false;
+      if (r.path == "/upload/head/10086.jpg") served = r;
+    return served.has_value();
   }));
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->rejection, "");
+  ASSERT_TRUE(waitForRequests("1009", refreshes + 1));
+  driver().runUntilIdle();
+  EXPECT_EQ(UserInfoHolder::userInfo()->userImg(), address);
 }
 
 TEST_F(ChangeIconViewControllerTest, ARefusedUploadSaysWhyAndChangesNothing) {
@@ -175,23 +183,32 @@ TEST_F(ChangeIconViewControllerTest, NoPictureLeavesOverPlainHttpToAnotherHost) 
 TEST_F(ChangeIconViewControllerTest, TheNewAddressIsTakenAsSentOrJoinedToTheServer) {
   struct Case {
     const char* filename;
-    std::string want;  // empty: nothing kept
+    std::string want;  // empty: nothing kept, and the user is told the upload failed
   };
   ASSERT_TRUE(openPage());
   chooseFromAlbum();
   const std::string base = server_->baseAddress();
-  const Case cases[] = {{"https://img.example.com/a.jpg", "https://img.example.com/a.jpg"},
-                        {"/upload/head/b.jpg", base + "/upload/head/b.jpg"},
-                        {"//evil.example.com/c.jpg", ""}};
+  const Case cases[] = {{"//evil.example.com/c.jpg", ""},
+                        {"upload/head/d.jpg", ""},
+                        {"", ""},
+                        {"https://img.example.com/a.jpg", "https://img.example.com/a.jpg"},
+                        {"/upload/head/b.jpg", base + "/upload/head/b.jpg"}};
   std::size_t sent = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filename);
     UserInfoHolder::userInfo()->setUserImg("old");
+    ui::MessageHUD::reset();
     server_->enqueue(standin::Server::kUploadPath,
                      {.answer = Json{{"error", -1}, {"msg", "ok"}, {"filename", c.filename}}});
     ASSERT_TRUE(driver().tap(ChangeIconViewController::kUploadTitle));
     ASSERT_TRUE(waitForUploads(++sent));
+    ASSERT_TRUE(runUntil([&] { return page_->uploadButton()->isEnabled(); }));
     EXPECT_EQ(UserInfoHolder::userInfo()->userImg(), c.want.empty() ? "old" : c.want);
+    EXPECT_EQ(lastMessage(), c.want.empty() ? "服务器繁忙,请稍后再试" : "ok");
+    if (!c.want.empty()) continue;  // the page closes once the clock runs
+    driver().advance(ChangeIconViewController::kCloseDelay);
+    driver().advance(ui::ViewController::kTransitionDuration);
+    EXPECT_EQ(presentedScreen(), page_) << "a failed upload leaves the page for another try";
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "account/MemberFixture.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Keyboard.h"
 #include "user/MemberProtocolViewController.h"
 
 namespace {
@@ -17,11 +18,10 @@ class JoinVipViewControllerTest : public support::MemberFixture {
     EXPECT_TRUE(runUntil([&] { return screen->hasTerms(); }));
     return screen;
   }
-  // Pastes over the whole field: the number pad types digits only, a paste brings anything.
+  // Pastes over the whole field.
   void typeLength(const std::shared_ptr<JoinVipViewController>& screen, const std::string& text) {
     auto field = screen->openTime();
-    ASSERT_TRUE(driver().type(field, ""));
-    field->replaceCharactersInRange(ui::Range{0, ui::utf16Length(field->text())}, text);
+    ASSERT_TRUE(driver().paste(field, text));
     EXPECT_EQ(field->text(), text);
     driver().dismissKeyboard();
   }
@@ -42,14 +42,41 @@ TEST_F(JoinVipViewControllerTest, TheTermsGiveTheUnitThePlaceholderAndThePrice) 
     const char* typed;
     const char* amount;
   };
-  const Case cases[] = {{"2", "200"}, {"1.5", "0"}, {"abc", "0"}, {"", "0"}, {"10", "1000"}};
-  ASSERT_TRUE(driver().type(screen->openTime(), "1.5"));
-  EXPECT_EQ(screen->openTime()->text(), "15") << "the number pad has no decimal point";
+  const Case cases[] = {{"2", "200"}, {"", "0"}, {"10", "1000"}};
+  ASSERT_TRUE(driver().type(screen->openTime(), "15"));
   EXPECT_EQ(screen->moneyLabel()->text(), "1500");
   for (const auto& c : cases) {
     typeLength(screen, c.typed);
     EXPECT_EQ(screen->moneyLabel()->text(), c.amount) << c.typed;
   }
+}
+
+TEST_F(JoinVipViewControllerTest, ALengthThatIsNotWholeIsRefusedAndSaidNeverCutToItsDigits) {
+  logInAs("10086");
+  auto screen = openWithTerms();
+  ASSERT_TRUE(driver().type(screen->openTime(), "2"));
+  // The pad the length brings up has no key that types nothing: no decimal point at all.
+  EXPECT_EQ(ui::Keyboard::keyboardType(), ui::KeyboardType::numberPad);
+  for (const auto& row : ui::Keyboard::keyLabels(ui::Keyboard::keyboardType())) {
+    for (const auto& key : row) EXPECT_NE(key, ".");
+  }
+  for (const char* pasted : {"1.5", "abc", "1年", "-2", "3 "}) {
+    SCOPED_TRACE(pasted);
+    ui::MessageHUD::reset();
+    EXPECT_FALSE(driver().paste(screen->openTime(), pasted));
+    EXPECT_EQ(screen->openTime()->text(), "2");
+    EXPECT_EQ(screen->moneyLabel()->text(), "200");
+    EXPECT_EQ(lastMessage(), JoinVipViewController::kWholeLength);
+  }
+  // A length that got in another way (set in code) is refused as it stands at the purchase.
+  screen->openTime()->setText("1.5");
+  driver().dismissKeyboard();
+  ASSERT_TRUE(driver().tap(JoinVipViewController::kAcceptTitle));
+  ui::MessageHUD::reset();
+  ASSERT_TRUE(driver().tap(JoinVipViewController::kConfirmTitle));
+  driver().runUntilIdle();
+  EXPECT_EQ(lastMessage(), JoinVipViewController::kWholeLength);
+  EXPECT_EQ(requestCount("26"), 0u);
 }
 
 TEST_F(JoinVipViewControllerTest, MonthlyTermsCountTheLengthInMonths) {
@@ -74,8 +101,6 @@ TEST_F(JoinVipViewControllerTest, PurchaseTable) {
       {"agreement unchecked", "10086", false, "2", "请先同意协议", nullptr},
       {"below the minimum in months", "10087", true, "2", "至少开通3个月", nullptr},
       {"zero years", "10086", true, "0", "至少开通1年", nullptr},
-      {"fractional length", "10086", true, "1.5", "至少开通1年", nullptr},
-      {"not a number", "10086", true, "1年", "至少开通1年", nullptr},
       {"empty length", "10086", true, "", "至少开通1年", nullptr},
       {"refusal", "10087", true, "3", "账户余额不足", "3"},
       {"success in years", "10086", true, "2", "申请成功", "24"},

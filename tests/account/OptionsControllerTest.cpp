@@ -132,6 +132,8 @@ TEST_F(OptionsControllerTest, LogoutEndsTheLocalSessionWhateverTheServerAnswers)
       {"refused", "55555", true, ""},
       {"no network", "10086", false, "无可用网络"},
       {"no user id", "", true, "已经退出了亲"},
+      // Last: the answer held at the server is never waited for.
+      {"never answered", "10086", true, ""},
   };
   std::size_t sent = 0;
   for (const auto& c : cases) {
@@ -140,17 +142,22 @@ TEST_F(OptionsControllerTest, LogoutEndsTheLocalSessionWhateverTheServerAnswers)
     net::Reachability::shared().forceState(c.network);
     ui::MessageHUD::reset();
     framesInstalled_.clear();
+    const bool held = std::string(c.name) == "never answered";
+    if (held) server_->enqueue("1010", {.delaySeconds = 60});
     std::weak_ptr<OptionsController> page = present(OptionsController::create());
     ASSERT_TRUE(driver().tap("退出登录"));
     // At once: the session is gone on the device, the page is closed and the home frame is up.
     expectSessionEnded();
     EXPECT_EQ(framesInstalled_, std::vector<int>{0});
     EXPECT_FALSE(presenter_->presentedViewController());
+    driver().advance(ui::ViewController::kTransitionDuration);
+    EXPECT_TRUE(page.expired()) << "the page goes at once, not with the server's answer";
     if (c.network && *c.userId) {
       ASSERT_TRUE(waitForRequests("1010", ++sent));
       EXPECT_EQ(server_->requestsWithOpt("1010").back().params.at("userId"), c.userId);
-      ASSERT_TRUE(runUntil([&] { return page.expired(); })) << "the page goes once the answer is in";
     }
+    // An answer held at the server is not waited for: waiting for the loop to be idle would wait for it.
+    if (held) continue;
     driver().runUntilIdle();
     EXPECT_EQ(lastMessage(), c.message);
     expectSessionEnded();

@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/Program.h"
 #include "core/api/FieldEncryption.h"
 #include "core/session/AppDefaultUtil.h"
+#include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
+#include "core/widgets/PictureButtonLabels.h"
 #include "invest/FinancialDetailsViewController.h"
 #include "invest/FinancialModel.h"
 #include "invest/HomeViewController.h"
 #include "invest/ImmediateInvestmentViewController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/URLCache.h"
 #include "shell/PushWebViewController.h"
+#include "shell/ScreenFactory.h"
 #include "support/AppFixture.h"
 #include "user/LoginViewController.h"
 
@@ -118,6 +126,86 @@ TEST_F(RegisteredScreensTest, TheFramesTabsAndTheScreensItOpensAreTheRealOnes) {
   }
   auto detail = ScreenFactory::make(ScreenFactory::Screen::financialDetail, Json{{"id", 1021}});
   EXPECT_TRUE(std::dynamic_pointer_cast<FinancialDetailsViewController>(detail));
+}
+
+// A button a person sees only as a picture: no title, and an image of its own or inside it.
+bool showsOnlyAPicture(const ui::Button& button) {
+  if (!button.currentTitle().empty()) return false;
+  if (button.currentImage() || button.currentBackgroundImage()) return true;
+  for (const auto& sub : button.subviews()) {
+    if (auto* picture = dynamic_cast<const ui::ImageView*>(sub.get()); picture && picture->image())
+      return true;
+  }
+  return false;
+}
+
+void collectButtons(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<ui::Button>>& out) {
+  if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) out.push_back(button);
+  for (const auto& sub : view->subviews()) collectButtons(sub, out);
+}
+
+bool isChinese(const std::string& label) {
+  return std::any_of(label.begin(), label.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+TEST_F(RegisteredScreensTest, EveryBackArrowIsReturnAndEveryPictureButtonCarriesAChineseLabel) {
+  logIn("10086");
+  UserInfoHolder::userInfo()->setUserId("10086");
+  UserInfoHolder::userInfo()->setIsLogin("1");
+  using Screen = ScreenFactory::Screen;
+  struct Case {
+    Screen screen;
+    Json arguments;
+  };
+  const Case cases[] = {
+      {Screen::escrowAccount, Json::object()},
+      {Screen::financialDetail, Json{{"id", 1021}}},
+      {Screen::pushedFinancialDetail, Json{{"id", 1021}}},
+      {Screen::repaymentRecords, Json::object()},
+      {Screen::transferDetail, Json{{"id", 501}}},
+      {Screen::olderTransferDetail, Json{{"id", 501}}},
+      {Screen::loanInformation, Json{{"id", 1021}}},
+      {Screen::recordsByKind, Json{{"OPT", "2002"}, {"index", 0}}},
+      {Screen::recharge, Json::object()},
+      {Screen::withdrawal, Json::object()},
+      {Screen::availableBalance, Json{{"moneyCount", "100"}}},
+      {Screen::fundFlow, Json::object()},
+      {Screen::incomeRecords, Json::object()},
+      {Screen::newsList, Json::object()},
+      {Screen::helpCentre, Json::object()},
+      {Screen::messageBox, Json::object()},
+      {Screen::welfare, Json::object()},
+      {Screen::coin, Json::object()},
+      {Screen::vipMembership, Json::object()},
+      {Screen::creditGrade, Json::object()},
+      {Screen::avatar, Json::object()},
+      {Screen::loanApplication, Json::object()},
+      {Screen::registration, Json::object()},
+  };
+  auto root = driver().topController();
+  ASSERT_TRUE(root);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ScreenFactory::nameOf(c.screen));
+    auto screen = ScreenFactory::make(c.screen, c.arguments);
+    ASSERT_TRUE(screen);
+    root->presentViewController(ui::NavigationController::initWithRootViewController(screen), false);
+    driver().advance(ui::ViewController::kTransitionDuration);
+    driver().runUntilIdle();
+    EXPECT_TRUE(driver().find(PictureButtonLabels::kBack)) << "no back arrow labelled 返回";
+    EXPECT_FALSE(driver().find("nav_back")) << "a back arrow still answers to its picture's name";
+    std::vector<std::shared_ptr<ui::Button>> buttons;
+    for (const auto& window : driver().windows()) collectButtons(window, buttons);
+    for (const auto& button : buttons) {
+      if (!driver().isVisible(*button) || !showsOnlyAPicture(*button)) continue;
+      EXPECT_TRUE(isChinese(button->accessibilityLabel()))
+          << "a picture-only button is read out as \"" << button->accessibilityLabel() << "\"";
+    }
+    root->dismissViewController(false);
+    ui::AlertView::dismissAllForReset();
+    driver().advance(ui::ViewController::kTransitionDuration);
+    driver().runUntilIdle();
+  }
 }
 
 }  // namespace

@@ -26,8 +26,11 @@ TEST_F(ArticleHtmlTest, RootImagesGoToTheApiHostAndNowhereElse) {
       {R"(<p><img src="/a.png"/><img src="/b.png"/></p>)",
        R"(<p><img src="https://api.qinglan.example/a.png"/><img src="https://api.qinglan.example/b.png"/></p>)"},
       {R"(<img src="http://cdn.example/a.png">)", R"(<img src="http://cdn.example/a.png">)"},
-      // A second slash, a user part or a backslash would leave the API host: nothing is loaded.
-      {R"(<img src="//evil.example/a.png">)", R"(<img src="">)"},
+      // Two slashes name a host, reached on the API host's scheme as the page would.
+      {R"(<img src="//cdn.example/a.png">)", R"(<img src="https://cdn.example/a.png">)"},
+      // A third slash, a user part or a backslash would leave the API host: nothing is loaded.
+      {R"(<img src="///a.png">)", R"(<img src="">)"},
+      {R"(<img src="//">)", R"(<img src="">)"},
       {R"(<img src="/@evil.example/a.png">)", R"(<img src="">)"},
       {R"(<img src="/a\b.png">)", R"(<img src="">)"},
       // Other forms are left as they are.
@@ -39,6 +42,14 @@ TEST_F(ArticleHtmlTest, RootImagesGoToTheApiHostAndNowhereElse) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ArticleHtml::rewrittenContent(c.in), c.want) << c.in;
+}
+
+TEST_F(ArticleHtmlTest, AddressesWithoutASchemeTakeTheApiHostsScheme) {
+  auto settings = base::BuildSettings::standinDefaults();
+  settings.apiBaseAddress = "http://127.0.0.1:8080";
+  base::BuildSettings::install(settings);
+  EXPECT_EQ(ArticleHtml::rewrittenContent(R"(<img src="//cdn.example/a.png"><img src="/b.png">)"),
+            R"(<img src="http://cdn.example/a.png"><img src="http://127.0.0.1:8080/b.png">)");
 }
 
 TEST_F(ArticleHtmlTest, EmptyAltAttributesFollowedByASpaceAreRemovedEverywhere) {

@@ -35,7 +35,13 @@ TEST_F(IdeaFeedbackVCtrTest, ATextArrivesAsWrittenAndTheFormClosesEmpty) {
   ASSERT_TRUE(driver().type(form_->describeText(), text));
   submit();
   ASSERT_TRUE(waitForRequests("9002"));
-  EXPECT_EQ(asked("9002", "content"), std::vector<std::string>{text});
+  // The server reads the text escaped for an address once more than every value of the query is:
+  // blanks, Chinese and the percent sign escaped, the address's own delimiters as written.
+  EXPECT_EQ(
+      asked("9002", "content"),
+      std::vector<std::string>{"%E6%8F%90%E7%8E%B0%20%E5%88%B0%E8%B4%A6%E6%85%A2&%E5%88%A9%E7%8E%87=10%25?/"
+                               "%E8%AF%B7%E6%94%B9%E8%BF%9B"});
+  EXPECT_EQ(server_->requestsWithOpt("9002").back().rejection, "");
   driver().advance(ui::ViewController::kTransitionDuration);
   EXPECT_TRUE(showedMessage("感谢您的宝贵意见"));
   EXPECT_EQ(presentedStack()->topViewController(), centre_);

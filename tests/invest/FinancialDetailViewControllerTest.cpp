@@ -237,7 +237,7 @@ TEST_F(FinancialDetailViewControllerTest, InvestAsksForALoginFirstThenPushesTheB
 TEST_F(FinancialDetailViewControllerTest, CalculatorShowsTheProductsTermAndATapClosesIt) {
   server_->setFixture("4004", product({{"period_unit", "1"}, {"period", "30"}, {"aprStr", "12"}}));
   auto detail = present(5);
-  driver().tap("counter");
+  driver().tap("计算器");
   auto calculator = detail->calculate();
   ASSERT_TRUE(calculator);
   ASSERT_TRUE(FinancialDetailViewController::overlayWindow());

@@ -266,7 +266,7 @@ TEST_F(FinancialDetailsViewControllerTest, CalculatorWorksOutIncomeForEachTermUn
 TEST_F(FinancialDetailsViewControllerTest, ClearedAmountGivesTheResultsOfZero) {
   server_->setFixture("4004", product({{"period_unit", 1}, {"period", 30}}));
   auto detail = openLoaded(7);
-  driver().tap("jisuanqi");
+  driver().tap("计算器");
   auto field = detail->calculate()->calculateField();
   driver().type(field, "5");
   field->deleteBackward();
@@ -344,7 +344,7 @@ TEST_F(FinancialDetailsViewControllerTest, DetailAndCalculatorMatchTheirReferenc
   auto detail = openLoaded(1);
   driver().advance(1);
   EXPECT_TRUE(matchesGolden("detail_product"));
-  driver().tap("jisuanqi");
+  driver().tap("计算器");
   driver().type(detail->calculate()->calculateField(), "10000");
   EXPECT_TRUE(matchesGolden("detail_calculator"));
 }

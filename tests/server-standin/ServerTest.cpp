@@ -258,8 +258,9 @@ TEST_F(ServerTest, EntriesMustComeInNumericAwareOrder) {
 }
 
 TEST_F(ServerTest, ChineseValuesAreSignedUnencodedAndSentEncoded) {
-  server_->setFixture("9002", {{"error", 0}, {"msg", "提交成功"}});
-  const Reply reply = call({{"OPT", "9002"}, {"access_token", token()}, {"content", "建议 增加~夜间模式!"}});
+  // A code whose values the server takes as they come (feedback wants its text escaped once more).
+  server_->setFixture("6006", {{"error", 0}, {"msg", "提交成功"}});
+  const Reply reply = call({{"OPT", "6006"}, {"access_token", token()}, {"content", "建议 增加~夜间模式!"}});
   EXPECT_EQ(reply.json().value("msg", ""), "提交成功");
   const RecordedRequest rec = lastRecord();
   EXPECT_TRUE(rec.signatureValid) << rec.rejection;
@@ -515,6 +516,34 @@ TEST_F(ServerTest, TransferOfferMustCarryTheClaimsTitleEscapedOnce) {
             -1);
 }
 
+TEST_F(ServerTest, FeedbackMustCarryItsTextEscapedOnce) {
+  const std::string tok = token();
+  const std::string text = "提现 到账慢&利率=10%?/请改进";
+  struct Case {
+    const char* name;
+    std::optional<std::string> sent;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"escaped once", base::escapeRFC2396(text), true},
+      {"plain ASCII is its own escaping", "good&fast=yes", true},
+      {"not escaped", text, false},
+      {"a stray percent sign", "10%", false},
+      {"missing", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> params{{"OPT", "9002"}, {"access_token", tok}};
+    if (c.sent) params["content"] = *c.sent;
+    const Json answer = call(params).json();
+    const RecordedRequest rec = lastRecord();
+    EXPECT_TRUE(rec.signatureValid) << rec.rejection;
+    EXPECT_EQ(answer.value("error", -1), c.accepted ? 0 : -1);
+    EXPECT_EQ(rec.rejection.empty(), c.accepted) << rec.rejection;
+    if (!c.accepted) EXPECT_EQ(answer.value("msg", ""), "参数错误");
+  }
+}
+
 TEST_F(ServerTest, CannedBehavioursReplaceTheNextAnswersOfTheirCodeInOrder) {
   server_->setFixture("4001", {{"error", 0}, {"msg", "usual"}});
   const std::string tok = token();
@@ -731,6 +760,33 @@ TEST_F(ServerTest, AvatarUploadIsAcceptedAsTheClientSendsIt) {
   const Reply canned = standintest::postMultipart(url, {{"type", "1"}, {"userId", "10086"}}, {jpeg});
   EXPECT_EQ(canned.contentType, "text/html; charset=utf-8");
   EXPECT_EQ(canned.json(), Json::parse(R"({"error": 0, "msg": "图片过大"})"));
+}
+
+TEST_F(ServerTest, AnUploadedAvatarIsServedAndNamedByTheUsersRecord) {
+  const std::string tok = token();
+  server_->setFixture("1009", {{"error", 0}, {"headImg", "/upload/images/head_10086.png"}});
+  const std::string picture = std::string("\xFF\xD8\xFF\xE0", 4) + " a face";
+  const standintest::FilePart jpeg{"imgFile", "20240301120000.jpg", "image/jpeg", picture};
+  const Reply missing = standintest::get(server_->baseAddress() + "/upload/head/10086.jpg");
+  EXPECT_EQ(missing.status, 404) << "nothing is served before an upload";
+
+  for (const char* user : {"10086", "a b/c"}) {
+    SCOPED_TRACE(user);
+    const Json answer = standintest::postMultipart(server_->baseAddress() + Server::kUploadPath,
+                                                   {{"type", "1"}, {"userId", user}}, {jpeg})
+                            .json();
+    const std::string filename = answer.value("filename", "");
+    ASSERT_EQ(filename.rfind(Server::kAvatarPrefix, 0), 0u) << filename;
+    const Reply served = standintest::get(server_->baseAddress() + filename);
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.contentType, "image/jpeg");
+    EXPECT_EQ(served.body, picture);
+    EXPECT_EQ(call({{"OPT", "1009"}, {"access_token", tok}, {"id", user}}).json().value("headImg", ""),
+              filename);
+  }
+  // Another user's record keeps its own picture.
+  EXPECT_EQ(call({{"OPT", "1009"}, {"access_token", tok}, {"id", "10087"}}).json().value("headImg", ""),
+            "/upload/images/head_10086.png");
 }
 
 TEST_F(ServerTest, ServesTheSampleImagesByPlainNameOnly) {

@@ -549,10 +549,29 @@ TapResult Driver::type(const std::shared_ptr<ui::View>& input, const std::string
       return r;
     }
   }
+  // A key the keyboard does not draw cannot be pressed: a test that types one types what no user can.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (ui::Keyboard::hasKeyFor(ui::Keyboard::keyboardType(), byte < 0x80 ? byte : 0x80)) continue;
+    r.failure = TapFailure::refused;
+    r.reason = "the keyboard of " + describe(*input) + " has no key " + quoted(text.substr(i, 1)) +
+               " (paste() puts any text in)";
+    ADD_FAILURE() << "type: " << r.reason;
+    return r;
+  }
   if (field) field->insertText(text);
   if (textView) textView->insertText(text);
   r.tapped = true;
   r.reason = "typed into " + describe(*input);
+  return r;
+}
+
+TapResult Driver::paste(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+  TapResult r = type(field, "");
+  if (!r.tapped) return r;
+  r.tapped = field->replaceCharactersInRange(ui::Range{0, ui::utf16Length(field->text())}, text);
+  if (!r.tapped) r.failure = TapFailure::refused;
+  r.reason = (r.tapped ? "pasted into " : "the paste was refused by ") + describe(*field);
   return r;
 }
 

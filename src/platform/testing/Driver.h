@@ -14,6 +14,7 @@
 
 namespace ui {
 class ScrollView;
+class TextField;
 class ViewController;
 class Window;
 }  // namespace ui
@@ -125,6 +126,9 @@ class Driver {
   TapResult type(const std::string& inputTextOrIdentifier, const std::string& text);
   // Into the current first responder.
   TapResult type(const std::string& text);
+  // Pastes over the whole text of the field, as select-all and paste would: no key is pressed, the
+  // delegate is asked with the whole text. Not tapped when the delegate refuses it.
+  TapResult paste(const std::shared_ptr<ui::TextField>& field, const std::string& text);
   // The return key of the first responder.
   bool pressReturn();
   // Resigns the first responder, as a tap outside the field (with endEditing) would; the keyboard goes.

@@ -15,12 +15,15 @@ namespace {
 
 bool gVisible = false;
 bool gShifted = false;
-Keyboard::Layout gLayout = Keyboard::Layout::letters;
+KeyboardType gType = KeyboardType::defaultType;
 
-Keyboard::Layout layoutFor(const View& input) {
-  KeyboardType type = KeyboardType::defaultType;
-  if (auto* field = dynamic_cast<const TextField*>(&input)) type = field->keyboardType();
-  if (auto* textView = dynamic_cast<const TextView*>(&input)) type = textView->keyboardType();
+KeyboardType typeOf(const View& input) {
+  if (auto* field = dynamic_cast<const TextField*>(&input)) return field->keyboardType();
+  if (auto* textView = dynamic_cast<const TextView*>(&input)) return textView->keyboardType();
+  return KeyboardType::defaultType;
+}
+
+Keyboard::Layout layoutOf(KeyboardType type) {
   switch (type) {
     case KeyboardType::numberPad:
     case KeyboardType::decimalPad:
@@ -49,18 +52,46 @@ bool Keyboard::isVisible() {
 }
 
 Keyboard::Layout Keyboard::layout() {
-  return gLayout;
+  return layoutOf(gType);
 }
 
-const std::vector<std::vector<std::string>>& Keyboard::keyLabels(Layout layout) {
+KeyboardType Keyboard::keyboardType() {
+  return gType;
+}
+
+const std::vector<std::vector<std::string>>& Keyboard::keyLabels(KeyboardType type) {
   static const std::vector<std::vector<std::string>> letters = {
       {"q", "w", "e", "r", "t", "y", "u", "i", "o", "p"},
       {"a", "s", "d", "f", "g", "h", "j", "k", "l"},
       {"⇧", "z", "x", "c", "v", "b", "n", "m", "⌫"},
       {"123", "space", "return"}};
-  static const std::vector<std::vector<std::string>> numbers = {
+  // Whole numbers get no decimal point: a key that typed nothing turned 1.5 into 15.
+  static const std::vector<std::vector<std::string>> digits = {
+      {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"", "0", "⌫"}};
+  static const std::vector<std::vector<std::string>> decimals = {
       {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {".", "0", "⌫"}};
-  return layout == Layout::numberPad ? numbers : letters;
+  static const std::vector<std::vector<std::string>> phone = {
+      {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}, {"+", "0", "⌫"}};
+  switch (type) {
+    case KeyboardType::numberPad:
+      return digits;
+    case KeyboardType::decimalPad:
+      return decimals;
+    case KeyboardType::phonePad:
+      return phone;
+    default:
+      return letters;
+  }
+}
+
+bool Keyboard::hasKeyFor(KeyboardType type, char32_t character) {
+  if (layoutOf(type) == Layout::letters) return true;
+  if (character >= 0x80) return false;
+  const std::string typed(1, static_cast<char>(character));
+  for (const auto& row : keyLabels(type))
+    for (const auto& label : row)
+      if (label == typed) return true;
+  return false;
 }
 
 Rect Keyboard::frame() {
@@ -68,7 +99,7 @@ Rect Keyboard::frame() {
 }
 
 void Keyboard::textInputDidBeginEditing(const View& input) {
-  gLayout = layoutFor(input);
+  gType = typeOf(input);
   // Moving from one field to another shows the keyboard again without hiding it in between.
   gVisible = true;
   auto& center = base::NotificationCenter::defaultCenter();
@@ -93,8 +124,8 @@ std::vector<Keyboard::Key> Keyboard::keys() {
   std::vector<Key> out;
   if (!gVisible) return out;
   const Rect frame = shownFrame();
-  const auto& rows = keyLabels(gLayout);
-  const bool numberPad = gLayout == Layout::numberPad;
+  const auto& rows = keyLabels(gType);
+  const bool numberPad = layoutOf(gType) == Layout::numberPad;
   const double rowHeight = frame.height() / static_cast<double>(rows.size());
   const double gap = 6;
   for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -113,7 +144,8 @@ std::vector<Keyboard::Key> Keyboard::keys() {
     double x = frame.x() + (frame.width() - rowWidth) / 2;
     const double y = frame.y() + static_cast<double>(row) * rowHeight + gap;
     for (const auto& label : labels) {
-      out.push_back({label, Rect(x, y, widthOf(label), rowHeight - 2 * gap)});
+      // A pad's blank key keeps its place and is no key at all.
+      if (!label.empty()) out.push_back({label, Rect(x, y, widthOf(label), rowHeight - 2 * gap)});
       x += widthOf(label) + gap;
     }
   }
@@ -159,7 +191,7 @@ bool Keyboard::pressKey(const std::string& label) {
 void Keyboard::reset() {
   gShifted = false;
   gVisible = false;
-  gLayout = Layout::letters;
+  gType = KeyboardType::defaultType;
 }
 
 }  // namespace ui

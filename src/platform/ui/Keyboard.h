@@ -8,6 +8,7 @@
 namespace ui {
 
 class View;
+enum class KeyboardType;
 
 // The on-screen keyboard: up while a text input is first responder. Its coming and going is posted as
 // the platform's keyboard notifications, with the end frame (x, y, width, height) in the user info under
@@ -21,8 +22,14 @@ class Keyboard {
   static bool isVisible();
   // Of the input being edited; kept while the keyboard is hidden.
   static Layout layout();
-  // The labels of the layout's keys, row by row from the top, as they are painted.
-  static const std::vector<std::vector<std::string>>& keyLabels(Layout layout);
+  // Of the input being edited; kept while the keyboard is hidden.
+  static KeyboardType keyboardType();
+  // The labels of the keys a keyboard type brings up, row by row from the top, as they are painted. A
+  // pad draws the keys its field can type and no other: a blank label is a blank key.
+  static const std::vector<std::vector<std::string>>& keyLabels(KeyboardType type);
+  // Whether that keyboard has a key typing the character: a pad only the characters it draws, the
+  // letters (with their input methods) any.
+  static bool hasKeyFor(KeyboardType type, char32_t character);
   // In screen coordinates; empty while hidden.
   static Rect frame();
   struct Key {

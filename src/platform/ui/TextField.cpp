@@ -24,21 +24,6 @@ double textInset(TextBorderStyle s) {
 
 constexpr double kClearButtonSize = 19;
 
-// The keys of the keyboard type: a number pad cannot type letters.
-bool typeable(KeyboardType type, char32_t c) {
-  bool digit = c >= '0' && c <= '9';
-  switch (type) {
-    case KeyboardType::numberPad:
-      return digit;
-    case KeyboardType::decimalPad:
-      return digit || c == '.';
-    case KeyboardType::phonePad:
-      return digit || c == '+' || c == '*' || c == '#';
-    default:
-      return true;
-  }
-}
-
 // Code points of UTF-8 text, with their byte lengths.
 template <class F>
 void forEachCodePoint(const std::string& s, F f) {
@@ -289,7 +274,7 @@ bool TextField::insertText(const std::string& text) {
   // One key at a time, as typed; keys the keyboard type lacks are not typed.
   bool changed = false;
   forEachCodePoint(text, [&](char32_t cp, std::size_t at, std::size_t n) {
-    if (!typeable(keyboardType_, cp)) return;
+    if (!Keyboard::hasKeyFor(keyboardType_, cp)) return;
     changed = edit(Range{utf16Length(text_), 0}, text.substr(at, n)) || changed;
   });
   return changed;

@@ -138,7 +138,7 @@ class TextField : public Control {
   // takes keys, and keys its keyboard type lacks are not typed. Each returns whether the text changed.
   bool insertText(const std::string& text);
   bool deleteBackward();
-  // Replaces a UTF-16 range (a paste over a selection).
+  // Replaces a UTF-16 range (a paste over a selection): the keyboard is not involved, the delegate decides.
   bool replaceCharactersInRange(Range range, const std::string& text);
   // The clear button: asks the delegate, empties the text.
   bool tapClearButton();

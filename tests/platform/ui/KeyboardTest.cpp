@@ -49,5 +49,41 @@ TEST_F(KeyboardTest, PassingFromANumberFieldToATextViewChangesTheLayout) {
   EXPECT_EQ(Keyboard::layout(), Keyboard::Layout::letters);
 }
 
+TEST_F(KeyboardTest, EveryKeyAPadDrawsTypesAndNoOtherKeyIsThere) {
+  struct Case {
+    KeyboardType type;
+    const char* drawnOnly;  // what the bottom row adds to the digits
+    const char* notDrawn;
+  };
+  const Case cases[] = {
+      {KeyboardType::numberPad, "", ".+"},
+      {KeyboardType::decimalPad, ".", "+-"},
+      {KeyboardType::phonePad, "+", ".*#"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drawnOnly);
+    auto field = TextField::create(Rect(0, 0, 100, 30));
+    field->setKeyboardType(c.type);
+    root_->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    std::string drawn;
+    for (const auto& row : Keyboard::keyLabels(Keyboard::keyboardType())) {
+      for (const auto& key : row) {
+        if (key == "⌫" || key.empty()) continue;
+        drawn += key;
+        EXPECT_TRUE(field->insertText(key)) << "the key " << key << " is drawn and types nothing";
+      }
+    }
+    EXPECT_EQ(field->text(), drawn);
+    EXPECT_EQ(drawn, std::string("123456789") + c.drawnOnly + "0");
+    for (const char* key = c.notDrawn; *key; ++key) {
+      EXPECT_FALSE(Keyboard::hasKeyFor(c.type, static_cast<char32_t>(*key))) << *key;
+      EXPECT_FALSE(field->insertText(std::string(1, *key))) << *key;
+    }
+    field->resignFirstResponder();
+    field->removeFromSuperview();
+  }
+}
+
 }  // namespace
 }  // namespace ui::testing
