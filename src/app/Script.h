@@ -29,8 +29,11 @@
 //   pick-photo NAME picks the album picture NAME in the image picker on screen, accepting the crop
 //   share-target T  chooses the target titled T ("微信", "QQ", "取消") on the share sheet on screen
 //   shortcut INDEX  the tab frame's shortcut action of that index (0 to 3), which no control sends
+//   return          presses the return key of the keyboard on screen
+//   pull            pulls the list on screen down to refresh it, a list shorter than the screen too
 //
-// Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line, as it stands.
+// Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line without its outer
+// blanks; in double quotes ("限额说明 ") it is what stands between them, blanks included.
 struct ScriptCommand {
   enum class Kind {
     tap,
@@ -53,6 +56,9 @@ struct ScriptCommand {
     shareTarget,
     // The frame's shortcut actions.
     shortcut,
+    // The keyboard's return key and the pull-down refresh.
+    pressReturn,
+    pull,
   };
   Kind kind = Kind::tap;
   std::string text;  // the text, address or shot name
