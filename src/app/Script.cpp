@@ -41,7 +41,19 @@ std::optional<ScriptCommand::Kind> kindOf(std::string_view word) {
   if (word == "shortcut") return Kind::shortcut;
   if (word == "web-type") return Kind::webType;
   if (word == "web-tap") return Kind::webTap;
+  if (word == "return") return Kind::pressReturn;
+  if (word == "pull") return Kind::pull;
   return std::nullopt;
+}
+
+bool takesNoArgument(ScriptCommand::Kind kind) {
+  return kind == ScriptCommand::Kind::pressReturn || kind == ScriptCommand::Kind::pull;
+}
+
+// A text in double quotes keeps the blanks at its ends, which the line's trimming would lose.
+std::string_view unquoted(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+  return text;
 }
 
 // The longest wait a script may ask for: a typo of "wait 1000" should not hang a tour for a quarter hour.
@@ -66,12 +78,17 @@ Script::Result Script::parse(std::string_view text) {
         space == std::string_view::npos ? std::string_view() : trim(line.substr(space));
     auto kind = kindOf(word);
     if (!kind) return {std::nullopt, where + "unknown command \"" + std::string(word) + "\""};
-    if (rest.empty()) return {std::nullopt, where + std::string(word) + " needs an argument"};
+    if (takesNoArgument(*kind)) {
+      if (!rest.empty())
+        return {std::nullopt, where + std::string(word) + " takes no argument: " + std::string(rest)};
+    } else if (unquoted(rest).empty()) {
+      return {std::nullopt, where + std::string(word) + " needs an argument"};
+    }
 
     ScriptCommand command;
     command.kind = *kind;
     command.line = lineNumber;
-    command.text = std::string(rest);
+    command.text = std::string(unquoted(rest));
     switch (*kind) {
       case ScriptCommand::Kind::wait: {
         double seconds = 0;
@@ -116,7 +133,7 @@ Script::Result Script::parse(std::string_view text) {
           return {std::nullopt, where + "web-type takes a field and a text: " + command.text};
         }
         command.field = std::string(rest.substr(0, gap));
-        command.text = std::string(trim(rest.substr(gap)));
+        command.text = std::string(unquoted(trim(rest.substr(gap))));
         break;
       }
       default:

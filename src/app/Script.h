@@ -32,8 +32,11 @@
 //   web-type FIELD TEXT  types TEXT into the field of the page on screen named FIELD (its name, id,
 //                   label or placeholder); real web pages only
 //   web-tap TEXT    clicks the button or link of the page on screen that shows TEXT
+//   return          presses the return key of the keyboard on screen
+//   pull            pulls the list on screen down to refresh it, a list shorter than the screen too
 //
-// Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line, as it stands.
+// Blank lines and lines starting with "#" are skipped. TEXT is the rest of the line without its outer
+// blanks; in double quotes ("限额说明 ") it is what stands between them, blanks included.
 struct ScriptCommand {
   enum class Kind {
     tap,
@@ -59,6 +62,9 @@ struct ScriptCommand {
     // Real web pages.
     webType,
     webTap,
+    // The keyboard's return key and the pull-down refresh.
+    pressReturn,
+    pull,
   };
   Kind kind = Kind::tap;
   std::string text;  // the text, address or shot name

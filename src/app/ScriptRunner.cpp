@@ -74,6 +74,10 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
       return expect(command.text);
     case Kind::shortcut:
       return shortcut(command.index);
+    case Kind::pressReturn:
+      return pressReturn();
+    case Kind::pull:
+      return pull();
     case Kind::swipeRow:
     case Kind::selectRow:
     case Kind::tapItem:
@@ -291,6 +295,20 @@ bool ScriptRunner::shortcut(unsigned index) {
   }
   frame->itemButtonTappedAtIndex(index);
   return true;
+}
+
+bool ScriptRunner::pressReturn() {
+  if (!ui::Responder::currentFirstResponder()) {
+    out_ << "return: no text input is being edited; tap one first\n";
+    return false;
+  }
+  return driver_.pressReturn();
+}
+
+bool ScriptRunner::pull() {
+  auto result = driver_.tryPullToRefresh();
+  if (!result.tapped) out_ << "pull: " << result.reason << "\n";
+  return result.tapped;
 }
 
 void ScriptRunner::settle() {

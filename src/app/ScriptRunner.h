@@ -35,6 +35,8 @@ class ScriptRunner {
   bool expect(const std::string& text);
   bool shot(const std::string& name);
   bool shortcut(unsigned index);
+  bool pressReturn();
+  bool pull();
   // swipe-row, select-row, tap-item, check, uncheck and flip.
   bool runControlCommand(const ScriptCommand& command);
   bool pickPhoto(const std::string& name);

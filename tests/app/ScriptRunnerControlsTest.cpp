@@ -9,6 +9,8 @@
 #include "platform/testing/DemoForm.h"
 #include "platform/testing/DemoGrid.h"
 #include "platform/testing/ImageCompare.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TextField.h"
 
 namespace {
 
@@ -69,6 +71,35 @@ TEST_F(ScriptRunnerControlsTest, ChecksAndUnchecksABoxAndFlipsSwitches) {
   EXPECT_FALSE(form->guarded->isOn());
   ASSERT_EQ(play("flip 没有的开关"), ScriptRunner::kFailed);
   EXPECT_NE(out_.str().find("flip: no switch shows \"没有的开关\""), std::string::npos) << out_.str();
+}
+
+TEST_F(ScriptRunnerControlsTest, PullRefreshesAListShorterThanTheScreen) {
+  auto list = demo::EditableListController::create({3});
+  showInWindow(list);
+  ASSERT_EQ(play("pull"), ScriptRunner::kFailed);
+  EXPECT_NE(out_.str().find("pull: no list on screen refreshes when pulled down"), std::string::npos)
+      << out_.str();
+
+  int refreshes = 0;
+  ui::RefreshHeader::addToScrollView(list->tableView(), [&] { ++refreshes; });
+  ASSERT_EQ(play("pull"), ScriptRunner::kSuccess) << out_.str();
+  EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(ScriptRunnerControlsTest, ReturnPressesTheReturnKeyOfTheFieldBeingEdited) {
+  auto screen = ui::ViewController::create();
+  showInWindow(screen);
+  auto field = ui::TextField::create(ui::Rect(20, 100, 200, 30));
+  field->setPlaceholder("限额");
+  int returns = 0;
+  field->addAction([&](ui::Control&) { ++returns; }, ui::ControlEvents::editingDidEndOnExit);
+  screen->view()->addSubview(field);
+  ASSERT_EQ(play("return"), ScriptRunner::kFailed);
+  EXPECT_NE(out_.str().find("return: no text input is being edited"), std::string::npos) << out_.str();
+  ASSERT_EQ(play("tap 限额\ntype 50\nreturn"), ScriptRunner::kSuccess) << out_.str();
+  EXPECT_EQ(returns, 1);
+  EXPECT_EQ(field->text(), "50");
+  EXPECT_FALSE(field->isFirstResponder());
 }
 
 }  // namespace

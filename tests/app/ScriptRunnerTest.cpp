@@ -190,6 +190,33 @@ TEST_F(ScriptRunnerTest, PicksAPhotoInThePickerOnScreenAndChoosesAShareTarget) {
   services::PhotoAlbum::setDirectory({});
 }
 
+// The pick lists open on a layer over the whole window; a row is tapped where it is drawn.
+TEST_F(ScriptRunnerTest, TapPicksTheRowOfAListOnALayerOverTheWindow) {
+  logIn("10086");
+  AppDefaultUtil::sharedInstance().setBankAccount(true);
+  ASSERT_EQ(play("expect 精选\nshortcut 2\nwait 1\nexpect 林青岚"), ScriptRunner::kSuccess) << out_.str();
+  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(tabFrame()->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto step1 = std::dynamic_pointer_cast<UserMessageVCtr>(presented->viewControllers().front());
+  ASSERT_TRUE(step1);
+  struct Case {
+    int tag;
+    const char* row;
+  };
+  const Case cases[] = {{UserMessageVCtr::kMarriage, "离异"},
+                        {UserMessageVCtr::kProvince, "福建省"},
+                        {UserMessageVCtr::kCity, "福州市"},
+                        {UserMessageVCtr::kMarriage, "未婚"}};
+  for (const auto& c : cases) {
+    const std::string combo = "combo" + std::to_string(c.tag);
+    ASSERT_EQ(play("tap " + combo + "\nwait 1\ntap " + c.row + "\nwait 1"), ScriptRunner::kSuccess)
+        << c.row << "\n"
+        << out_.str();
+    EXPECT_EQ(step1->comboBoxWithTag(c.tag)->labelText(), c.row);
+    EXPECT_FALSE(step1->comboBoxWithTag(c.tag)->isOpen()) << c.row;
+  }
+}
+
 TEST_F(ScriptRunnerTest, ShortcutSendsTheFramesActionWhichNoControlSends) {
   AppDefaultUtil::sharedInstance().setBankAccount(true);
   ASSERT_EQ(play("expect 精选\nshortcut 2\nwait 1\nexpect 申请借款"), ScriptRunner::kSuccess) << out_.str();

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace {
 
 using Kind = ScriptCommand::Kind;
@@ -43,24 +49,28 @@ TEST(Script, ReadsEveryCommandWithItsLineAndSkipsCommentsAndBlanks) {
   EXPECT_EQ(c[8].text, "up");
 }
 
+// A script of one line and the command it must read as.
+struct OneLine {
+  const char* line;
+  Kind kind;
+  const char* text;
+};
+
+void expectReadsAs(const OneLine& c) {
+  const auto parsed = Script::parse(c.line);
+  ASSERT_TRUE(parsed.ok()) << c.line << ": " << parsed.error;
+  ASSERT_EQ(parsed.script->commands.size(), 1u) << c.line;
+  EXPECT_EQ(parsed.script->commands[0].kind, c.kind) << c.line;
+  EXPECT_EQ(parsed.script->commands[0].text, c.text) << c.line;
+}
+
 TEST(Script, ReadsTheCommandsForListsGridsAndFormControls) {
-  struct Case {
-    const char* line;
-    Kind kind;
-    const char* text;
-  };
-  const Case cases[] = {
+  const OneLine cases[] = {
       {"swipe-row 消息 3", Kind::swipeRow, "消息 3"},  {"select-row 消息 2", Kind::selectRow, "消息 2"},
       {"tap-item 卡片 5", Kind::tapItem, "卡片 5"},    {"check 接受条款", Kind::check, "接受条款"},
       {"uncheck 接受条款", Kind::uncheck, "接受条款"}, {"flip 开启自动投标", Kind::flip, "开启自动投标"},
   };
-  for (const auto& c : cases) {
-    const auto parsed = Script::parse(c.line);
-    ASSERT_TRUE(parsed.ok()) << parsed.error;
-    ASSERT_EQ(parsed.script->commands.size(), 1u);
-    EXPECT_EQ(parsed.script->commands[0].kind, c.kind) << c.line;
-    EXPECT_EQ(parsed.script->commands[0].text, c.text) << c.line;
-  }
+  for (const auto& c : cases) expectReadsAs(c);
   EXPECT_EQ(Script::parse("flip").error, "line 1: flip needs an argument");
 }
 
@@ -103,6 +113,47 @@ TEST(Script, AMistakeNamesItsLine) {
     const auto parsed = Script::parse(c.text);
     EXPECT_FALSE(parsed.ok()) << c.text;
     EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << parsed.error;
+  }
+}
+
+TEST(Script, QuotedTextsKeepTheirBlanksAndReturnAndPullTakeNoArgument) {
+  const OneLine cases[] = {
+      {"tap \"限额说明 \"", Kind::tap, "限额说明 "},
+      {"expect \" 元\"", Kind::expect, " 元"},
+      {"type \"a \"b\" \"", Kind::type, "a \"b\" "},
+      {"tap 限额说明 ", Kind::tap, "限额说明"},
+      {"tap \"", Kind::tap, "\""},
+      {"return", Kind::pressReturn, ""},
+      {"pull ", Kind::pull, ""},
+  };
+  for (const auto& c : cases) expectReadsAs(c);
+  EXPECT_EQ(Script::parse("tap \"\"").error, "line 1: tap needs an argument");
+  EXPECT_EQ(Script::parse("return 1").error, "line 1: return takes no argument: 1");
+  EXPECT_EQ(Script::parse("pull down").error, "line 1: pull takes no argument: down");
+}
+
+// The tour's pictures land in one folder: each script's shots are numbered on from the last script's,
+// and no two pictures share a name, so none overwrites another and they sort in the order walked.
+TEST(Script, TheToursScriptsReadAndTheirPicturesAreNumberedInOrderWithUniqueNames) {
+  std::vector<std::filesystem::path> scripts;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(QINGLAN_RESOURCES_DIR) + "/tour"))
+    if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
+  std::sort(scripts.begin(), scripts.end());
+  ASSERT_FALSE(scripts.empty());
+  int lastNumber = 0;
+  std::set<std::string> names;
+  for (const auto& path : scripts) {
+    const auto loaded = Script::load(path.string());
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    for (const auto& command : loaded.script->commands) {
+      if (command.kind != Kind::shot) continue;
+      const auto dash = command.text.find('-');
+      ASSERT_NE(dash, std::string::npos) << path << ": " << command.text;
+      const int number = std::stoi(command.text.substr(0, dash));
+      EXPECT_EQ(number, lastNumber + 1) << path << ": " << command.text;
+      lastNumber = number;
+      EXPECT_TRUE(names.insert(command.text.substr(dash + 1)).second) << path << ": " << command.text;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/base/Clock.h"
+#include "platform/base/value.h"
 
 long ComputationTime::ComputationTimeWithStopString(std::string_view stop) {
   const base::Clock& clock = base::Clock::current();
@@ -14,5 +15,5 @@ long ComputationTime::ComputationTimeWithStopString(std::string_view stop) {
   const double now = clock.now();
   const double from = now + zone.offsetAt(now);
   const double to = *stopTime + zone.offsetAt(*stopTime);
-  return static_cast<long>(std::trunc(to - from));
+  return static_cast<long>(base::saturatedInt64(to - from));
 }

@@ -1,5 +1,6 @@
 #include "platform/base/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -36,7 +37,19 @@ struct Civil {
   unsigned month, day, hour, minute, second, millis;
 };
 
+// The instants a date is written for: 0001-01-01 00:00:00 to 9999-12-31 23:59:59.999 UTC. A time from
+// outside (a server's milliseconds, 1e22 or infinity) is held to them before anything turns it into an
+// integer, where it would not fit.
+constexpr double kEarliestSeconds = -62'135'596'800.0;
+constexpr double kLatestSeconds = 253'402'300'799.999;
+
+double writableSeconds(double seconds) {
+  if (std::isnan(seconds)) return 0;
+  return std::clamp(seconds, kEarliestSeconds, kLatestSeconds);
+}
+
 Civil civilFromSeconds(double seconds) {
+  seconds = writableSeconds(seconds);
   // Whole milliseconds first: a fraction of a large time is not exact in binary, and cutting it
   // would show one millisecond too few.
   const int64_t totalMillis = static_cast<int64_t>(std::floor(seconds * 1000.0 + 0.5));
@@ -130,7 +143,7 @@ std::string padded(int64_t value, size_t width) {
 
 int TimeZone::offsetAt(double secondsSince1970) const {
   if (!system_) return offset_;
-  std::time_t t = static_cast<std::time_t>(std::floor(secondsSince1970));
+  std::time_t t = static_cast<std::time_t>(std::floor(writableSeconds(secondsSince1970)));
   std::tm local{};
   if (!localtime_r(&t, &local)) return 0;
   return static_cast<int>(local.tm_gmtoff);
@@ -155,7 +168,8 @@ double RealClock::now() const {
 }
 
 std::string formatDate(double secondsSince1970, std::string_view pattern, const TimeZone& zone) {
-  const Civil c = civilFromSeconds(secondsSince1970 + zone.offsetAt(secondsSince1970));
+  const double seconds = writableSeconds(secondsSince1970);
+  const Civil c = civilFromSeconds(seconds + zone.offsetAt(seconds));
   std::string out;
   for (const Token& t : tokenize(pattern)) {
     switch (t.field) {

@@ -64,7 +64,8 @@ class ManualClock : public Clock {
 
 // Date patterns in the platform's notation: "yyyy" (calendar year; "YYYY" is read as the calendar year
 // too), "MM", "dd", "HH", "mm", "ss", "SSS"; any other character is literal; text in single quotes is
-// literal.
+// literal. A time before year 1 or after year 9999 (or not a number) is written as the nearest of those
+// ends (not a number as 1970), since times come from outside and may be anything.
 std::string formatDate(double secondsSince1970, std::string_view pattern, const TimeZone& zone);
 std::string formatDate(double secondsSince1970, std::string_view pattern);  // the clock's zone
 // Whole text must match the pattern; fields must be in range.

@@ -80,7 +80,7 @@ void drawTextField(Canvas& canvas, const ui::TextField& field) {
     }
     style.color = kPlaceholderColor;
   } else {
-    style.text = ui::AttributedString(field.displayedText());
+    style.text = ui::AttributedString(field.displayedTextForWidth(field.currentTextRect().width()));
     style.color =
         field.isEnabled() ? field.textColor() : field.textColor().withAlpha(field.textColor().alpha * 0.5);
   }

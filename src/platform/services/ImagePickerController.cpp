@@ -1,5 +1,7 @@
 #include "platform/services/ImagePickerController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 
 namespace services {
@@ -24,22 +27,56 @@ std::shared_ptr<ui::BarButtonItem> barItem(const char* title, std::function<void
       title, ui::BarButtonItem::Style::plain, [action = std::move(action)](ui::BarButtonItem&) { action(); });
 }
 
-// One square of the album's grid: the picture filling it, cropped; a tap chooses it. It answers to the
-// picture's file name.
+// One square of the album's grid: the picture filling it, cropped, decoded small and only once the
+// square comes on screen; a tap chooses the picture, decoded whole then. It answers to the picture's file
+// name.
 class PhotoThumbnail : public ui::Control {
  public:
-  static std::shared_ptr<PhotoThumbnail> create(const AlbumPhoto& photo, ui::Rect frame) {
+  static std::shared_ptr<PhotoThumbnail> create(AlbumPhoto photo, ui::Rect frame) {
     auto cell = std::make_shared<PhotoThumbnail>();
     cell->setFrame(frame);
     cell->setClipsToBounds(true);
+    cell->setBackgroundColor(ui::Color::rgb255(229, 229, 234));
     cell->setAccessibilityIdentifier(photo.name);
     cell->setAccessibilityLabel(photo.name);
-    auto picture = ui::ImageView::create(photo.image);
-    picture->setFrame(ui::Rect(0, 0, frame.width(), frame.height()));
-    picture->setContentMode(ui::ContentMode::scaleAspectFill);
-    picture->setUserInteractionEnabled(false);
-    cell->addSubview(picture);
+    cell->picture_ = ui::ImageView::create(ui::Rect(0, 0, frame.width(), frame.height()));
+    cell->picture_->setContentMode(ui::ContentMode::scaleAspectFill);
+    cell->picture_->setUserInteractionEnabled(false);
+    cell->addSubview(cell->picture_);
+    cell->photo_ = std::move(photo);
     return cell;
+  }
+
+  const AlbumPhoto& photo() const { return photo_; }
+
+  // Decodes the thumbnail the first time; the square's side in pixels of the screen is all it needs.
+  void showThumbnail() {
+    if (decoded_) return;
+    decoded_ = true;
+    const double scale = ui::Screen::main().scale();
+    const int side = std::max(1, static_cast<int>(std::ceil(bounds().width() * scale)));
+    picture_->setImage(photo_.thumbnail(side, scale));
+  }
+
+ private:
+  AlbumPhoto photo_;
+  std::shared_ptr<ui::ImageView> picture_;
+  bool decoded_ = false;
+};
+
+// The album's grid: each layout (every scroll) shows the thumbnails of the squares in view and a row
+// ahead on either side.
+class AlbumGrid : public ui::ScrollView {
+ public:
+  explicit AlbumGrid(ui::Rect frame) : ui::ScrollView(frame) {}
+
+  void layoutSubviews() override {
+    ui::ScrollView::layoutSubviews();
+    const ui::Rect seen = bounds().insetBy(0, -bounds().height() / 4);
+    for (const auto& subview : subviews()) {
+      auto cell = std::dynamic_pointer_cast<PhotoThumbnail>(subview);
+      if (cell && cell->frame().intersects(seen)) cell->showThumbnail();
+    }
   }
 };
 
@@ -55,7 +92,7 @@ class AlbumViewController : public ui::ViewController {
     auto root = view();
     root->setBackgroundColor(ui::Color::whiteColor());
     const double width = root->bounds().width();
-    const auto photos = PhotoAlbum::loadPhotos();
+    auto photos = PhotoAlbum::loadPhotos();
     if (photos.empty()) {
       auto empty = ui::Label::create(ui::Rect(0, 0, width, root->bounds().height()));
       empty->setText(ImagePickerController::kEmptyAlbumText);
@@ -68,20 +105,25 @@ class AlbumViewController : public ui::ViewController {
     constexpr int kColumns = ImagePickerController::kColumns;
     constexpr double kSpacing = ImagePickerController::kSpacing;
     const double side = (width - kSpacing * (kColumns + 1)) / kColumns;
-    auto grid = ui::ScrollView::create(root->bounds());
+    auto grid = std::make_shared<AlbumGrid>(root->bounds());
     grid->setAutoresizingMask(ui::Autoresizing::flexibleWidth | ui::Autoresizing::flexibleHeight);
-    for (std::size_t i = 0; i < photos.size(); ++i) {
+    const std::size_t count = photos.size();
+    for (std::size_t i = 0; i < count; ++i) {
       const double x = kSpacing + static_cast<double>(i % kColumns) * (side + kSpacing);
       const double y = kSpacing + static_cast<double>(i / kColumns) * (side + kSpacing);
-      auto cell = PhotoThumbnail::create(photos[i], ui::Rect(x, y, side, side));
+      auto cell = PhotoThumbnail::create(std::move(photos[i]), ui::Rect(x, y, side, side));
       cell->addAction(
-          [weak = picker_, photo = photos[i]](ui::Control&) {
-            if (auto picker = weak.lock()) picker->choosePicture(photo.image, photo.name);
+          [weak = picker_](ui::Control& control) {
+            auto picker = weak.lock();
+            if (!picker) return;
+            const AlbumPhoto& photo = static_cast<PhotoThumbnail&>(control).photo();
+            // A picture that no longer decodes is not handed on.
+            if (auto picture = photo.picture()) picker->choosePicture(std::move(picture), photo.name);
           },
           ui::ControlEvents::touchUpInside);
       grid->addSubview(cell);
     }
-    const std::size_t rows = (photos.size() + kColumns - 1) / kColumns;
+    const std::size_t rows = (count + kColumns - 1) / kColumns;
     grid->setContentSize({width, kSpacing + static_cast<double>(rows) * (side + kSpacing)});
     root->addSubview(grid);
   }

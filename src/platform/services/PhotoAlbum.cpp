@@ -40,13 +40,29 @@ std::vector<AlbumPhoto> PhotoAlbum::loadPhotos() {
     if (it->is_regular_file(statusError) && !it->is_symlink(statusError)) files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
+  // Enough of a file for its header: a JPEG's frame comes after its metadata segments.
+  constexpr std::uintmax_t kHeaderBytes = 256 * 1024;
   for (const auto& file : files) {
     if (photos.size() >= kMaxPhotos) break;
-    // The decoder checks the kind by the first bytes and the size by the header, whatever the name says.
-    if (auto image = ui::Image::imageWithContentsOfFile(file.string()))
-      photos.push_back({file.filename().string(), std::move(image)});
+    // The kind by the first bytes and the size by the header, whatever the name says.
+    const auto head = ui::Image::bytesOfFile(file.string(), kHeaderBytes);
+    if (!head || (!head->starts_with("\x89PNG\r\n\x1a\n") && !head->starts_with("\xFF\xD8\xFF"))) continue;
+    const auto size = ui::Image::pixelSizeOfData(*head);
+    if (!size || size->first > ui::Image::kMaxSide || size->second > ui::Image::kMaxSide ||
+        static_cast<long long>(size->first) * size->second > ui::Image::kMaxPixels) {
+      continue;
+    }
+    photos.push_back({file.filename().string(), file, size->first, size->second});
   }
   return photos;
+}
+
+std::shared_ptr<ui::Image> AlbumPhoto::picture() const {
+  return ui::Image::imageWithContentsOfFile(path.string());
+}
+
+std::shared_ptr<ui::Image> AlbumPhoto::thumbnail(int side, double scale) const {
+  return ui::Image::thumbnailWithContentsOfFile(path.string(), side, scale);
 }
 
 }  // namespace services

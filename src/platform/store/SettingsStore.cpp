@@ -466,6 +466,16 @@ std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     base::logWarning("settings: the store " + file.string() + " was not a regular file; moved it to " +
                      moved->string() + " and started a fresh store");
   }
+  // SQLite takes an empty file for a new database, but this store never leaves one behind: its first
+  // write makes the table. An empty file is a store that lost its contents, and a fresh store over it
+  // would forget the account without a word.
+  if (std::error_code ec;
+      kindOf(file) == FileKind::kRegular && std::filesystem::file_size(file, ec) == 0 && !ec) {
+    auto moved = moveAsideWithCompanions(file);
+    if (!moved) return inMemory("the store " + file.string() + " is empty and could not be moved aside");
+    base::logWarning("settings: the store " + file.string() + " was empty; moved it to " + moved->string() +
+                     " and started a fresh store");
+  }
   precreatePrivately(file);
   auto first = connect(file.string());
   if (!first.connection && !first.fileAtFault) {

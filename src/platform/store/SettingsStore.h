@@ -22,8 +22,9 @@ class SettingsStore {
   static constexpr const char* kFileName = "settings.sqlite";
 
   // Opens (or makes) the store in `dataDir`, creating the folder owner-only if needed. A file that is
-  // not a usable store is moved aside as "settings.sqlite.corrupt-<time>" with a warning and a fresh
-  // store starts; when even that fails the store lives in memory for this run (warned too). Never null.
+  // not a usable store (an empty file included) is moved aside as "settings.sqlite.corrupt-<time>" with a
+  // warning and a fresh store starts; when even that fails the store lives in memory for this run (warned
+  // too). Never null.
   static std::shared_ptr<SettingsStore> open(const std::filesystem::path& dataDir);
   // A store that keeps nothing after it is gone, for tests of the layers above.
   static std::shared_ptr<SettingsStore> openInMemory();

@@ -25,6 +25,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -144,13 +145,15 @@ bool isPaintedBehind(const ui::View& back, const ui::View& front) {
   return false;
 }
 
-// A label inside a control (a button's title, a tab's title) stands for the control.
+// A label inside a control (a button's title, a tab's title) stands for the control. A list or any
+// other view that takes touches of its own ends the search: a row's label in a list on a layer that is
+// a control (a drop-down's list) is aimed at where it is drawn, not at the middle of the layer.
 std::shared_ptr<ui::View> promoted(const std::shared_ptr<ui::View>& view) {
   if (!dynamic_cast<const ui::Label*>(view.get()) && !dynamic_cast<const ui::ImageView*>(view.get()))
     return view;
   for (auto up = view->superview(); up; up = up->superview()) {
     if (dynamic_cast<const ui::Control*>(up.get())) return up;
-    if (up->isWindow()) break;
+    if (up->isWindow() || wantsTouches(*up)) break;
   }
   return view;
 }
@@ -660,6 +663,41 @@ std::shared_ptr<ui::View> Driver::swipeTarget(Direction direction) const {
     if (across ? hi.x > lo.x + 0.5 : hi.y > lo.y + 0.5) return view;
   }
   return nullptr;
+}
+
+TapResult Driver::tryPullToRefresh() {
+  std::shared_ptr<ui::ScrollView> list;
+  std::shared_ptr<ui::RefreshHeader> strip;
+  for (auto& view : visibleViews()) {
+    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
+    if (!scroll || !scroll->isScrollEnabled()) continue;
+    if (auto header = ui::RefreshHeader::headerOf(scroll)) {
+      list = scroll;
+      strip = header;
+      break;
+    }
+  }
+  if (!list) {
+    TapResult r;
+    r.failure = TapFailure::notFound;
+    r.reason = "no list on screen refreshes when pulled down";
+    return r;
+  }
+  TapResult r = checkTappable(list);
+  if (!r.tapped) {
+    r.reason = "cannot pull: " + r.reason;
+    return r;
+  }
+  // A pull that ends short of the strip's height springs back; a few pulls settle any list.
+  constexpr int kMaxPulls = 5;
+  const int before = strip->refreshCount();
+  auto window = std::static_pointer_cast<ui::View>(list->window());
+  for (int i = 0; i < kMaxPulls && strip->refreshCount() == before && !strip->isRefreshing(); ++i)
+    r.hitView = ui::sendSwipe(window, r.point, r.point + ui::Point{0, 300});
+  r.tapped = strip->refreshCount() != before || strip->isRefreshing();
+  if (!r.tapped) r.failure = TapFailure::refused;
+  r.reason = (r.tapped ? "pulled " : "pulled without a refresh: ") + describe(*list);
+  return r;
 }
 
 bool Driver::swipeToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, Direction direction,

@@ -141,6 +141,9 @@ class Driver {
   // What a swipe that way over the screen moves: the front-most visible scroll view whose content
   // reaches past its bounds along that axis, or view with a swipe recognizer for that direction.
   std::shared_ptr<ui::View> swipeTarget(Direction direction) const;
+  // Pulls the front-most visible list that has a pull-down refresh strip down past the strip and lets
+  // go, a list shorter than the screen too, until it starts a refresh (a few pulls at most).
+  TapResult tryPullToRefresh();
   // Swipes until the scroll view's content offset reaches its end in that direction; at most
   // `maxSwipes`. Returns whether the end was reached.
   bool swipeToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, Direction direction,

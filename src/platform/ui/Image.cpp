@@ -5,6 +5,7 @@
 #include "platform/base/value.h"
 #include "platform/ui/JpegDecoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -213,71 +214,147 @@ std::optional<std::pair<int, int>> Image::pixelSizeOfData(std::string_view bytes
   return std::nullopt;
 }
 
-std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
+namespace {
+
+// "png" or "jpeg" by the first bytes, whatever a name says; null for anything else.
+const char* pictureKindOf(std::string_view bytes) {
   static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   static constexpr unsigned char kJpeg[] = {0xFF, 0xD8, 0xFF};
   auto startsWith = [&](const unsigned char* magic, std::size_t n) {
     return bytes.size() >= n &&
            std::equal(magic, magic + n, reinterpret_cast<const unsigned char*>(bytes.data()));
   };
-  const char* type = startsWith(kPng, sizeof kPng)     ? "png"
-                     : startsWith(kJpeg, sizeof kJpeg) ? "jpeg"
-                                                       : nullptr;
-  if (!type || scale <= 0) return nullptr;
-  const auto pixels = pixelSizeOfData(bytes);
-  if (!pixels || pixels->first > kMaxSide || pixels->second > kMaxSide ||
-      static_cast<long long>(pixels->first) * pixels->second > kMaxPixels) {
-    return nullptr;
-  }
-  if (std::string_view(type) == "jpeg") {
-    // Not through the pixbuf loader: fed in pieces, it paints the whole picture again for every scan.
-    cairo_surface_t* surface = decodeJpeg(bytes, kMaxSide, kMaxPixels);
-    auto image = fromSurface(surface, scale);
-    if (surface) cairo_surface_destroy(surface);
-    return image;
-  }
+  return startsWith(kPng, sizeof kPng) ? "png" : startsWith(kJpeg, sizeof kJpeg) ? "jpeg" : nullptr;
+}
+
+bool withinPictureBounds(long long width, long long height) {
+  return width > 0 && height > 0 && width <= Image::kMaxSide && height <= Image::kMaxSide &&
+         width * height <= Image::kMaxPixels;
+}
+
+// Through gdk-pixbuf, at the picture's size or at `target` pixels when given.
+cairo_surface_t* decodeWithPixbuf(std::string_view bytes, const char* type,
+                                  std::optional<std::pair<int, int>> target) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
   if (!loader) return nullptr;
   // The decoder tells the size as soon as it has read the header; past the bounds no more bytes go in,
   // so a small file claiming a huge picture never gets its pixels allocated.
-  bool tooLarge = false;
-  g_signal_connect(
-      loader, "size-prepared", G_CALLBACK(+[](GdkPixbufLoader*, gint w, gint h, gpointer flag) {
-        if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels)
-          *static_cast<bool*>(flag) = true;
-      }),
-      &tooLarge);
+  struct Prepared {
+    bool tooLarge = false;
+    std::optional<std::pair<int, int>> target;
+  } prepared{false, target};
+  g_signal_connect(loader, "size-prepared",
+                   G_CALLBACK(+[](GdkPixbufLoader* l, gint w, gint h, gpointer data) {
+                     auto& p = *static_cast<Prepared*>(data);
+                     if (!withinPictureBounds(w, h)) {
+                       p.tooLarge = true;
+                     } else if (p.target) {
+                       gdk_pixbuf_loader_set_size(l, p.target->first, p.target->second);
+                     }
+                   }),
+                   &prepared);
   constexpr std::size_t kChunk = 64 * 1024;
   bool ok = true;
-  for (std::size_t at = 0; ok && !tooLarge && at < bytes.size(); at += kChunk) {
+  for (std::size_t at = 0; ok && !prepared.tooLarge && at < bytes.size(); at += kChunk) {
     const std::size_t n = std::min(kChunk, bytes.size() - at);
     ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data() + at), n, nullptr);
   }
-  ok = gdk_pixbuf_loader_close(loader, nullptr) && ok && !tooLarge;
+  ok = gdk_pixbuf_loader_close(loader, nullptr) && ok && !prepared.tooLarge;
   cairo_surface_t* surface = nullptr;
   if (ok) {
     if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) surface = surfaceFromPixbuf(pixbuf);
   }
   g_object_unref(loader);
-  if (!surface) return nullptr;
-  std::shared_ptr<Image> image(new Image());
-  image->surface_ = surface;
-  image->scale_ = scale;
-  image->size_ = {cairo_image_surface_get_width(surface) / scale,
-                  cairo_image_surface_get_height(surface) / scale};
+  return surface;
+}
+
+// A new surface of `width` × `height` pixels with the picture scaled into it, averaged over the pixels
+// each one covers.
+cairo_surface_t* scaledSurface(cairo_surface_t* source, int width, int height) {
+  const int w = cairo_image_surface_get_width(source), h = cairo_image_surface_get_height(source);
+  if (w == width && h == height) return cairo_surface_reference(source);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(out);
+    return nullptr;
+  }
+  cairo_t* cr = cairo_create(out);
+  cairo_scale(cr, static_cast<double>(width) / w, static_cast<double>(height) / h);
+  cairo_set_source_surface(cr, source, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return out;
+}
+
+std::shared_ptr<Image> adopted(cairo_surface_t* surface, double scale) {
+  auto image = Image::fromSurface(surface, scale);
+  if (surface) cairo_surface_destroy(surface);
   return image;
 }
 
-std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
+}  // namespace
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
+  const char* type = pictureKindOf(bytes);
+  if (!type || scale <= 0) return nullptr;
+  const auto pixels = pixelSizeOfData(bytes);
+  if (!pixels || !withinPictureBounds(pixels->first, pixels->second)) return nullptr;
+  if (std::string_view(type) == "jpeg") {
+    // Not through the pixbuf loader: fed in pieces, it paints the whole picture again for every scan.
+    return adopted(decodeJpeg(bytes, kMaxSide, kMaxPixels), scale);
+  }
+  return adopted(decodeWithPixbuf(bytes, type, std::nullopt), scale);
+}
+
+std::shared_ptr<Image> Image::thumbnailFromData(std::string_view bytes, int side, double scale) {
+  const char* type = pictureKindOf(bytes);
+  if (!type || scale <= 0 || side <= 0) return nullptr;
+  const auto pixels = pixelSizeOfData(bytes);
+  if (!pixels || !withinPictureBounds(pixels->first, pixels->second)) return nullptr;
+  const auto [width, height] = *pixels;
+  const int shorter = std::min(width, height);
+  if (shorter <= side) return fromData(bytes, scale);
+  const double factor = static_cast<double>(side) / shorter;
+  const int targetWidth = std::max(1, static_cast<int>(std::lround(width * factor)));
+  const int targetHeight = std::max(1, static_cast<int>(std::lround(height * factor)));
+  cairo_surface_t* decoded = nullptr;
+  if (std::string_view(type) == "jpeg") {
+    // libjpeg rounds a scaled side up, so each of these scales still covers the side asked for.
+    int denominator = 1;
+    while (denominator < 8 && shorter / (denominator * 2) >= side) denominator *= 2;
+    decoded = decodeJpeg(bytes, kMaxSide, kMaxPixels, denominator);
+  } else {
+    decoded = decodeWithPixbuf(bytes, type, std::pair<int, int>(targetWidth, targetHeight));
+  }
+  if (!decoded) return nullptr;
+  cairo_surface_t* small = scaledSurface(decoded, targetWidth, targetHeight);
+  cairo_surface_destroy(decoded);
+  return adopted(small, scale);
+}
+
+std::optional<std::string> Image::bytesOfFile(const std::string& path, std::uintmax_t limit) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return nullptr;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return std::nullopt;
   const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) return nullptr;
+  if (ec || size > kMaxFileBytes) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() > kMaxFileBytes) return nullptr;
-  return fromData(bytes);
+  if (!in) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(std::min(size, limit)), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+std::shared_ptr<Image> Image::imageWithContentsOfFile(const std::string& path) {
+  auto bytes = bytesOfFile(path);
+  return bytes ? fromData(*bytes) : nullptr;
+}
+
+std::shared_ptr<Image> Image::thumbnailWithContentsOfFile(const std::string& path, int side, double scale) {
+  auto bytes = bytesOfFile(path);
+  return bytes ? thumbnailFromData(*bytes, side, scale) : nullptr;
 }
 
 std::shared_ptr<Image> Image::fromSurface(cairo_surface_t* surface, double scale) {

@@ -44,6 +44,17 @@ class Image {
   static std::optional<std::pair<int, int>> pixelSizeOfData(std::string_view bytes);
   // The same for a regular file (a link is not followed); null for anything else.
   static std::shared_ptr<Image> imageWithContentsOfFile(const std::string& path);
+  // A small copy of the picture of PNG or JPEG bytes: scaled down (never up) so that its shorter side is
+  // `side` pixels, and decoded small (a JPEG at the smallest of its scales that still covers that side, a
+  // PNG at that size), so an album of large photos costs the thumbnails' pixels, not the photos'. The same
+  // kinds and bounds as fromData.
+  static std::shared_ptr<Image> thumbnailFromData(std::string_view bytes, int side, double scale = 1.0);
+  static std::shared_ptr<Image> thumbnailWithContentsOfFile(const std::string& path, int side,
+                                                            double scale = 1.0);
+  // The bytes of a regular file (a link is not followed) of at most kMaxFileBytes, or nothing; at most
+  // `limit` of its first bytes when given (enough to read a header).
+  static std::optional<std::string> bytesOfFile(const std::string& path,
+                                                std::uintmax_t limit = kMaxFileBytes);
   // Takes a reference to an image surface; its pixel size divided by `scale` gives the size in points.
   static std::shared_ptr<Image> fromSurface(cairo_surface_t* surface, double scale = 1.0);
   // An image of `size` points filled with one colour.

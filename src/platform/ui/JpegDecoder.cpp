@@ -56,7 +56,8 @@ void cmykRowToRgb(const JSAMPLE* cmyk, std::uint32_t* out, JDIMENSION width, boo
   }
 }
 
-bool runDecode(JpegDecode& d, std::string_view bytes, int maxSide, long long maxPixels) {
+bool runDecode(JpegDecode& d, std::string_view bytes, int maxSide, long long maxPixels,
+               int scaleDenominator) {
   if (setjmp(d.failed)) return false;
   jpeg_create_decompress(&d.info);
   d.info.client_data = &d;
@@ -74,6 +75,8 @@ bool runDecode(JpegDecode& d, std::string_view bytes, int maxSide, long long max
   } else {
     d.info.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
   }
+  d.info.scale_num = 1;
+  d.info.scale_denom = static_cast<unsigned>(scaleDenominator);
   jpeg_start_decompress(&d.info);
   d.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(d.info.output_width),
                                          static_cast<int>(d.info.output_height));
@@ -99,14 +102,16 @@ bool runDecode(JpegDecode& d, std::string_view bytes, int maxSide, long long max
 
 }  // namespace
 
-cairo_surface_t* decodeJpeg(std::string_view bytes, int maxSide, long long maxPixels) {
+cairo_surface_t* decodeJpeg(std::string_view bytes, int maxSide, long long maxPixels, int scaleDenominator) {
+  if (scaleDenominator != 1 && scaleDenominator != 2 && scaleDenominator != 4 && scaleDenominator != 8)
+    return nullptr;
   JpegDecode d;
   d.info.err = jpeg_std_error(&d.errors);
   d.info.client_data = &d;
   d.errors.error_exit = fail;
   d.errors.emit_message = onMessage;
   d.progress.progress_monitor = limitScans;
-  const bool ok = runDecode(d, bytes, maxSide, maxPixels);
+  const bool ok = runDecode(d, bytes, maxSide, maxPixels, scaleDenominator);
   jpeg_destroy_decompress(&d.info);
   if (ok) return d.surface;
   if (d.surface) cairo_surface_destroy(d.surface);

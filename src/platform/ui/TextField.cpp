@@ -1,5 +1,6 @@
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/NotificationCenter.h"
@@ -42,6 +43,17 @@ void forEachCodePoint(const std::string& s, F f) {
   }
 }
 
+// The longest start of `text` of at most `units` UTF-16 units, cut between characters.
+std::string_view startWithin(std::string_view text, std::size_t units) {
+  std::size_t end = utf16ToByteOffset(text, units);
+  // A character of two units may have stepped over the bound.
+  if (utf16Length(text.substr(0, end)) > units) end = utf16ToByteOffset(text, units - 1);
+  return text.substr(0, end);
+}
+
+// No glyph of the fonts in use is narrower than this share of its size (a thin space is about a fifth).
+constexpr double kNarrowestAdvance = 0.1;
+
 }  // namespace
 
 std::shared_ptr<TextField> TextField::create(Rect frame) {
@@ -58,7 +70,7 @@ std::shared_ptr<TextField> TextField::self() {
 }
 
 void TextField::setText(const std::string& text) {
-  text_ = text;
+  text_ = std::string(startWithin(text, kMaximumLength));
   setNeedsLayout();
 }
 
@@ -197,6 +209,13 @@ std::string TextField::displayedText() const {
   return out;
 }
 
+std::string TextField::displayedTextForWidth(double width) const {
+  const double narrowest = std::max(font_.pointSize(), 1.0) * kNarrowestAdvance;
+  // One character more than fit, so that a line cut by its width still ends where it would.
+  const double fit = std::ceil(std::clamp(width, 0.0, 1e6) / narrowest) + 1;
+  return std::string(startWithin(displayedText(), static_cast<std::size_t>(fit)));
+}
+
 bool TextField::canBecomeFirstResponder() const {
   return isEnabled() && isUserInteractionEnabled() && isInWindow();
 }
@@ -261,11 +280,15 @@ bool TextField::edit(Range range, const std::string& replacement) {
   std::size_t length = utf16Length(text_);
   range.location = std::min(range.location, length);
   range.length = std::min(range.length, length - range.location);
+  // What goes past the field's bound is dropped; a key with no room left types nothing.
+  const std::size_t room = kMaximumLength - std::min(kMaximumLength, length - range.length);
+  const std::string fitting(startWithin(replacement, room));
+  if (fitting.empty() && !replacement.empty() && range.length == 0) return false;
   if (auto d = delegate();
       d && protector &&
-      !d->textFieldShouldChangeCharactersInRangeReplacementString(protector, range, replacement))
+      !d->textFieldShouldChangeCharactersInRangeReplacementString(protector, range, fitting))
     return false;
-  text_ = utf16Replace(text_, range, replacement);
+  text_ = utf16Replace(text_, range, fitting);
   textDidChange();
   return true;
 }

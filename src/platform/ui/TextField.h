@@ -77,6 +77,10 @@ class TextFieldDelegate {
 // responder, which brings up the keyboard.
 class TextField : public Control {
  public:
+  // The most a field holds, in UTF-16 units: the longest entry a form asks for (an address, a company's
+  // name) several times over. A link, an answer or a paste brings at most this much; the rest is dropped.
+  static constexpr std::size_t kMaximumLength = 256;
+
   static std::shared_ptr<TextField> create(Rect frame = {});
   explicit TextField(Rect frame = {});
 
@@ -147,6 +151,9 @@ class TextField : public Control {
 
   // What is painted: the text, or one bullet per character in secure entry.
   std::string displayedText() const;
+  // The start of the displayed text that one line `width` points wide can show at most: painting shapes
+  // only that much, whatever the text's length.
+  std::string displayedTextForWidth(double width) const;
   bool isShowingPlaceholder() const { return text_.empty(); }
   bool isShowingClearButton() const;
   bool isShowingLeftView() const;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace base {
 namespace {
 
@@ -81,6 +84,25 @@ TEST(Clock, ManualClockAndZoneAreTheProgramsTime) {
 TEST(Clock, DatesBefore1970AndMilliseconds) {
   EXPECT_EQ(formatDate(-1.5, "yyyy-MM-dd HH:mm:ss.SSS", TimeZone::utc()), "1969-12-31 23:59:58.500");
   EXPECT_EQ(formatDate(1700000000.123, "ss.SSS", TimeZone::utc()), "20.123");
+}
+
+TEST(Clock, TimesFromOutsideTheCalendarAreWrittenAsItsNearestEnd) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    double seconds;
+    const char* want;
+  } cases[] = {
+      {1e22 / 1000.0, "9999-12-31 23:59:59.999"},  {1e300, "9999-12-31 23:59:59.999"},
+      {infinity, "9999-12-31 23:59:59.999"},       {-1e22, "0001-01-01 00:00:00.000"},
+      {-infinity, "0001-01-01 00:00:00.000"},      {std::nan(""), "1970-01-01 00:00:00.000"},
+      {253402300799.0, "9999-12-31 23:59:59.000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatDate(c.seconds, "yyyy-MM-dd HH:mm:ss.SSS", TimeZone::utc()), c.want) << c.seconds;
+    // The zone is asked about the instant too; the system's zone converts it to its own time type.
+    EXPECT_EQ(formatDate(c.seconds, "yyyy", TimeZone::fixed(kUtc8)).size(), 4u) << c.seconds;
+    EXPECT_EQ(formatDate(c.seconds, "yyyy", TimeZone::system()).size(), 4u) << c.seconds;
+  }
 }
 
 }  // namespace

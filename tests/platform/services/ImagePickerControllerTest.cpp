@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +13,9 @@
 #include "platform/services/CaptureDevice.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/ImageCompare.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 
 namespace {
 
@@ -111,6 +117,73 @@ TEST_F(ImagePickerControllerTest, AlbumShowsAThumbnailPerPictureAndAPickWithoutE
   EXPECT_FALSE(delegate_->picked->editedImage);
   driver().advance(ui::ViewController::kTransitionDuration);
   EXPECT_EQ(driver().topController(), home_);
+}
+
+// An album of large photos costs the thumbnails on screen: each decoded small, only for the squares in
+// view, the whole photo only once it is picked.
+TEST_F(ImagePickerControllerTest, AnAlbumOfLargePhotosDecodesSmallThumbnailsOnlyForTheSquaresInView) {
+  constexpr int kCopies = 100;
+  fs::remove(album_ / "portrait.jpg");
+  fs::remove(album_ / "wide.png");
+  // Photos of 4000 × 3000 pixels, and two PNGs for the other decoder (smaller: they are slow to write).
+  phototest::writeJpeg(album_ / "big-000.jpg", 4000, 3000);
+  phototest::writePng(album_ / "big-001.png", 1600, 1200);
+  for (int i = 2; i < kCopies; ++i) {
+    const bool png = i == kCopies - 3;
+    char name[32];
+    std::snprintf(name, sizeof name, "big-%03d.%s", i, png ? "png" : "jpg");
+    fs::copy_file(album_ / (png ? "big-001.png" : "big-000.jpg"), album_ / name);
+  }
+  present(ImagePickerControllerSourceType::photoLibrary, false);
+  auto firstSquare = driver().find("big-000.jpg");
+  ASSERT_TRUE(firstSquare);
+  auto grid = firstSquare->superview();
+  ASSERT_TRUE(grid);
+
+  const double scale = ui::Screen::main().scale();
+  struct Decoded {
+    int squares = 0;
+    long long bytes = 0;
+  };
+  auto decoded = [&] {
+    Decoded d;
+    for (const auto& square : grid->subviews()) {
+      if (square->subviews().empty()) continue;
+      auto picture = std::dynamic_pointer_cast<ui::ImageView>(square->subviews().front());
+      if (!picture || !picture->image() || !picture->image()->surface()) continue;
+      cairo_surface_t* surface = picture->image()->surface();
+      const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+      const int side = static_cast<int>(std::ceil(square->bounds().width() * scale));
+      EXPECT_EQ(std::min(w, h), side) << "a thumbnail has the square's pixels, no more";
+      EXPECT_NEAR(static_cast<double>(w) / h, 4.0 / 3, 0.02);
+      ++d.squares;
+      d.bytes += static_cast<long long>(cairo_image_surface_get_stride(surface)) * h;
+    }
+    return d;
+  };
+  const int total = static_cast<int>(grid->subviews().size());
+  ASSERT_EQ(total, kCopies);
+  const Decoded first = decoded();
+  EXPECT_GT(first.squares, 0);
+  EXPECT_LT(first.squares, total / 2) << "only the squares in view and a row ahead";
+
+  auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(grid);
+  ASSERT_TRUE(scroll);
+  // Half a screen at a time to the end, a frame laid out at each step.
+  const double end = scroll->maximumContentOffset().y;
+  for (double y = 0; y < end + scroll->bounds().height() / 2; y += scroll->bounds().height() / 2) {
+    scroll->setContentOffset({0, std::min(y, end)});
+    driver().runUntilIdle();
+    scroll->layoutIfNeeded();
+  }
+  const Decoded all = decoded();
+  EXPECT_EQ(all.squares, total);
+  // Each thumbnail fits 256 × 160 pixels (about 160 KB); the photos would take 48 MB each.
+  EXPECT_LT(all.bytes, static_cast<long long>(total) * 256 * 160 * 4);
+
+  ASSERT_TRUE(driver().pickPhoto("big-099.jpg"));
+  ASSERT_TRUE(delegate_->picked);
+  EXPECT_EQ(delegate_->picked->originalImage->size(), (ui::Size{4000, 3000}));
 }
 
 TEST_F(ImagePickerControllerTest, CropAcceptedAsShownIsTheCentredSquare) {

@@ -36,7 +36,11 @@ TEST_F(PhotoAlbumTest, OnlyReadablePicturesWithinTheBoundsAreShownByName) {
   std::vector<std::string> names;
   for (const auto& photo : PhotoAlbum::loadPhotos()) {
     names.push_back(photo.name);
-    EXPECT_TRUE(photo.image && !photo.image->isPlaceholder()) << photo.name;
+    const auto picture = photo.picture();
+    ASSERT_TRUE(picture && !picture->isPlaceholder()) << photo.name;
+    EXPECT_EQ(picture->size(),
+              (ui::Size{static_cast<double>(photo.pixelWidth), static_cast<double>(photo.pixelHeight)}))
+        << photo.name;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"a.png", "b.jpg", "no-extension"}));
 }

@@ -328,6 +328,7 @@ struct DamageCase {
 TEST_F(SettingsStoreTest, UnusableFileIsMovedAsideWithOneWarningAndAFreshStoreStarts) {
   auto plainBytes = [](const std::filesystem::path& p) { return readBytes(p); };
   const DamageCase cases[] = {
+      {"empty", [](auto&, auto& f) { writeBytes(f, ""); }, plainBytes},
       {"garbage",
        [](auto&, auto& f) { writeBytes(f, "this is not a database\n" + std::string(5000, '\x9c')); },
        plainBytes},

@@ -162,6 +162,33 @@ TEST_F(ImageTest, PicturesDeclaringTooManyPixelsAreBrokenBeforeDecoding) {
   }
 }
 
+TEST_F(ImageTest, ThumbnailsAreDecodedSmallWithTheShorterSideAskedFor) {
+  struct Case {
+    const char* type;
+    int width, height, side;
+    int wantWidth, wantHeight;
+  } cases[] = {
+      {"jpeg", 4000, 3000, 155, 207, 155}, {"png", 4000, 3000, 155, 207, 155},
+      {"jpeg", 300, 1000, 100, 100, 333},  {"jpeg", 1001, 999, 999, 1001, 999},
+      {"png", 120, 80, 155, 120, 80},      {"jpeg", 64, 48, 200, 64, 48},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = encoded(c.type, c.width, c.height);
+    auto thumbnail = Image::thumbnailFromData(bytes, c.side, 2);
+    ASSERT_TRUE(thumbnail && thumbnail->surface()) << c.type << " " << c.width << " x " << c.height;
+    EXPECT_EQ(cairo_image_surface_get_width(thumbnail->surface()), c.wantWidth) << c.type << " " << c.width;
+    EXPECT_EQ(cairo_image_surface_get_height(thumbnail->surface()), c.wantHeight) << c.type << " " << c.width;
+    EXPECT_EQ(thumbnail->scale(), 2);
+    // The picture survives the scaling: one colour stays that colour.
+    const auto* pixel = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(thumbnail->surface()));
+    EXPECT_NEAR(static_cast<int>(pixel[0] & 0xff), 0x99, 4) << c.type;
+  }
+  EXPECT_EQ(Image::thumbnailFromData(support::pngClaimingHugeSize(), 100), nullptr);
+  EXPECT_EQ(Image::thumbnailFromData(encoded("jpeg", 800, 600).substr(0, 300), 100), nullptr);
+  EXPECT_EQ(Image::thumbnailFromData(readFile(dir_ / "arrow.svg"), 100), nullptr);
+  EXPECT_EQ(Image::thumbnailFromData(encoded("png", 800, 600), 0), nullptr);
+}
+
 TEST_F(ImageTest, StretchableCapsLeaveOneColumnAndRowToStretch) {
   auto image = Image::filled(Color::redColor(), {15, 9});
   auto stretchable = image->stretchableImageWithLeftCapWidthTopCapHeight(7, 4);

@@ -217,5 +217,54 @@ TEST_F(TextFieldTest, SideViewsFollowTheirModesAndTheGeometryHooks) {
   EXPECT_EQ(left->superview(), nullptr);
 }
 
+TEST_F(TextFieldTest, ALinkAnAnswerOrAPasteBringsAtMostTheFieldsBound) {
+  const std::size_t bound = TextField::kMaximumLength;
+  const std::string code(400'000, '7');
+  auto field = addField(Rect(0, 0, 200, 40));
+  field->setText(code);
+  EXPECT_EQ(field->text(), code.substr(0, bound));
+
+  // A character of two UTF-16 units is kept whole or not at all.
+  field->setText(std::string(bound - 1, 'a') + "\U0001F600");
+  EXPECT_EQ(field->text(), std::string(bound - 1, 'a'));
+
+  auto delegate = std::make_shared<LimitDelegate>(bound * 10);
+  field->setDelegate(delegate);
+  field->setText("ab");
+  ASSERT_TRUE(field->becomeFirstResponder());
+  EXPECT_TRUE(field->replaceCharactersInRange(Range{2, 0}, code));
+  EXPECT_EQ(field->text(), "ab" + code.substr(0, bound - 2));
+  EXPECT_EQ(delegate->asked.back(), "2,0:" + code.substr(0, bound - 2)) << "the delegate sees what goes in";
+  EXPECT_FALSE(field->insertText("9"));
+  EXPECT_EQ(utf16Length(field->text()), bound);
+  // A paste over a selection has the selection's room.
+  EXPECT_TRUE(field->replaceCharactersInRange(Range{0, 2}, "xyz"));
+  EXPECT_EQ(field->text(), "xy" + code.substr(0, bound - 2));
+}
+
+// Painting shapes only the start of the text that one line can show, and never less than fills it.
+TEST_F(TextFieldTest, TheTextPaintedIsNoMoreThanTheLineCanShowAndStillFillsIt) {
+  auto field = addField(Rect(0, 0, 200, 40));
+  struct Case {
+    const char* unit;
+    double fontSize;
+    bool secure;
+  };
+  const Case cases[] = {
+      {"i", 17, false}, {"l.", 12, false}, {"|", 9, false}, {"一", 17, false}, {"1", 14, true}};
+  for (const auto& c : cases) {
+    std::string text;
+    while (text.size() < 1000) text += c.unit;
+    field->setFont(Font::systemFontOfSize(c.fontSize));
+    field->setSecureTextEntry(c.secure);
+    field->setText(text);
+    const double width = field->currentTextRect().width();
+    const std::string shown = field->displayedTextForWidth(width);
+    EXPECT_LT(utf16Length(shown), utf16Length(field->displayedText())) << c.unit;
+    EXPECT_LE(utf16Length(shown), static_cast<std::size_t>(width / (c.fontSize * 0.1)) + 2) << c.unit;
+    EXPECT_GT(TextMeasure::sizeOfText(shown, field->font()).width, width) << c.unit << " fills the line";
+  }
+}
+
 }  // namespace
 }  // namespace ui
