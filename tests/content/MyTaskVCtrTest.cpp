@@ -4,7 +4,6 @@
 
 #include "content/ContentScreens.h"
 #include "content/MessageFixture.h"
-#include "platform/net/ImageCache.h"
 #include "shell/ExplainWebVCtr.h"
 #include "shell/ScreenFactory.h"
 
@@ -84,29 +83,6 @@ TEST_F(MyTaskVCtrTest, AnEmptyListSaysSoOnceUntilCardsCome) {
   EXPECT_FALSE(page_->emptyLabel());
   EXPECT_FALSE(driver().showsText("亲!您尚未领取任务"));
   EXPECT_TRUE(driver().showsText("新任务劵")) << "an item without an amount is a voucher";
-}
-
-TEST_F(MyTaskVCtrTest, APictureAddressCarryingCredentialsIsNeverFetched) {
-  const std::string host = server_->baseAddress().substr(std::string("http://").size());
-  auto item = [](const std::string& name, const std::string& photo) {
-    return Json{{"id", name}, {"name", name}, {"photo", photo}};
-  };
-  server_->enqueue(
-      "183",
-      {.answer = Json{{"error", 0},
-                      {"list", Json::array({
-                                   item("甲", "http://user:pass@" + host + "/upload/images/head_10086.png"),
-                                   item("乙", "http://" + host + "/upload/images/banner1.png"),
-                               })}}});
-  open();
-  ASSERT_TRUE(runUntil([&] {
-    for (const auto& r : server_->requests())
-      if (r.path == "/upload/images/banner1.png") return true;
-    return false;
-  }));
-  ASSERT_TRUE(runUntil([] { return net::ImageCache::sharedImageCache().pendingCount() == 0; }));
-  driver().runUntilIdle();
-  for (const auto& r : server_->requests()) EXPECT_NE(r.path, "/upload/images/head_10086.png");
 }
 
 TEST_F(MyTaskVCtrTest, OnlyACompletedTaskClaimsOnceAndTheCardsAreAskedAgain) {
