@@ -210,6 +210,35 @@ TEST_F(UserMessageVCtrTest, CombosStayShutAndUnchosenWhenTheAnswerDoesNotCome) {
   }
 }
 
+TEST_F(UserMessageVCtrTest, EveryOddAnswerEndsTheLoadingOverlay) {
+  struct Case {
+    Json answer;
+    const char* message;  // the error overlay, or empty when the step was filled
+  };
+  const Case cases[] = {
+      {{{"error", -22}, {"msg", "账号已在别处登录"}}, "账号已在别处登录"},
+      {{{"error", -999.5}}, "服务器繁忙,请稍后再试"},
+      {{{"error", "-22abc"}, {"msg", Json::object()}}, "服务器繁忙,请稍后再试"},
+      {{{"error", 5e-324}, {"msg", "  "}}, "服务器繁忙,请稍后再试"},
+      {{{"error", nullptr}, {"msg", 7}}, "7"},
+      {{{"msg", "维护中"}}, "维护中"},
+      {{{"error", -999}, {"msg", "access_token无效"}}, ""},  // sent again with a new token
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.dump());
+    ui::Application::reset();
+    ui::MessageHUD::reset();
+    logInAs("10086");
+    server_->enqueue("1003", standin::Canned{.answer = c.answer});
+    auto step1 = openWizard();
+    ASSERT_TRUE(step1);
+    EXPECT_TRUE(runUntil([&] { return !ui::ProgressHUD::HUDForView(step1->view()); }));
+    EXPECT_EQ(lastMessage(), c.message);
+    EXPECT_EQ(step1->comboBoxWithTag(Tags::kProvince)->enabled(), std::string(c.message).empty());
+    server_->clearRequests();
+  }
+}
+
 TEST_F(UserMessageVCtrTest, BackItemClosesTheWholeWizard) {
   auto step1 = openWizard();
   ASSERT_TRUE(step1);

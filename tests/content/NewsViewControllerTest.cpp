@@ -68,6 +68,31 @@ TEST_F(NewsViewControllerTest, NewsComesPageByPageUnderTheNewsCategory) {
   EXPECT_EQ(loadingOverlays(), 1) << "only the first load shows the overlay";
 }
 
+TEST_F(NewsViewControllerTest, EveryOddAnswerEndsTheOverlayAndTheRefresh) {
+  struct Case {
+    Json answer;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{{"error", -22}, {"msg", "账号已在别处登录"}}, "账号已在别处登录"},
+      {{{"error", "-999.0"}}, "服务器繁忙,请稍后再试"},
+      {{{"error", 5e-324}, {"msg", Json::array()}}, "服务器繁忙,请稍后再试"},
+      {{{"error", nullptr}}, "服务器繁忙,请稍后再试"},
+      {{{"error", "零"}, {"msg", "维护中"}}, "维护中"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.dump());
+    ui::Application::reset();
+    ui::MessageHUD::reset();
+    server_->enqueue("6006", {.answer = c.answer});
+    openList();
+    EXPECT_FALSE(ui::ProgressHUD::HUDForView(list_->view()));
+    EXPECT_FALSE(ui::RefreshHeader::headerOf(list_->tableView())->isRefreshing());
+    EXPECT_EQ(lastMessage(), c.message);
+    EXPECT_TRUE(list_->dataArray().empty());
+  }
+}
+
 TEST_F(NewsViewControllerTest, ARefusedLoadKeepsTheRowsAndAFailedPullUpSkipsNoPage) {
   openList();
   server_->enqueue("6006", {.answer = Json{{"error", 3}, {"msg", "新闻维护中"}}});

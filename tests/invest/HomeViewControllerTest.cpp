@@ -289,7 +289,7 @@ TEST_F(HomeViewControllerTest, AFailedTokenRequestEndsTheFirstLoadWithThePagesOw
   } cases[] = {
       {"no network", Down::unreachable, "无可用网络", ""},
       {"server never answers", Down::silent, "", "网速不给力啊"},
-      {"connection refused", Down::refused, "", ""},  // last: the server stays down
+      {"connection refused", Down::refused, "无可用网络", ""},  // last: the server stays down
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,6 +314,22 @@ TEST_F(HomeViewControllerTest, AFailedTokenRequestEndsTheFirstLoadWithThePagesOw
       driver().advance(1.0);
     }
   }
+}
+
+TEST_F(HomeViewControllerTest, ARefreshLostWithATokenTheServerForgotIsSentAgainAndEnds) {
+  showHome();
+  // The server restarted: the token the client holds is unknown to it.
+  server_->revokeTokens();
+  server_->clearRequests();
+  pullDownAndSettle();
+  const auto calls = server_->requestsWithOpt("6002");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_FALSE(calls[0].tokenValid);
+  EXPECT_TRUE(calls[1].tokenValid);
+  EXPECT_EQ(server_->requestsWithOpt("9000").size(), 1u);
+  EXPECT_EQ(home_->arrayData().size(), 4u);
+  EXPECT_FALSE(driver().showsText("正在刷新..."));
+  EXPECT_TRUE(driver().hudMessages().empty());
 }
 
 TEST_F(HomeViewControllerTest, ATokenUpdateReloadsWithoutTheRefreshHeader) {

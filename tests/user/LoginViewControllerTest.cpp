@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/PushService.h"
 #include "platform/testing/ImageCompare.h"
+#include "platform/ui/MessageHUD.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
 #include "user/MemberProtocolViewController.h"
@@ -224,6 +227,26 @@ TEST_F(LoginViewControllerTest, TransportFailureOnlyTakesTheOverlayAway) {
   EXPECT_EQ(ui::ProgressHUD::HUDForView(screen->view()), nullptr);
   EXPECT_TRUE(ZHttpService::isNotLogin());
   EXPECT_EQ(driver().topController(), screen);
+}
+
+TEST_F(LoginViewControllerTest, ServerOutOfReachSaysSoOncePerTap) {
+  auto screen = open();
+  typeLogin(screen, kPhone, kPassword);
+  server_->stop();
+  for (std::size_t tap = 1; tap <= 2; ++tap) {
+    SCOPED_TRACE(tap);
+    ASSERT_TRUE(driver().tap(LoginViewController::kLoginTitle));
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    driver().runUntilIdle();
+    driver().advance(ui::ProgressHUD::kAnimationDuration);
+    // The token request and the login behind it both failed; the user reads one message.
+    const auto huds = driver().hudMessages();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(huds.begin(), huds.end(), "无可用网络")), tap);
+    EXPECT_EQ(huds.back(), "无可用网络");
+    EXPECT_EQ(ui::ProgressHUD::HUDForView(screen->view()), nullptr);
+    driver().advance(ui::MessageHUD::displayDurationForString("无可用网络") + 1);
+  }
+  EXPECT_TRUE(ZHttpService::isNotLogin());
 }
 
 TEST_F(LoginViewControllerTest, SecondTapWhileTheLoginIsOnTheWireSendsNothing) {

@@ -9,6 +9,7 @@
 
 #include "core/api/NSStringTarvo.h"
 #include "core/api/NetworkManager.h"
+#include "core/api/ServerReply.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/NotificationCenter.h"
@@ -51,7 +52,8 @@ void NetWorkClient::requestGetWithParameters(const std::string& path, const Para
 }
 
 std::shared_ptr<net::Task> NetWorkClient::requestGet_internalWithParameters(const std::string& path,
-                                                                            const Params& parameters) {
+                                                                            const Params& parameters,
+                                                                            bool isResend) {
   const Params query = completedParameters(parameters);
   const std::string address = getparamUrl(query, path + "/v2");
 
@@ -68,8 +70,8 @@ std::shared_ptr<net::Task> NetWorkClient::requestGet_internalWithParameters(cons
   auto taskHolder = std::make_shared<std::weak_ptr<net::Task>>();
   auto task = session_->get(
       address, net::AcceptPolicy::json({kAnswerContentType}),
-      [self, taskHolder](const net::HttpResponse&, const Json& decoded) {
-        self->routeSuccess(taskHolder->lock(), decoded);
+      [self, taskHolder, path, parameters, isResend](const net::HttpResponse&, const Json& decoded) {
+        self->routeSuccess(taskHolder->lock(), decoded, path, parameters, isResend);
       },
       [self, taskHolder](const net::HttpError& error, const net::HttpResponse*) {
         self->routeFailure(taskHolder->lock(), error);
@@ -107,27 +109,48 @@ Params NetWorkClient::completedParameters(const Params& parameters) {
   return query;
 }
 
-void NetWorkClient::routeSuccess(const std::shared_ptr<net::Task>& task, const Json& answer) {
+void NetWorkClient::routeSuccess(const std::shared_ptr<net::Task>& task, const Json& answer,
+                                 const std::string& path, const Params& parameters, bool isResend) {
   if (!answer.is_object()) {
     // Every answer of the API is an object; anything else cannot be judged by a screen.
     routeFailure(task, net::HttpErrors::invalidJson("the answer is not a JSON object"));
     return;
   }
-  const int error = base::intValue(answer, "error");
-  if (error == -999) {
-    NetworkManager::instance().getTokenAfterInvalidToken();
-    return;
-  }
-  if (error == -22) {
-    base::NotificationCenter::defaultCenter().post("loginAgain", this, shared_from_this());
-    return;
+  auto self = shared_from_this();
+  switch (ServerReply::outcomeOf(answer)) {
+    case ServerReply::Outcome::tokenInvalid: {
+      auto& gate = NetworkManager::instance();
+      const auto opt = parameters.find("OPT");
+      if (opt != parameters.end() && opt->second == "9000") {
+        gate.getTokenAfterInvalidToken();
+        return;
+      }
+      if (!isResend) {
+        // The call was lost with the token, not refused: it goes out again once the new token is in.
+        gate.resendAfterInvalidToken(self, path, parameters);
+        return;
+      }
+      // Even the new token was refused: the screen hears a refusal, and the next call asks afresh.
+      NetworkManager::forgetToken();
+      break;
+    }
+    case ServerReply::Outcome::sessionEnded:
+      base::NotificationCenter::defaultCenter().post("loginAgain", this, self);
+      // The screen still hears the refusal, so whatever waits for this answer ends.
+      break;
+    case ServerReply::Outcome::success:
+    case ServerReply::Outcome::refused:
+      break;
   }
   if (auto delegate = delegate_.lock()) {
-    delegate->httpResponseSuccessDataTaskDidSuccessWithObject(shared_from_this(), task, answer);
+    delegate->httpResponseSuccessDataTaskDidSuccessWithObject(self, task, answer);
   }
 }
 
 void NetWorkClient::routeFailure(const std::shared_ptr<net::Task>& task, const net::HttpError& error) {
+  // Screens keep silent on transport failures other than the time-out; a server out of reach would then
+  // leave the user with a blank screen and no word why.
+  if (error.isUnreachable()) ServerReply::showNoNetwork();
   if (auto delegate = delegate_.lock()) {
     delegate->httpResponseFailureDataTaskDidFailWithError(shared_from_this(), task, error);
   }

@@ -27,9 +27,12 @@ class NetWorkClient : public std::enable_shared_from_this<NetWorkClient> {
   // Queues the call behind the token gate and returns at once; the answer comes to the delegate.
   void requestGetWithParameters(const std::string& path, const Params& parameters);
   // The real send: completes, signs and sends the call. Returns the task of this send, or the previous
-  // task when nothing was sent.
+  // task when nothing was sent. A call answered "the token is no longer valid" goes back to the gate and
+  // is sent once more (`isResend`) with the new token; a resend so answered reaches the delegate as a
+  // refusal.
   std::shared_ptr<net::Task> requestGet_internalWithParameters(const std::string& path,
-                                                               const Params& parameters);
+                                                               const Params& parameters,
+                                                               bool isResend = false);
   // Stops the running task; a call still waiting for a token goes out all the same.
   void cancel();
   // The call waited for a token that did not come: the delegate hears the failure as if the call had
@@ -64,7 +67,8 @@ class NetWorkClient : public std::enable_shared_from_this<NetWorkClient> {
 
  private:
   NetWorkClient();
-  void routeSuccess(const std::shared_ptr<net::Task>& task, const Json& answer);
+  void routeSuccess(const std::shared_ptr<net::Task>& task, const Json& answer, const std::string& path,
+                    const Params& parameters, bool isResend);
   void routeFailure(const std::shared_ptr<net::Task>& task, const net::HttpError& error);
 
   std::weak_ptr<HTTPClientDelegate> delegate_;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/api/ServerReply.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Log.h"
 #include "platform/base/NotificationCenter.h"
@@ -60,7 +61,7 @@ void NetworkManager::sendRequest() {
   auto self = shared_from_this();  // a callback may reset the shared manager
   for (size_t i = 0; i < taskArray_.size(); ++i) {
     QueuedRequest entry = taskArray_[i];
-    entry.client->requestGet_internalWithParameters(entry.url, entry.param);
+    entry.client->requestGet_internalWithParameters(entry.url, entry.param, entry.isResend);
   }
   taskArray_.clear();
   sending_ = false;
@@ -106,6 +107,20 @@ void NetworkManager::getTokenAfterInvalidToken() {
   getToken();
 }
 
+void NetworkManager::resendAfterInvalidToken(std::shared_ptr<NetWorkClient> client, const std::string& url,
+                                             const Params& param) {
+  // The server no longer knows the token: a call queued from now on must not go out with it.
+  forgetToken();
+  taskArray_.push_back({std::move(client), url, param, true});
+  std::shared_ptr<net::Task> tokenTask = requestClient_ ? requestClient_->dataTask() : nullptr;
+  if (tokenTask && tokenTask->isRunning()) return;
+  getTokenAfterInvalidToken();
+}
+
+void NetworkManager::forgetToken() {
+  store::CredentialStore::standard().remove("access_token");
+}
+
 std::string NetworkManager::retbitStringWithNum(int n) {
   return base::randomCapitals(n);
 }
@@ -113,7 +128,7 @@ std::string NetworkManager::retbitStringWithNum(int n) {
 void NetworkManager::httpResponseSuccessDataTaskDidSuccessWithObject(const std::shared_ptr<NetWorkClient>&,
                                                                      const std::shared_ptr<net::Task>&,
                                                                      const Json& object) {
-  if (base::intValue(object, "opt") != 9000 || base::intValue(object, "error") != 0) {
+  if (base::intValue(object, "opt") != 9000 || !ServerReply::isSuccess(object)) {
     const auto refused = net::HttpErrors::transport(net::kBadServerResponse, "token request refused");
     failWaitingCalls(&refused);
     return;

@@ -14,6 +14,7 @@ struct QueuedRequest {
   std::shared_ptr<NetWorkClient> client;  // held until the call is sent
   std::string url;
   Params param;
+  bool isResend = false;  // sent once already and lost with a token the server no longer knew
 };
 
 // The shared queue in front of every API call: holds calls back while the access token is missing
@@ -37,6 +38,12 @@ class NetworkManager : public HTTPClientDelegate, public std::enable_shared_from
   void getToken();
   // An answer said the token is no longer valid ("error" -999).
   void getTokenAfterInvalidToken();
+  // A call answered -999: it waits for a new token (one is asked for unless a token request is under
+  // way) and then goes out once more.
+  void resendAfterInvalidToken(std::shared_ptr<NetWorkClient> client, const std::string& url,
+                               const Params& param);
+  // Drops the stored access token, so the next call waits for a new one.
+  static void forgetToken();
   static std::string retbitStringWithNum(int n);
 
   void httpResponseSuccessDataTaskDidSuccessWithObject(const std::shared_ptr<NetWorkClient>& client,

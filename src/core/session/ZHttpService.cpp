@@ -4,6 +4,7 @@
 
 #include "core/api/NetworkManager.h"
 #include "core/api/ServerAddress.h"
+#include "core/api/ServerReply.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "platform/base/NotificationCenter.h"
@@ -64,7 +65,7 @@ void ZHttpService::getUserInfo() {
 void ZHttpService::httpResponseSuccessDataTaskDidSuccessWithObject(const std::shared_ptr<NetWorkClient>&,
                                                                    const std::shared_ptr<net::Task>&,
                                                                    const Json& object) {
-  if (base::intValue(object, "error") != 0) return;
+  if (!ServerReply::isSuccess(object)) return;
   *userInfo_ = object;
   auto record = UserInfoHolder::userInfo();
   auto& store = AppDefaultUtil::sharedInstance();

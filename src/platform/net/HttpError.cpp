@@ -10,6 +10,11 @@ bool HttpError::isTimedOut() const {
 bool HttpError::isCancelled() const {
   return domain == kUrlErrorDomain && code == kCancelled;
 }
+bool HttpError::isUnreachable() const {
+  if (domain != kUrlErrorDomain) return false;
+  return code == kCannotFindHost || code == kCannotConnect || code == kSecureConnectionFailed ||
+         code == kServerCertificateUntrusted;
+}
 
 namespace HttpErrors {
 namespace {

@@ -16,6 +16,9 @@ struct HttpError {
 
   bool isTimedOut() const;
   bool isCancelled() const;
+  // No answer could come: the host is unknown, the connection was refused or the secure connection
+  // (its certificate included) was refused. A time-out, a lost connection or an unreadable answer is not.
+  bool isUnreachable() const;
 };
 
 // The localized description of a time-out, which screens compare.

@@ -229,6 +229,20 @@ std::optional<std::string> HttpSession::resolve(const std::string& address) cons
   return resolved;
 }
 
+bool HttpSession::hasUserInfo(const std::string& absoluteAddress) {
+  CURLU* url = curl_url();
+  bool found = false;
+  if (curl_url_set(url, CURLUPART_URL, absoluteAddress.c_str(), 0) == CURLUE_OK) {
+    for (CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS}) {
+      char* value = nullptr;
+      if (curl_url_get(url, part, &value, 0) == CURLUE_OK) found = true;
+      curl_free(value);
+    }
+  }
+  curl_url_cleanup(url);
+  return found;
+}
+
 std::shared_ptr<Task> HttpSession::get(const std::string& address, AcceptPolicy policy,
                                        SuccessHandler success, FailureHandler failure) {
   HttpRequest request;

@@ -132,6 +132,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // The absolute address a request would go to; nothing when it is not http or https or cannot be
   // resolved.
   std::optional<std::string> resolve(const std::string& address) const;
+  // Whether an absolute address names a user or a password ("http://user:pass@host/"), which a request
+  // would send as credentials.
+  static bool hasUserInfo(const std::string& absoluteAddress);
 
   size_t runningCount() const { return running_.size(); }
 

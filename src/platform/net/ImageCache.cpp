@@ -1,6 +1,9 @@
 #include "platform/net/ImageCache.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
@@ -13,6 +16,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/store/StoreFiles.h"
 
 namespace net {
 
@@ -37,6 +41,22 @@ std::optional<std::string> readFile(const fs::path& path) {
   out << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(out).str();
+}
+
+// Creates or replaces `file` with `bytes`, readable by its owner only; a link in its place is not
+// followed.
+bool writeOwnerOnly(const fs::path& file, const std::string& bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  // A file left from an earlier run keeps its old mode through O_TRUNC.
+  bool ok = ::fchmod(fd, 0600) == 0;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  return ::close(fd) == 0 && ok;
 }
 
 HttpError notAnImage() {
@@ -167,7 +187,10 @@ void ImageCache::setMemoryLimit(std::size_t bytes) {
 }
 
 bool ImageCache::isLoadable(const std::string& address) const {
-  return isHttpScheme(address) && session_->resolve(address).has_value();
+  if (!isHttpScheme(address)) return false;
+  // A picture address from a server never carries credentials: they would go to whatever host it names.
+  const auto resolved = session_->resolve(address);
+  return resolved && !HttpSession::hasUserInfo(*resolved);
 }
 
 std::optional<ImageData> ImageCache::imageFromMemory(const std::string& address) {
@@ -318,18 +341,17 @@ void ImageCache::writeToDisk(const std::string& address, const ImageData& data) 
         if (disk->generation != generation || disk->directory.empty()) return;
         fs::path folder(disk->directory);
         std::error_code error;
-        fs::create_directories(folder, error);
+        // The pictures (an avatar, redemption codes) are the user's own: nobody else reads them.
+        if (!store::ensurePrivateDirectory(folder)) {
+          base::logWarning("image cache: cannot make " + folder.string());
+          return;
+        }
         // Written aside and renamed, so a reader never sees half a picture under the real name.
         fs::path temporary = folder / (name + ".part");
-        {
-          std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-          out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-          if (!out) {
-            base::logWarning("image cache: cannot write " + temporary.string());
-            out.close();
-            fs::remove(temporary, error);
-            return;
-          }
+        if (!writeOwnerOnly(temporary, *bytes)) {
+          base::logWarning("image cache: cannot write " + temporary.string());
+          fs::remove(temporary, error);
+          return;
         }
         fs::rename(temporary, folder / name, error);
         if (error) {

@@ -35,8 +35,9 @@ enum class ImageSource { none, memory, disk, network };
 struct ImageLoadResult {
   // Set on success.
   std::optional<ImageData> image;
-  // Set on failure: an address that is not http or https (kUnsupportedUrl), the transport's or the
-  // status's error, or an answer that is no PNG or JPEG (kCannotDecodeContentData).
+  // Set on failure: an address that is not http or https or that carries a user or password
+  // (kUnsupportedUrl), the transport's or the status's error, or an answer that is no PNG or JPEG
+  // (kCannotDecodeContentData).
   std::optional<HttpError> error;
   ImageSource source = ImageSource::none;
 
@@ -110,7 +111,7 @@ class ImageCache : public std::enable_shared_from_this<ImageCache> {
   // Memory, then disk, then the network; the handler runs once on the main loop.
   [[nodiscard]] ImageLoad load(const std::string& address, ImageLoadHandler handler);
   // Puts a picture into memory and onto disk as if it had been downloaded; refused (false) when the
-  // bytes are no PNG or JPEG or the address is not http or https.
+  // bytes are no PNG or JPEG or the address is not a loadable one.
   bool storeImage(const std::string& address, std::string bytes);
   void removeImage(const std::string& address);
 

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
+
+#include "platform/base/Log.h"
 
 namespace store {
 
@@ -35,6 +38,29 @@ std::vector<std::filesystem::path> walk(const std::filesystem::path& folder) {
 
 void CachesFolder::setDataDirectory(const std::filesystem::path& dataDir) {
   dataDirectory() = dataDir;
+  const int narrowed = secureDataFolder(dataDir);
+  if (narrowed > 0) {
+    base::logWarning("caches: " + std::to_string(narrowed) + " folders or cache files in " +
+                     dataDir.string() + " were open to others; made them owner-only");
+  }
+}
+
+int CachesFolder::secureDataFolder(const std::filesystem::path& dataDir) {
+  if (!isRealFolder(dataDir)) return 0;
+  const auto caches = dataDir / kFolderName;
+  int narrowed = 0;
+  for (const auto& entry : walk(dataDir)) {
+    struct stat st {};
+    if (::lstat(entry.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if ((st.st_mode & 077) != 0 && ::chmod(entry.c_str(), st.st_mode & 0700) == 0) ++narrowed;
+      continue;
+    }
+    // The stores beside the caches narrow their own files as they open them.
+    const bool isCacheFile = S_ISREG(st.st_mode) && entry.native().starts_with(caches.native() + "/");
+    if (isCacheFile && (st.st_mode & 077) != 0 && ::chmod(entry.c_str(), st.st_mode & 0600) == 0) ++narrowed;
+  }
+  return narrowed;
 }
 
 std::filesystem::path CachesFolder::path() {

@@ -13,8 +13,14 @@ class CachesFolder {
  public:
   static constexpr const char* kFolderName = "Caches";
 
-  // The program sets the data folder at start; until then there is no caches folder.
+  // The program sets the data folder at start; until then there is no caches folder. Setting it also
+  // narrows what others could read there (secureDataFolder), with a warning.
   static void setDataDirectory(const std::filesystem::path& dataDir);
+  // Makes every folder under the data folder owner-only (0700) and every file under the caches folder
+  // owner read and write only (0600), where group or others had any access; links are not followed.
+  // Gives how many entries were narrowed. The cached pictures hold the user's avatar and redemption
+  // codes, which nobody else on the machine may read.
+  static int secureDataFolder(const std::filesystem::path& dataDir);
   // "<data dir>/Caches"; empty while no data folder is set.
   static std::filesystem::path path();
   // The platform's list of caches folders in the user's domain; the user's own is the last.

@@ -80,9 +80,11 @@ bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 bool ensurePrivateDirectory(const std::filesystem::path& dir) {
   std::error_code ec;
   if (std::filesystem::is_directory(dir, ec)) return true;
-  if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), ec);
+  if (dir.has_parent_path() && dir.parent_path() != dir && !ensurePrivateDirectory(dir.parent_path())) {
+    return false;
+  }
   if (::mkdir(dir.c_str(), 0700) == 0) return true;
-  // Another start may have made it between the check and the mkdir.
+  // Another start (or a worker of this one) may have made it between the check and the mkdir.
   return errno == EEXIST && std::filesystem::is_directory(dir, ec);
 }
 

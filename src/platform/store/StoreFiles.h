@@ -8,8 +8,7 @@
 // File chores shared by the stores. Nothing here throws; failures are values.
 namespace store {
 
-// Makes `dir` (and any missing parents). The folder itself is made owner-only; an existing folder is
-// left as its owner set it.
+// Makes `dir` and any missing parents, each owner-only; an existing folder is left as its owner set it.
 bool ensurePrivateDirectory(const std::filesystem::path& dir);
 
 // Renames `file` to "<file>.corrupt-<UTC time>" (a counter is added when that name is taken) and gives

@@ -7,6 +7,7 @@
 
 #include "RecordingDelegate.h"
 #include "core/api/NetworkManager.h"
+#include "core/api/ServerReply.h"
 #include "platform/base/Clock.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Text.h"
@@ -211,30 +212,76 @@ TEST_F(NetWorkClientTest, UnreachableNetworkSendsNothing) {
   EXPECT_TRUE(server_->requests().empty());
 }
 
-TEST_F(NetWorkClientTest, AnswersTheCoreConsumesNeverReachTheDelegate) {
+TEST_F(NetWorkClientTest, ACallLostWithAForgottenTokenGoesOutOnceMoreWithANewOne) {
   auto warmup = send({{"OPT", "1009"}});
   ASSERT_TRUE(runUntil([&] { return warmup->finished(); }));
+  const auto oldToken = store::CredentialStore::standard().get("access_token");
 
-  // -999 as a number: a new token, nothing for the screen.
-  server_->enqueue("1009", {.answer = Json{{"error", -999}, {"msg", "x"}}});
-  auto invalid = send({{"OPT", "1009"}});
-  ASSERT_TRUE(runUntil([&] { return server_->requestsWithOpt("9000").size() == 2; }));
-  base::RunLoop::main().runUntilIdle(2.0);
-  EXPECT_EQ(invalid->events, (std::vector<std::string>{"start"}));
+  // The server restarted and forgot every token: the call is answered -999.
+  server_->revokeTokens();
+  server_->clearRequests();
+  auto lost = send({{"OPT", "1009"}, {"id", "10086"}});
+  ASSERT_TRUE(runUntil([&] { return lost->finished(); }));
+  EXPECT_EQ(lost->events, (std::vector<std::string>{"start", "start", "success"}));
+  EXPECT_TRUE(ServerReply::isSuccess(lost->answers.at(0))) << lost->answers[0].dump();
+  auto requests = server_->requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].opt, "1009");
+  EXPECT_FALSE(requests[0].tokenValid);
+  EXPECT_EQ(requests[1].opt, "9000");
+  EXPECT_EQ(requests[2].opt, "1009");
+  EXPECT_TRUE(requests[2].tokenValid);
+  EXPECT_EQ(requests[2].params.at("id"), "10086");
+  EXPECT_NE(requests[2].params.at("access_token"), oldToken.value_or(""));
 
-  // -22 as a text: "loginAgain" with the client, nothing for the screen.
+  // Answered -999 once more, the call reaches its screen as a refusal and is not sent a third time.
+  server_->clearRequests();
+  server_->enqueue("1009", {.answer = Json{{"error", -999}, {"msg", "令牌无效"}}});
+  server_->enqueue("1009", {.answer = Json{{"error", "-999"}, {"msg", "令牌无效"}}});
+  auto refused = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return refused->finished(); }));
+  EXPECT_TRUE(base::RunLoop::main().runUntilIdle(5.0));
+  EXPECT_EQ(refused->events, (std::vector<std::string>{"start", "start", "success"}));
+  EXPECT_EQ(ServerReply::messageOf(refused->answers.at(0)), "令牌无效");
+  EXPECT_EQ(server_->requestsWithOpt("1009").size(), 2u);
+  EXPECT_EQ(server_->requestsWithOpt("9000").size(), 1u);
+}
+
+TEST_F(NetWorkClientTest, ASessionEndedElsewhereAsksForReloginAndTheScreenHearsTheRefusal) {
+  auto warmup = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }));
   const void* postedBy = nullptr;
   std::shared_ptr<NetWorkClient> object;
   auto observer = base::NotificationCenter::defaultCenter().observe("loginAgain", [&](const auto& n) {
     postedBy = n.sender;
     object = std::any_cast<std::shared_ptr<NetWorkClient>>(n.object);
   });
-  server_->enqueue("1009", {.answer = Json{{"error", "-22"}}});
+  server_->enqueue("1009", {.answer = Json{{"error", "-22"}, {"msg", "账号已在别处登录"}}});
   auto elsewhere = send({{"OPT", "1009"}});
-  ASSERT_TRUE(runUntil([&] { return object != nullptr; }));
+  ASSERT_TRUE(runUntil([&] { return elsewhere->finished(); }));
   EXPECT_EQ(object, client_);
   EXPECT_EQ(postedBy, client_.get());
-  EXPECT_EQ(elsewhere->events, (std::vector<std::string>{"start"}));
+  EXPECT_EQ(elsewhere->events, (std::vector<std::string>{"start", "success"}));
+  EXPECT_EQ(ServerReply::outcomeOf(elsewhere->answers.at(0)), ServerReply::Outcome::sessionEnded);
+}
+
+TEST_F(NetWorkClientTest, OddErrorValuesAreRefusalsTheScreenHears) {
+  auto warmup = send({{"OPT", "1009"}});
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }));
+  int reloginPosts = 0;
+  auto observer =
+      base::NotificationCenter::defaultCenter().observe("loginAgain", [&](const auto&) { ++reloginPosts; });
+  const Json odd[] = {-999.5, "-999x", " -999", -22.5, "-22 ", 5e-324, nullptr, "忙", Json::object()};
+  for (const auto& error : odd) {
+    server_->enqueue("1009", {.answer = Json{{"error", error}}});
+    auto delegate = send({{"OPT", "1009"}});
+    ASSERT_TRUE(runUntil([&] { return delegate->finished(); })) << error.dump();
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"start", "success"})) << error.dump();
+    EXPECT_EQ(ServerReply::outcomeOf(delegate->answers.at(0)), ServerReply::Outcome::refused) << error.dump();
+  }
+  EXPECT_TRUE(base::RunLoop::main().runUntilIdle(5.0));
+  EXPECT_EQ(reloginPosts, 0);
+  EXPECT_EQ(server_->requestsWithOpt("9000").size(), 1u) << "no token request for an odd value";
 }
 
 TEST_F(NetWorkClientTest, RoutesAnswersByStatusTypeAndBody) {

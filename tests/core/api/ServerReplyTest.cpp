@@ -18,6 +18,27 @@ TEST(ServerReply, SuccessIsTheTextOfErrorBeingZero) {
   for (const auto& c : cases) EXPECT_EQ(ServerReply::isSuccess(c.answer), c.want) << c.answer.dump();
 }
 
+TEST(ServerReply, OnlyPlainCodesAreSuccessOrTheRequestRoadsOwnAnythingElseIsARefusal) {
+  using Outcome = ServerReply::Outcome;
+  struct Case {
+    Json error;
+    Outcome want;
+  };
+  const Case cases[] = {
+      {0, Outcome::success},           {"0", Outcome::success},           {-999, Outcome::tokenInvalid},
+      {"-999", Outcome::tokenInvalid}, {-22, Outcome::sessionEnded},      {"-22", Outcome::sessionEnded},
+      {-999.5, Outcome::refused},      {"-999x", Outcome::refused},       {" -22", Outcome::refused},
+      {-22.1, Outcome::refused},       {5e-324, Outcome::refused},        {nullptr, Outcome::refused},
+      {"", Outcome::refused},          {Json::array(), Outcome::refused}, {Json::object(), Outcome::refused},
+      {1, Outcome::refused},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ServerReply::outcomeOf(Json{{"error", c.error}}), c.want) << c.error.dump();
+  }
+  EXPECT_EQ(ServerReply::outcomeOf(Json{{"msg", "ok"}}), Outcome::refused);
+  EXPECT_EQ(ServerReply::outcomeOf(Json("0")), Outcome::refused);
+}
+
 TEST(ServerReply, MessageFallsBackWhenTheServerGaveNone) {
   struct Case {
     Json answer;
@@ -28,11 +49,20 @@ TEST(ServerReply, MessageFallsBackWhenTheServerGaveNone) {
       {{{"msg", 12}}, "12"},
       {{{"msg", nullptr}}, "x"},
       {{{"msg", ""}}, "x"},
+      {{{"msg", " \t\n"}}, "x"},
+      {{{"msg", Json::object()}}, "x"},
       {Json::object(), "x"},
       {Json::array(), "x"},
   };
   for (const auto& c : cases) EXPECT_EQ(ServerReply::messageOf(c.answer, "x"), c.want) << c.answer.dump();
   EXPECT_EQ(ServerReply::messageOf(Json::object()), "服务器繁忙,请稍后再试");
+}
+
+TEST(ServerReply, ALongMessageIsCutToWhatAnOverlayHolds) {
+  std::string longMessage;
+  for (int i = 0; i < 100'000; ++i) longMessage += "忙";
+  const std::string shown = ServerReply::messageOf(Json{{"msg", longMessage}});
+  EXPECT_EQ(shown, longMessage.substr(0, ServerReply::kMaxMessageLength * std::string("忙").size()));
 }
 
 }  // namespace

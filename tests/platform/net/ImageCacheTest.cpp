@@ -1,6 +1,7 @@
 #include "platform/net/ImageCache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -225,6 +226,41 @@ TEST_F(ImageCacheTest, FailuresKeepNothingAndSayWhy) {
     EXPECT_FALSE(fs::exists(cache_->pathForAddress(c.address))) << c.address;
   }
   EXPECT_EQ(cache_->memoryCost(), 0u);
+}
+
+TEST_F(ImageCacheTest, AddressWithCredentialsIsRefusedAndNeverSent) {
+  const std::string hostAndPort = server_.address().substr(std::string("http://").size());
+  const std::string cases[] = {
+      "http://user:pass@" + hostAndPort + "/a.png",
+      "http://user@" + hostAndPort + "/a.png",
+      "http://:pass@" + hostAndPort + "/a.png",
+      "HTTPS://user:pass@" + hostAndPort + "/a.png",
+  };
+  for (const auto& c : cases) {
+    auto result = loadNow(*cache_, c);
+    ASSERT_TRUE(result.error) << c;
+    EXPECT_EQ(result.error->code, kUnsupportedUrl) << c;
+    EXPECT_FALSE(cache_->storeImage(c, kPngBytes)) << c;
+  }
+  EXPECT_EQ(hits("/a.png"), 0);
+  EXPECT_TRUE(loadNow(*cache_, address("/a.png")).ok()) << "the same picture without credentials loads";
+}
+
+TEST_F(ImageCacheTest, PicturesOnDiskAreTheOwnersOnly) {
+  const fs::path folder = directory_ / "Caches" / "images";
+  cache_->setDirectory(folder.string());
+  ASSERT_TRUE(loadNow(*cache_, address("/a.png")).ok());
+  ASSERT_TRUE(cache_->storeImage(address("/stored.png"), kPngBytes));
+  ASSERT_TRUE(RunLoop::main().runUntilIdle(kWait));
+  auto modeOf = [](const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+  };
+  EXPECT_EQ(modeOf(directory_ / "Caches"), 0700u);
+  EXPECT_EQ(modeOf(folder), 0700u);
+  EXPECT_EQ(modeOf(cache_->pathForAddress(address("/a.png"))), 0600u);
+  EXPECT_EQ(modeOf(cache_->pathForAddress(address("/stored.png"))), 0600u);
 }
 
 TEST_F(ImageCacheTest, CancelledLoadIsNeverToldAndTheDownloadStopsWhenNobodyWaits) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,6 +82,44 @@ TEST_F(CachesFolderTest, AFolderThatIsALinkIsNeitherMeasuredNorCleared) {
   EXPECT_EQ(CachesFolder::folderSizeAtPath(CachesFolder::path()), 0);
   CachesFolder::clearFolder(CachesFolder::path());
   EXPECT_TRUE(fs::exists(outside_.path() / "target.bin"));
+}
+
+mode_t modeOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 0777;
+}
+
+TEST_F(CachesFolderTest, SettingTheDataFolderMakesItsFoldersAndCacheFilesOwnerOnly) {
+  const fs::path caches = data_.path() / "Caches";
+  writeBytes(caches / "images" / "avatar", 10);
+  writeBytes(caches / "images" / "voucher", 10);
+  writeBytes(data_.path() / "Photos" / "p.jpg", 10);
+  writeBytes(outside_.path() / "shared.bin", 10);
+  fs::create_symlink(outside_.path() / "shared.bin", caches / "images" / "link");
+  struct Entry {
+    fs::path path;
+    mode_t loose;
+    mode_t want;
+  } entries[] = {
+      {caches, 0755, 0700},
+      {caches / "images", 0777, 0700},
+      {caches / "images" / "avatar", 0644, 0600},
+      {caches / "images" / "voucher", 0604, 0600},
+      {data_.path() / "Photos", 0750, 0700},
+  };
+  for (const auto& e : entries) fs::permissions(e.path, static_cast<fs::perms>(e.loose));
+  fs::permissions(outside_.path() / "shared.bin", static_cast<fs::perms>(0644));
+  storetest::LogCapture log;
+
+  CachesFolder::setDataDirectory(data_.path());
+  for (const auto& e : entries) EXPECT_EQ(modeOf(e.path), e.want) << e.path;
+  EXPECT_EQ(modeOf(outside_.path() / "shared.bin"), 0644u) << "a link is not followed";
+  ASSERT_EQ(log.warnings().size(), 1u);
+  EXPECT_NE(log.warnings()[0].find("5 folders or cache files"), std::string::npos) << log.warnings()[0];
+
+  CachesFolder::setDataDirectory(data_.path());
+  EXPECT_EQ(log.warnings().size(), 1u) << "nothing left to repair, nothing said";
 }
 
 }  // namespace
