@@ -12,6 +12,7 @@
 #include "platform/net/Reachability.h"
 #include "shell/WebViewController.h"
 #include "user/LoginViewController.h"
+#include "user/UserScreens.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ TEST_F(ProfileViewControllerTest, AnAppearanceWhileLoggedOutPresentsTheLoginAndA
 }
 
 TEST_F(ProfileViewControllerTest, LoggingInFromTheTabShowsTheUserAndAsksTheRecordAtOnce) {
-  // A fresh data folder: nobody is remembered, so the tab offers the login as it appears.
+  // A fresh data folder: nobody is remembered, so the tab offers the real login as it appears.
+  registerUserScreens();
   tab_ = showTab();
   auto login = presented<LoginViewController>();
   ASSERT_TRUE(login);
