@@ -8,7 +8,6 @@
 #include "invest/RecordMenuScreen.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshHeader.h"
 
 namespace {
 
@@ -80,13 +79,9 @@ void IncomeAndPayCtr::PullDownMenuDidSelectRowAtColumnRow(const std::shared_ptr<
   dataArrays_.clear();
   tableView_->setTableHeaderView(nullptr);
   tableView_->reloadData();
-  // One load of the new kind; a load of the previous kind still running is dropped with its answer.
-  auto header = ui::RefreshHeader::headerOf(tableView_);
-  if (header && !header->isRefreshing()) {
-    header->beginRefreshing();
-  } else {
-    pagedList_->headerRereshing();
-  }
+  // One load of the new kind from its first page, whatever became of the previous kind's pages; a load
+  // of the previous kind still running is dropped with its answer.
+  pagedList_->startOver();
 }
 
 int IncomeAndPayCtr::numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>&) {

@@ -69,7 +69,6 @@ std::shared_ptr<ProfileViewController> ProfileViewController::create() {
 
 void ProfileViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();
-  ui::Application::shared().setStatusBarHidden(true);
   std::weak_ptr<ProfileViewController> weak = sharedFromThisAs<ProfileViewController>();
   userInfoObserver_ =
       base::NotificationCenter::defaultCenter().observe("updateUserInfo", [weak](const auto&) {
@@ -253,6 +252,9 @@ void ProfileViewController::update() {
 
 void ProfileViewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
+  // The red header reaches the top edge: the status bar is hidden while the tab is on top, and only
+  // then, or every later screen would lose its 20 points.
+  ui::Application::shared().setStatusBarHidden(true);
   if (ZHttpService::isNotLogin()) {
     showLoginView();
     return;
@@ -263,6 +265,7 @@ void ProfileViewController::viewWillAppear(bool animated) {
 
 void ProfileViewController::viewWillDisappear(bool animated) {
   ui::ViewController::viewWillDisappear(animated);
+  ui::Application::shared().setStatusBarHidden(false);
   if (requestClient1_) requestClient1_->cancel();
 }
 

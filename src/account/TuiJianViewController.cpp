@@ -4,8 +4,8 @@
 #include "core/api/ServerReply.h"
 #include "core/session/ZHttpService.h"
 #include "invest/InvestCommon.h"
+#include "invest/ShareOffer.h"
 #include "platform/base/value.h"
-#include "platform/services/ShareService.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MessageHUD.h"
@@ -98,7 +98,7 @@ void TuiJianViewController::createUI() {
 void TuiJianViewController::fengXiang() {
   // The link goes out as an address of the web; a missing or other kind of link is not shared.
   if (!isWebAddress(spreadLink_) || !ui::Image::hasNamed(kShareLogo)) return;
-  services::ShareService::shared().showShareActionSheet(services::ShareContent{
+  ShareOffer::share(services::ShareContent{
       .text = kShareText, .images = {kShareLogo}, .url = spreadLink_, .title = kShareTitle});
 }
 

@@ -22,6 +22,8 @@ struct MessageBox {
   std::string selectall = "0";
   // Null when the server gave none: such a message cannot be named in a mark or a delete.
   std::optional<std::int64_t> messageId;
+  // The list page the message came on, so that a page asked for again replaces what it held.
+  long page = 0;
 
   // An element of the list's "page" array; the sending time becomes the day in the device's zone.
   static MessageBox fromItem(const Json& item);

@@ -130,8 +130,13 @@ void SystemMessageViewController::setListHeight(double height) {
 bool SystemMessageViewController::takePage(const Json& answer, long page) {
   leaveEditMode(false);
   if (page == 1) dataArrays_.clear();
+  // A page asked for again after a delete replaces what it and the pages after it held.
+  std::erase_if(dataArrays_, [page](const MessageBox& box) { return box.page >= page; });
   const Json& items = base::listOf(base::objectOf(answer, "page"), "page");
-  for (const auto& item : items) dataArrays_.push_back(MessageBox::fromItem(item));
+  for (const auto& item : items) {
+    dataArrays_.push_back(MessageBox::fromItem(item));
+    dataArrays_.back().page = page;
+  }
   listView_->reloadData();
   // An empty later page is not counted, so the next pull-up asks for it again.
   return page == 1 || !items.empty();
@@ -342,6 +347,9 @@ void SystemMessageViewController::removeRowsWithIds(const std::set<std::int64_t>
     if (id && ids.contains(*id)) gone.push_back({0, static_cast<int>(i)});
   }
   if (gone.empty()) return;
+  // The server's list has moved up under the deleted messages: the next pull-up asks again for the page
+  // that held the first of them, so none of the messages that moved onto a page already taken is lost.
+  pagedList_->askAgainFrom(dataArrays_[static_cast<std::size_t>(gone.front().row)].page);
   std::erase_if(dataArrays_,
                 [&](const MessageBox& box) { return box.messageId && ids.contains(*box.messageId); });
   listView_->deleteRowsAtIndexPathsWithRowAnimation(gone, animation);

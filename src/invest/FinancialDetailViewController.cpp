@@ -17,16 +17,12 @@
 #include "invest/markDetailViewController.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/value.h"
-#include "platform/services/ShareService.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/URLRequest.h"
 #include "shell/NavigationLook.h"
 
 using InvestCommon::scaledRect;
@@ -40,11 +36,6 @@ std::shared_ptr<ui::Window>& sharedOverlay() {
 
 ui::Size screenSize() {
   return ui::Screen::main().bounds().size;
-}
-
-bool canOpen(const std::string& address) {
-  auto url = ui::URL::URLWithString(address);
-  return url && ui::Application::shared().canOpenURL(*url);
 }
 
 }  // namespace
@@ -231,16 +222,12 @@ void FinancialDetailViewController::fengXiang() {
   // Until the product has loaded there is no rate to offer.
   if (!model_) return;
   const auto& settings = base::BuildSettings::current();
-  const bool wechat = canOpen("weixin://app/" + settings.wechatAppId + "/");
-  const bool qq = canOpen("mqq://qqapp");
   services::ShareContent content;
   content.text = shareText(model_->aprStr());
   content.images = {"fenxianglogo.png"};
   content.url = settings.apiBaseAddress + kSharePath + std::to_string(id_);
   content.title = kShareTitle;
-  services::ShareService::shared().showShareActionSheet(content);
-  // The sheet opens all the same, behind the alert that says nothing can take the share.
-  if (!wechat && !qq) ui::AlertView::create(kNoShareTitle, kNoShareMessage, {}, "退出")->show();
+  ShareOffer::share(content);
 }
 
 int FinancialDetailViewController::numberOfSectionsInTableView(const std::shared_ptr<ui::TableView>&) {

@@ -6,6 +6,7 @@
 
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
+#include "invest/ShareOffer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/NavigationItem.h"
@@ -31,8 +32,8 @@ class FinancialDetailViewController : public ui::ViewController,
   static constexpr const char* kInvest = "立即投资";
   static constexpr const char* kShareTitle = "青岚贷理财";
   static constexpr const char* kSharePath = "/front/invest/invest?bidId=";
-  static constexpr const char* kNoShareTitle = "无法分享";
-  static constexpr const char* kNoShareMessage = "亲还没装可分享的应用哦~ 请安装QQ或微信！";
+  static constexpr const char* kNoShareTitle = ShareOffer::kNoShareTitle;
+  static constexpr const char* kNoShareMessage = ShareOffer::kNoShareMessage;
 
   static std::shared_ptr<FinancialDetailViewController> create();
   // A screen gone for good leaves no request running.

@@ -11,7 +11,6 @@
 #include "platform/base/value.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshHeader.h"
 #include "shell/ScreenFactory.h"
 
 namespace {
@@ -96,12 +95,7 @@ bool LookAllRecordVCtr::requestData() {
 
 void LookAllRecordVCtr::startLoading() {
   // A load of the previous kind may still be running: it is dropped, and its answer with it.
-  auto header = ui::RefreshHeader::headerOf(tableView_);
-  if (header && !header->isRefreshing()) {
-    header->beginRefreshing();
-  } else {
-    pagedList_->headerRereshing();
-  }
+  pagedList_->startOver();
 }
 
 bool LookAllRecordVCtr::takePage(const Json& answer, long page) {
@@ -119,7 +113,6 @@ void LookAllRecordVCtr::PullDownMenuDidSelectRowAtColumnRow(const std::shared_pt
   if (row < 0 || row >= kKindCount) return;
   kindIndex_ = row;
   rows_.clear();
-  pagedList_->forgetPages();
   tableView_->reloadData();
   startLoading();
 }

@@ -215,8 +215,10 @@ void LoginViewController::loginSuccess() {
   defaults.setDefaultAccount(sentName_);
   defaults.setDefaultUserNoPassword(sentPassword_);
   defaults.setDefaultUserPassword(sentCipher_);
-  dismissViewController(true);
+  // The session holds before the screen closes: the screens under it appear during the closing and
+  // must find the user logged in, to show it and to send their refreshes.
   ZHttpService::instance().setIsLoginStatus(true);
+  dismissViewController(true);
   if (loginHandler_) loginHandler_();
 }
 

@@ -5,6 +5,7 @@
 
 #include "account/MoneyFixture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RefreshFooter.h"
 
 namespace {
 
@@ -80,6 +81,57 @@ TEST_F(IncomeAndPayCtrTest, EmptyFirstPageShowsNoRecordsNotice) {
   auto records = open();
   EXPECT_TRUE(records->dataArrays().empty());
   EXPECT_TRUE(driver().showsText("暂无记录"));
+}
+
+TEST_F(IncomeAndPayCtrTest, TheLoadMoreStripShowsOnlyUnderRows) {
+  struct Case {
+    const char* name;
+    const char* user;
+    bool refused;
+    bool rows;
+  };
+  const Case cases[] = {{"records", "10086", false, true},
+                        {"no records", "10087", false, false},
+                        {"refused", "10086", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logInAs(c.user);
+    if (c.refused) server_->enqueue("2007", {.answer = Json{{"error", 1}, {"msg", "系统繁忙"}}});
+    auto records = open();
+    ASSERT_TRUE(records);
+    EXPECT_EQ(!records->dataArrays().empty(), c.rows);
+    auto footer = ui::RefreshFooter::footerOf(records->tableView());
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(footer->isHidden(), !c.rows);
+    EXPECT_FALSE(driver().showsText("上拉可以加载更多")) << "never floating in a blank page";
+    EXPECT_EQ(driver().showsText("暂无记录"), !c.rows && !c.refused);
+    if (c.rows) {
+      EXPECT_GE(footer->frame().y(), records->tableView()->contentSize().height);
+    } else {
+      // A pull-up has nothing to go under: the list takes no pull there.
+      driver().drag(records->tableView(), {0, -200});
+      driver().runUntilIdle();
+      EXPECT_EQ(footer->refreshCount(), 0);
+    }
+    presented_->dismissViewController(false);
+    driver().runUntilIdle();
+  }
+}
+
+TEST_F(IncomeAndPayCtrTest, AKindChosenAfterARefusedFirstPageStartsAtItsFirstPage) {
+  auto records = open();
+  pullUp(records->tableView(), records->pagedList());
+  ASSERT_EQ(asked("2007"), (std::vector<std::string>{"1", "2"}));
+
+  server_->enqueue("2007", {.answer = Json{{"error", 1}, {"msg", "系统繁忙"}}});
+  chooseWithoutWaiting(1);
+  settle(records->pagedList());
+  EXPECT_TRUE(records->dataArrays().empty());
+  pullUp(records->tableView(), records->pagedList());
+  EXPECT_EQ(asked("2007"), (std::vector<std::string>{"1", "2", "1", "1"}))
+      << "no page of the new kind is skipped";
+  EXPECT_EQ(asked("2007", "purpose").back(), "1");
+  EXPECT_FALSE(records->dataArrays().empty());
 }
 
 TEST_F(IncomeAndPayCtrTest, WithoutALoginEveryLoadSaysSoAndSendsNothing) {

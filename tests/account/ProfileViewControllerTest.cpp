@@ -4,12 +4,15 @@
 
 #include "account/AccountFixture.h"
 #include "account/ChangeIconViewController.h"
+#include "account/JoinVipViewController.h"
 #include "account/NowInvestMoneyVCtr.h"
 #include "account/ZAlertView.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/ZHttpService.h"
 #include "platform/net/Reachability.h"
 #include "shell/WebViewController.h"
+#include "user/LoginViewController.h"
+#include "user/UserScreens.h"
 
 namespace {
 
@@ -80,6 +83,58 @@ TEST_F(ProfileViewControllerTest, AnAppearanceWhileLoggedOutPresentsTheLoginAndA
   EXPECT_EQ(tab_->oneButton()->currentTitle(), "可用余额（元）\n0");
   EXPECT_EQ(tab_->twoButton()->currentTitle(), "在投资金（元）\n0");
   EXPECT_FALSE(ZHttpService::instance().requestClient()) << "no refresh was asked";
+}
+
+TEST_F(ProfileViewControllerTest, LoggingInFromTheTabShowsTheUserAndAsksTheRecordAtOnce) {
+  // A fresh data folder: nobody is remembered, so the tab offers the real login as it appears.
+  registerUserScreens();
+  tab_ = showTab();
+  auto login = presented<LoginViewController>();
+  ASSERT_TRUE(login);
+  ASSERT_TRUE(driver().type(login->nameWindow(), "13800000000"));
+  ASSERT_TRUE(driver().type(login->passWindow(), "qinglan123"));
+  ASSERT_TRUE(driver().tap(LoginViewController::kLoginTitle));
+  ASSERT_TRUE(waitForRequests("1001"));
+  // The tab appears while the login closes, finds the session and asks for the record.
+  ASSERT_TRUE(waitForRequests("1009"));
+  driver().advance(1);
+  EXPECT_FALSE(presentedScreen()) << "no second login screen";
+  EXPECT_EQ(server_->requestsWithOpt("1009").back().params.at("id"), kUser);
+  ASSERT_TRUE(runUntil([&] { return tab_->Tel()->text() == "青岚用户8866"; })) << tab_->Tel()->text();
+  EXPECT_EQ(tab_->oneButton()->currentTitle(), "可用余额（元）\n12580.50");
+  EXPECT_EQ(tab_->twoButton()->currentTitle(), "在投资金（元）\n20000.00");
+
+  // The session keeps the user's name for the screens that show it.
+  auto vip = JoinVipViewController::create();
+  tabBar_->presentViewController(ui::NavigationController::initWithRootViewController(vip), false);
+  driver().runUntilIdle();
+  EXPECT_EQ(vip->vipName()->text(), "青岚用户8866");
+}
+
+TEST_F(ProfileViewControllerTest, TheStatusBarIsHiddenOnlyWhileTheTabIsOnTop) {
+  showLoggedIn();
+  auto& application = ui::Application::shared();
+  EXPECT_TRUE(application.isStatusBarHidden());
+
+  // A screen the tab opens keeps its 20 points of status bar above its navigation bar.
+  tab_->scrollView()->setContentOffset(
+      {0, tab_->scrollView()->contentSize().height - tab_->scrollView()->bounds().height()});
+  ASSERT_TRUE(driver().tap("设置"));
+  driver().runUntilIdle();
+  auto stack = std::dynamic_pointer_cast<ui::NavigationController>(tabBar_->presentedViewController());
+  ASSERT_TRUE(stack);
+  EXPECT_FALSE(application.isStatusBarHidden());
+  EXPECT_EQ(stack->navigationBar()->frame().y(), 20);
+
+  backToTab();
+  EXPECT_TRUE(application.isStatusBarHidden()) << "the tab on top again";
+
+  tabBar_->setSelectedIndex(0);
+  driver().runUntilIdle();
+  EXPECT_FALSE(application.isStatusBarHidden()) << "the home tab on top";
+  tabBar_->setSelectedIndex(2);
+  driver().runUntilIdle();
+  EXPECT_TRUE(application.isStatusBarHidden());
 }
 
 TEST_F(ProfileViewControllerTest, WithoutAUserIdTheSwitchGoesOffAndNoRefreshIsAsked) {

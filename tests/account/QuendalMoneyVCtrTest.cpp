@@ -7,6 +7,7 @@
 #include "account/QuendalMoneyOneCell.h"
 #include "account/QuendalRecordLists.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshFooter.h"
 #include "platform/ui/TableView.h"
 #include "shell/ExplainWebVCtr.h"
 
@@ -114,6 +115,7 @@ TEST_F(QuendalMoneyVCtrTest, TheIncomeListPagesAndStartsOver) {
   ASSERT_TRUE(list);
   ASSERT_EQ(list->dataArray().size(), 10u);
   EXPECT_FALSE(list->emptyLabel());
+  EXPECT_FALSE(ui::RefreshFooter::footerOf(list->tableView())->isHidden()) << "rows have more below";
   pullUp(list->tableView());
   ASSERT_TRUE(waitForRequests("2008", 2));
   EXPECT_EQ(list->dataArray().size(), 13u);
@@ -128,11 +130,12 @@ TEST_F(QuendalMoneyVCtrTest, TheIncomeListPagesAndStartsOver) {
   EXPECT_EQ(list->dataArray().size(), 10u) << "page 1 replaces the rows";
 }
 
-TEST_F(QuendalMoneyVCtrTest, AnEmptyIncomeListSaysSoOnce) {
+TEST_F(QuendalMoneyVCtrTest, AnEmptyIncomeListSaysSoOnceAndOffersNoMore) {
   auto page = openPage("10087");
   auto list = incomeList(page);
   ASSERT_TRUE(list->emptyLabel());
   EXPECT_TRUE(driver().showsText("暂无记录"));
+  EXPECT_FALSE(driver().showsText("上拉可以加载更多")) << "no load-more strip without rows";
   pullDown(list->tableView());
   ASSERT_TRUE(waitForRequests("2008", 2));
   int labels = 0;

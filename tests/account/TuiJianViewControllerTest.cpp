@@ -161,13 +161,18 @@ TEST_F(TuiJianViewControllerTest, OneTimeOutAlertPerAppearance) {
   EXPECT_EQ(driver().alerts().size(), 1u);
 }
 
-TEST_F(TuiJianViewControllerTest, TheShareHandsTheLinkToTheSheetWithAndWithoutAMessagingApplication) {
+TEST_F(TuiJianViewControllerTest, TheShareHandsTheLinkOnAndSaysWhenItCannot) {
+  // What a tap on "微信" leads to: handed to WeChat, or the sheet closes and the alert says why; with
+  // neither application on the device the alert stands alone and no sheet opens.
   struct Case {
     const char* name;
     std::vector<std::string> installed;
+    bool sheet;
     bool handedOver;
   };
-  const Case cases[] = {{"WeChat installed", {"weixin"}, true}, {"no messaging application", {}, false}};
+  const Case cases[] = {{"WeChat installed", {"weixin"}, true, true},
+                        {"only QQ installed", {"mqq"}, true, false},
+                        {"no messaging application", {}, false, false}};
   logInAs("10086");
   ShareService::shared().registerApp(shareKeys());
   auto screen = openWithOffer();
@@ -175,20 +180,36 @@ TEST_F(TuiJianViewControllerTest, TheShareHandsTheLinkToTheSheetWithAndWithoutAM
     SCOPED_TRACE(c.name);
     ui::Application::shared().setInstalledApplicationSchemes(c.installed);
     const auto opened = ui::Application::shared().openedURLs().size();
+    const auto sharedBefore = ShareService::shared().sharedContents().size();
     screen->fengXiang();
-    ASSERT_TRUE(ShareService::shared().isSheetOpen());
-    const auto& content = ShareService::shared().sharedContents().back();
-    EXPECT_EQ(content.text, TuiJianViewController::kShareText);
-    EXPECT_EQ(content.images, std::vector<std::string>{"fenxianglogo.png"});
-    EXPECT_EQ(content.url, "https://www.example.com/register?ref=10086");
-    EXPECT_EQ(content.title, "青岚贷理财");
-    ASSERT_TRUE(driver().tap(services::ShareSheet::identifierOfTarget(SharePlatform::wechat)));
     driver().runUntilIdle();
-    EXPECT_FALSE(ShareService::shared().isSheetOpen());
+    EXPECT_EQ(ShareService::shared().isSheetOpen(), c.sheet);
+    if (c.sheet) {
+      EXPECT_TRUE(driver().alerts().empty()) << "nothing over the sheet";
+      ASSERT_EQ(ShareService::shared().sharedContents().size(), sharedBefore + 1);
+      const auto& content = ShareService::shared().sharedContents().back();
+      EXPECT_EQ(content.text, TuiJianViewController::kShareText);
+      EXPECT_EQ(content.images, std::vector<std::string>{"fenxianglogo.png"});
+      EXPECT_EQ(content.url, "https://www.example.com/register?ref=10086");
+      EXPECT_EQ(content.title, "青岚贷理财");
+      ASSERT_TRUE(driver().tap(services::ShareSheet::identifierOfTarget(SharePlatform::wechat)));
+      driver().runUntilIdle();
+      EXPECT_FALSE(ShareService::shared().isSheetOpen());
+    } else {
+      EXPECT_EQ(ShareService::shared().sharedContents().size(), sharedBefore);
+    }
     EXPECT_EQ(ui::Application::shared().openedURLs().size(), opened + (c.handedOver ? 1 : 0));
-    EXPECT_EQ(presentedStack()->topViewController(), screen) << "the outcome changes nothing on the page";
+    if (c.handedOver) {
+      EXPECT_TRUE(driver().alerts().empty());
+    } else {
+      ASSERT_EQ(driver().alerts().size(), 1u);
+      EXPECT_EQ(driver().alerts()[0].title, "无法分享");
+      EXPECT_EQ(driver().alerts()[0].message, "亲还没装可分享的应用哦~ 请安装QQ或微信！");
+      driver().tapAlertButton("退出");
+      driver().advance(1);
+    }
+    EXPECT_EQ(presentedStack()->topViewController(), screen);
   }
-  EXPECT_EQ(ShareService::shared().sharedContents().size(), 2u);
 }
 
 TEST_F(TuiJianViewControllerTest, NothingIsSharedWithoutALinkOfTheWeb) {

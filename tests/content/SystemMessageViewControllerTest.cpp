@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "content/MessageFixture.h"
 #include "content/SMDetailViewController.h"
 #include "platform/base/NotificationCenter.h"
@@ -199,6 +202,46 @@ TEST_F(SystemMessageViewControllerTest, AFailedDeleteLeavesTheNextPageAPage) {
   ASSERT_TRUE(waitForRequests("81", 2));
   EXPECT_EQ(box_->dataArrays().size(), 13u) << "the page was taken as a page";
   EXPECT_FALSE(box_->isEditing()) << "a page that came ends the edit mode";
+}
+
+TEST_F(SystemMessageViewControllerTest, AfterAConfirmedDeleteThePullUpMissesNoMessageThatMovedUp) {
+  // The server's list of `count` messages from 601 on, ten to a page, without the deleted ones.
+  const auto serverList = [](int count, const std::set<int>& deleted) {
+    std::vector<Json> pages(3, Json::array());
+    std::size_t position = 0;
+    for (int id = 601; id < 601 + count; ++id) {
+      if (deleted.contains(id)) continue;
+      pages[std::min<std::size_t>(position++ / 10, 2)].push_back(Json{
+          {"id", id}, {"title", "消息" + std::to_string(id)}, {"read_status", "已读"}, {"content", "内容"}});
+    }
+    Json cases = Json::array();
+    for (std::size_t page = 0; page < pages.size(); ++page)
+      cases.push_back({{"when", {{"id", "10086"}, {"currPage", std::to_string(page + 1)}}},
+                       {"answer", {{"error", 0}, {"page", {{"page", pages[page]}}}}}});
+    return Json{{"cases", cases}, {"default", {{"error", 0}, {"page", {{"page", Json::array()}}}}}};
+  };
+  server_->setFixture("81", serverList(13, {}));
+  open();
+  ASSERT_EQ(box_->dataArrays().size(), 10u);
+  enterEditMode();
+  tapRow(1);
+  tapRow(3);
+  ASSERT_TRUE(driver().tap("deleteBtn"));
+  ASSERT_TRUE(driver().tapAlertButton("确定"));
+  ASSERT_TRUE(batchAnswered());
+  ASSERT_EQ(asked("82", "ids").back(), "602,604");
+  server_->setFixture("81", serverList(13, {602, 604}));
+
+  pullUp(box_->listView());
+  ASSERT_TRUE(waitForRequests("81", 2));
+  pullUp(box_->listView());
+  ASSERT_TRUE(waitForRequests("81", 3));
+  std::vector<std::string> want;
+  for (int id = 601; id < 614; ++id)
+    if (id != 602 && id != 604) want.push_back("消息" + std::to_string(id));
+  EXPECT_EQ(titles(), want) << "every message once, in the server's order";
+  EXPECT_EQ(asked("81", "currPage"), (std::vector<std::string>{"1", "1", "2"}))
+      << "the page that held the first deleted message is asked again";
 }
 
 TEST_F(SystemMessageViewControllerTest, NothingChosenSendsNothing) {

@@ -13,6 +13,7 @@
 #include "invest/markDetailViewController.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/services/ShareService.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshHeader.h"
@@ -254,11 +255,11 @@ TEST_F(FinancialDetailViewControllerTest, ShareOffersTheProductAndSaysWhenNothin
   struct Case {
     const char* name;
     std::vector<std::string> installed;
-    bool alert;
+    bool sheet;
   };
-  const Case cases[] = {{"nothing installed", {}, true},
-                        {"QQ installed", {"mqq"}, false},
-                        {"WeChat installed", {"weixin"}, false}};
+  const Case cases[] = {{"nothing installed", {}, false},
+                        {"QQ installed", {"mqq"}, true},
+                        {"WeChat installed", {"weixin"}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     services::ShareService::shared().reset();
@@ -266,27 +267,56 @@ TEST_F(FinancialDetailViewControllerTest, ShareOffersTheProductAndSaysWhenNothin
     server_->setFixture("4004", product(Json::object()));
     present(17);
     tapShare();
-    if (c.alert) {
+    const auto& shared = services::ShareService::shared().sharedContents();
+    if (!c.sheet) {
+      // The alert alone: no sheet waits behind it.
       ASSERT_EQ(driver().alerts().size(), 1u);
       EXPECT_EQ(driver().alerts()[0].title, FinancialDetailViewController::kNoShareTitle);
       EXPECT_EQ(driver().alerts()[0].message, FinancialDetailViewController::kNoShareMessage);
       EXPECT_EQ(driver().alerts()[0].buttons, std::vector<std::string>{"退出"});
+      EXPECT_FALSE(services::ShareService::shared().isSheetOpen());
+      EXPECT_TRUE(shared.empty());
       driver().tapAlertButton("退出");
       driver().advance(1);
+    } else {
+      EXPECT_TRUE(driver().alerts().empty());
+      ASSERT_EQ(shared.size(), 1u);
+      EXPECT_TRUE(services::ShareService::shared().isSheetOpen());
+      EXPECT_EQ(shared[0].text.rfind("年化12.5的高收益的理财标，速速来抢！青岚贷理财", 0), 0u);
+      EXPECT_EQ(shared[0].url,
+                base::BuildSettings::current().apiBaseAddress + "/front/invest/invest?bidId=17");
+      EXPECT_EQ(shared[0].title, "青岚贷理财");
+      EXPECT_EQ(shared[0].images, std::vector<std::string>{"fenxianglogo.png"});
+      services::ShareService::shared().cancelShare();
+      EXPECT_TRUE(driver().alerts().empty()) << "a cancelled share says nothing";
     }
     EXPECT_TRUE(driver().alerts().empty());
-    // The sheet opens either way.
-    const auto& shared = services::ShareService::shared().sharedContents();
-    ASSERT_EQ(shared.size(), 1u);
-    EXPECT_TRUE(services::ShareService::shared().isSheetOpen());
-    EXPECT_EQ(shared[0].text.rfind("年化12.5的高收益的理财标，速速来抢！青岚贷理财", 0), 0u);
-    EXPECT_EQ(shared[0].url, base::BuildSettings::current().apiBaseAddress + "/front/invest/invest?bidId=17");
-    EXPECT_EQ(shared[0].title, "青岚贷理财");
-    EXPECT_EQ(shared[0].images, std::vector<std::string>{"fenxianglogo.png"});
-    services::ShareService::shared().cancelShare();
     root_->dismissViewController(false);
     driver().advance(1);
   }
+}
+
+TEST_F(FinancialDetailViewControllerTest, AShareTheChosenApplicationCannotTakeIsSaidOnceTheSheetHasClosed) {
+  // The service is shared by the whole program: the registration goes with the test.
+  struct Registered {
+    Registered() {
+      services::ShareService::shared().registerApp(
+          {"0a1b2c3d4e5f", "wx0123456789abcdef", "secret", "1000000001", "qqkey"});
+    }
+    ~Registered() { services::ShareService::shared().reset(); }
+  } registered;
+  ui::Application::shared().setInstalledApplicationSchemes({"mqq"});
+  server_->setFixture("4004", product(Json::object()));
+  present(17);
+  tapShare();
+  ASSERT_TRUE(services::ShareService::shared().isSheetOpen());
+  EXPECT_TRUE(driver().alerts().empty());
+  ASSERT_TRUE(driver().tap(services::ShareSheet::identifierOfTarget(services::SharePlatform::wechat)));
+  driver().runUntilIdle();
+  EXPECT_FALSE(services::ShareService::shared().isSheetOpen());
+  EXPECT_FALSE(services::ShareService::shared().sheet());
+  ASSERT_EQ(driver().alerts().size(), 1u);
+  EXPECT_EQ(driver().alerts()[0].title, FinancialDetailViewController::kNoShareTitle);
 }
 
 TEST_F(FinancialDetailViewControllerTest, RefusedFirstAnswerLeavesTheViewEmpty) {

@@ -87,6 +87,22 @@ void PagedList::footerRereshing() {
   load(currPage_ + 1);
 }
 
+void PagedList::startOver() {
+  forgetPages();
+  // The header's own action asks for page 1; a header already spinning for the old records is not
+  // started twice, the load is asked afresh instead.
+  auto header = header_.lock();
+  if (header && !header->isRefreshing()) {
+    header->beginRefreshing();
+  } else {
+    headerRereshing();
+  }
+}
+
+void PagedList::askAgainFrom(long page) {
+  if (page >= 1 && page <= currPage_) currPage_ = page - 1;
+}
+
 void PagedList::cancel() {
   if (!ticket_) return;
   if (ticket_->client()) ticket_->client()->cancel();

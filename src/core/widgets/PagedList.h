@@ -63,6 +63,12 @@ class PagedList : public std::enable_shared_from_this<PagedList> {
   // Forgets the pages taken, for a list that now stands for other records: until its page 1 has been
   // taken, even a pull-up asks for page 1, so none of the new records' pages is skipped.
   void forgetPages() { currPage_ = 0; }
+  // The list now stands for other records (another kind, another filter): forgets the pages taken and
+  // loads page 1 through the header, dropping a load of the old records still in flight.
+  void startOver();
+  // Rows were removed on the server from `page` on, so its later rows moved up: the next pull-up asks
+  // for `page` again instead of skipping what moved onto the pages already taken.
+  void askAgainFrom(long page);
 
   // The last page taken (0 before the first).
   long currPage() const { return currPage_; }

@@ -2,7 +2,24 @@
 
 #include <algorithm>
 
+#include "platform/ui/TableView.h"
+
 namespace ui {
+
+namespace {
+
+bool hasRows(ScrollView& scrollView) {
+  if (scrollView.contentSize().height <= 0) return false;
+  // A table has sized its content only once it has loaded its rows, so counting them asks its data
+  // source nothing new; its header (a "暂无记录" strip, say) is no row.
+  auto* table = dynamic_cast<TableView*>(&scrollView);
+  if (!table) return true;
+  for (int section = 0; section < table->numberOfSections(); ++section)
+    if (table->numberOfRowsInSection(section) > 0) return true;
+  return false;
+}
+
+}  // namespace
 
 std::shared_ptr<RefreshFooter> RefreshFooter::addToScrollView(const std::shared_ptr<ScrollView>& scrollView,
                                                               std::function<void()> action) {
@@ -53,6 +70,9 @@ void RefreshFooter::place(ScrollView& scrollView) {
       scrollView.bounds().height() - scrollView.contentInset().top -
       (isRefreshing() ? scrollView.contentInset().bottom - kHeight : scrollView.contentInset().bottom);
   setFrame(Rect(0, std::max(scrollView.contentSize().height, visible), scrollView.bounds().width(), kHeight));
+  // Loading more belongs under rows: over an empty or failed list the strip would float in the blank
+  // page, so it shows (and takes a pull) only while there are rows, or while it is loading.
+  setHidden(!isRefreshing() && !hasRows(scrollView));
 }
 
 }  // namespace ui

@@ -64,6 +64,7 @@ void RefreshView::beginRefreshing() {
   ++refreshCount_;
   if (auto scroll = scrollView_.lock()) {
     growInset(*scroll, kHeight);
+    place(*scroll);
     revealInScrollView(*scroll);
   }
   if (action_) {
@@ -83,6 +84,7 @@ void RefreshView::endRefreshing() {
     Point offset = scroll->contentOffset();
     Point settled{std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y)};
     if (settled != offset) scroll->setContentOffset(settled);
+    place(*scroll);
   }
 }
 

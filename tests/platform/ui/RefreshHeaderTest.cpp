@@ -4,6 +4,8 @@
 
 #include "ControllerTestSupport.h"
 #include "platform/ui/RefreshFooter.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 
 namespace ui::testing {
 namespace {
@@ -109,6 +111,57 @@ TEST_F(RefreshTest, FooterOfAShortListSitsUnderTheVisibleArea) {
   EXPECT_EQ(footer->frame().y(), 400);
   list_->simulateSwipe(Point{0, -200});
   EXPECT_EQ(footerActions_, 1);
+}
+
+// A list of `rows` rows under a placeholder header of 40 points, as an empty record list shows it.
+class CountedRows : public TableViewDataSource {
+ public:
+  int rows = 0;
+  int tableViewNumberOfRowsInSection(const std::shared_ptr<TableView>&, int) override { return rows; }
+  std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(const std::shared_ptr<TableView>&,
+                                                                const IndexPath&) override {
+    return std::make_shared<TableViewCell>(TableViewCellStyle::defaultStyle, "");
+  }
+};
+
+TEST_F(RefreshTest, TheFooterShowsAndTakesPullsOnlyUnderRows) {
+  auto source = std::make_shared<CountedRows>();
+  auto table = TableView::create(Rect(0, 0, 320, 400));
+  table->setDataSource(source);
+  table->setTableHeaderView(View::create(Rect(0, 0, 320, 40)));
+  list_->addSubview(table);
+  auto footer = RefreshFooter::addToScrollView(table, [this] { ++footerActions_; });
+  table->reloadData();
+  EXPECT_TRUE(footer->isHidden()) << "nothing to load more of";
+  table->simulateSwipe(Point{0, -300});
+  EXPECT_EQ(footerActions_, 0);
+
+  source->rows = 3;
+  table->reloadData();
+  EXPECT_FALSE(footer->isHidden());
+  table->simulateSwipe(Point{0, -300});
+  EXPECT_EQ(footerActions_, 1);
+  // The rows go while it loads: it stays until the load ends, then leaves the blank list.
+  source->rows = 0;
+  table->reloadData();
+  EXPECT_FALSE(footer->isHidden());
+  footer->endRefreshing();
+  EXPECT_TRUE(footer->isHidden());
+
+  // Loading begun in code shows it all the same.
+  footer->beginRefreshing();
+  EXPECT_FALSE(footer->isHidden());
+  EXPECT_EQ(footerActions_, 2);
+}
+
+TEST_F(RefreshTest, TheFooterOfAnEmptyScrollViewStaysHidden) {
+  list_->setContentSize(Size{320, 0});
+  auto footer = RefreshFooter::addToScrollView(list_, [this] { ++footerActions_; });
+  EXPECT_TRUE(footer->isHidden());
+  list_->simulateSwipe(Point{0, -200});
+  EXPECT_EQ(footerActions_, 0);
+  list_->setContentSize(Size{320, 100});
+  EXPECT_FALSE(footer->isHidden());
 }
 
 }  // namespace
