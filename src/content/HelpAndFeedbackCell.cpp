@@ -39,6 +39,8 @@ void HelpAndFeedbackCell::setCategory(const HelpAndFeedbackModel& category, int 
   colorView_->setImage(ui::Image::named(kBarImages[look]));
   iconImg_->setImage(ui::Image::named(kIconImages[look]));
   iconName_->setText(category.typeName);
+  // The category's name is a label inside the button; screen readers read the button by it.
+  mainBtn_->setAccessibilityLabel(category.typeName);
   mainBtn_->setTag(-(section + 1));
   // A category with fewer topics shows what it has; the spare buttons go.
   for (int i = 0; i < kTopicCount; ++i) {

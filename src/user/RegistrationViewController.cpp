@@ -158,6 +158,8 @@ void RegistrationViewController::initContent() {
 
   refereeToggle_ = BtnTextImage::create(ui::Rect(0, 0, 80, 14));
   refereeToggle_->setTextName(kRefereePlaceholder);
+  // Its text is a label inside it; screen readers read the button by this.
+  refereeToggle_->setAccessibilityLabel(kRefereePlaceholder);
   refereeToggle_->iconImg()->setImage(ui::Image::named("Double-Arrow"));
   refereeToggle_->setCenter({ui::Screen::main().bounds().width() / 2, getBackbutton_->frame().maxY() + 22});
   isOpen_ = true;

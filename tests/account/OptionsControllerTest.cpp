@@ -46,7 +46,10 @@ class OptionsControllerTest : public support::UserScreenFixture {
     defaults().setBankAccount(true);
     defaults().setAuditmaticStatu(true);
     holdValidToken();
+    deadline_ = defaults().isloginTimeoutTime();
   }
+  // The session deadline the login set.
+  double deadline_ = 0;
   void expectSessionEnded() {
     EXPECT_FALSE(ZHttpService::instance().isLoginStatus());
     EXPECT_EQ(defaults().getDefaultUserId().value_or("<none>"), "");
@@ -60,7 +63,7 @@ class OptionsControllerTest : public support::UserScreenFixture {
     EXPECT_EQ(UserInfoHolder::userInfo()->isLogin(), "");
     // What a logout keeps.
     EXPECT_EQ(defaults().getDefaultAccount().value_or(""), "13800000000");
-    EXPECT_DOUBLE_EQ(defaults().isloginTimeoutTime(), clock().now() + 3600);
+    EXPECT_DOUBLE_EQ(defaults().isloginTimeoutTime(), deadline_);
     EXPECT_EQ(defaults().getDefaultUserAccound().value_or(""), "12580.50");
     EXPECT_EQ(store::CredentialStore::standard().get("access_token").value_or(""), "T0");
   }

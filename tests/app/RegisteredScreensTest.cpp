@@ -199,7 +199,8 @@ TEST_F(RegisteredScreensTest, EveryBackArrowIsReturnAndEveryPictureButtonCarries
     for (const auto& button : buttons) {
       if (!driver().isVisible(*button) || !showsOnlyAPicture(*button)) continue;
       EXPECT_TRUE(isChinese(button->accessibilityLabel()))
-          << "a picture-only button is read out as \"" << button->accessibilityLabel() << "\"";
+          << "a picture-only button at " << button->convertRectToView(button->bounds(), nullptr)
+          << " is read out as \"" << button->accessibilityLabel() << "\"";
     }
     root->dismissViewController(false);
     ui::AlertView::dismissAllForReset();

@@ -317,11 +317,12 @@ void RunLoop::setForeignPoll(ForeignPoll poll) {
 
 bool RunLoop::runOnce(double maxWait) {
   impl_->thread.store(std::this_thread::get_id());
-  bool ran = impl_->drainPosted();
-  ran = impl_->fireDueTimers() || ran;
-  if (ran) impl_->endOfTurn();
+  bool ranEarly = impl_->drainPosted();
+  ranEarly = impl_->fireDueTimers() || ranEarly;
+  if (ranEarly) impl_->endOfTurn();
+  bool ran = false;
 
-  double wait = (ran || impl_->hasPosted()) ? 0 : std::max(0.0, maxWait);
+  double wait = (ranEarly || impl_->hasPosted()) ? 0 : std::max(0.0, maxWait);
   if (!Clock::current().isManual()) {
     double next = nextTimerDelay();
     if (next >= 0) wait = std::min(wait, next);
@@ -375,8 +376,9 @@ bool RunLoop::runOnce(double maxWait) {
   }
   ran = impl_->drainPosted() || ran;
   ran = impl_->fireDueTimers() || ran;
+  // Work that came while waiting ends its own turn.
   if (ran) impl_->endOfTurn();
-  return ran;
+  return ran || ranEarly;
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeout) {

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "server-standin/Server.h"
+#include "support/ChildProcess.h"
+#include "support/StandinSettings.h"
+
+namespace {
+
+// The money pages walked through the real web engine: the program runs a script with
+// `--web-engine webkit` against an in-process server whose partner pages are real forms.
+class WebPagesProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef QINGLAN_HAS_WINDOW
+    GTEST_SKIP() << "the window program is not built (QINGLAN_BUILD_WINDOW=OFF)";
+#endif
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set): run the web engine's tests under xvfb-run";
+    folder_ = std::filesystem::temp_directory_path() /
+              ("qinglan-pages-" + std::to_string(std::random_device{}()) + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+    ASSERT_TRUE(server_.start());
+    support::writeStandinSettings(folder_ / "settings.json", server_.baseAddress());
+  }
+
+  void TearDown() override {
+    server_.stop();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+  struct Run {
+    int code;
+    std::string output;
+  };
+  // The first launch (the guide) is passed headless; the script runs on the next one.
+  Run play(const std::string& script) {
+    std::ofstream(folder_ / "first.txt") << "wait 0\n";
+    std::ofstream(folder_ / "script.txt") << script;
+    const std::vector<std::string> base = {QINGLAN_PROGRAM, "--settings", (folder_ / "settings.json").string(),
+                                           "--data-dir", (folder_ / "data").string()};
+    auto first = base;
+    first.insert(first.end(), {"--script", (folder_ / "first.txt").string()});
+    support::ChildProcess guide(first);
+    guide.output(60);
+    EXPECT_EQ(guide.waitForExit(30), 0);
+    auto args = base;
+    args.insert(args.end(), {"--web-engine", "webkit", "--script", (folder_ / "script.txt").string(), "--shots",
+                             (folder_ / "shots").string()});
+    support::ChildProcess program(args);
+    std::string output = program.output(170);
+    return {program.waitForExit(30), output};
+  }
+
+  int requestsFor(const std::string& opt) const {
+    int count = 0;
+    for (const auto& r : server_.requests()) count += r.opt == opt;
+    return count;
+  }
+
+  // From the featured product to its bidding screen, logged in as the sample investor.
+  static constexpr const char* kToBidding =
+      "expect 青岚季盈 QL-1021\n"
+      "tap 青岚季盈 QL-1021\n"
+      "expect 立即投资\n"
+      "wait 1.2\n"
+      "tap 立即投资\n"
+      "expect 同意协议并登录\n"
+      "tap 手机号\n"
+      "type 13800000000\n"
+      "tap 密码\n"
+      "type qinglan123\n"
+      "tap 同意协议并登录\n"
+      "wait 3\n"
+      "tap 立即投资\n"
+      "expect 个人可用余额:12580.50\n";
+
+  std::filesystem::path folder_;
+  standin::Server server_;
+};
+
+TEST_F(WebPagesProgramTest, ARechargeOfSixtyOnThePartnersPageEndsInSuccessAndTheBalanceIsAskedAgain) {
+  const int balanceAsked = requestsFor("4005");
+  auto run = play(std::string(kToBidding) +
+                  "tap 充值\n"
+                  "expect 个人可用金额:12580.50元\n"
+                  "tap 请输入金额(不低于50元)\n"
+                  "type 60\n"
+                  "tap 确认\n"
+                  "expect 确认充值\n"
+                  "expect 60 元\n"
+                  "shot recharge-page\n"
+                  "web-type bank 工商银行\n"
+                  "web-tap 确认充值\n"
+                  "expect 充值成功\n"
+                  "wait 2\n"
+                  "expect 个人可用余额:12580.50\n");
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "shots" / "recharge-page.png"));
+  EXPECT_GT(requestsFor("4005"), balanceAsked + 1) << "the bidding screen asked for the balance again";
+}
+
+TEST_F(WebPagesProgramTest, ABidWithAWrongPaymentPasswordEndsOnTheFailureResult) {
+  auto run = play(std::string(kToBidding) +
+                  "tap 起投金额100.00元\n"
+                  "type 1000\n"
+                  "tap 立即投资\n"
+                  "expect 确认投标\n"
+                  "web-type payPassword 111111\n"
+                  "web-tap 确认投标\n"
+                  "expect 支付密码错误\n");
+  EXPECT_EQ(run.code, 0) << run.output;
+}
+
+}  // namespace
