@@ -161,11 +161,7 @@ TEST_F(WindowProgramTest, APersonLogsInByKeyboardWritesChineseFeedbackAndUsesThe
   typeKeys("qinglan123");
   ASSERT_TRUE(expectOnScreen("13800000000"));
   click("同意协议并登录");
-  // FIXME: the tab shows the user only once it is shown again after a login from it (the program's
-  // order of appearance differs from the tab's own tests); the tab is left and shown again here.
-  ASSERT_TRUE(expectOnScreen("请登录"));
-  click("精选");
-  click("我");
+  // The tab that asked for the login shows the user at once.
   ASSERT_TRUE(expectOnScreen("青岚用户8866"));
 
   // Text an input method commits arrives whole in the feedback form.

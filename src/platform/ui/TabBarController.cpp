@@ -126,12 +126,14 @@ void TabBarController::setSelectedIndex(int index) {
   auto previous = selectedViewController();
   auto now = tabs_[static_cast<std::size_t>(index)];
   const bool visible = isViewLoaded() && isVisibleState();
+  // The new tab is the selected one while it appears, as on the platform: a screen it presents from its
+  // appearance then covers the new tab, which hears that it disappears and appears again afterwards.
+  selected_ = index;
   if (visible) {
     now->loadViewsForAppearance();
     if (previous) previous->beginAppearanceTransition(false, false);
     now->beginAppearanceTransition(true, false);
   }
-  selected_ = index;
   tabBar_->setSelectedIndex(index);
   showSelected(previous);
   if (visible) {

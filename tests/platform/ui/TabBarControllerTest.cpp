@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ControllerTestSupport.h"
 #include "platform/ui/TouchDispatch.h"
 
@@ -68,6 +70,42 @@ TEST_F(TabBarControllerTest, SwitchingTabsTellsOldAndNewInThePlatformsOrder) {
   tabs_->setSelectedIndex(1);
   EXPECT_EQ(take(), (Log{"Invest.didLoad", "Home.willDisappear", "Invest.willAppear", "Home.didDisappear",
                          "Invest.didAppear"}));
+}
+
+// Presents a login from its appearance while nobody is logged in, as the account tab does.
+class GatedTab : public RecordingController {
+ public:
+  using RecordingController::RecordingController;
+  void viewWillAppear(bool animated) override {
+    RecordingController::viewWillAppear(animated);
+    if (loggedIn) return;
+    login = std::make_shared<ViewController>();
+    presentViewController(login, false);
+  }
+  bool loggedIn = false;
+  std::shared_ptr<ViewController> login;
+};
+
+TEST_F(TabBarControllerTest, ATabThatPresentsAScreenAsItAppearsAppearsAgainWhenTheScreenGoes) {
+  auto gated = ViewController::make<GatedTab>("Gated", log_);
+  gated->loggedIn = true;
+  auto tabs = std::make_shared<TabBarController>();
+  tabs->setViewControllers({ViewController::make<RecordingController>("Home", log_), gated});
+  window_->setRootViewController(tabs);
+  advance(1);
+  gated->loggedIn = false;
+  take();
+  tabs->setSelectedIndex(1);
+  advance(1);
+  ASSERT_TRUE(gated->login);
+  EXPECT_EQ(tabs->presentedViewController(), gated->login);
+  take();
+  gated->loggedIn = true;
+  gated->login->dismissViewController(false);
+  advance(1);
+  const Log heard = take();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "Gated.willAppear"), heard.end())
+      << "the tab that asked for the login hears it is on screen again";
 }
 
 TEST_F(TabBarControllerTest, IndexOutsideTheTabsDoesNothing) {
