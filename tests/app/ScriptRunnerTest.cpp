@@ -23,6 +23,7 @@
 #include "shell/GuideViewController.h"
 #include "shell/RootTabBarViewController.h"
 #include "shell/ShellRouting.h"
+#include "core/session/UserInfo.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -192,10 +193,11 @@ TEST_F(ScriptRunnerTest, PicksAPhotoInThePickerOnScreenAndChoosesAShareTarget) {
 
 // The pick lists open on a layer over the whole window; a row is tapped where it is drawn.
 TEST_F(ScriptRunnerTest, TapPicksTheRowOfAListOnALayerOverTheWindow) {
-  // FIXME: in this fixture the personal page shows no answer of "1003" (its fields stay empty), so the
-  // pick lists never fill; the page's own tests get it. Skipped until this world answers it too.
-  GTEST_SKIP() << "the personal page's answer does not come in this fixture";
   logIn("10086");
+  // The personal page asks for the record of the user the session holds.
+  auto record = std::make_shared<UserInfo>();
+  record->setUserId("10086");
+  UserInfoHolder::setUserInfo(record);
   AppDefaultUtil::sharedInstance().setBankAccount(true);
   ASSERT_EQ(play("expect 精选\nshortcut 2\nwait 1\nexpect 林青岚"), ScriptRunner::kSuccess) << out_.str();
   auto presented = std::dynamic_pointer_cast<ui::NavigationController>(tabFrame()->presentedViewController());
