@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "platform/base/BuildSettings.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Log.h"
 #include "platform/base/Text.h"
@@ -185,7 +186,7 @@ Server::Options::Options() {
   fieldKey = defaults.fieldKey;
   partnerId = defaults.partnerId;
   appKey = defaults.appKey;
-  fixturesDir = std::string(QINGLAN_RESOURCES_DIR) + "/standin";
+  fixturesDir = (base::Bundle::defaultResourceDirectory() / "standin").string();
 }
 
 struct Server::Impl {

@@ -15,7 +15,7 @@ namespace {
 class WithdrawMoneyVCtrTest : public account_test::MoneyFixture {
  protected:
   void TearDown() override {
-    base::Bundle::mainBundle().setResourceDirectory(QINGLAN_RESOURCES_DIR);
+    base::Bundle::mainBundle().setResourceDirectory(base::Bundle::defaultResourceDirectory());
     account_test::MoneyFixture::TearDown();
   }
 

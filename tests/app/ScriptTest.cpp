@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Bundle.h"
+
 namespace {
 
 using Kind = ScriptCommand::Kind;
@@ -136,7 +138,8 @@ TEST(Script, QuotedTextsKeepTheirBlanksAndReturnAndPullTakeNoArgument) {
 // and no two pictures share a name, so none overwrites another and they sort in the order walked.
 TEST(Script, TheToursScriptsReadAndTheirPicturesAreNumberedInOrderWithUniqueNames) {
   std::vector<std::filesystem::path> scripts;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(QINGLAN_RESOURCES_DIR) + "/tour"))
+  for (const auto& entry :
+       std::filesystem::directory_iterator(base::Bundle::defaultResourceDirectory() / "tour"))
     if (entry.path().extension() == ".txt") scripts.push_back(entry.path());
   std::sort(scripts.begin(), scripts.end());
   ASSERT_FALSE(scripts.empty());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Json.h"
 #include "platform/testing/ImageCompare.h"
@@ -47,7 +48,7 @@ class MarketFixture : public ShellFixture {
 
   // The server's own sample answer for a code, as the README's tour shows it.
   static Json sampleAnswer(const std::string& opt) {
-    std::ifstream file(std::string(QINGLAN_RESOURCES_DIR) + "/standin/" + opt + ".json");
+    std::ifstream file(base::Bundle::defaultResourceDirectory() / "standin" / (opt + ".json"));
     return Json::parse(file);
   }
 

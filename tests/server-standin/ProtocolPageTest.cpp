@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Bundle.h"
 #include "platform/base/Json.h"
 #include "server-standin/Server.h"
 
@@ -111,7 +112,7 @@ TEST_F(ProtocolPage, NamesTheAddressesTheStandinServes) {
 // Every sample file has its row; a row's parameters cover what the samples choose by, and every answer
 // key it lists comes in some sample answer.
 TEST_F(ProtocolPage, TableAgreesWithTheSampleAnswers) {
-  const std::filesystem::path fixtures = std::filesystem::path(QINGLAN_RESOURCES_DIR) / "standin";
+  const std::filesystem::path fixtures = base::Bundle::defaultResourceDirectory() / "standin";
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(fixtures)) {
     if (entry.path().extension() != ".json") continue;

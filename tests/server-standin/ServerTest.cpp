@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/base/BuildSettings.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Text.h"
 #include "server-standin/StandinTestClient.h"
 
@@ -110,7 +111,7 @@ TEST(ServerOptions, DefaultsAreTheStandinSettingsAndFixtures) {
   EXPECT_EQ(options.signingKey, defaults.signingKey);
   EXPECT_EQ(options.partnerId, defaults.partnerId);
   EXPECT_EQ(options.appKey, defaults.appKey);
-  EXPECT_EQ(options.fixturesDir, std::string(QINGLAN_RESOURCES_DIR) + "/standin");
+  EXPECT_EQ(options.fixturesDir, (base::Bundle::defaultResourceDirectory() / "standin").string());
   EXPECT_EQ(options.zoneOffsetSeconds, 8 * 3600);
 }
 

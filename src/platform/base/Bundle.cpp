@@ -37,7 +37,12 @@ Bundle& Bundle::mainBundle() {
   return bundle;
 }
 
-Bundle::Bundle() : directory_(QINGLAN_RESOURCES_DIR) {}
+const std::filesystem::path& Bundle::defaultResourceDirectory() {
+  static const std::filesystem::path directory(QINGLAN_RESOURCES_DIR);
+  return directory;
+}
+
+Bundle::Bundle() : directory_(defaultResourceDirectory()) {}
 
 void Bundle::setResourceDirectory(std::filesystem::path directory) {
   directory_ = std::move(directory);

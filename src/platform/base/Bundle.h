@@ -23,8 +23,10 @@ class Bundle {
   static constexpr const char* kDefaultTable = "Localizable";
 
   static Bundle& mainBundle();
+  // The resources folder of the checkout the program was built from (fonts, pictures, tables).
+  static const std::filesystem::path& defaultResourceDirectory();
 
-  // The resources folder; QINGLAN_RESOURCES_DIR by default. Changing it forgets the loaded tables.
+  // The resources folder; defaultResourceDirectory() by default. Changing it forgets the loaded tables.
   void setResourceDirectory(std::filesystem::path directory);
   const std::filesystem::path& resourceDirectory() const { return directory_; }
 

@@ -2,6 +2,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
+#include "platform/base/Bundle.h"
 #include "platform/base/value.h"
 #include "platform/ui/JpegDecoder.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 struct Registry {
   std::mutex mutex;
-  std::string directory = std::string(QINGLAN_RESOURCES_DIR) + "/images";
+  std::string directory = (base::Bundle::defaultResourceDirectory() / "images").string();
   std::map<std::string, std::shared_ptr<Image>> cache;
 };
 

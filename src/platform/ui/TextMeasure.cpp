@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
 #include "platform/base/value.h"
 
@@ -18,7 +19,7 @@ void GObjectUnref::operator()(void* object) const {
 }
 
 std::string TextMeasure::fontConfigPath() {
-  return std::string(QINGLAN_RESOURCES_DIR) + "/fonts/fonts.conf";
+  return (base::Bundle::defaultResourceDirectory() / "fonts" / "fonts.conf").string();
 }
 
 PangoFontMap* TextMeasure::fontMap() {

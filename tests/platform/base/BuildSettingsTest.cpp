@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Bundle.h"
 #include "platform/base/Json.h"
 
 namespace base {
@@ -255,7 +256,7 @@ TEST_F(BuildSettingsTest, PlainHttpOnlyForLoopbackAndNoTrailingSlash) {
 }
 
 TEST_F(BuildSettingsTest, StandinFileHoldsTheCompiledInValues) {
-  auto r = BuildSettings::load(QINGLAN_RESOURCES_DIR "/settings/standin.json");
+  auto r = BuildSettings::load((Bundle::defaultResourceDirectory() / "settings" / "standin.json").string());
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(*r.settings, BuildSettings::standinDefaults());
   EXPECT_EQ(r.settings->apiBaseAddress, "http://127.0.0.1:8808");

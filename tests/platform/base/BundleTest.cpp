@@ -24,7 +24,7 @@ class BundleTest : public ::testing::Test {
     bundle().setResourceDirectory(dir_);
   }
   void TearDown() override {
-    bundle().setResourceDirectory(QINGLAN_RESOURCES_DIR);
+    bundle().setResourceDirectory(Bundle::defaultResourceDirectory());
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
