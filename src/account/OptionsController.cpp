@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/MessageHUD.h"
+#include "platform/ui/URLCache.h"
 #include "platform/ui/URLRequest.h"
 #include "shell/ShellRouting.h"
 
@@ -142,6 +143,8 @@ void OptionsController::clearCache(const std::filesystem::path& path) {
   // Only the caches folder is ever emptied: the stores and the album live elsewhere.
   if (path.empty() || path != store::CachesFolder::path()) return;
   net::clearCachesFolderAndImageDisk();
+  // The pages' cache too: the web engine keeps its own under the caches folder.
+  ui::URLCache::shared().removeAllCachedResponses();
 }
 
 void OptionsController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) {

@@ -12,6 +12,7 @@
 #include "platform/store/CachesFolder.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/URLCache.h"
 #include "user/UserScreenFixture.h"
 
 namespace {
@@ -105,6 +106,11 @@ TEST_F(OptionsControllerTest, ClearingEmptiesOnlyTheCachesFolder) {
   const auto before = dataEntries();
   ASSERT_TRUE(before.count(store::CachesFolder::kFolderName));
   ASSERT_GT(before.size(), 1u) << "the stores live beside the caches folder";
+  ui::URLCache::shared().storeResponseForRequest(
+      200, {{"cache-control", "max-age=60"}}, "<p>page</p>",
+      ui::URLRequest(*ui::URL::URLWithString("http://127.0.0.1/p")));
+  int enginesEmptied = 0;
+  ui::URLCache::shared().setEngineCacheClearer([&] { ++enginesEmptied; });
 
   auto page = present(OptionsController::create());
   ASSERT_TRUE(driver().tap("清除缓存"));
@@ -112,6 +118,9 @@ TEST_F(OptionsControllerTest, ClearingEmptiesOnlyTheCachesFolder) {
   driver().runUntilIdle();
   EXPECT_TRUE(fs::is_directory(caches));
   EXPECT_TRUE(fs::is_empty(caches));
+  EXPECT_EQ(ui::URLCache::shared().count(), 0u) << "the pages' cache goes too";
+  EXPECT_EQ(enginesEmptied, 1) << "and the web engine's own";
+  ui::URLCache::shared().setEngineCacheClearer({});
   EXPECT_EQ(dataEntries(), before);
   EXPECT_EQ(defaults().getDefaultUserNoPassword().value_or(""), "qinglan123") << "the stores are untouched";
   EXPECT_EQ(defaults().getDefaultAccount().value_or(""), "13800000000");

@@ -22,7 +22,8 @@ class WebPagesProgramTest : public ::testing::Test {
     GTEST_SKIP() << "the window program is not built (QINGLAN_BUILD_WINDOW=OFF)";
 #endif
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set): run the web engine's tests under xvfb-run";
+    if (!display || !*display)
+      GTEST_SKIP() << "no display (DISPLAY is not set): run the web engine's tests under xvfb-run";
     folder_ = std::filesystem::temp_directory_path() /
               ("qinglan-pages-" + std::to_string(std::random_device{}()) + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
@@ -44,16 +45,17 @@ class WebPagesProgramTest : public ::testing::Test {
   Run play(const std::string& script) {
     std::ofstream(folder_ / "first.txt") << "wait 0\n";
     std::ofstream(folder_ / "script.txt") << script;
-    const std::vector<std::string> base = {QINGLAN_PROGRAM, "--settings", (folder_ / "settings.json").string(),
-                                           "--data-dir", (folder_ / "data").string()};
+    const std::vector<std::string> base = {QINGLAN_PROGRAM, "--settings",
+                                           (folder_ / "settings.json").string(), "--data-dir",
+                                           (folder_ / "data").string()};
     auto first = base;
     first.insert(first.end(), {"--script", (folder_ / "first.txt").string()});
     support::ChildProcess guide(first);
     guide.output(60);
     EXPECT_EQ(guide.waitForExit(30), 0);
     auto args = base;
-    args.insert(args.end(), {"--web-engine", "webkit", "--script", (folder_ / "script.txt").string(), "--shots",
-                             (folder_ / "shots").string()});
+    args.insert(args.end(), {"--web-engine", "webkit", "--script", (folder_ / "script.txt").string(),
+                             "--shots", (folder_ / "shots").string()});
     support::ChildProcess program(args);
     std::string output = program.output(170);
     return {program.waitForExit(30), output};
@@ -117,6 +119,100 @@ TEST_F(WebPagesProgramTest, ABidWithAWrongPaymentPasswordEndsOnTheFailureResult)
                   "web-tap 确认投标\n"
                   "expect 支付密码错误\n");
   EXPECT_EQ(run.code, 0) << run.output;
+}
+
+TEST_F(WebPagesProgramTest, AnInvestorWithoutAnEscrowAccountOpensOneOnThePartnersForm) {
+  auto run = play(
+      "expect 青岚季盈 QL-1021\n"
+      "tap 我\n"
+      "expect 同意协议并登录\n"
+      "tap 手机号\n"
+      "type 13900000001\n"
+      "tap 密码\n"
+      "type qinglan123\n"
+      "tap 同意协议并登录\n"
+      "wait 3\n"
+      "expect 新用户0001\n"
+      "tap 充值\n"
+      "expect 您暂未开通托管账户\n"
+      "tap 去开通\n"
+      "expect 确认开通\n"
+      "web-type name 林青岚\n"
+      "web-type idNumber 11010519491231002X\n"
+      "web-type phone 13900000001\n"
+      "web-type card 6222021001008866\n"
+      "web-tap 确认开通\n"
+      "expect 开户成功\n");
+  ASSERT_EQ(run.code, 0) << run.output;
+  int posted = 0;
+  for (const auto& r : server_.requests()) {
+    if (r.method != "POST" || r.path != "/front/account/createAcct") continue;
+    ++posted;
+    EXPECT_EQ(r.formFields.at("name"), "林青岚");
+    EXPECT_EQ(r.formFields.at("idNumber"), "11010519491231002X");
+    EXPECT_EQ(r.formFields.at("card"), "6222021001008866");
+  }
+  EXPECT_EQ(posted, 1) << "the form was sent once, by the page itself";
+}
+
+// Files the engine keeps in its disk cache under the caches folder.
+int engineCacheRecords(const std::filesystem::path& cache) {
+  int records = 0;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(cache, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file() && it->path().string().find("/Records/") != std::string::npos) ++records;
+  }
+  return records;
+}
+
+// Polls `done` every tenth of a second for up to `seconds`.
+template <class Done>
+bool pollUntil(Done done, double seconds) {
+  for (int round = 0; round < static_cast<int>(seconds * 10); ++round) {
+    if (done()) return true;
+    usleep(100'000);
+  }
+  return done();
+}
+
+TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmptiesTheEnginesCache) {
+  auto guide = play("wait 0\n");
+  ASSERT_EQ(guide.code, 0) << guide.output;
+  // In the window, one command at a time, so the engine's cache can be watched between them.
+  support::ChildProcess program(
+      {QINGLAN_PROGRAM, "--window", "--control", "--scale", "1", "--web-engine", "webkit", "--settings",
+       (folder_ / "settings.json").string(), "--data-dir", (folder_ / "data").string()},
+      true);
+  ASSERT_TRUE(program.started() && program.waitForText("qinglan: running until stopped", 60))
+      << program.outputSoFar();
+  auto step = [&](const std::string& line) {
+    const std::string answer = program.control(line);
+    EXPECT_EQ(answer.rfind("ok ", 0), 0u) << line << ": " << answer;
+    return answer.rfind("ok ", 0) == 0;
+  };
+  for (const char* line :
+       {"expect 青岚季盈 QL-1021", "tap 我", "expect 同意协议并登录", "tap 手机号", "type 13800000000",
+        "tap 密码", "type qinglan123", "tap 同意协议并登录", "wait 3", "tap 新闻动态",
+        "expect 青岚贷完成银行资金存管系统升级", "tap 青岚贷完成银行资金存管系统升级",
+        "expect 升级期间充值与提现均未受影响。", "expect 升级报告"}) {
+    ASSERT_TRUE(step(line)) << program.outputSoFar();
+  }
+  for (const char* picture : {"/upload/images/banner1.png", "/upload/images/report.png"}) {
+    int served = 0;
+    for (const auto& r : server_.requests()) served += r.path == picture && r.status == 200;
+    EXPECT_GE(served, 1) << "the page asked for " << picture;
+  }
+  const auto cache = folder_ / "data" / "Caches" / "WebKit";
+  ASSERT_TRUE(pollUntil([&] { return engineCacheRecords(cache) > 0; }, 60))
+      << "the engine keeps pages in " << cache;
+
+  for (const char* line : {"tap 返回", "tap 返回", "tap 设置", "tap 清除缓存", "tap 确定"}) {
+    ASSERT_TRUE(step(line)) << program.outputSoFar();
+  }
+  EXPECT_TRUE(pollUntil([&] { return engineCacheRecords(cache) == 0; }, 60));
+  EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
+  EXPECT_EQ(program.waitForExit(30), 0);
 }
 
 }  // namespace

@@ -88,22 +88,8 @@ class WindowProgramTest : public ::testing::Test {
     return true;
   }
 
-  // Sends a control line and waits for its answer; returns the answer's line ("ok 3 ...", "failed 3: ...").
   std::string control(const std::string& line) {
-    ++sent_;
-    program_->write(line + "\n");
-    const std::string number = std::to_string(sent_);
-    for (int round = 0; round < 300; ++round) {
-      program_->waitForText("\nok " + number, 0.2);
-      const std::string& out = program_->outputSoFar();
-      for (const std::string& mark :
-           {"\nok " + number + "\n", "\nok " + number + " ", "\nfailed " + number + ":"}) {
-        if (auto at = out.find(mark); at != std::string::npos) {
-          return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
-        }
-      }
-    }
-    return "no answer to " + line;
+    return program_->control(line);
   }
 
   bool expectOnScreen(const std::string& text) {
@@ -147,7 +133,6 @@ class WindowProgramTest : public ::testing::Test {
   standin::Server server_;
   std::unique_ptr<support::ChildProcess> program_;
   std::string window_;
-  int sent_ = 0;
 };
 
 TEST_F(WindowProgramTest, APersonLogsInByKeyboardWritesChineseFeedbackAndUsesTheTabs) {

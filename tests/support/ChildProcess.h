@@ -107,6 +107,23 @@ class ChildProcess {
 
   bool started() const { return pid_ > 0; }
 
+  // Sends a line to a program that reads commands on its input (`--control`) and waits for the answer;
+  // returns the answer's line ("ok 3 ...", "failed 3: ..."), or "no answer to ..." after a minute.
+  std::string control(const std::string& line) {
+    const std::string number = std::to_string(++sent_);
+    write(line + "\n");
+    for (int round = 0; round < 300; ++round) {
+      waitForText("\nok " + number, 0.2);
+      for (const std::string& mark :
+           {"\nok " + number + "\n", "\nok " + number + " ", "\nfailed " + number + ":"}) {
+        if (auto at = output_.find(mark); at != std::string::npos) {
+          return output_.substr(at + 1, output_.find('\n', at + 1) - at - 1);
+        }
+      }
+    }
+    return "no answer to " + line;
+  }
+
  private:
   template <class Predicate>
   void readWhile(Predicate more, double timeoutSeconds) {
@@ -130,6 +147,7 @@ class ChildProcess {
   bool exited_ = false;
   bool closed_ = false;
   std::string output_;
+  int sent_ = 0;
 };
 
 }  // namespace support

@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/URLCache.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -77,8 +78,28 @@ net::HttpError errorOf(const GError* error) {
   if (error->domain == WEBKIT_POLICY_ERROR) {
     return net::HttpError{ui::WebView::kWebKitErrorDomain, error->code, "帧框加载已中断", error->message};
   }
-  if (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_TIMED_OUT) return net::HttpErrors::timedOut();
-  return net::HttpErrors::transport(error->code, error->message ? error->message : "");
+  // The screens tell failures apart by the client's own transport codes, as they do for headless pages.
+  const std::string detail = error->message ? error->message : "";
+  if (error->domain == G_RESOLVER_ERROR) return net::HttpErrors::transport(net::kCannotFindHost, detail);
+  if (error->domain == G_TLS_ERROR) return net::HttpErrors::transport(net::kSecureConnectionFailed, detail);
+  if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) {
+    return net::HttpErrors::transport(net::kUnsupportedUrl, detail);
+  }
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_TIMED_OUT:
+        return net::HttpErrors::timedOut();
+      case G_IO_ERROR_CONNECTION_REFUSED:
+      case G_IO_ERROR_HOST_UNREACHABLE:
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+        return net::HttpErrors::transport(net::kCannotConnect, detail);
+      case G_IO_ERROR_BROKEN_PIPE:  // the connection closed
+        return net::HttpErrors::transport(net::kConnectionLost, detail);
+      default:
+        break;
+    }
+  }
+  return net::HttpErrors::transport(net::kUnknown, detail);
 }
 
 void makeOwnerOnlyFolder(const std::string& path) {
@@ -133,20 +154,40 @@ class WebKitEngine : public ui::WebEngine {
     for (const auto& [name, value] : request.allHTTPHeaderFields()) {
       if (headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
     }
+    // A load that must not show a stale page has the engine's cache ask the server again.
+    if (headers && request.cachePolicy() == ui::URLRequest::CachePolicy::reloadIgnoringLocalCacheData) {
+      soup_message_headers_replace(headers, "Cache-Control", "no-cache");
+      soup_message_headers_replace(headers, "Pragma", "no-cache");
+    }
+    stopped_ = false;
     webkit_web_view_load_request(view_, uri);
     g_object_unref(uri);
   }
   void loadHTML(const std::string& html, const ui::URL& baseURL) override {
     const std::string base = baseURL.absoluteString();
+    stopped_ = false;
     webkit_web_view_load_html(view_, html.c_str(), base == "about:blank" ? nullptr : base.c_str());
   }
-  void reload() override { webkit_web_view_reload_bypass_cache(view_); }
-  void stop() override { webkit_web_view_stop_loading(view_); }
+  void reload() override {
+    stopped_ = false;
+    webkit_web_view_reload_bypass_cache(view_);
+  }
+  // The engine ends the load a moment later; the view counts it as ended at once, as the phone's does.
+  void stop() override {
+    stopped_ = true;
+    webkit_web_view_stop_loading(view_);
+  }
   bool canGoBack() const override { return webkit_web_view_can_go_back(view_); }
   bool canGoForward() const override { return webkit_web_view_can_go_forward(view_); }
-  void goBack() override { webkit_web_view_go_back(view_); }
-  void goForward() override { webkit_web_view_go_forward(view_); }
-  bool isLoading() const override { return webkit_web_view_is_loading(view_); }
+  void goBack() override {
+    stopped_ = false;
+    webkit_web_view_go_back(view_);
+  }
+  void goForward() override {
+    stopped_ = false;
+    webkit_web_view_go_forward(view_);
+  }
+  bool isLoading() const override { return !stopped_ && webkit_web_view_is_loading(view_); }
   std::optional<ui::URL> currentURL() const override {
     const char* uri = webkit_web_view_get_uri(view_);
     if (!uri || !*uri) return std::nullopt;
@@ -154,7 +195,7 @@ class WebKitEngine : public ui::WebEngine {
   }
   std::string title() const override {
     const char* title = webkit_web_view_get_title(view_);
-    return title ? title : "";
+    return title && *title ? title : pageTitle_;
   }
   std::string pageText() const override { return pageText_; }
 
@@ -258,9 +299,19 @@ class WebKitEngine : public ui::WebEngine {
                                  cancellable_, onSnapshot, call);
   }
 
-  void refreshPageText() {
-    evaluateScript("document.body ? document.body.innerText : ''",
-                   [this](std::optional<std::string> text) { pageText_ = text.value_or(std::string()); });
+  // Reads the finished page's title and text, then tells the view: the engine reports a title only
+  // after the load has finished, and the delegate reads it when it hears of the end.
+  void finishWithPageRead() {
+    const unsigned load = loads_;
+    evaluateScript("document.title + '\\n' + (document.body ? document.body.innerText : '')",
+                   [this, load, alive = std::weak_ptr<bool>(alive_)](std::optional<std::string> answer) {
+                     if (!alive.lock() || load != loads_ || failed_) return;
+                     const std::string read = answer.value_or(std::string());
+                     const auto newline = read.find('\n');
+                     pageTitle_ = read.substr(0, newline);
+                     pageText_ = newline == std::string::npos ? std::string() : read.substr(newline + 1);
+                     owner_.engineDidFinishLoad();
+                   });
   }
 
   static void onSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
@@ -356,17 +407,16 @@ class WebKitEngine : public ui::WebEngine {
     switch (event) {
       case WEBKIT_LOAD_STARTED:
         self->failed_ = false;
+        self->stopped_ = false;
+        ++self->loads_;
         base::RunLoop::main().post([self, alive] {
           if (alive.lock()) self->owner_.engineDidStartLoad();
         });
         break;
       case WEBKIT_LOAD_FINISHED:
         if (self->failed_) break;
-        self->refreshPageText();
         self->takeSnapshot();
-        base::RunLoop::main().post([self, alive] {
-          if (alive.lock()) self->owner_.engineDidFinishLoad();
-        });
+        self->finishWithPageRead();
         break;
       default:
         break;
@@ -390,6 +440,9 @@ class WebKitEngine : public ui::WebEngine {
   WebKitWebView* view_ = nullptr;
   GCancellable* cancellable_ = nullptr;
   bool failed_ = false;
+  bool stopped_ = false;
+  unsigned loads_ = 0;
+  std::string pageTitle_;
   std::string pageText_;
 };
 
@@ -407,9 +460,19 @@ void installWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKit
     webkit_network_session_set_tls_errors_policy(all.session, WEBKIT_TLS_ERRORS_POLICY_FAIL);
   }
   ui::WebView::setEngineFactory([](ui::WebView& view) { return std::make_unique<WebKitEngine>(view); });
+  // Emptying the shared page cache empties the engine's too, in memory and on disk, as the phone's
+  // web view shares its cache with the application.
+  ui::URLCache::shared().setEngineCacheClearer([] {
+    if (!engines().session) return;
+    webkit_website_data_manager_clear(webkit_network_session_get_website_data_manager(engines().session),
+                                      static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE |
+                                                                          WEBKIT_WEBSITE_DATA_DISK_CACHE),
+                                      0, nullptr, nullptr, nullptr);
+  });
 }
 
 void uninstallWebKitEngines() {
+  ui::URLCache::shared().setEngineCacheClearer({});
   ui::WebView::setEngineFactory({});
   engines().overlay = nullptr;
 }

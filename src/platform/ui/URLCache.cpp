@@ -88,6 +88,7 @@ void URLCache::removeCachedResponseForRequest(const URLRequest& request) {
 
 void URLCache::removeAllCachedResponses() {
   entries_.clear();
+  if (engineClearer_) engineClearer_();
 }
 
 }  // namespace ui

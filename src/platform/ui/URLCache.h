@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,11 +32,15 @@ class URLCache {
   void storeResponseForRequest(int status, const std::map<std::string, std::string>& headers,
                                const std::string& body, const URLRequest& request);
   void removeCachedResponseForRequest(const URLRequest& request);
+  // Empties this cache and the real web engine's, which keeps pages of its own.
   void removeAllCachedResponses();
   size_t count() const { return entries_.size(); }
+  // The real web engine's own emptying, run with removeAllCachedResponses; empty for none.
+  void setEngineCacheClearer(std::function<void()> clear) { engineClearer_ = std::move(clear); }
 
  private:
   std::map<std::string, CachedResponse> entries_;  // by address without fragment
+  std::function<void()> engineClearer_;
 };
 
 }  // namespace ui

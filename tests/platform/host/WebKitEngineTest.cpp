@@ -1,0 +1,150 @@
+#include "platform/host/WebKitEngine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "WebViewFixture.h"
+#include "platform/host/GlibLoop.h"
+#include "platform/host/WindowHost.h"
+#include "platform/ui/Screen.h"
+
+namespace ui::testing {
+
+namespace {
+
+// The engine's stores for this program, removed when it ends.
+struct EngineFolders {
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("qinglan-webkit-test-" + std::to_string(getpid()));
+  ~EngineFolders() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  std::filesystem::path data() const { return root / "WebKit"; }
+  std::filesystem::path cache() const { return root / "Caches" / "WebKit"; }
+};
+
+EngineFolders& folders() {
+  static EngineFolders shared;
+  return shared;
+}
+
+// The toolkit's window the live pages are laid in; pages of views in the test's window show in it, as
+// the program's do.
+struct PageWindow {
+  GtkWidget* window = nullptr;
+  GtkWidget* overlay = nullptr;
+  base::LoopObserver placing;
+};
+
+PageWindow& pageWindow() {
+  static PageWindow shared;
+  return shared;
+}
+
+}  // namespace
+
+// This program's web views are WebKit's, on a display.
+bool useEngineUnderTest(std::string& why) {
+  const char* display = std::getenv("DISPLAY");
+  if ((!display || !*display) && !std::getenv("WAYLAND_DISPLAY")) {
+    why = "no display (DISPLAY is not set): run the web engine's tests under xvfb-run";
+    return false;
+  }
+  if (!host::WindowHost::connectDisplay(why)) return false;
+  auto& shown = pageWindow();
+  if (!shown.window) {
+    const Size screen = Screen::main().bounds().size;
+    shown.window = gtk_window_new();
+    shown.overlay = gtk_overlay_new();
+    GtkWidget* area = gtk_drawing_area_new();
+    gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(area), static_cast<int>(screen.width));
+    gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area), static_cast<int>(screen.height));
+    gtk_overlay_set_child(GTK_OVERLAY(shown.overlay), area);
+    gtk_window_set_child(GTK_WINDOW(shown.window), shown.overlay);
+    gtk_window_present(GTK_WINDOW(shown.window));
+  }
+  host::pollGlibWithMainRunLoop();
+  host::installWebKitEngines(GTK_OVERLAY(shown.overlay), 1.0,
+                             {folders().data().string(), folders().cache().string()});
+  shown.placing = base::RunLoop::main().observeEndOfTurn([] { host::placeWebKitPages(); });
+  return true;
+}
+
+void leaveEngineUnderTest() {
+  pageWindow().placing.remove();
+  host::uninstallWebKitEngines();
+  host::stopPollingGlib();
+}
+
+namespace {
+
+// Files the engine keeps in its disk cache (its folders aside).
+int cachedFiles() {
+  int files = 0;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folders().cache(), error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file() && it->path().parent_path().filename() != folders().cache().filename() &&
+        it->path().string().find("/Records/") != std::string::npos) {
+      ++files;
+    }
+  }
+  return files;
+}
+
+class WebKitEngineTest : public WebViewTest {};
+
+TEST_F(WebKitEngineTest, ThePageRunsOnTheRealEngine) {
+  web_->loadRequest(requestFor("/page1"));
+  ASSERT_TRUE(waitForEnds(1));
+  ASSERT_NE(web_->engine(), nullptr);
+  EXPECT_EQ(web_->engine()->title(), "page 1");
+  EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString("document.title"), "page 1");
+}
+
+TEST_F(WebKitEngineTest, APageLeadingToPlainHttpOnAnotherHostIsStopped) {
+  server_.server().Get("/outside", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<title>outside</title><a id=out href='http://192.0.2.10/pay'>银行</a>", "text/html");
+  });
+  server_.server().Get("/away", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", "http://192.0.2.10/pay");
+  });
+
+  // A link the page follows: asked, refused by the engine, and the page stays.
+  web_->loadRequest(requestFor("/outside"));
+  ASSERT_TRUE(waitForEnds(1));
+  bool clicked = false;
+  web_->engine()->evaluateScript("document.getElementById('out').click(); 'clicked'",
+                                 [&](std::optional<std::string>) { clicked = true; });
+  ASSERT_TRUE(base::RunLoop::main().runUntil(
+      [&] { return clicked && delegate_->calls.back() == "ask http://192.0.2.10/pay link"; }, 10.0))
+      << delegate_->calls.back();
+  base::RunLoop::main().runUntilIdle(0.5);
+  EXPECT_EQ(delegate_->calls.back(), "ask http://192.0.2.10/pay link");
+  EXPECT_EQ(web_->request()->url().absoluteString(), at("/outside"));
+  EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString("document.title"), "outside");
+
+  // A redirect there: the load fails as a refused redirect does.
+  web_->loadRequest(requestFor("/away"));
+  ASSERT_TRUE(waitForEnds(2));
+  EXPECT_EQ(delegate_->calls.back(), "fail 102");
+  EXPECT_EQ(delegate_->lastError.domain, WebView::kWebKitErrorDomain);
+}
+
+TEST_F(WebKitEngineTest, EmptyingThePagesCacheEmptiesTheEnginesDiskCache) {
+  web_->loadRequest(requestFor("/cached"));
+  ASSERT_TRUE(waitForEnds(1));
+  ASSERT_TRUE(base::RunLoop::main().runUntil([] { return cachedFiles() > 0; }, 20.0))
+      << "the engine keeps the page in " << folders().cache();
+  URLCache::shared().removeAllCachedResponses();
+  EXPECT_TRUE(base::RunLoop::main().runUntil([] { return cachedFiles() == 0; }, 20.0));
+}
+
+}  // namespace
+}  // namespace ui::testing

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "WebViewFixture.h"
+
+// The delegate contract of the web view, run on the headless engine and, under a display, on the real
+// one; the web-flow screens read every result through it.
+namespace ui::testing {
+namespace {
+
+TEST_F(WebViewContractTest, LoadStartsAfterTheCallSoADelegateSetLaterHearsOfIt) {
+  auto late = WebView::create();
+  late->loadRequest(requestFor("/page1"));
+  late->setDelegate(delegate_);
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"ask /page1 other", "start", "finish"}));
+}
+
+TEST_F(WebViewContractTest, RefusedNavigationLoadsNothing) {
+  delegate_->decide = [](const URLRequest&) { return false; };
+  web_->loadRequest(requestFor("/c"));
+  ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !delegate_->calls.empty(); }, 10.0));
+  base::RunLoop::main().runUntilIdle(2.0);
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"ask /c other"}));
+  EXPECT_EQ(hits("/c"), 0);
+  EXPECT_FALSE(web_->isLoading());
+  EXPECT_FALSE(web_->request());
+}
+
+TEST_F(WebViewContractTest, EveryRedirectIsAskedAndTheLastPageIsShownWithItsTitle) {
+  web_->loadRequest(requestFor("/a"));
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_EQ(delegate_->calls,
+            (std::vector<std::string>{"ask /a other", "start", "ask /b other", "ask /c other", "finish"}));
+  // Each hop is a top-level document of its own.
+  EXPECT_EQ(delegate_->mainDocuments, (std::vector<std::string>{at("/a"), at("/b"), at("/c")}));
+  EXPECT_EQ(delegate_->titleAtFinish, "第三页 & 结果");
+  ASSERT_TRUE(web_->request());
+  EXPECT_EQ(web_->request()->url().absoluteString(), at("/c"));
+  EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString("document.readyState"), "complete");
+}
+
+TEST_F(WebViewContractTest, RefusedRedirectEndsTheLoadWithAFailureAndIsNeverFetched) {
+  delegate_->decide = [](const URLRequest& r) { return r.url().path() != "/c"; };
+  web_->loadRequest(requestFor("/a"));
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_EQ(delegate_->calls,
+            (std::vector<std::string>{"ask /a other", "start", "ask /b other", "ask /c other", "fail 102"}));
+  EXPECT_EQ(delegate_->lastError.domain, WebView::kWebKitErrorDomain);
+  EXPECT_EQ(hits("/c"), 0);
+  EXPECT_FALSE(web_->request());
+  EXPECT_FALSE(web_->canGoBack());
+}
+
+TEST_F(WebViewContractTest, ReadyStateIsLoadingUntilThePageHasLoaded) {
+  EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString("document.readyState"), "");
+  web_->loadRequest(requestFor("/page1"));
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_EQ(delegate_->readyStateAtStart, "loading");
+  EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString("document.readyState;"), "complete");
+  EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString("document.title"), "page 1");
+}
+
+TEST_F(WebViewContractTest, UnreachableAddressFailsWithTheTransportError) {
+  std::string closed;
+  {
+    LoopbackServer gone;
+    closed = gone.address();
+  }
+  web_->loadRequest(*URLRequest::requestWithURLCachePolicyTimeoutInterval(
+      closed + "/x", URLRequest::CachePolicy::reloadIgnoringLocalCacheData, 10));
+  ASSERT_TRUE(waitForEnds(1));
+  ASSERT_EQ(delegate_->calls.size(), 3u);
+  EXPECT_EQ(delegate_->calls[1], "start");
+  EXPECT_EQ(delegate_->lastError.code, net::kCannotConnect);
+  EXPECT_EQ(delegate_->lastError.localizedDescription, "未能连接到服务器。");
+  EXPECT_FALSE(web_->isLoading());
+}
+
+TEST_F(WebViewContractTest, GoBackAsksTheDelegateAndShowsThePreviousPageFromTheCache) {
+  web_->loadRequest(requestFor("/page1"));
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_FALSE(web_->canGoBack());
+  web_->navigateTo("/page2");
+  ASSERT_TRUE(waitForEnds(2));
+  EXPECT_TRUE(web_->canGoBack());
+  delegate_->calls.clear();
+  web_->goBack();
+  ASSERT_TRUE(waitForEnds(3));
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"ask /page1 back", "start", "finish"}));
+  EXPECT_EQ(delegate_->titleAtFinish, "page 1");
+  EXPECT_EQ(hits("/page1"), 1);
+  EXPECT_FALSE(web_->canGoBack());
+  EXPECT_TRUE(web_->canGoForward());
+}
+
+TEST_F(WebViewContractTest, LinkToANewPageDropsTheForwardHistory) {
+  web_->loadRequest(requestFor("/page1"));
+  ASSERT_TRUE(waitForEnds(1));
+  web_->navigateTo(at("/page2"));
+  ASSERT_TRUE(waitForEnds(2));
+  web_->goBack();
+  ASSERT_TRUE(waitForEnds(3));
+  web_->navigateTo("page3");
+  ASSERT_TRUE(waitForEnds(4));
+  EXPECT_FALSE(web_->canGoForward());
+  EXPECT_EQ(web_->request()->url().absoluteString(), at("/page3"));
+}
+
+TEST_F(WebViewContractTest, RequestThatIgnoresTheCacheAlwaysAsksTheServer) {
+  web_->loadRequest(requestFor("/cached"));
+  ASSERT_TRUE(waitForEnds(1));
+  const int first = hits("/cached");
+  web_->loadRequest(requestFor("/cached", URLRequest::CachePolicy::reloadIgnoringLocalCacheData));
+  ASSERT_TRUE(waitForEnds(2));
+  EXPECT_EQ(hits("/cached"), first + 1);
+  URLCache::shared().removeAllCachedResponses();
+  web_->loadRequest(requestFor("/cached"));
+  ASSERT_TRUE(waitForEnds(3));
+  EXPECT_EQ(hits("/cached"), first + 2) << "an emptied cache answers nothing";
+}
+
+TEST_F(WebViewContractTest, TelephoneAddressGoesToTheApplicationAndThePageStays) {
+  web_->loadRequest(*URLRequest::requestWithURL("tel:4008001234"));
+  base::RunLoop::main().runUntilIdle(2.0);
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"ask tel:4008001234 other"}));
+  EXPECT_EQ(Application::shared().openedURLs(), (std::vector<std::string>{"tel:4008001234"}));
+}
+
+TEST_F(WebViewContractTest, StopLoadingCancelsTheLoadInFlight) {
+  web_->loadRequest(requestFor("/slow"));
+  ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return server_.waitingAtGate() == 1; }, 10.0));
+  web_->stopLoading();
+  EXPECT_FALSE(web_->isLoading());
+  EXPECT_EQ(delegate_->ended, 0);
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_EQ(delegate_->calls.back(), "fail -999");
+  EXPECT_TRUE(delegate_->lastError.isCancelled());
+}
+
+TEST_F(WebViewContractTest, NewPageInterruptsTheLoadInFlight) {
+  web_->loadRequest(requestFor("/slow"));
+  ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return server_.waitingAtGate() == 1; }, 10.0));
+  web_->loadRequest(requestFor("/page1"));
+  ASSERT_TRUE(waitForEnds(2));
+  // The real engine tells of the interrupted load's end before it asks about the new page; the headless
+  // one asks first. Either way the old load ends cancelled and the new one finishes.
+  const auto& calls = delegate_->calls;
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 2),
+            (std::vector<std::string>{"ask /slow other", "start"}));
+  EXPECT_TRUE((calls[2] == "ask /page1 other" && calls[3] == "fail -999") ||
+              (calls[2] == "fail -999" && calls[3] == "ask /page1 other"));
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + 4, calls.end()),
+            (std::vector<std::string>{"start", "finish"}));
+  EXPECT_EQ(delegate_->titleAtFinish, "page 1");
+}
+
+TEST_F(WebViewContractTest, CharsetNamedByAMetaMarkIsFoundWithoutAHeader) {
+  server_.server().Get("/meta", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string("<META name=x CHARSET = 'GBK'><title>\xC7\xE0\xE1\xB0</title>"), "text/html");
+  });
+  web_->loadRequest(requestFor("/meta"));
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_EQ(delegate_->titleAtFinish, "青岚");
+}
+
+TEST_F(WebViewContractTest, PageInGBKIsReadAsText) {
+  server_.server().Get("/gbk", [](const httplib::Request&, httplib::Response& res) {
+    // "<title>青岚</title>" in GBK.
+    res.set_content(std::string("<title>\xC7\xE0\xE1\xB0</title>"), "text/html; charset=GBK");
+  });
+  web_->loadRequest(requestFor("/gbk"));
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_EQ(delegate_->titleAtFinish, "青岚");
+}
+
+}  // namespace
+}  // namespace ui::testing
