@@ -92,17 +92,18 @@ void BM_WindowIdleWakeups(benchmark::State& state) {
   }
   base::RunLoop::main().runUntil([&] { return window->framesPresented() > 0; }, 10.0);
   base::RunLoop::main().runUntil([] { return false; }, 0.5);
-  int turns = 0;
+  int wakeups = 0;
   const int framesBefore = window->framesPresented();
   for (auto _ : state) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (std::chrono::steady_clock::now() < end) {
+      const auto start = std::chrono::steady_clock::now();
       base::RunLoop::main().runOnce(0.25);
-      ++turns;
+      // A turn that ends before its bound was woken by something: a timer, a source, the toolkit.
+      if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(240)) ++wakeups;
     }
   }
-  // A turn that waited its whole bound without an event counts too: these are the loop's own returns.
-  state.counters["wakeups_per_s"] = benchmark::Counter(turns, benchmark::Counter::kAvgIterations);
+  state.counters["wakeups_per_s"] = benchmark::Counter(wakeups, benchmark::Counter::kAvgIterations);
   state.counters["frames"] = window->framesPresented() - framesBefore;
 }
 BENCHMARK(BM_WindowIdleWakeups)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -37,7 +37,13 @@ SurfacePtr paintScreen(const std::vector<std::shared_ptr<ui::Window>>& windows, 
   int width = std::max(1, base::saturatedInt(std::ceil(screen.width() * scale)));
   int height = std::max(1, base::saturatedInt(std::ceil(screen.height() * scale)));
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  cairo_t* cr = cairo_create(surface.get());
+  paintScreenInto(surface.get(), windows, scale);
+  return surface;
+}
+
+void paintScreenInto(cairo_surface_t* surface, const std::vector<std::shared_ptr<ui::Window>>& windows,
+                     double scale) {
+  cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
   cairo_scale(cr, scale, scale);
@@ -54,8 +60,7 @@ SurfacePtr paintScreen(const std::vector<std::shared_ptr<ui::Window>>& windows, 
     drawKeyboard(canvas, ui::Keyboard::frame());
   }
   cairo_destroy(cr);
-  cairo_surface_flush(surface.get());
-  return surface;
+  cairo_surface_flush(surface);
 }
 
 SurfacePtr paintScreen(double scale) {
