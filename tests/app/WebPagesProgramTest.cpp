@@ -109,6 +109,24 @@ TEST_F(WebPagesProgramTest, ARechargeOfSixtyOnThePartnersPageEndsInSuccessAndThe
   EXPECT_GT(requestsFor("4005"), balanceAsked + 1) << "the bidding screen asked for the balance again";
 }
 
+TEST_F(WebPagesProgramTest, ABidConfirmedWithThePaymentPasswordEndsInSuccess) {
+  auto run = play(std::string(kToBidding) +
+                  "tap 起投金额100.00元\n"
+                  "type 1000\n"
+                  "tap 立即投资\n"
+                  "expect 确认投标\n"
+                  "expect 1000 元\n"
+                  "web-type payPassword 246810\n"
+                  "web-tap 确认投标\n"
+                  "expect 投标成功\n");
+  ASSERT_EQ(run.code, 0) << run.output;
+  int confirmed = 0;
+  for (const auto& r : server_.requests()) {
+    confirmed += r.method == "POST" && r.path == "/front/invest/confirmInvestApp";
+  }
+  EXPECT_EQ(confirmed, 1) << "the page posted its form once";
+}
+
 TEST_F(WebPagesProgramTest, ABidWithAWrongPaymentPasswordEndsOnTheFailureResult) {
   auto run = play(std::string(kToBidding) +
                   "tap 起投金额100.00元\n"

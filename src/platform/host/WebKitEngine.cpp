@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/URLCache.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/WebView.h"
@@ -453,6 +454,10 @@ void installWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKit
   all.overlay = overlay;
   all.logicalScale = logicalScale;
   if (!all.session) {
+    // The pages' processes read the client's own font configuration (named in the environment the
+    // painter sets), so its folder must be inside their sandbox: pages then use the client's fonts.
+    const auto fonts = std::filesystem::path(ui::TextMeasure::fontConfigPath()).parent_path();
+    webkit_web_context_add_path_to_sandbox(webkit_web_context_get_default(), fonts.c_str(), TRUE);
     makeOwnerOnlyFolder(folders.data);
     makeOwnerOnlyFolder(folders.cache);
     all.session = webkit_network_session_new(folders.data.c_str(), folders.cache.c_str());
