@@ -10,6 +10,7 @@
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
 #include "support/StandinSettings.h"
+#include "support/WebEngineCache.h"
 
 namespace {
 
@@ -83,6 +84,12 @@ class WebPagesProgramTest : public ::testing::Test {
       "wait 3\n"
       "tap 立即投资\n"
       "expect 个人可用余额:12580.50\n";
+  // A bid of 1000 from there, to the partner's confirmation page.
+  static constexpr const char* kToBidConfirmation =
+      "tap 起投金额100.00元\n"
+      "type 1000\n"
+      "tap 立即投资\n"
+      "expect 确认投标\n";
 
   std::filesystem::path folder_;
   standin::Server server_;
@@ -110,11 +117,7 @@ TEST_F(WebPagesProgramTest, ARechargeOfSixtyOnThePartnersPageEndsInSuccessAndThe
 }
 
 TEST_F(WebPagesProgramTest, ABidConfirmedWithThePaymentPasswordEndsInSuccess) {
-  auto run = play(std::string(kToBidding) +
-                  "tap 起投金额100.00元\n"
-                  "type 1000\n"
-                  "tap 立即投资\n"
-                  "expect 确认投标\n"
+  auto run = play(std::string(kToBidding) + kToBidConfirmation +
                   "expect 1000 元\n"
                   "web-type payPassword 246810\n"
                   "web-tap 确认投标\n"
@@ -128,11 +131,7 @@ TEST_F(WebPagesProgramTest, ABidConfirmedWithThePaymentPasswordEndsInSuccess) {
 }
 
 TEST_F(WebPagesProgramTest, ABidWithAWrongPaymentPasswordEndsOnTheFailureResult) {
-  auto run = play(std::string(kToBidding) +
-                  "tap 起投金额100.00元\n"
-                  "type 1000\n"
-                  "tap 立即投资\n"
-                  "expect 确认投标\n"
+  auto run = play(std::string(kToBidding) + kToBidConfirmation +
                   "web-type payPassword 111111\n"
                   "web-tap 确认投标\n"
                   "expect 支付密码错误\n");
@@ -173,17 +172,6 @@ TEST_F(WebPagesProgramTest, AnInvestorWithoutAnEscrowAccountOpensOneOnThePartner
   EXPECT_EQ(posted, 1) << "the form was sent once, by the page itself";
 }
 
-// Files the engine keeps in its disk cache under the caches folder.
-int engineCacheRecords(const std::filesystem::path& cache) {
-  int records = 0;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(cache, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_regular_file() && it->path().string().find("/Records/") != std::string::npos) ++records;
-  }
-  return records;
-}
-
 // Polls `done` every tenth of a second for up to `seconds`.
 template <class Done>
 bool pollUntil(Done done, double seconds) {
@@ -222,13 +210,13 @@ TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmpties
     EXPECT_GE(served, 1) << "the page asked for " << picture;
   }
   const auto cache = folder_ / "data" / "Caches" / "WebKit";
-  ASSERT_TRUE(pollUntil([&] { return engineCacheRecords(cache) > 0; }, 60))
+  ASSERT_TRUE(pollUntil([&] { return support::webEngineCacheRecords(cache) > 0; }, 60))
       << "the engine keeps pages in " << cache;
 
   for (const char* line : {"tap 返回", "tap 返回", "tap 设置", "tap 清除缓存", "tap 确定"}) {
     ASSERT_TRUE(step(line)) << program.outputSoFar();
   }
-  EXPECT_TRUE(pollUntil([&] { return engineCacheRecords(cache) == 0; }, 60));
+  EXPECT_TRUE(pollUntil([&] { return support::webEngineCacheRecords(cache) == 0; }, 60));
   EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
   EXPECT_EQ(program.waitForExit(30), 0);
 }

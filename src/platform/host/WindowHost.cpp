@@ -68,13 +68,11 @@ struct WindowHost::Impl {
   }
 
   void draw(cairo_t* cr) {
-    const ui::Rect screen = ui::Screen::main().bounds();
-    const int width = std::max(1, static_cast<int>(std::ceil(screen.width() * scale)));
-    const int height = std::max(1, static_cast<int>(std::ceil(screen.height() * scale)));
+    const render::PixelSize size = render::screenPixelSize(scale);
     // One picture for every frame: a fresh one each time costs its pages again.
-    if (!frame || cairo_image_surface_get_width(frame.get()) != width ||
-        cairo_image_surface_get_height(frame.get()) != height) {
-      frame.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (!frame || cairo_image_surface_get_width(frame.get()) != size.width ||
+        cairo_image_surface_get_height(frame.get()) != size.height) {
+      frame.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
     }
     // Painted in device pixels, shown in the toolkit's (the monitor's factor apart).
     cairo_surface_set_device_scale(frame.get(), 1, 1);

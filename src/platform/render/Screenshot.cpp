@@ -32,11 +32,15 @@ void drawKeyboard(Canvas& canvas, const ui::Rect& frame) {
 
 }  // namespace
 
-SurfacePtr paintScreen(const std::vector<std::shared_ptr<ui::Window>>& windows, double scale) {
+PixelSize screenPixelSize(double scale) {
   const ui::Rect screen = ui::Screen::main().bounds();
-  int width = std::max(1, base::saturatedInt(std::ceil(screen.width() * scale)));
-  int height = std::max(1, base::saturatedInt(std::ceil(screen.height() * scale)));
-  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  return {std::max(1, base::saturatedInt(std::ceil(screen.width() * scale))),
+          std::max(1, base::saturatedInt(std::ceil(screen.height() * scale)))};
+}
+
+SurfacePtr paintScreen(const std::vector<std::shared_ptr<ui::Window>>& windows, double scale) {
+  const PixelSize size = screenPixelSize(scale);
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
   paintScreenInto(surface.get(), windows, scale);
   return surface;
 }

@@ -15,8 +15,14 @@ namespace render {
 // The whole screen as a person sees it: the windows, laid out, back to front at their frames over black,
 // and the keyboard while it is up. The picture is the main screen's size at `scale`.
 SurfacePtr paintScreen(const std::vector<std::shared_ptr<ui::Window>>& windows, double scale = 2);
-// The same into `surface` (an image surface of the screen's size at `scale`), so a window that draws
-// every frame reuses one picture instead of making a new one each time.
+// The pixels of a picture of the main screen at `scale`, at least one each way.
+struct PixelSize {
+  int width = 1;
+  int height = 1;
+};
+PixelSize screenPixelSize(double scale);
+// The same into `surface` (an image surface of screenPixelSize(scale)), so a window that draws every
+// frame reuses one picture instead of making a new one each time.
 void paintScreenInto(cairo_surface_t* surface, const std::vector<std::shared_ptr<ui::Window>>& windows,
                      double scale);
 // Every visible window of the shared application.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "platform/host/GlibLoop.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/Screen.h"
+#include "support/WebEngineCache.h"
 
 namespace ui::testing {
 
@@ -50,12 +50,10 @@ PageWindow& pageWindow() {
 
 // This program's web views are WebKit's, on a display.
 bool useEngineUnderTest(std::string& why) {
-  const char* display = std::getenv("DISPLAY");
-  if ((!display || !*display) && !std::getenv("WAYLAND_DISPLAY")) {
-    why = "no display (DISPLAY is not set): run the web engine's tests under xvfb-run";
+  if (!host::WindowHost::connectDisplay(why)) {
+    why += ": run the web engine's tests under xvfb-run";
     return false;
   }
-  if (!host::WindowHost::connectDisplay(why)) return false;
   auto& shown = pageWindow();
   if (!shown.window) {
     const Size screen = Screen::main().bounds().size;
@@ -82,20 +80,6 @@ void leaveEngineUnderTest() {
 }
 
 namespace {
-
-// Files the engine keeps in its disk cache (its folders aside).
-int cachedFiles() {
-  int files = 0;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(folders().cache(), error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_regular_file() && it->path().parent_path().filename() != folders().cache().filename() &&
-        it->path().string().find("/Records/") != std::string::npos) {
-      ++files;
-    }
-  }
-  return files;
-}
 
 class WebKitEngineTest : public WebViewTest {};
 
@@ -140,10 +124,12 @@ TEST_F(WebKitEngineTest, APageLeadingToPlainHttpOnAnotherHostIsStopped) {
 TEST_F(WebKitEngineTest, EmptyingThePagesCacheEmptiesTheEnginesDiskCache) {
   web_->loadRequest(requestFor("/cached"));
   ASSERT_TRUE(waitForEnds(1));
-  ASSERT_TRUE(base::RunLoop::main().runUntil([] { return cachedFiles() > 0; }, 20.0))
+  ASSERT_TRUE(base::RunLoop::main().runUntil(
+      [] { return support::webEngineCacheRecords(folders().cache()) > 0; }, 20.0))
       << "the engine keeps the page in " << folders().cache();
   URLCache::shared().removeAllCachedResponses();
-  EXPECT_TRUE(base::RunLoop::main().runUntil([] { return cachedFiles() == 0; }, 20.0));
+  EXPECT_TRUE(base::RunLoop::main().runUntil(
+      [] { return support::webEngineCacheRecords(folders().cache()) == 0; }, 20.0));
 }
 
 }  // namespace
