@@ -66,17 +66,23 @@ void ControlChannel::runQueued() {
 }
 
 bool ControlChannel::runLine(const std::string& line, std::string& answer, std::string& why) {
-  if (line.starts_with("where ")) {
-    const std::string text = line.substr(6);
-    auto view = driver_.find(text);
-    if (!view) {
+  const bool every = line.starts_with("where-all ");
+  if (every || line.starts_with("where ")) {
+    const std::string text = line.substr(every ? 10 : 6);
+    auto views = driver_.findAll(text);
+    if (views.empty()) {
       why = "no visible view shows \"" + text + "\"";
       return false;
     }
-    const ui::Rect r = view->convertRectToView(view->bounds(), nullptr);
-    const ui::Point origin = view->window() ? view->window()->frame().origin : ui::Point{};
+    if (!every) views.resize(1);
     std::ostringstream at;
-    at << " at " << origin.x + r.x() + r.width() / 2 << " " << origin.y + r.y() + r.height() / 2;
+    at << " at";
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      const auto& view = views[i];
+      const ui::Rect r = view->convertRectToView(view->bounds(), nullptr);
+      const ui::Point origin = view->window() ? view->window()->frame().origin : ui::Point{};
+      at << (i ? ", " : " ") << origin.x + r.x() + r.width() / 2 << " " << origin.y + r.y() + r.height() / 2;
+    }
     answer = at.str();
     return true;
   }

@@ -39,6 +39,7 @@ std::optional<ScriptCommand::Kind> kindOf(std::string_view word) {
   if (word == "pick-photo") return Kind::pickPhoto;
   if (word == "share-target") return Kind::shareTarget;
   if (word == "shortcut") return Kind::shortcut;
+  if (word == "messages") return Kind::messages;
   if (word == "web-type") return Kind::webType;
   if (word == "web-tap") return Kind::webTap;
   if (word == "return") return Kind::pressReturn;
@@ -47,7 +48,8 @@ std::optional<ScriptCommand::Kind> kindOf(std::string_view word) {
 }
 
 bool takesNoArgument(ScriptCommand::Kind kind) {
-  return kind == ScriptCommand::Kind::pressReturn || kind == ScriptCommand::Kind::pull;
+  return kind == ScriptCommand::Kind::pressReturn || kind == ScriptCommand::Kind::pull ||
+         kind == ScriptCommand::Kind::messages;
 }
 
 // A text in double quotes keeps the blanks at its ends, which the line's trimming would lose.

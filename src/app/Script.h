@@ -29,6 +29,7 @@
 //   pick-photo NAME picks the album picture NAME in the image picker on screen, accepting the crop
 //   share-target T  chooses the target titled T ("微信", "QQ", "取消") on the share sheet on screen
 //   shortcut INDEX  the tab frame's shortcut action of that index (0 to 3), which no control sends
+//   messages        the Me tab's message action, which no control sends: the message box opens
 //   web-type FIELD TEXT  types TEXT into the field of the page on screen named FIELD (its name, id,
 //                   label or placeholder); real web pages only
 //   web-tap TEXT    clicks the button or link of the page on screen that shows TEXT
@@ -57,8 +58,9 @@ struct ScriptCommand {
     // Pictures and sharing.
     pickPhoto,
     shareTarget,
-    // The frame's shortcut actions.
+    // The frame's actions that no control sends.
     shortcut,
+    messages,
     // Real web pages.
     webType,
     webTap,

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "account/ProfileViewController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/render/Screenshot.h"
@@ -74,6 +75,8 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
       return expect(command.text);
     case Kind::shortcut:
       return shortcut(command.index);
+    case Kind::messages:
+      return messages();
     case Kind::pressReturn:
       return pressReturn();
     case Kind::pull:
@@ -282,18 +285,47 @@ bool ScriptRunner::shareTarget(const std::string& title) {
   return result.tapped;
 }
 
-bool ScriptRunner::shortcut(unsigned index) {
+namespace {
+
+// The tab frame at the root of the key window, or null.
+std::shared_ptr<RootTabBarViewController> tabFrame() {
   auto window = ui::Application::shared().keyWindow();
   auto root = window ? window->rootViewController() : nullptr;
   if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root)) {
     root = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
   }
-  auto frame = std::dynamic_pointer_cast<RootTabBarViewController>(root);
+  return std::dynamic_pointer_cast<RootTabBarViewController>(root);
+}
+
+}  // namespace
+
+bool ScriptRunner::shortcut(unsigned index) {
+  auto frame = tabFrame();
   if (!frame) {
     out_ << "shortcut: the tab frame is not on screen\n";
     return false;
   }
   frame->itemButtonTappedAtIndex(index);
+  return true;
+}
+
+bool ScriptRunner::messages() {
+  auto frame = tabFrame();
+  if (!frame) {
+    out_ << "messages: the tab frame is not on screen\n";
+    return false;
+  }
+  // The tab's login state is what it read when it last appeared, so it must be the tab on screen.
+  auto tab = frame->selectedViewController();
+  if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(tab)) {
+    tab = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
+  }
+  auto me = std::dynamic_pointer_cast<ProfileViewController>(tab);
+  if (!me || frame->presentedViewController()) {
+    out_ << "messages: the Me tab is not on screen; tap 我 first\n";
+    return false;
+  }
+  me->msgAction();
   return true;
 }
 

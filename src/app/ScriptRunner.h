@@ -35,6 +35,7 @@ class ScriptRunner {
   bool expect(const std::string& text);
   bool shot(const std::string& name);
   bool shortcut(unsigned index);
+  bool messages();
   bool pressReturn();
   bool pull();
   // swipe-row, select-row, tap-item, check, uncheck and flip.

@@ -9,7 +9,9 @@
 
 #include "app/Program.h"
 #include "borrow/UserMessageVCtr.h"
+#include "content/SystemMessageViewController.h"
 #include "core/session/AppDefaultUtil.h"
+#include "core/session/UserInfo.h"
 #include "invest/FinancialDetailsViewController.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/PhotoAlbum.h"
@@ -23,7 +25,6 @@
 #include "shell/GuideViewController.h"
 #include "shell/RootTabBarViewController.h"
 #include "shell/ShellRouting.h"
-#include "core/session/UserInfo.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -228,6 +229,28 @@ TEST_F(ScriptRunnerTest, ShortcutSendsTheFramesActionWhichNoControlSends) {
   auto presented = std::dynamic_pointer_cast<ui::NavigationController>(tabFrame()->presentedViewController());
   ASSERT_TRUE(presented);
   EXPECT_TRUE(std::dynamic_pointer_cast<UserMessageVCtr>(presented->viewControllers().front()));
+}
+
+}  // namespace
+
+namespace {
+
+// The Me tab's message action has no control; the command sends it to the tab on screen, which must be
+// there (its login state is what it read when it appeared).
+TEST_F(ScriptRunnerTest, MessagesSendsTheMeTabsMessageActionOnlyWhileTheTabIsOnScreen) {
+  ASSERT_EQ(play("expect 精选\nmessages"), ScriptRunner::kFailed);
+  EXPECT_NE(out_.str().find("messages: the Me tab is not on screen; tap 我 first"), std::string::npos)
+      << out_.str();
+
+  logIn();
+  auto record = std::make_shared<UserInfo>();
+  record->setUserId("1021");
+  record->setIsLogin("1");
+  UserInfoHolder::setUserInfo(record);
+  ASSERT_EQ(play("tap 我\nmessages\nexpect 系统消息"), ScriptRunner::kSuccess) << out_.str();
+  auto presented = std::dynamic_pointer_cast<ui::NavigationController>(tabFrame()->presentedViewController());
+  ASSERT_TRUE(presented);
+  EXPECT_TRUE(std::dynamic_pointer_cast<SystemMessageViewController>(presented->viewControllers().front()));
 }
 
 }  // namespace

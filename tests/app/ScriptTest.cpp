@@ -127,11 +127,13 @@ TEST(Script, QuotedTextsKeepTheirBlanksAndReturnAndPullTakeNoArgument) {
       {"tap \"", Kind::tap, "\""},
       {"return", Kind::pressReturn, ""},
       {"pull ", Kind::pull, ""},
+      {"messages", Kind::messages, ""},
   };
   for (const auto& c : cases) expectReadsAs(c);
   EXPECT_EQ(Script::parse("tap \"\"").error, "line 1: tap needs an argument");
   EXPECT_EQ(Script::parse("return 1").error, "line 1: return takes no argument: 1");
   EXPECT_EQ(Script::parse("pull down").error, "line 1: pull takes no argument: down");
+  EXPECT_EQ(Script::parse("messages 3").error, "line 1: messages takes no argument: 3");
 }
 
 // The tour's pictures land in one folder: each script's shots are numbered on from the last script's,

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +13,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/BuildSettings.h"
+#include "platform/store/CredentialStore.h"
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
 #include "support/StandinSettings.h"
@@ -52,11 +56,32 @@ class WindowProgramTest : public ::testing::Test {
     ASSERT_TRUE(server_.start());
     support::writeStandinSettings(folder_ / "settings.json", server_.baseAddress());
     // A later launch: the guide was seen by a first, headless one.
-    std::ofstream(folder_ / "empty.txt") << "wait 0\n";
-    support::ChildProcess first({QINGLAN_PROGRAM, "--settings", settings(), "--data-dir", dataDir(),
-                                 "--script", (folder_ / "empty.txt").string()});
-    first.output(60);
-    ASSERT_EQ(first.waitForExit(30), 0) << first.outputSoFar();
+    ASSERT_TRUE(runHeadless("wait 0\n"));
+  }
+
+  // A headless launch of the program on the same stores playing `script`; true when it succeeded.
+  bool runHeadless(const std::string& script) {
+    std::ofstream(folder_ / "headless.txt") << script;
+    support::ChildProcess run({QINGLAN_PROGRAM, "--settings", settings(), "--data-dir", dataDir(), "--script",
+                               (folder_ / "headless.txt").string()});
+    run.output(60);
+    const int code = run.waitForExit(30);
+    EXPECT_EQ(code, 0) << run.outputSoFar();
+    return code == 0;
+  }
+
+  // An earlier launch logged the sample investor in, so the login screen offers the account and the
+  // remembered password.
+  bool rememberLogin() {
+    return runHeadless(
+        "tap 我\ntap 手机号\ntype 13800000000\ntap 密码\ntype qinglan123\n"
+        "tap 同意协议并登录\nexpect 青岚用户8866\n");
+  }
+
+  std::size_t requestCount(const std::string& opt) const {
+    std::size_t count = 0;
+    for (const auto& r : server_.requests()) count += r.opt == opt;
+    return count;
   }
 
   void TearDown() override {
@@ -96,6 +121,48 @@ class WindowProgramTest : public ::testing::Test {
     const std::string answer = control("expect " + text);
     EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer << "\n" << program_->outputSoFar();
     return answer.rfind("ok ", 0) == 0;
+  }
+
+  // The centres of everything that shows `text`, in the window's pixels (one a point at scale 1).
+  std::vector<std::pair<int, int>> whereAll(const std::string& text) {
+    const std::string answer = control("where-all " + text);
+    std::vector<std::pair<int, int>> points;
+    const std::size_t at = answer.find(" at ");
+    if (answer.rfind("ok ", 0) != 0 || at == std::string::npos) return points;
+    std::istringstream in(answer.substr(at + 4));
+    double px = 0, py = 0;
+    while (in >> px >> py) {
+      points.emplace_back(static_cast<int>(px), static_cast<int>(py));
+      if (in.peek() == ',') in.get();
+    }
+    return points;
+  }
+
+  // True once `text` has left the screen, within a few seconds.
+  bool goneFromScreen(const std::string& text) {
+    for (int round = 0; round < 100; ++round) {
+      if (control("where " + text).rfind("failed ", 0) == 0) return true;
+      control("wait 0.1");
+    }
+    return false;
+  }
+
+  // A press at `from`, the pointer moved in small steps through `through`, released on the last.
+  void drag(std::pair<int, int> from, const std::vector<std::pair<int, int>>& through) {
+    const auto move = [&](int x, int y) {
+      xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
+    };
+    move(from.first, from.second);
+    xdotool("mousedown 1");
+    auto last = from;
+    for (const auto& next : through) {
+      for (int step = 1; step <= 4; ++step) {
+        move(last.first + (next.first - last.first) * step / 4,
+             last.second + (next.second - last.second) * step / 4);
+      }
+      last = next;
+    }
+    xdotool("mouseup 1");
   }
 
   // The centre of what shows `text`, in the window's pixels (one a point at scale 1).
@@ -216,6 +283,66 @@ TEST_F(WindowProgramTest, ClosingTheWindowEndsTheProgramWellAndKeepsTheStores) {
                               (folder_ / "next.txt").string()});
   next.output(60);
   EXPECT_EQ(next.waitForExit(30), 0) << next.outputSoFar();
+}
+
+// The lock a stored pattern puts over the client when it goes to the background, met on the window's
+// return and opened by a pattern the mouse draws.
+TEST_F(WindowProgramTest, RestoredTheWindowShowsTheGestureLockWhichAPatternDrawnByTheMouseOpens) {
+  ASSERT_TRUE(rememberLogin());
+  // A pattern set on an earlier day: no screen the client opens sets one.
+  ASSERT_TRUE(store::CredentialStore::open(dataDir())->set("GesturesPassword", "0,1,2,5,8"));
+  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  control("minimize");
+  control("restore");
+  ASSERT_TRUE(expectOnScreen("忘记手势密码"));
+
+  auto nodes = whereAll("gesture_node_normal");
+  ASSERT_EQ(nodes.size(), 9u) << control("where-all gesture_node_normal");
+  // Nodes are numbered by rows, left to right.
+  std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second < b.second : a.first < b.first;
+  });
+  const std::size_t loginsBefore = requestCount("1001");
+  drag(nodes[0], {nodes[1], nodes[2], nodes[5], nodes[8]});
+  // The right pattern logs in again without asking and the lock goes.
+  for (int round = 0; round < 100 && requestCount("1001") == loginsBefore; ++round) control("wait 0.1");
+  EXPECT_EQ(requestCount("1001"), loginsBefore + 1);
+  EXPECT_TRUE(goneFromScreen("忘记手势密码"));
+  EXPECT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+}
+
+// The message box's swipe-to-delete by a mouse drag: the row offers its delete button, which deletes
+// the message at the server.
+TEST_F(WindowProgramTest, AMessageRowSwipedByTheMouseIsDeletedAtTheServer) {
+  ASSERT_TRUE(rememberLogin());
+  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+  click("我");
+  ASSERT_TRUE(expectOnScreen("同意协议并登录"));
+  click("同意协议并登录");
+  ASSERT_TRUE(expectOnScreen("青岚用户8866"));
+  // The tab's message action has no control of its own.
+  ASSERT_EQ(control("messages").rfind("ok ", 0), 0u) << program_->outputSoFar();
+  ASSERT_TRUE(expectOnScreen("投资成功"));
+  // Rows take a swipe once the edit mode was used.
+  click("编辑");
+  click("取消");
+  control("wait 0.5");
+
+  int x = 0, y = 0;
+  ASSERT_TRUE(where("投资成功", x, y));
+  drag({x + 100, y}, {{x - 60, y}});
+  ASSERT_TRUE(expectOnScreen("删除"));
+  click("删除");
+  for (int round = 0; round < 100 && requestCount("82") == 0; ++round) control("wait 0.1");
+  ASSERT_EQ(requestCount("82"), 1u);
+  for (const auto& r : server_.requests()) {
+    if (r.opt == "82") {
+      EXPECT_EQ(r.params.at("ids"), "502");
+    }
+  }
+  EXPECT_TRUE(goneFromScreen("投资成功"));
+  EXPECT_TRUE(expectOnScreen("充值到账"));
 }
 
 }  // namespace
