@@ -87,6 +87,7 @@ void BM_PartnerPageToPaintedFrame(benchmark::State& state) {
 
   host::WindowHost::Options options;
   options.scale = 2;
+  options.webKitModule = QINGLAN_WEBKIT_MODULE;
   options.webDataDir = (folder / "WebKit").string();
   options.webCacheDir = (folder / "Caches" / "WebKit").string();
   auto window = ui::Window::create(ui::Screen::main().bounds());

@@ -19,8 +19,10 @@ class WindowFrontEnd : public FrontEnd {
     host::WindowHost::Options windowOptions;
     windowOptions.scale = options.scale;
     windowOptions.webkit = options.usesWebKit();
-    windowOptions.webDataDir = (std::filesystem::path(options.dataDir) / "WebKit").string();
-    windowOptions.webCacheDir = (store::CachesFolder::path() / "WebKit").string();
+    windowOptions.webDataDir =
+        (std::filesystem::path(options.dataDir) / store::CachesFolder::kWebEngineFolderName).string();
+    windowOptions.webCacheDir =
+        (store::CachesFolder::path() / store::CachesFolder::kWebEngineFolderName).string();
     host_ = host::WindowHost::open(windowOptions, error);
     return host_ != nullptr;
   }

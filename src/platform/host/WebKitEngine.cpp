@@ -449,7 +449,7 @@ class WebKitEngine : public ui::WebEngine {
 
 }  // namespace
 
-void installWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKitFolders& folders) {
+void prepareWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKitFolders& folders) {
   auto& all = engines();
   all.overlay = overlay;
   all.logicalScale = logicalScale;
@@ -464,16 +464,26 @@ void installWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKit
     // A certificate the engine cannot check fails the load; nothing offers to go on.
     webkit_network_session_set_tls_errors_policy(all.session, WEBKIT_TLS_ERRORS_POLICY_FAIL);
   }
-  ui::WebView::setEngineFactory([](ui::WebView& view) { return std::make_unique<WebKitEngine>(view); });
+}
+
+std::unique_ptr<ui::WebEngine> makeWebKitEngine(ui::WebView& view) {
+  return std::make_unique<WebKitEngine>(view);
+}
+
+void clearWebKitCaches() {
+  if (!engines().session) return;
+  webkit_website_data_manager_clear(
+      webkit_network_session_get_website_data_manager(engines().session),
+      static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE),
+      0, nullptr, nullptr, nullptr);
+}
+
+void installWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKitFolders& folders) {
+  prepareWebKitEngines(overlay, logicalScale, folders);
+  ui::WebView::setEngineFactory(makeWebKitEngine);
   // Emptying the shared page cache empties the engine's too, in memory and on disk, as the phone's
   // web view shares its cache with the application.
-  ui::URLCache::shared().setEngineCacheClearer([] {
-    if (!engines().session) return;
-    webkit_website_data_manager_clear(webkit_network_session_get_website_data_manager(engines().session),
-                                      static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE |
-                                                                          WEBKIT_WEBSITE_DATA_DISK_CACHE),
-                                      0, nullptr, nullptr, nullptr);
-  });
+  ui::URLCache::shared().setEngineCacheClearer(clearWebKitCaches);
 }
 
 void uninstallWebKitEngines() {

@@ -3,7 +3,13 @@
 // Inside the window host only: the toolkit's types are in this header.
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
+
+namespace ui {
+class WebEngine;
+class WebView;
+}  // namespace ui
 
 namespace host {
 
@@ -15,8 +21,14 @@ struct WebKitFolders {
 };
 
 // From now on every ui::WebView runs on WebKitGTK, its page a widget laid over the window's picture in
-// `overlay` at the view's frame (`logicalScale` toolkit pixels a point).
+// `overlay` at the view's frame (`logicalScale` toolkit pixels a point): the three calls below.
 void installWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKitFolders& folders);
+// Where pages go and what the engine keeps; a second call only moves the pages to a new overlay.
+void prepareWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKitFolders& folders);
+// A WebKit page for `view`; prepareWebKitEngines first.
+std::unique_ptr<ui::WebEngine> makeWebKitEngine(ui::WebView& view);
+// Empties the engine's memory and disk caches (nothing before prepareWebKitEngines).
+void clearWebKitCaches();
 // Web views made after this run headless again; live pages are taken off the window.
 void uninstallWebKitEngines();
 // Moves, clips, shows or hides every live page to match its web view as laid out now, and shows the

@@ -9,7 +9,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/host/GlibLoop.h"
 #include "platform/host/InputRouter.h"
-#include "platform/host/WebKitEngine.h"
+#include "platform/host/WebKitLoader.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
@@ -43,7 +43,7 @@ struct WindowHost::Impl {
   GtkWidget* window = nullptr;
   GtkWidget* overlay = nullptr;  // the picture, with live web pages laid over it
   GtkWidget* area = nullptr;
-  bool webkit = false;
+  std::unique_ptr<WebKitLoader> web;
   GtkIMContext* im = nullptr;
   double scale = 1;         // device pixels per point
   int factor = 1;           // the toolkit's device pixels per logical pixel
@@ -64,7 +64,7 @@ struct WindowHost::Impl {
   void changed() {
     if (!area) return;
     gtk_widget_queue_draw(area);
-    if (webkit) placeWebKitPages();
+    if (web) web->placePages();
   }
 
   void draw(cairo_t* cr) {
@@ -291,9 +291,9 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   gtk_overlay_set_child(GTK_OVERLAY(self->overlay), self->area);
   gtk_window_set_child(GTK_WINDOW(self->window), self->overlay);
   if (options.webkit) {
-    self->webkit = true;
-    installWebKitEngines(GTK_OVERLAY(self->overlay), self->logicalScale,
-                         WebKitFolders{options.webDataDir, options.webCacheDir});
+    self->web =
+        std::make_unique<WebKitLoader>(options.webKitModule, GTK_OVERLAY(self->overlay), self->logicalScale,
+                                       WebKitFolders{options.webDataDir, options.webCacheDir});
   }
 
   GtkGesture* drag = gtk_gesture_drag_new();
@@ -337,7 +337,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
 WindowHost::~WindowHost() {
   impl_->endOfTurn.remove();
   ui::Application::shared().setOtherApplicationOpener({});
-  if (impl_->webkit) uninstallWebKitEngines();
+  impl_->web.reset();
   if (impl_->im) {
     gtk_im_context_set_client_widget(impl_->im, nullptr);
     g_object_unref(impl_->im);

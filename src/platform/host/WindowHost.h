@@ -18,8 +18,10 @@ class WindowHost {
     // Device pixels per point; 0 takes the monitor's own scale factor.
     double scale = 0;
     std::string title = "青岚贷";
-    // Web views show real pages on WebKit; its stores go in these owner-only folders.
+    // Web views show real pages on WebKit, loaded from `webKitModule` (empty: the module beside the
+    // program) when the first page is made; its stores go in these owner-only folders.
     bool webkit = true;
+    std::string webKitModule;
     std::string webDataDir;
     std::string webCacheDir;
   };

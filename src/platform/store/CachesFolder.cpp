@@ -21,15 +21,19 @@ bool isRealFolder(const std::filesystem::path& folder) {
   return !folder.empty() && std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec));
 }
 
-// Every entry under the folder in walk order (a folder before what it holds); unreadable parts are
-// skipped.
-std::vector<std::filesystem::path> walk(const std::filesystem::path& folder) {
+// Every entry under the folder in walk order (a folder before what it holds), not descending into the
+// folders `skipInside` names; unreadable parts are skipped.
+std::vector<std::filesystem::path> walk(const std::filesystem::path& folder,
+                                        const std::vector<std::filesystem::path>& skipInside = {}) {
   std::vector<std::filesystem::path> entries;
   std::error_code ec;
   std::filesystem::recursive_directory_iterator it(
       folder, std::filesystem::directory_options::skip_permission_denied, ec);
   for (const std::filesystem::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
     entries.push_back(it->path());
+    if (std::find(skipInside.begin(), skipInside.end(), it->path()) != skipInside.end()) {
+      it.disable_recursion_pending();
+    }
   }
   return entries;
 }
@@ -49,7 +53,9 @@ int CachesFolder::secureDataFolder(const std::filesystem::path& dataDir) {
   if (!isRealFolder(dataDir)) return 0;
   const auto caches = dataDir / kFolderName;
   int narrowed = 0;
-  for (const auto& entry : walk(dataDir)) {
+  const std::vector<std::filesystem::path> engineFolders = {dataDir / kWebEngineFolderName,
+                                                            caches / kWebEngineFolderName};
+  for (const auto& entry : walk(dataDir, engineFolders)) {
     struct stat st {};
     if (::lstat(entry.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {

@@ -1,12 +1,15 @@
-#include "platform/host/WebKitEngine.h"
+#include "platform/host/WebKitLoader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "WebViewFixture.h"
+#include "platform/base/Log.h"
 #include "platform/host/GlibLoop.h"
 #include "platform/host/WindowHost.h"
 #include "platform/ui/Screen.h"
@@ -39,6 +42,8 @@ struct PageWindow {
   GtkWidget* window = nullptr;
   GtkWidget* overlay = nullptr;
   base::LoopObserver placing;
+  // The engine as the window program has it: a module loaded at the first page.
+  std::unique_ptr<host::WebKitLoader> loader;
 };
 
 PageWindow& pageWindow() {
@@ -67,15 +72,16 @@ bool useEngineUnderTest(std::string& why) {
     gtk_window_present(GTK_WINDOW(shown.window));
   }
   host::pollGlibWithMainRunLoop();
-  host::installWebKitEngines(GTK_OVERLAY(shown.overlay), 1.0,
-                             {folders().data().string(), folders().cache().string()});
-  shown.placing = base::RunLoop::main().observeEndOfTurn([] { host::placeWebKitPages(); });
+  shown.loader = std::make_unique<host::WebKitLoader>(
+      QINGLAN_WEBKIT_MODULE, GTK_OVERLAY(shown.overlay), 1.0,
+      host::WebKitFolders{folders().data().string(), folders().cache().string()});
+  shown.placing = base::RunLoop::main().observeEndOfTurn([] { pageWindow().loader->placePages(); });
   return true;
 }
 
 void leaveEngineUnderTest() {
   pageWindow().placing.remove();
-  host::uninstallWebKitEngines();
+  pageWindow().loader.reset();
   host::stopPollingGlib();
 }
 
@@ -130,6 +136,50 @@ TEST_F(WebKitEngineTest, EmptyingThePagesCacheEmptiesTheEnginesDiskCache) {
   URLCache::shared().removeAllCachedResponses();
   EXPECT_TRUE(base::RunLoop::main().runUntil(
       [] { return support::webEngineCacheRecords(folders().cache()) == 0; }, 20.0));
+}
+
+// A later start empties the page cache before its first page loads the engine (a money step does):
+// what the engine kept on disk from before goes when it loads.
+TEST_F(WebKitEngineTest, AnEmptyingBeforeTheEngineLoadsReachesItsDiskCacheAtTheLoad) {
+  web_->loadRequest(requestFor("/cached"));
+  ASSERT_TRUE(waitForEnds(1));
+  ASSERT_TRUE(base::RunLoop::main().runUntil(
+      [] { return support::webEngineCacheRecords(folders().cache()) > 0; }, 20.0));
+  leaveEngineUnderTest();
+  std::string why;
+  ASSERT_TRUE(useEngineUnderTest(why)) << why;
+  ASSERT_FALSE(pageWindow().loader->loaded());
+  URLCache::shared().removeAllCachedResponses();
+  EXPECT_GT(support::webEngineCacheRecords(folders().cache()), 0);
+
+  auto next = WebView::create(Rect(0, 64, 320, 400));
+  ASSERT_NE(next->engine(), nullptr);
+  EXPECT_TRUE(pageWindow().loader->loaded());
+  EXPECT_TRUE(base::RunLoop::main().runUntil(
+      [] { return support::webEngineCacheRecords(folders().cache()) == 0; }, 20.0));
+}
+
+// Without its module the window still runs: pages fall back to the headless engine, said once.
+TEST_F(WebKitEngineTest, AModuleThatCannotLoadLeavesPagesHeadlessAndIsSaidOnce) {
+  leaveEngineUnderTest();
+  std::vector<std::string> warnings;
+  base::setLogSink([&](base::LogLevel level, std::string_view line) {
+    if (level == base::LogLevel::kWarning) warnings.emplace_back(line);
+  });
+  {
+    host::WebKitLoader missing(folders().root.string() + "/none/qinglan-webkit.so", nullptr, 1.0, {});
+    auto first = WebView::create(Rect(0, 64, 320, 400));
+    auto second = WebView::create(Rect(0, 64, 320, 400));
+    EXPECT_EQ(first->engine(), nullptr);
+    EXPECT_EQ(second->engine(), nullptr);
+    EXPECT_FALSE(missing.loaded());
+  }
+  base::setLogSink({});
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("web engine: cannot load"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("pages run on the headless engine"), std::string::npos) << warnings[0];
+  std::string why;
+  ASSERT_TRUE(useEngineUnderTest(why)) << why;
 }
 
 }  // namespace

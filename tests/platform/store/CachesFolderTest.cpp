@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "StoreTestSupport.h"
 #include "platform/store/SettingsStore.h"
@@ -19,6 +20,21 @@ using store::CachesFolder;
 void writeBytes(const fs::path& file, std::size_t count) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << std::string(count, 'x');
+}
+
+// An entry given a loose mode, and the mode the repair at start must leave it with.
+struct ModeCase {
+  fs::path path;
+  mode_t loose;
+  mode_t want;
+};
+
+void loosen(const std::vector<ModeCase>& cases) {
+  for (const auto& c : cases) fs::permissions(c.path, static_cast<fs::perms>(c.loose));
+}
+
+void expectRepaired(const std::vector<ModeCase>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(storetest::modeOf(c.path), c.want) << c.path;
 }
 
 class CachesFolderTest : public ::testing::Test {
@@ -97,29 +113,55 @@ TEST_F(CachesFolderTest, SettingTheDataFolderMakesItsFoldersAndCacheFilesOwnerOn
   writeBytes(data_.path() / "Photos" / "p.jpg", 10);
   writeBytes(outside_.path() / "shared.bin", 10);
   fs::create_symlink(outside_.path() / "shared.bin", caches / "images" / "link");
-  struct Entry {
-    fs::path path;
-    mode_t loose;
-    mode_t want;
-  } entries[] = {
+  const std::vector<ModeCase> entries = {
       {caches, 0755, 0700},
       {caches / "images", 0777, 0700},
       {caches / "images" / "avatar", 0644, 0600},
       {caches / "images" / "voucher", 0604, 0600},
       {data_.path() / "Photos", 0750, 0700},
   };
-  for (const auto& e : entries) fs::permissions(e.path, static_cast<fs::perms>(e.loose));
+  loosen(entries);
   fs::permissions(outside_.path() / "shared.bin", static_cast<fs::perms>(0644));
   storetest::LogCapture log;
 
   CachesFolder::setDataDirectory(data_.path());
-  for (const auto& e : entries) EXPECT_EQ(modeOf(e.path), e.want) << e.path;
+  expectRepaired(entries);
   EXPECT_EQ(modeOf(outside_.path() / "shared.bin"), 0644u) << "a link is not followed";
   ASSERT_EQ(log.warnings().size(), 1u);
   EXPECT_NE(log.warnings()[0].find("5 folders or cache files"), std::string::npos) << log.warnings()[0];
 
   CachesFolder::setDataDirectory(data_.path());
   EXPECT_EQ(log.warnings().size(), 1u) << "nothing left to repair, nothing said";
+}
+
+// The web engine makes its files with the usual modes; its own folders, owner-only, keep them private,
+// so only those folders are narrowed and no later start reports the engine's files again.
+TEST_F(CachesFolderTest, TheWebEnginesFoldersAreMadeOwnerOnlyAndWhatTheyHoldIsLeftAsTheEngineMadeIt) {
+  const fs::path engineData = data_.path() / "WebKit";
+  const fs::path engineCache = data_.path() / "Caches" / "WebKit";
+  writeBytes(engineData / "localstorage" / "db", 10);
+  writeBytes(engineCache / "CacheStorage" / "Records" / "r1", 10);
+  writeBytes(data_.path() / "Caches" / "images" / "avatar", 10);
+  const std::vector<ModeCase> entries = {
+      {engineData, 0755, 0700},
+      {engineData / "localstorage", 0755, 0755},
+      {engineData / "localstorage" / "db", 0644, 0644},
+      {engineCache, 0755, 0700},
+      {engineCache / "CacheStorage", 0755, 0755},
+      {engineCache / "CacheStorage" / "Records" / "r1", 0644, 0644},
+      {data_.path() / "Caches" / "images" / "avatar", 0644, 0600},
+  };
+  loosen(entries);
+  storetest::LogCapture log;
+
+  CachesFolder::setDataDirectory(data_.path());
+  expectRepaired(entries);
+  // The two engine folders, "Caches" and "images" as made, and the avatar.
+  ASSERT_EQ(log.warnings().size(), 1u);
+  EXPECT_NE(log.warnings()[0].find("5 folders or cache files"), std::string::npos) << log.warnings()[0];
+
+  CachesFolder::setDataDirectory(data_.path());
+  EXPECT_EQ(log.warnings().size(), 1u) << "the engine's files are not reported at every start";
 }
 
 }  // namespace

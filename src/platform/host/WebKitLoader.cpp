@@ -1,0 +1,70 @@
+#include "platform/host/WebKitLoader.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/base/Log.h"
+#include "platform/host/WebKitModule.h"
+#include "platform/ui/URLCache.h"
+#include "platform/ui/WebView.h"
+
+namespace host {
+
+WebKitLoader::WebKitLoader(std::string modulePath, GtkOverlay* overlay, double logicalScale,
+                           WebKitFolders folders)
+    : modulePath_(modulePath.empty() ? defaultModulePath() : std::move(modulePath)),
+      overlay_(overlay),
+      logicalScale_(logicalScale),
+      folders_(std::move(folders)) {
+  ui::WebView::setEngineFactory([this](ui::WebView& view) -> std::unique_ptr<ui::WebEngine> {
+    const WebKitModule* module = load();
+    return module ? module->makeEngine(view) : nullptr;
+  });
+  ui::URLCache::shared().setEngineCacheClearer([this] {
+    if (module_) {
+      module_->clearCaches();
+    } else {
+      clearAtLoad_ = true;
+    }
+  });
+}
+
+WebKitLoader::~WebKitLoader() {
+  ui::URLCache::shared().setEngineCacheClearer({});
+  ui::WebView::setEngineFactory({});
+  // WebKit cannot be unloaded; its pages leave the window.
+  if (module_) module_->uninstall();
+}
+
+void WebKitLoader::placePages() {
+  if (module_) module_->place();
+}
+
+std::string WebKitLoader::defaultModulePath() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (error ? std::filesystem::path("qinglan-webkit.so") : self.parent_path() / "qinglan-webkit.so")
+      .string();
+}
+
+const WebKitModule* WebKitLoader::load() {
+  if (module_ || failed_) return module_;
+  void* handle = ::dlopen(modulePath_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* entry = handle ? ::dlsym(handle, kWebKitModuleEntry) : nullptr;
+  if (!entry) {
+    failed_ = true;
+    const char* why = ::dlerror();
+    base::logWarning("web engine: cannot load " + modulePath_ + " (" + (why ? why : "no entry") +
+                     "); pages run on the headless engine and show no picture");
+    return nullptr;
+  }
+  module_ = reinterpret_cast<const WebKitModule* (*)()>(entry)();
+  module_->prepare(overlay_, logicalScale_, folders_);
+  if (clearAtLoad_) module_->clearCaches();
+  return module_;
+}
+
+}  // namespace host

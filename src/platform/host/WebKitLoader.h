@@ -1,0 +1,44 @@
+#pragma once
+
+// Inside the window host only: the toolkit's types are in this header.
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "platform/host/WebKitEngine.h"
+
+namespace host {
+
+struct WebKitModule;
+
+// Makes every ui::WebView run on WebKit, loading the engine's module when the first page is made. A
+// module that cannot be loaded is said once; pages then run on the headless engine.
+class WebKitLoader {
+ public:
+  // `modulePath` empty: the module beside the running program.
+  WebKitLoader(std::string modulePath, GtkOverlay* overlay, double logicalScale, WebKitFolders folders);
+  ~WebKitLoader();
+  WebKitLoader(const WebKitLoader&) = delete;
+  WebKitLoader& operator=(const WebKitLoader&) = delete;
+
+  // Lays the live pages over their views; nothing before the first page.
+  void placePages();
+  bool loaded() const { return module_ != nullptr; }
+
+  // Where the module is looked for when no path is given.
+  static std::string defaultModulePath();
+
+ private:
+  const WebKitModule* load();
+
+  std::string modulePath_;
+  GtkOverlay* overlay_;
+  double logicalScale_;
+  WebKitFolders folders_;
+  const WebKitModule* module_ = nullptr;
+  bool failed_ = false;
+  // The page cache was emptied before the engine ran: its disk cache of earlier runs goes at load.
+  bool clearAtLoad_ = false;
+};
+
+}  // namespace host
