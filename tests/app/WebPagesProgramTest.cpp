@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
@@ -62,10 +63,17 @@ class WebPagesProgramTest : public ::testing::Test {
     return {program.waitForExit(30), output};
   }
 
-  int requestsFor(const std::string& opt) const {
-    int count = 0;
-    for (const auto& r : server_.requests()) count += r.opt == opt;
-    return count;
+  std::size_t requestsFor(const std::string& opt) const {
+    return server_.requestsWithOpt(opt).size();
+  }
+
+  // The forms the partner's pages posted to `path`.
+  std::vector<standin::RecordedRequest> postsTo(const std::string& path) const {
+    std::vector<standin::RecordedRequest> posts;
+    for (const auto& r : server_.requests()) {
+      if (r.method == "POST" && r.path == path) posts.push_back(r);
+    }
+    return posts;
   }
 
   // From the featured product to its bidding screen, logged in as the sample investor.
@@ -96,7 +104,7 @@ class WebPagesProgramTest : public ::testing::Test {
 };
 
 TEST_F(WebPagesProgramTest, ARechargeOfSixtyOnThePartnersPageEndsInSuccessAndTheBalanceIsAskedAgain) {
-  const int balanceAsked = requestsFor("4005");
+  const std::size_t balanceAsked = requestsFor("4005");
   auto run = play(std::string(kToBidding) +
                   "tap 充值\n"
                   "expect 个人可用金额:12580.50元\n"
@@ -123,11 +131,7 @@ TEST_F(WebPagesProgramTest, ABidConfirmedWithThePaymentPasswordEndsInSuccess) {
                   "web-tap 确认投标\n"
                   "expect 投标成功\n");
   ASSERT_EQ(run.code, 0) << run.output;
-  int confirmed = 0;
-  for (const auto& r : server_.requests()) {
-    confirmed += r.method == "POST" && r.path == "/front/invest/confirmInvestApp";
-  }
-  EXPECT_EQ(confirmed, 1) << "the page posted its form once";
+  EXPECT_EQ(postsTo("/front/invest/confirmInvestApp").size(), 1u) << "the page posted its form once";
 }
 
 TEST_F(WebPagesProgramTest, ABidWithAWrongPaymentPasswordEndsOnTheFailureResult) {
@@ -161,15 +165,11 @@ TEST_F(WebPagesProgramTest, AnInvestorWithoutAnEscrowAccountOpensOneOnThePartner
       "web-tap 确认开通\n"
       "expect 开户成功\n");
   ASSERT_EQ(run.code, 0) << run.output;
-  int posted = 0;
-  for (const auto& r : server_.requests()) {
-    if (r.method != "POST" || r.path != "/front/account/createAcct") continue;
-    ++posted;
-    EXPECT_EQ(r.formFields.at("name"), "林青岚");
-    EXPECT_EQ(r.formFields.at("idNumber"), "11010519491231002X");
-    EXPECT_EQ(r.formFields.at("card"), "6222021001008866");
-  }
-  EXPECT_EQ(posted, 1) << "the form was sent once, by the page itself";
+  const auto posted = postsTo("/front/account/createAcct");
+  ASSERT_EQ(posted.size(), 1u) << "the form was sent once, by the page itself";
+  EXPECT_EQ(posted[0].formFields.at("name"), "林青岚");
+  EXPECT_EQ(posted[0].formFields.at("idNumber"), "11010519491231002X");
+  EXPECT_EQ(posted[0].formFields.at("card"), "6222021001008866");
 }
 
 // Polls `done` every tenth of a second for up to `seconds`.

@@ -79,9 +79,7 @@ class WindowProgramTest : public ::testing::Test {
   }
 
   std::size_t requestCount(const std::string& opt) const {
-    std::size_t count = 0;
-    for (const auto& r : server_.requests()) count += r.opt == opt;
-    return count;
+    return server_.requestsWithOpt(opt).size();
   }
 
   void TearDown() override {
@@ -125,7 +123,11 @@ class WindowProgramTest : public ::testing::Test {
 
   // The centres of everything that shows `text`, in the window's pixels (one a point at scale 1).
   std::vector<std::pair<int, int>> whereAll(const std::string& text) {
-    const std::string answer = control("where-all " + text);
+    return pointsOf(control("where-all " + text));
+  }
+
+  // The points of a `where` or `where-all` answer; none for a failure.
+  static std::vector<std::pair<int, int>> pointsOf(const std::string& answer) {
     std::vector<std::pair<int, int>> points;
     const std::size_t at = answer.find(" at ");
     if (answer.rfind("ok ", 0) != 0 || at == std::string::npos) return points;
@@ -138,13 +140,19 @@ class WindowProgramTest : public ::testing::Test {
     return points;
   }
 
-  // True once `text` has left the screen, within a few seconds.
-  bool goneFromScreen(const std::string& text) {
+  // True once `done` holds, asked again after each tenth of a second the program runs, for ten seconds.
+  template <class Done>
+  bool within(Done done) {
     for (int round = 0; round < 100; ++round) {
-      if (control("where " + text).rfind("failed ", 0) == 0) return true;
+      if (done()) return true;
       control("wait 0.1");
     }
-    return false;
+    return done();
+  }
+
+  // True once `text` has left the screen, within a few seconds.
+  bool goneFromScreen(const std::string& text) {
+    return within([&] { return control("where " + text).rfind("failed ", 0) == 0; });
   }
 
   // A press at `from`, the pointer moved in small steps through `through`, released on the last.
@@ -168,15 +176,13 @@ class WindowProgramTest : public ::testing::Test {
   // The centre of what shows `text`, in the window's pixels (one a point at scale 1).
   bool where(const std::string& text, int& x, int& y) {
     const std::string answer = control("where " + text);
-    std::istringstream in(
-        answer.substr(answer.find(" at ") == std::string::npos ? answer.size() : answer.find(" at ") + 4));
-    double px = 0, py = 0;
-    if (!(in >> px >> py)) {
+    const auto points = pointsOf(answer);
+    if (points.empty()) {
       ADD_FAILURE() << answer;
       return false;
     }
-    x = static_cast<int>(px);
-    y = static_cast<int>(py);
+    x = points.front().first;
+    y = points.front().second;
     return true;
   }
 
@@ -248,17 +254,17 @@ TEST_F(WindowProgramTest, TheWheelScrollsTheListAndAPullRefreshesIt) {
   int x = 0, before = 0, after = 0;
   ASSERT_TRUE(where(second, x, before));
   xdotool("mousemove --window " + window_ + " 160 300 click 5");
-  for (int round = 0; round < 50 && where(second, x, after) && after == before; ++round) control("wait 0.1");
+  within([&] { return !where(second, x, after) || after != before; });
   EXPECT_LT(after, before) << "the wheel moved the list up";
   auto productPages = [&] {
-    int count = 0;
-    for (const auto& r : server_.requests())
-      count += r.opt == "4001" && r.params.count("currPage") && r.params.at("currPage") == "1";
-    return count;
+    const auto pages = server_.requestsWithOpt("4001");
+    return std::count_if(pages.begin(), pages.end(), [](const standin::RecordedRequest& r) {
+      return r.params.count("currPage") && r.params.at("currPage") == "1";
+    });
   };
   // Back to the top, then a finger pulls the list down past its refresh point.
   xdotool("mousemove --window " + window_ + " 160 300 click 4 click 4 click 4 click 4 click 4 click 4");
-  const int pagesBefore = productPages();
+  const auto pagesBefore = productPages();
   xdotool("mousemove --window " + window_ + " 160 200 mousedown 1");
   for (int step = 1; step <= 10; ++step) {
     xdotool("mousemove --window " + window_ + " 160 " + std::to_string(200 + 20 * step));
@@ -306,7 +312,7 @@ TEST_F(WindowProgramTest, RestoredTheWindowShowsTheGestureLockWhichAPatternDrawn
   const std::size_t loginsBefore = requestCount("1001");
   drag(nodes[0], {nodes[1], nodes[2], nodes[5], nodes[8]});
   // The right pattern logs in again without asking and the lock goes.
-  for (int round = 0; round < 100 && requestCount("1001") == loginsBefore; ++round) control("wait 0.1");
+  within([&] { return requestCount("1001") > loginsBefore; });
   EXPECT_EQ(requestCount("1001"), loginsBefore + 1);
   EXPECT_TRUE(goneFromScreen("忘记手势密码"));
   EXPECT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
@@ -334,13 +340,10 @@ TEST_F(WindowProgramTest, AMessageRowSwipedByTheMouseIsDeletedAtTheServer) {
   drag({x + 100, y}, {{x - 60, y}});
   ASSERT_TRUE(expectOnScreen("删除"));
   click("删除");
-  for (int round = 0; round < 100 && requestCount("82") == 0; ++round) control("wait 0.1");
-  ASSERT_EQ(requestCount("82"), 1u);
-  for (const auto& r : server_.requests()) {
-    if (r.opt == "82") {
-      EXPECT_EQ(r.params.at("ids"), "502");
-    }
-  }
+  within([&] { return requestCount("82") > 0; });
+  const auto deletes = server_.requestsWithOpt("82");
+  ASSERT_EQ(deletes.size(), 1u);
+  EXPECT_EQ(deletes[0].params.at("ids"), "502");
   EXPECT_TRUE(goneFromScreen("投资成功"));
   EXPECT_TRUE(expectOnScreen("充值到账"));
 }

@@ -18,7 +18,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextMeasure.h"
-#include "platform/ui/URLCache.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -478,17 +477,7 @@ void clearWebKitCaches() {
       0, nullptr, nullptr, nullptr);
 }
 
-void installWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKitFolders& folders) {
-  prepareWebKitEngines(overlay, logicalScale, folders);
-  ui::WebView::setEngineFactory(makeWebKitEngine);
-  // Emptying the shared page cache empties the engine's too, in memory and on disk, as the phone's
-  // web view shares its cache with the application.
-  ui::URLCache::shared().setEngineCacheClearer(clearWebKitCaches);
-}
-
-void uninstallWebKitEngines() {
-  ui::URLCache::shared().setEngineCacheClearer({});
-  ui::WebView::setEngineFactory({});
+void detachWebKitPages() {
   engines().overlay = nullptr;
 }
 

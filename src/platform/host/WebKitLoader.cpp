@@ -23,6 +23,8 @@ WebKitLoader::WebKitLoader(std::string modulePath, GtkOverlay* overlay, double l
     const WebKitModule* module = load();
     return module ? module->makeEngine(view) : nullptr;
   });
+  // Emptying the shared page cache empties the engine's too, in memory and on disk, as the phone's web
+  // view shares its cache with the application.
   ui::URLCache::shared().setEngineCacheClearer([this] {
     if (module_) {
       module_->clearCaches();
@@ -36,7 +38,7 @@ WebKitLoader::~WebKitLoader() {
   ui::URLCache::shared().setEngineCacheClearer({});
   ui::WebView::setEngineFactory({});
   // WebKit cannot be unloaded; its pages leave the window.
-  if (module_) module_->uninstall();
+  if (module_) module_->detach();
 }
 
 void WebKitLoader::placePages() {
@@ -46,19 +48,19 @@ void WebKitLoader::placePages() {
 std::string WebKitLoader::defaultModulePath() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (error ? std::filesystem::path("qinglan-webkit.so") : self.parent_path() / "qinglan-webkit.so")
-      .string();
+  // Never a bare name: the loader would look for it along the library path the environment sets.
+  return error ? std::string() : (self.parent_path() / "qinglan-webkit.so").string();
 }
 
 const WebKitModule* WebKitLoader::load() {
   if (module_ || failed_) return module_;
-  void* handle = ::dlopen(modulePath_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = modulePath_.empty() ? nullptr : ::dlopen(modulePath_.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* entry = handle ? ::dlsym(handle, kWebKitModuleEntry) : nullptr;
   if (!entry) {
     failed_ = true;
-    const char* why = ::dlerror();
-    base::logWarning("web engine: cannot load " + modulePath_ + " (" + (why ? why : "no entry") +
-                     "); pages run on the headless engine and show no picture");
+    const char* why = modulePath_.empty() ? "this program's folder is unknown" : ::dlerror();
+    base::logWarning("web engine: cannot load " + (modulePath_.empty() ? "its module" : modulePath_) + " (" +
+                     (why ? why : "no entry") + "); pages run on the headless engine and show no picture");
     return nullptr;
   }
   module_ = reinterpret_cast<const WebKitModule* (*)()>(entry)();

@@ -25,7 +25,8 @@ class WebKitLoader {
   void placePages();
   bool loaded() const { return module_ != nullptr; }
 
-  // Where the module is looked for when no path is given.
+  // Where the module is looked for when no path is given: beside the running program; empty when its
+  // folder cannot be known.
   static std::string defaultModulePath();
 
  private:

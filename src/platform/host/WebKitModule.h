@@ -13,7 +13,7 @@ namespace host {
 // WebKit into the window program would load and relocate it at every start, pages or not.
 struct WebKitModule {
   void (*prepare)(GtkOverlay* overlay, double logicalScale, const WebKitFolders& folders);
-  void (*uninstall)();
+  void (*detach)();
   void (*place)();
   std::unique_ptr<ui::WebEngine> (*makeEngine)(ui::WebView& view);
   void (*clearCaches)();

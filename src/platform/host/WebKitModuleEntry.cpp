@@ -1,7 +1,7 @@
 #include "platform/host/WebKitModule.h"
 
 extern "C" __attribute__((visibility("default"))) const host::WebKitModule* qinglan_webkit_module() {
-  static const host::WebKitModule module{host::prepareWebKitEngines, host::uninstallWebKitEngines,
+  static const host::WebKitModule module{host::prepareWebKitEngines, host::detachWebKitPages,
                                          host::placeWebKitPages, host::makeWebKitEngine,
                                          host::clearWebKitCaches};
   return &module;
