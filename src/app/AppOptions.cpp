@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/store/DataFolder.h"
+
 namespace {
 
 // "800" of "800x600"; nothing unless the whole text is a number from 1 to 10000.
@@ -93,7 +95,7 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
 
 std::string AppOptions::photoAlbumDir() const {
   if (!photosDir.empty()) return photosDir;
-  return (std::filesystem::path(dataDir) / "Photos").string();
+  return (std::filesystem::path(dataDir) / store::DataFolder::kPhotoAlbumFolderName).string();
 }
 
 std::string AppOptions::standardDataDir(const char* xdgDataHome, const char* home) {

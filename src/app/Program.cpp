@@ -28,6 +28,7 @@
 #include "platform/services/PhotoAlbum.h"
 #include "platform/store/CachesFolder.h"
 #include "platform/store/CredentialStore.h"
+#include "platform/store/DataFolder.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -114,7 +115,7 @@ int execWindowProgram(const std::vector<std::string>& args, std::ostream& err) {
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                FrontEnd* frontEnd) {
-  const auto parsed =
+  auto parsed =
       AppOptions::parse(args, AppOptions::standardDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
   if (!parsed.ok()) {
     err << "qinglan: " << parsed.error << "\n";
@@ -144,12 +145,13 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     script = std::move(loaded.script);
   }
-  std::error_code failed;
-  std::filesystem::create_directories(options.dataDir, failed);
-  if (failed) {
-    err << "qinglan: cannot make the data folder " << options.dataDir << ": " << failed.message() << "\n";
+  const auto dataFolder = store::DataFolder::make(options.dataDir);
+  if (!dataFolder.ok()) {
+    err << "qinglan: cannot make the data folder " << options.dataDir << ": " << dataFolder.error << "\n";
     return 2;
   }
+  // From here on everyone, the window's web engine included, takes the one real folder.
+  parsed.options->dataDir = dataFolder.path.string();
 
   base::BuildSettings::install(*settings.settings);
   ui::Application::shared().setInstalledApplicationSchemes(settings.settings->installedApplications);

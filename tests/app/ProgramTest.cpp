@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "platform/base/BuildSettings.h"
@@ -131,6 +133,92 @@ TEST_F(ProgramTest, UnknownSettingsKeysAreWarnedAboutByName) {
   EXPECT_NE(result.output.find("qinglan: settings: unknown key \"servce_hotline\" in " + path.string()),
             std::string::npos)
       << result.output;
+}
+
+unsigned entryModeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A data folder the user shares with other programs, as /tmp is: what is not the client's keeps its
+// modes and contents, and only the client's own entries end owner-only.
+TEST_F(ProgramTest, ALaunchLeavesWhatIsNotTheClientsInTheDataFolderAsItWas) {
+  namespace fs = std::filesystem;
+  const fs::path data = folder_ / "data";
+  struct Entry {
+    fs::path path;
+    bool isFolder;
+    unsigned mode;
+  };
+  const std::vector<Entry> foreign = {
+      {data, true, 0755},
+      {data / "tool", true, 0755},
+      {data / "tool" / "config", false, 0644},
+      {data / "group-share", true, 02775},
+      {data / "group-share" / "doc", false, 0664},
+      {data / "sockets", true, 01777},
+      {data / "sockets" / "s0", false, 0666},
+      {data / "readme", false, 0644},
+  };
+  for (const auto& e : foreign) {
+    if (e.isFolder) fs::create_directories(e.path);
+    if (!e.isFolder) std::ofstream(e.path) << "kept " << e.path.filename().string();
+    fs::permissions(e.path, static_cast<fs::perms>(e.mode));
+  }
+  fs::create_directories(data / "Caches" / "images");
+  std::ofstream(data / "Caches" / "images" / "avatar") << "avatar";
+  fs::permissions(data / "Caches", static_cast<fs::perms>(0777));
+  fs::permissions(data / "Caches" / "images" / "avatar", static_cast<fs::perms>(0644));
+
+  auto result = run(standardArgs(writeScript("wait 0\n")));
+  ASSERT_EQ(result.code, 0) << result.output;
+  for (const auto& e : foreign) {
+    EXPECT_EQ(entryModeOf(e.path), e.mode) << e.path;
+    if (!e.isFolder) {
+      std::ifstream in(e.path);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept " + e.path.filename().string());
+    }
+  }
+  EXPECT_EQ(entryModeOf(data / "Caches"), 0700u);
+  EXPECT_EQ(entryModeOf(data / "Caches" / "images" / "avatar"), 0600u);
+  EXPECT_EQ(entryModeOf(data / "settings.sqlite"), 0600u);
+  EXPECT_EQ(occurrences(result.output, "is used as it is"), 1u) << result.output;
+}
+
+TEST_F(ProgramTest, AFreshDataFolderIsOwnerOnlyAndALinkedOneIsRepairedLikeAPlainOne) {
+  namespace fs = std::filesystem;
+  auto args = standardArgs(writeScript("wait 0\n"));
+  args[3] = (folder_ / "fresh" / "data").string();
+  auto fresh = run(args);
+  ASSERT_EQ(fresh.code, 0) << fresh.output;
+  EXPECT_EQ(entryModeOf(folder_ / "fresh" / "data"), 0700u);
+  EXPECT_EQ(entryModeOf(folder_ / "fresh"), 0700u);
+
+  const fs::path real = folder_ / "real";
+  fs::create_directories(real / "Caches" / "images");
+  std::ofstream(real / "Caches" / "images" / "avatar") << "avatar";
+  fs::permissions(real, static_cast<fs::perms>(0755));
+  fs::permissions(real / "Caches", static_cast<fs::perms>(0777));
+  fs::permissions(real / "Caches" / "images" / "avatar", static_cast<fs::perms>(0644));
+  fs::create_directory_symlink(real, folder_ / "linked");
+  args[3] = (folder_ / "linked").string();
+  auto linked = run(args);
+  ASSERT_EQ(linked.code, 0) << linked.output;
+  EXPECT_TRUE(fs::is_symlink(folder_ / "linked"));
+  EXPECT_EQ(entryModeOf(real), 0700u) << "it holds only the client's entries";
+  EXPECT_EQ(entryModeOf(real / "Caches"), 0700u);
+  EXPECT_EQ(entryModeOf(real / "Caches" / "images" / "avatar"), 0600u);
+  EXPECT_EQ(entryModeOf(real / "settings.sqlite"), 0600u) << "the stores live in the same real folder";
+  EXPECT_NE(linked.output.find("in " + fs::canonical(real).string() + " were open to others"),
+            std::string::npos)
+      << linked.output;
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/base/Log.h"
+#include "platform/store/DataFolder.h"
 
 namespace store {
 
@@ -21,19 +23,15 @@ bool isRealFolder(const std::filesystem::path& folder) {
   return !folder.empty() && std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec));
 }
 
-// Every entry under the folder in walk order (a folder before what it holds), not descending into the
-// folders `skipInside` names; unreadable parts are skipped.
-std::vector<std::filesystem::path> walk(const std::filesystem::path& folder,
-                                        const std::vector<std::filesystem::path>& skipInside = {}) {
+// Every entry under the folder in walk order (a folder before what it holds); unreadable parts are
+// skipped and links are not followed.
+std::vector<std::filesystem::path> walk(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> entries;
   std::error_code ec;
   std::filesystem::recursive_directory_iterator it(
       folder, std::filesystem::directory_options::skip_permission_denied, ec);
   for (const std::filesystem::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
     entries.push_back(it->path());
-    if (std::find(skipInside.begin(), skipInside.end(), it->path()) != skipInside.end()) {
-      it.disable_recursion_pending();
-    }
   }
   return entries;
 }
@@ -42,31 +40,24 @@ std::vector<std::filesystem::path> walk(const std::filesystem::path& folder,
 
 void CachesFolder::setDataDirectory(const std::filesystem::path& dataDir) {
   dataDirectory() = dataDir;
-  const int narrowed = secureDataFolder(dataDir);
-  if (narrowed > 0) {
-    base::logWarning("caches: " + std::to_string(narrowed) + " folders or cache files in " +
-                     dataDir.string() + " were open to others; made them owner-only");
+  if (dataDir.empty()) return;
+  const DataFolder::Repair repair = DataFolder::secure(dataDir);
+  const std::string made = std::to_string(repair.narrowed) + " of the client's folders and files in " +
+                           dataDir.string() + " were open to others; made them owner-only";
+  if (!repair.isShared()) {
+    if (repair.narrowed > 0) base::logWarning("caches: " + made);
+    return;
   }
-}
-
-int CachesFolder::secureDataFolder(const std::filesystem::path& dataDir) {
-  if (!isRealFolder(dataDir)) return 0;
-  const auto caches = dataDir / kFolderName;
-  int narrowed = 0;
-  const std::vector<std::filesystem::path> engineFolders = {dataDir / kWebEngineFolderName,
-                                                            caches / kWebEngineFolderName};
-  for (const auto& entry : walk(dataDir, engineFolders)) {
-    struct stat st {};
-    if (::lstat(entry.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      if ((st.st_mode & 077) != 0 && ::chmod(entry.c_str(), st.st_mode & 0700) == 0) ++narrowed;
-      continue;
-    }
-    // The stores beside the caches narrow their own files as they open them.
-    const bool isCacheFile = S_ISREG(st.st_mode) && entry.native().starts_with(caches.native() + "/");
-    if (isCacheFile && (st.st_mode & 077) != 0 && ::chmod(entry.c_str(), st.st_mode & 0600) == 0) ++narrowed;
-  }
-  return narrowed;
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(repair.folderMode));
+  const std::string why = !repair.isOwnedByUser ? "belongs to another user"
+                          : repair.foreignEntry.empty()
+                              ? "holds more entries than the client makes"
+                              : "also holds \"" + repair.foreignEntry + "\", which is not the client's";
+  const std::string open = (repair.folderMode & 077) != 0 ? "open to group or others" : "owner-only";
+  base::logWarning("caches: the data folder " + dataDir.string() + " " + why + ", so it is used as it is, " +
+                   open + " (mode " + mode + "); only the client's own entries in it are kept owner-only" +
+                   (repair.narrowed > 0 ? "; " + made : std::string()));
 }
 
 std::filesystem::path CachesFolder::path() {

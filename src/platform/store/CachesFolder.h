@@ -15,15 +15,10 @@ class CachesFolder {
   // The web engine's own folder, in the data folder (cookies, storage) and in the caches folder.
   static constexpr const char* kWebEngineFolderName = "WebKit";
 
-  // The program sets the data folder at start; until then there is no caches folder. Setting it also
-  // narrows what others could read there (secureDataFolder), with a warning.
+  // The program sets the data folder (its real path) at start; until then there is no caches folder.
+  // Setting it also narrows what others could read of the client's own entries there
+  // (DataFolder::secure), with one warning when any were open or when the folder is shared.
   static void setDataDirectory(const std::filesystem::path& dataDir);
-  // Makes every folder under the data folder owner-only (0700) and every file under the caches folder
-  // owner read and write only (0600), where group or others had any access; links are not followed.
-  // Gives how many entries were narrowed. The cached pictures hold the user's avatar and redemption
-  // codes, which nobody else on the machine may read. The web engine's folders are made owner-only
-  // themselves, and what the engine keeps inside them is left as it made it: nobody else can reach it.
-  static int secureDataFolder(const std::filesystem::path& dataDir);
   // "<data dir>/Caches"; empty while no data folder is set.
   static std::filesystem::path path();
   // The platform's list of caches folders in the user's domain; the user's own is the last.

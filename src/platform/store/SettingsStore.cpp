@@ -26,10 +26,6 @@ constexpr int kBusyTimeoutMs = 2000;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value)";
 
-// SQLite keeps these beside the database. It plays back or discards those of a file it could open; those
-// of a file it never opened belong to that file and move with it.
-constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
-
 enum class Kind { kText, kBool, kDouble, kInteger };
 
 const char* typeName(Kind kind) {
@@ -249,7 +245,7 @@ void precreatePrivately(const std::filesystem::path& file) {
 std::optional<std::filesystem::path> moveAsideWithCompanions(const std::filesystem::path& file) {
   auto moved = moveAside(file);
   if (!moved) return std::nullopt;
-  for (const char* suffix : kCompanionSuffixes) {
+  for (const char* suffix : SettingsStore::kCompanionSuffixes) {
     std::string from = file.string() + suffix;
     struct stat st;
     // Left behind, the fresh store would take them up or delete them.
@@ -503,7 +499,7 @@ std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
   if (restrictToOwner(file)) {
     base::logWarning("settings: the store " + file.string() + " was open to others; made it owner-only");
   }
-  for (const char* suffix : kCompanionSuffixes) restrictToOwner(file.string() + suffix);
+  for (const char* suffix : SettingsStore::kCompanionSuffixes) restrictToOwner(file.string() + suffix);
   impl->file = file;
   impl->connection = std::move(first.connection);
   return std::shared_ptr<SettingsStore>(new SettingsStore(std::move(impl)));

@@ -20,6 +20,9 @@ namespace store {
 class SettingsStore {
  public:
   static constexpr const char* kFileName = "settings.sqlite";
+  // SQLite keeps these beside the database. It plays back or discards those of a file it could open;
+  // those of a file it never opened belong to that file and move with it.
+  static constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
   // Opens (or makes) the store in `dataDir`, creating the folder owner-only if needed. A file that is
   // not a usable store (an empty file included) is moved aside as "settings.sqlite.corrupt-<time>" with a

@@ -13,28 +13,6 @@
 namespace store {
 namespace {
 
-// Closes a descriptor on every path out of a function.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closing can report a delayed write error, so callers that wrote check it.
-  bool close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -89,7 +67,7 @@ bool ensurePrivateDirectory(const std::filesystem::path& dir) {
 }
 
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file) {
-  const std::string base = file.string() + ".corrupt-" + utcStamp();
+  const std::string base = file.string() + kDamagedCopyMarker + utcStamp();
   for (int attempt = 1; attempt < 1000; ++attempt) {
     std::filesystem::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
     if (renameNoReplace(file, target)) {
@@ -122,7 +100,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
 }
 
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
-  std::string temp = file.string() + ".tmp-XXXXXX";
+  std::string temp = file.string() + kTempMarker + "XXXXXX";
   // mkstemp creates the file 0600, so the new contents are never readable by others, not even briefly.
   Fd fd(::mkstemp(temp.data()));
   if (!fd.valid()) return false;

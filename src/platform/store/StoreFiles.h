@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,6 +9,40 @@
 
 // File chores shared by the stores. Nothing here throws; failures are values.
 namespace store {
+
+// What the stores add to a file's name for a damaged copy moved aside ("<file>.corrupt-<UTC time>") and
+// for the new contents before they replace the file ("<file>.tmp-<random>").
+constexpr const char* kDamagedCopyMarker = ".corrupt-";
+constexpr const char* kTempMarker = ".tmp-";
+
+// Closes a descriptor on every path out of a function.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closing can report a delayed write error, so callers that wrote check it.
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+  // Hands the descriptor to an owner that closes it itself (fdopendir).
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
 
 // Makes `dir` and any missing parents, each owner-only; an existing folder is left as its owner set it.
 bool ensurePrivateDirectory(const std::filesystem::path& dir);

@@ -16,25 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using store::CachesFolder;
+using storetest::expectRepaired;
+using storetest::loosen;
+using storetest::ModeCase;
 
 void writeBytes(const fs::path& file, std::size_t count) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << std::string(count, 'x');
-}
-
-// An entry given a loose mode, and the mode the repair at start must leave it with.
-struct ModeCase {
-  fs::path path;
-  mode_t loose;
-  mode_t want;
-};
-
-void loosen(const std::vector<ModeCase>& cases) {
-  for (const auto& c : cases) fs::permissions(c.path, static_cast<fs::perms>(c.loose));
-}
-
-void expectRepaired(const std::vector<ModeCase>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(storetest::modeOf(c.path), c.want) << c.path;
 }
 
 class CachesFolderTest : public ::testing::Test {
@@ -100,13 +88,8 @@ TEST_F(CachesFolderTest, AFolderThatIsALinkIsNeitherMeasuredNorCleared) {
   EXPECT_TRUE(fs::exists(outside_.path() / "target.bin"));
 }
 
-mode_t modeOf(const fs::path& path) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-  return st.st_mode & 0777;
-}
-
-TEST_F(CachesFolderTest, SettingTheDataFolderMakesItsFoldersAndCacheFilesOwnerOnly) {
+// The album holds the user's own pictures, which the client only reads: they are the user's to share.
+TEST_F(CachesFolderTest, SettingTheDataFolderMakesTheCachesOwnerOnlyAndLeavesTheAlbumAsTheUserSetIt) {
   const fs::path caches = data_.path() / "Caches";
   writeBytes(caches / "images" / "avatar", 10);
   writeBytes(caches / "images" / "voucher", 10);
@@ -118,7 +101,8 @@ TEST_F(CachesFolderTest, SettingTheDataFolderMakesItsFoldersAndCacheFilesOwnerOn
       {caches / "images", 0777, 0700},
       {caches / "images" / "avatar", 0644, 0600},
       {caches / "images" / "voucher", 0604, 0600},
-      {data_.path() / "Photos", 0750, 0700},
+      {data_.path() / "Photos", 0750, 0750},
+      {data_.path() / "Photos" / "p.jpg", 0644, 0644},
   };
   loosen(entries);
   fs::permissions(outside_.path() / "shared.bin", static_cast<fs::perms>(0644));
@@ -126,9 +110,10 @@ TEST_F(CachesFolderTest, SettingTheDataFolderMakesItsFoldersAndCacheFilesOwnerOn
 
   CachesFolder::setDataDirectory(data_.path());
   expectRepaired(entries);
-  EXPECT_EQ(modeOf(outside_.path() / "shared.bin"), 0644u) << "a link is not followed";
+  EXPECT_EQ(storetest::entryModeOf(outside_.path() / "shared.bin"), 0644u) << "a link is not followed";
   ASSERT_EQ(log.warnings().size(), 1u);
-  EXPECT_NE(log.warnings()[0].find("5 folders or cache files"), std::string::npos) << log.warnings()[0];
+  EXPECT_NE(log.warnings()[0].find("4 of the client's folders and files"), std::string::npos)
+      << log.warnings()[0];
 
   CachesFolder::setDataDirectory(data_.path());
   EXPECT_EQ(log.warnings().size(), 1u) << "nothing left to repair, nothing said";
@@ -158,7 +143,8 @@ TEST_F(CachesFolderTest, TheWebEnginesFoldersAreMadeOwnerOnlyAndWhatTheyHoldIsLe
   expectRepaired(entries);
   // The two engine folders, "Caches" and "images" as made, and the avatar.
   ASSERT_EQ(log.warnings().size(), 1u);
-  EXPECT_NE(log.warnings()[0].find("5 folders or cache files"), std::string::npos) << log.warnings()[0];
+  EXPECT_NE(log.warnings()[0].find("5 of the client's folders and files"), std::string::npos)
+      << log.warnings()[0];
 
   CachesFolder::setDataDirectory(data_.path());
   EXPECT_EQ(log.warnings().size(), 1u) << "the engine's files are not reported at every start";

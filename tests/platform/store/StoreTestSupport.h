@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -79,6 +80,29 @@ inline unsigned modeOf(const std::filesystem::path& file) {
   struct stat st {};
   ::stat(file.c_str(), &st);
   return st.st_mode & 07777;
+}
+
+// An entry's permission bits, set-group-ID and sticky included, not through a link.
+inline unsigned entryModeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+// An entry given a loose mode, and the mode the repair at start must leave it with.
+struct ModeCase {
+  std::filesystem::path path;
+  unsigned loose;
+  unsigned want;
+};
+
+inline void loosen(const std::vector<ModeCase>& cases) {
+  for (const auto& c : cases)
+    std::filesystem::permissions(c.path, static_cast<std::filesystem::perms>(c.loose));
+}
+
+inline void expectRepaired(const std::vector<ModeCase>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(entryModeOf(c.path), c.want) << c.path << std::oct << " (octal)";
 }
 
 // Entries of `dir` whose names start with `prefix`.
