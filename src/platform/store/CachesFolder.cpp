@@ -50,13 +50,14 @@ void CachesFolder::setDataDirectory(const std::filesystem::path& dataDir) {
   }
   char mode[8];
   std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(repair.folderMode));
-  const std::string why = !repair.isOwnedByUser ? "belongs to another user"
+  const std::string why = !repair.isOwnedByUser ? "it belongs to another user"
                           : repair.foreignEntry.empty()
-                              ? "holds more entries than the client makes"
-                              : "also holds \"" + repair.foreignEntry + "\", which is not the client's";
+                              ? "it holds more entries than the client makes"
+                              : "it also holds \"" + repair.foreignEntry + "\", which is not the client's";
   const std::string open = (repair.folderMode & 077) != 0 ? "open to group or others" : "owner-only";
-  base::logWarning("caches: the data folder " + dataDir.string() + " " + why + ", so it is used as it is, " +
-                   open + " (mode " + mode + "); only the client's own entries in it are kept owner-only" +
+  base::logWarning("caches: the data folder " + dataDir.string() + " is shared (" + why +
+                   "), so it is used as it is, " + open + " (mode " + mode +
+                   "); only the client's own entries in it are kept owner-only" +
                    (repair.narrowed > 0 ? "; " + made : std::string()));
 }
 

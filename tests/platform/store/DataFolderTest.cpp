@@ -164,7 +164,7 @@ TEST_F(DataFolderTest, EntriesOfAnotherUserAreNeitherChangedNorEntered) {
   storetest::expectRepaired(entries);
   EXPECT_EQ(entryModeOf(data_), 0755u);
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("belongs to another user"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("is shared (it belongs to another user)"), std::string::npos) << warnings[0];
 }
 
 // A caches folder nested without end is no cache the client made; the repair ends rather than walk it.
