@@ -10,7 +10,7 @@ namespace store {
 
 // The application's data folder: the stores, the caches folder and the web engine's folder. It may be
 // any folder, one that other programs or the user keep things in included (/tmp, a home folder): the
-// client changes nothing there but what it made itself, found by name. Main thread only.
+// client changes nothing there but what it made itself, found by name.
 class DataFolder {
  public:
   // The photo album's folder when none is given. The album holds the user's own pictures, which the
