@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -39,13 +40,41 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+// Set while the main loop reads the pipe: only then can a stop signal ask for a clean stop. Before (the
+// start, with its blocking steps), during a script run and after the loop, nothing would read the
+// request, so the signal ends the program at once.
+volatile std::sig_atomic_t loopListens = 0;
+// The signal whose clean stop is under way; 0 before.
+volatile std::sig_atomic_t stopping = 0;
 
-void onSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
+// How long a clean stop may take before the stop signal ends the program all the same: a loop held in a
+// blocking step never reads the request.
+constexpr unsigned kCleanStopSeconds = 10;
+
+// What the signal would have done without our handler: the program ends, killed by it.
+void endBy(int signal) {
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
 }
 
-// Runs the main loop until SIGINT or SIGTERM, including one that came before the loop started.
+void onStopSignal(int signal) {
+  const int savedErrno = errno;
+  if (!loopListens || stopping) {
+    endBy(signal);
+  } else {
+    stopping = signal;
+    const char byte = 1;
+    [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
+    ::alarm(kCleanStopSeconds);
+  }
+  errno = savedErrno;
+}
+
+void onCleanStopOverdue(int) {
+  endBy(stopping ? stopping : SIGTERM);
+}
+
+// Runs the main loop until SIGINT or SIGTERM.
 void runUntilInterrupted(std::ostream& out) {
   installStopSignals();
   if (signalPipe[0] < 0) {
@@ -54,18 +83,12 @@ void runUntilInterrupted(std::ostream& out) {
   }
   auto watch = base::RunLoop::main().watchFd(signalPipe[0], base::RunLoop::kRead,
                                              [](short) { base::RunLoop::main().stop(); });
+  // Listening before the line is out: whoever reads it may stop the program at once.
+  loopListens = 1;
   out << "qinglan: running until stopped (Ctrl-C)" << std::endl;
   base::RunLoop::main().run();
+  loopListens = 0;
   watch.cancel();
-}
-
-// A script run ends on a stop signal as any program does; one that came during the start ends it now.
-void stopSignalsEndTheProgram() {
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
-  if (signalPipe[0] < 0) return;
-  char byte = 0;
-  if (::read(signalPipe[0], &byte, 1) == 1) std::raise(SIGTERM);
 }
 
 }  // namespace
@@ -74,11 +97,17 @@ void installStopSignals() {
   if (signalPipe[0] >= 0) return;
   if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   struct sigaction action {};
-  action.sa_handler = onSignal;
+  action.sa_handler = onStopSignal;
   sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  struct sigaction overdue {};
+  overdue.sa_handler = onCleanStopOverdue;
+  sigemptyset(&overdue.sa_mask);
+  sigaction(SIGALRM, &overdue, nullptr);
 }
 
 void registerScreens() {
@@ -184,7 +213,6 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (code != 0) {
     // The window could not open: nothing runs.
   } else if (script) {
-    stopSignalsEndTheProgram();
     code = runner.run(*script);
   } else {
     std::optional<ControlChannel> control;

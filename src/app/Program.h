@@ -41,8 +41,10 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 // exit code and one line on `err`); returns -1 when the options need no display.
 int execWindowProgram(const std::vector<std::string>& args, std::ostream& err);
 
-// Turns SIGINT and SIGTERM into a request to stop that the main loop reads, so a stop at any moment
-// (even during the start) ends the program cleanly. The first thing main does.
+// SIGINT and SIGTERM end the program from its first moment, whatever it is doing. While the program
+// runs until stopped, the main loop reads them as a request to stop cleanly (which has 10 seconds; a
+// second signal ends it at once); at every other moment (the start, a script run, the end) they end it
+// at once, as they end any program. The first thing main does.
 void installStopSignals();
 
 // Makes the application's own screens available to the frame (again after a test reset them).

@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <utility>
+
+#include "platform/base/BoundedFile.h"
 
 namespace {
 
@@ -13,37 +14,38 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// The commands that drive lists, grids and form controls; each takes the text the control shows.
-std::optional<ScriptCommand::Kind> controlKindOf(std::string_view word) {
-  using Kind = ScriptCommand::Kind;
-  if (word == "swipe-row") return Kind::swipeRow;
-  if (word == "select-row") return Kind::selectRow;
-  if (word == "tap-item") return Kind::tapItem;
-  if (word == "check") return Kind::check;
-  if (word == "uncheck") return Kind::uncheck;
-  if (word == "flip") return Kind::flip;
-  return std::nullopt;
-}
+using Kind = ScriptCommand::Kind;
 
-std::optional<ScriptCommand::Kind> kindOf(std::string_view word) {
-  using Kind = ScriptCommand::Kind;
-  if (auto kind = controlKindOf(word)) return kind;
-  if (word == "tap") return Kind::tap;
-  if (word == "type") return Kind::type;
-  if (word == "swipe") return Kind::swipe;
-  if (word == "wait") return Kind::wait;
-  if (word == "open-url") return Kind::openUrl;
-  if (word == "push") return Kind::push;
-  if (word == "shot") return Kind::shot;
-  if (word == "expect") return Kind::expect;
-  if (word == "pick-photo") return Kind::pickPhoto;
-  if (word == "share-target") return Kind::shareTarget;
-  if (word == "shortcut") return Kind::shortcut;
-  if (word == "messages") return Kind::messages;
-  if (word == "web-type") return Kind::webType;
-  if (word == "web-tap") return Kind::webTap;
-  if (word == "return") return Kind::pressReturn;
-  if (word == "pull") return Kind::pull;
+// Each command's word, the one table both ways.
+constexpr std::pair<std::string_view, Kind> kWords[] = {
+    {"tap", Kind::tap},
+    {"type", Kind::type},
+    {"swipe", Kind::swipe},
+    {"wait", Kind::wait},
+    {"open-url", Kind::openUrl},
+    {"push", Kind::push},
+    {"shot", Kind::shot},
+    {"expect", Kind::expect},
+    {"swipe-row", Kind::swipeRow},
+    {"select-row", Kind::selectRow},
+    {"tap-item", Kind::tapItem},
+    {"check", Kind::check},
+    {"uncheck", Kind::uncheck},
+    {"flip", Kind::flip},
+    {"pick-photo", Kind::pickPhoto},
+    {"share-target", Kind::shareTarget},
+    {"shortcut", Kind::shortcut},
+    {"messages", Kind::messages},
+    {"web-type", Kind::webType},
+    {"web-tap", Kind::webTap},
+    {"return", Kind::pressReturn},
+    {"pull", Kind::pull},
+};
+
+std::optional<Kind> kindOf(std::string_view word) {
+  for (const auto& [name, kind] : kWords) {
+    if (name == word) return kind;
+  }
   return std::nullopt;
 }
 
@@ -58,10 +60,51 @@ std::string_view unquoted(std::string_view text) {
   return text;
 }
 
+// Whether `text` is well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no
+// surrogates, nothing past U+10FFFF. A script's texts are typed, shown and handed to a page's script as
+// JSON strings, none of which can carry other bytes.
+bool isUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 // The longest wait a script may ask for: a typo of "wait 1000" should not hang a tour for a quarter hour.
 constexpr double kLongestWait = 600;
 
 }  // namespace
+
+std::string_view ScriptCommand::nameOf(Kind kind) {
+  for (const auto& [name, each] : kWords) {
+    if (each == kind) return name;
+  }
+  return {};
+}
 
 Script::Result Script::parse(std::string_view text) {
   Script script;
@@ -74,6 +117,7 @@ Script::Result Script::parse(std::string_view text) {
     if (line.empty() || line.front() == '#') continue;
 
     const std::string where = "line " + std::to_string(lineNumber) + ": ";
+    if (!isUtf8(line)) return {std::nullopt, where + "not UTF-8 text"};
     const std::size_t space = line.find_first_of(" \t");
     const std::string_view word = line.substr(0, space);
     const std::string_view rest =
@@ -147,11 +191,9 @@ Script::Result Script::parse(std::string_view text) {
 }
 
 Script::Result Script::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {std::nullopt, "cannot read the script " + path};
-  std::ostringstream content;
-  content << in.rdbuf();
-  auto result = parse(content.str());
+  const auto file = base::readBoundedFile(path, kMaxFileSize);
+  if (!file.ok()) return {std::nullopt, "cannot read the script " + path + ": " + file.problem};
+  auto result = parse(*file.bytes);
   if (!result.ok()) result.error = path + ": " + result.error;
   return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,12 +76,19 @@ struct ScriptCommand {
   unsigned index = 0;  // of `shortcut`
   std::string field;   // of `web-type`
   int line = 0;
+
+  // The command's word in a script ("tap", "swipe-row", "return").
+  static std::string_view nameOf(Kind kind);
 };
 
 struct Script {
   std::vector<ScriptCommand> commands;
 
   struct Result;
+  // A script is read whole, so it is a regular file of at most this size; anything else (a named pipe,
+  // a device, a folder) is refused before a byte of it is read.
+  static constexpr std::size_t kMaxFileSize = 1 << 20;
+
   static Result parse(std::string_view text);
   // The whole file; an unreadable file is an error of its own.
   static Result load(const std::string& path);

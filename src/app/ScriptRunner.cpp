@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include <algorithm>
+#include <cassert>
 #include <filesystem>
 #include <utility>
 
@@ -29,8 +30,15 @@ int ScriptRunner::run(const Script& script) {
   return kSuccess;
 }
 
+ScriptRunner::Outcome ScriptRunner::Outcome::of(const testing::TapResult& result) {
+  return result.tapped ? ok() : failed(result.reason);
+}
+
 bool ScriptRunner::runOne(const ScriptCommand& command) {
-  if (!runCommand(command)) {
+  const Outcome outcome = runCommand(command);
+  if (!outcome.done) {
+    assert(!outcome.why.empty() && "a failed command says why");
+    out_ << ScriptCommand::nameOf(command.kind) << ": " << outcome.why << "\n";
     out_ << "line " << command.line << " failed; on screen:\n";
     printVisibleTexts();
     return false;
@@ -39,7 +47,7 @@ bool ScriptRunner::runOne(const ScriptCommand& command) {
   return true;
 }
 
-bool ScriptRunner::runCommand(const ScriptCommand& command) {
+ScriptRunner::Outcome ScriptRunner::runCommand(const ScriptCommand& command) {
   using Kind = ScriptCommand::Kind;
   auto& application = ui::Application::shared();
   switch (command.kind) {
@@ -56,19 +64,16 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
       } else {
         base::RunLoop::main().runUntil([] { return false; }, command.seconds);
       }
-      return true;
+      return Outcome::ok();
     case Kind::openUrl: {
       auto url = ui::URL::URLWithString(command.text);
-      if (!url) {
-        out_ << "open-url: not an address: " << command.text << "\n";
-        return false;
-      }
+      if (!url) return Outcome::failed("not an address: " + command.text);
       application.openURLFromApplication(*url);
-      return true;
+      return Outcome::ok();
     }
     case Kind::push:
       application.receiveRemoteNotification(command.payload);
-      return true;
+      return Outcome::ok();
     case Kind::shot:
       return shot(command.text);
     case Kind::expect:
@@ -80,7 +85,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
     case Kind::pressReturn:
       return pressReturn();
     case Kind::pull:
-      return pull();
+      return Outcome::of(driver_.tryPullToRefresh());
     case Kind::swipeRow:
     case Kind::selectRow:
     case Kind::tapItem:
@@ -89,96 +94,67 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
     case Kind::flip:
       return runControlCommand(command);
     case Kind::pickPhoto:
-      return pickPhoto(command.text);
+      return Outcome::of(driver_.tryPickPhoto(command.text));
     case Kind::shareTarget:
-      return shareTarget(command.text);
+      return Outcome::of(driver_.tryChooseShareTarget(command.text));
     case Kind::webType:
     case Kind::webTap:
       return webCommand(command);
   }
-  return false;
+  return Outcome::failed("the runner does not know this command");
 }
 
-bool ScriptRunner::runControlCommand(const ScriptCommand& command) {
+ScriptRunner::Outcome ScriptRunner::runControlCommand(const ScriptCommand& command) {
   using Kind = ScriptCommand::Kind;
-  testing::TapResult result;
-  const char* name = "";
   switch (command.kind) {
     case Kind::swipeRow:
-      name = "swipe-row";
-      result = driver_.trySwipeRow(command.text);
-      break;
+      return Outcome::of(driver_.trySwipeRow(command.text));
     case Kind::selectRow:
-      name = "select-row";
-      result = driver_.trySelectRowInEditing(command.text);
-      break;
+      return Outcome::of(driver_.trySelectRowInEditing(command.text));
     case Kind::tapItem:
-      name = "tap-item";
-      result = driver_.tryTapGridItem(command.text);
-      break;
+      return Outcome::of(driver_.tryTapGridItem(command.text));
     case Kind::check:
     case Kind::uncheck:
-      name = command.kind == Kind::check ? "check" : "uncheck";
-      result = driver_.trySetCheckBox(command.text, command.kind == Kind::check);
-      break;
+      return Outcome::of(driver_.trySetCheckBox(command.text, command.kind == Kind::check));
     case Kind::flip:
-      name = "flip";
-      result = driver_.tryFlipSwitch(command.text);
-      break;
+      return Outcome::of(driver_.tryFlipSwitch(command.text));
     default:
-      return false;
+      return Outcome::failed("not a command for lists, grids or form controls");
   }
-  if (!result.tapped) out_ << name << ": " << result.reason << "\n";
-  return result.tapped;
 }
 
-bool ScriptRunner::tap(const std::string& text) {
+ScriptRunner::Outcome ScriptRunner::tap(const std::string& text) {
   // An alert covers the screen: its buttons are what a person can tap.
   for (const auto& alert : driver_.alerts()) {
     if (!alert.onScreen && !alert.isActionSheet) continue;
     for (const auto& button : alert.buttons) {
-      if (button == text) return driver_.tapAlertButton(text).tapped;
+      if (button == text) return Outcome::of(driver_.tapAlertButton(text));
     }
   }
   auto result = driver_.tryTap(text);
-  if (result.tapped) return true;
-  // The texts on screen follow once, after the line that failed.
   if (result.failure == testing::TapFailure::notFound) {
-    out_ << "tap: no visible view shows \"" << text << "\"\n";
-  } else {
-    out_ << "tap: " << result.reason << "\n";
+    return Outcome::failed("no visible view shows \"" + text + "\"");
   }
-  return false;
+  return Outcome::of(result);
 }
 
-bool ScriptRunner::swipe(const std::string& way) {
+ScriptRunner::Outcome ScriptRunner::swipe(const std::string& way) {
   using Direction = testing::Driver::Direction;
   Direction direction = Direction::left;
   if (way == "right") direction = Direction::right;
   if (way == "up") direction = Direction::up;
   if (way == "down") direction = Direction::down;
   auto target = driver_.swipeTarget(direction);
-  if (!target) {
-    out_ << "swipe: nothing on screen moves when swiped " << way << "\n";
-    return false;
-  }
+  if (!target) return Outcome::failed("nothing on screen moves when swiped " + way);
   auto reachable = driver_.checkTappable(target);
-  if (!reachable.tapped) {
-    out_ << "swipe: " << reachable.reason << "\n";
-    return false;
-  }
-  return driver_.swipe(target, direction).tapped;
+  if (!reachable.tapped) return Outcome::of(reachable);
+  return Outcome::of(driver_.swipe(target, direction));
 }
 
-bool ScriptRunner::type(const std::string& text) {
+ScriptRunner::Outcome ScriptRunner::type(const std::string& text) {
   auto* responder = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
-  if (!responder) {
-    out_ << "type: no text input is being edited; tap one first\n";
-    return false;
-  }
-  auto result = driver_.type(responder->shared_from_this(), text);
-  if (!result.tapped) out_ << "type: " << result.reason << "\n";
-  return result.tapped;
+  if (!responder) return Outcome::failed("no text input is being edited; tap one first");
+  return Outcome::of(driver_.type(responder->shared_from_this(), text));
 }
 
 namespace {
@@ -218,14 +194,10 @@ constexpr const char* kWebTapScript = R"JS((function (text) {
 
 }  // namespace
 
-bool ScriptRunner::webCommand(const ScriptCommand& command) {
-  const char* name = command.kind == ScriptCommand::Kind::webType ? "web-type" : "web-tap";
+ScriptRunner::Outcome ScriptRunner::webCommand(const ScriptCommand& command) {
   auto page = driver_.first<ui::WebView>();
   ui::WebEngine* engine = page ? page->engine() : nullptr;
-  if (!engine) {
-    out_ << name << ": no page of a real web engine is on screen (--web-engine webkit)\n";
-    return false;
-  }
+  if (!engine) return Outcome::failed("no page of a real web engine is on screen (--web-engine webkit)");
   const std::string script = command.kind == ScriptCommand::Kind::webType
                                  ? std::string(kWebTypeScript) + "(" + Json(command.field).dump() + ", " +
                                        Json(command.text).dump() + ")"
@@ -234,29 +206,24 @@ bool ScriptRunner::webCommand(const ScriptCommand& command) {
   engine->evaluateScript(script,
                          [&answer](std::optional<std::string> result) { answer = std::move(result); });
   if (!base::RunLoop::main().runUntil([&] { return answer.has_value(); }, kExpectTimeout)) {
-    out_ << name << ": the page did not answer\n";
-    return false;
+    return Outcome::failed("the page did not answer");
   }
-  if (*answer != "ok") {
-    out_ << name << ": " << answer->value_or("the page's script failed") << "\n";
-    return false;
-  }
-  return true;
+  if (*answer != "ok") return Outcome::failed(answer->value_or("the page's script failed"));
+  return Outcome::ok();
 }
 
-bool ScriptRunner::expect(const std::string& text) {
+ScriptRunner::Outcome ScriptRunner::expect(const std::string& text) {
   auto shows = [&] {
     if (driver_.showsText(text)) return true;
     // A real page's text counts as on screen while its web view is.
     auto page = driver_.first<ui::WebView>();
     return page && page->engine() && page->pageText().find(text) != std::string::npos;
   };
-  if (base::RunLoop::main().runUntil(shows, kExpectTimeout)) return true;
-  out_ << "expect: \"" << text << "\" did not come on screen\n";
-  return false;
+  if (base::RunLoop::main().runUntil(shows, kExpectTimeout)) return Outcome::ok();
+  return Outcome::failed("\"" + text + "\" did not come on screen");
 }
 
-bool ScriptRunner::shot(const std::string& name) {
+ScriptRunner::Outcome ScriptRunner::shot(const std::string& name) {
   std::filesystem::path path =
       shotsDir_.empty() ? std::filesystem::path(".") : std::filesystem::path(shotsDir_);
   std::error_code ignored;
@@ -265,24 +232,9 @@ bool ScriptRunner::shot(const std::string& name) {
   const bool written =
       shotWriter_ ? shotWriter_(path.string())
                   : render::writeScreenPNG(driver_.windows(), path.string(), ui::Screen::main().scale());
-  if (!written) {
-    out_ << "shot: cannot write " << path.string() << "\n";
-    return false;
-  }
+  if (!written) return Outcome::failed("cannot write " + path.string());
   out_ << "shot: " << path.string() << "\n";
-  return true;
-}
-
-bool ScriptRunner::pickPhoto(const std::string& name) {
-  auto result = driver_.tryPickPhoto(name);
-  if (!result.tapped) out_ << "pick-photo: " << result.reason << "\n";
-  return result.tapped;
-}
-
-bool ScriptRunner::shareTarget(const std::string& title) {
-  auto result = driver_.tryChooseShareTarget(title);
-  if (!result.tapped) out_ << "share-target: " << result.reason << "\n";
-  return result.tapped;
+  return Outcome::ok();
 }
 
 namespace {
@@ -299,48 +251,34 @@ std::shared_ptr<RootTabBarViewController> tabFrame() {
 
 }  // namespace
 
-bool ScriptRunner::shortcut(unsigned index) {
+ScriptRunner::Outcome ScriptRunner::shortcut(unsigned index) {
   auto frame = tabFrame();
-  if (!frame) {
-    out_ << "shortcut: the tab frame is not on screen\n";
-    return false;
-  }
+  if (!frame) return Outcome::failed("the tab frame is not on screen");
   frame->itemButtonTappedAtIndex(index);
-  return true;
+  return Outcome::ok();
 }
 
-bool ScriptRunner::messages() {
+ScriptRunner::Outcome ScriptRunner::messages() {
   auto frame = tabFrame();
-  if (!frame) {
-    out_ << "messages: the tab frame is not on screen\n";
-    return false;
-  }
+  if (!frame) return Outcome::failed("the tab frame is not on screen");
   // The tab's login state is what it read when it last appeared, so it must be the tab on screen.
   auto tab = frame->selectedViewController();
   if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(tab)) {
     tab = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
   }
   auto me = std::dynamic_pointer_cast<ProfileViewController>(tab);
-  if (!me || frame->presentedViewController()) {
-    out_ << "messages: the Me tab is not on screen; tap 我 first\n";
-    return false;
-  }
+  if (!me || frame->presentedViewController())
+    return Outcome::failed("the Me tab is not on screen; tap 我 first");
   me->msgAction();
-  return true;
+  return Outcome::ok();
 }
 
-bool ScriptRunner::pressReturn() {
-  if (!ui::Responder::currentFirstResponder()) {
-    out_ << "return: no text input is being edited; tap one first\n";
-    return false;
+ScriptRunner::Outcome ScriptRunner::pressReturn() {
+  // A return that ends editing (a multi-line input of a form that takes it so) is pressed as well.
+  if (!ui::Responder::currentFirstResponder() || !driver_.pressReturn()) {
+    return Outcome::failed("no text input is being edited; tap one first");
   }
-  return driver_.pressReturn();
-}
-
-bool ScriptRunner::pull() {
-  auto result = driver_.tryPullToRefresh();
-  if (!result.tapped) out_ << "pull: " << result.reason << "\n";
-  return result.tapped;
+  return Outcome::ok();
 }
 
 void ScriptRunner::settle() {

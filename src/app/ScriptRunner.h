@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "app/Script.h"
 #include "platform/testing/Driver.h"
@@ -28,22 +29,30 @@ class ScriptRunner {
   void setShotWriter(std::function<bool(const std::string& path)> writer) { shotWriter_ = std::move(writer); }
 
  private:
-  bool runCommand(const ScriptCommand& command);
-  bool tap(const std::string& text);
-  bool type(const std::string& text);
-  bool swipe(const std::string& way);
-  bool expect(const std::string& text);
-  bool shot(const std::string& name);
-  bool shortcut(unsigned index);
-  bool messages();
-  bool pressReturn();
-  bool pull();
+  // What a command came to: done, or why not in a sentence, which the runner prints after the command's
+  // word, so that no failed command goes without its reason.
+  struct Outcome {
+    bool done = true;
+    std::string why;
+    static Outcome ok() { return {}; }
+    static Outcome failed(std::string why) { return {false, std::move(why)}; }
+    // A driver's tap, type or swipe: done when it reached its view.
+    static Outcome of(const testing::TapResult& result);
+  };
+
+  Outcome runCommand(const ScriptCommand& command);
+  Outcome tap(const std::string& text);
+  Outcome type(const std::string& text);
+  Outcome swipe(const std::string& way);
+  Outcome expect(const std::string& text);
+  Outcome shot(const std::string& name);
+  Outcome shortcut(unsigned index);
+  Outcome messages();
+  Outcome pressReturn();
   // swipe-row, select-row, tap-item, check, uncheck and flip.
-  bool runControlCommand(const ScriptCommand& command);
-  bool pickPhoto(const std::string& name);
-  bool shareTarget(const std::string& title);
+  Outcome runControlCommand(const ScriptCommand& command);
   // web-type and web-tap: a script run in the page on screen, through its engine.
-  bool webCommand(const ScriptCommand& command);
+  Outcome webCommand(const ScriptCommand& command);
   void settle();
   void printVisibleTexts();
 

@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include "platform/base/BuildSettings.h"
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
+#include "support/HostileInput.h"
 #include "support/StandinSettings.h"
 
 namespace {
@@ -219,6 +222,82 @@ TEST_F(ProgramTest, AFreshDataFolderIsOwnerOnlyAndALinkedOneIsRepairedLikeAPlain
   EXPECT_NE(linked.output.find("in " + fs::canonical(real).string() + " were open to others"),
             std::string::npos)
       << linked.output;
+}
+
+TEST_F(ProgramTest, AScriptOrSettingsThatIsNoRegularFileOrCannotBeHeldEndsWithTwoAtOnceNamingIt) {
+  const std::string fifo = (folder_ / "named.pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Json settings = Json::parse(std::ifstream(folder_ / "settings.json"));
+  const auto hostile = folder_ / "hostile.json";
+  std::ofstream(hostile) << support::withHostileValue(settings.dump(), "1e999");
+  const std::string good = (folder_ / "settings.json").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"--settings", good, "--script", fifo},
+       "qinglan: cannot read the script " + fifo + ": a named pipe, not a regular file\n"},
+      {{"--settings", good, "--script", folder_.string()},
+       "qinglan: cannot read the script " + folder_.string() + ": a folder, not a regular file\n"},
+      {{"--settings", good, "--script", "/dev/zero"},
+       "qinglan: cannot read the script /dev/zero: a device, not a regular file\n"},
+      {{"--settings", fifo},
+       "qinglan: settings: cannot read " + fifo + ": a named pipe, not a regular file\n"},
+      {{"--settings", hostile.string()},
+       "qinglan: settings: " + hostile.string() + " is not valid JSON (a value out of range)\n"},
+  };
+  for (const auto& c : cases) {
+    auto result = run(c.args);
+    EXPECT_EQ(result.code, 2) << c.args.back() << ": " << result.output;
+    EXPECT_EQ(result.output, c.line);
+  }
+}
+
+// Whatever the program is doing, SIGINT and SIGTERM end it: a run until stopped ends cleanly (0) once
+// its loop listens; any other moment (the start, a script playing) ends as the signal ends programs.
+TEST_F(ProgramTest, AStopSignalEndsTheProgramAtEveryMoment) {
+  // After the first launch (the guide) the frame's home page asks the server for its lists at once.
+  ASSERT_EQ(run(standardArgs(writeScript("shot guide\n"))).code, 0);
+  const auto script = writeScript("wait 600\n");
+  const std::vector<std::string> untilStopped = {QINGLAN_PROGRAM, "--settings",
+                                                 (folder_ / "settings.json").string(), "--data-dir",
+                                                 (folder_ / "data").string()};
+  auto playing = standardArgs(script);
+  playing.insert(playing.begin(), QINGLAN_PROGRAM);
+  enum class Moment { atOnce, onceRunning, onceARequestCame };
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Moment moment;
+    bool mayEndCleanly;
+  } cases[] = {
+      {"a script run, at once", playing, Moment::atOnce, false},
+      {"a script run, while it plays", playing, Moment::onceARequestCame, false},
+      {"a run until stopped, at once", untilStopped, Moment::atOnce, true},
+      {"a run until stopped, once it runs", untilStopped, Moment::onceRunning, true},
+  };
+  for (const auto& c : cases) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+      const std::string what = std::string(c.name) + ", " + strsignal(signal);
+      server_.clearRequests();
+      support::ChildProcess program(c.args);
+      ASSERT_TRUE(program.started()) << what;
+      if (c.moment == Moment::onceRunning) {
+        ASSERT_TRUE(program.waitForText("qinglan: running until stopped", 60))
+            << what << ": " << program.output(0);
+      } else if (c.moment == Moment::onceARequestCame) {
+        ASSERT_TRUE(server_.waitForRequests(1, 60)) << what << ": no request came; " << program.output(0);
+      }
+      const int code = program.stopWith(signal, 60);
+      EXPECT_NE(code, -1) << what << ": still running a minute after the signal; " << program.output(0);
+      if (code == -1) continue;
+      if (c.moment == Moment::onceRunning) {
+        EXPECT_EQ(code, 0) << what << ": " << program.output(0);
+      } else if (!(c.mayEndCleanly && code == 0)) {
+        EXPECT_EQ(code, 128 + signal) << what << ": " << program.output(0);
+      }
+    }
+  }
 }
 
 }  // namespace

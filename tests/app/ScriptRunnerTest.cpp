@@ -21,6 +21,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextView.h"
 #include "shell/AppDelegate.h"
 #include "shell/GuideViewController.h"
 #include "shell/RootTabBarViewController.h"
@@ -45,6 +46,16 @@ class ScriptRunnerTest : public support::AppFixture {
     if (!parsed.ok()) return -1;
     out_.str({});
     return ScriptRunner(shots_.string(), out_).run(*parsed.script);
+  }
+
+  // "10086", whose escrow account opens the loan application with the personal data preset.
+  void logInWithEscrowAccount() {
+    logIn("10086");
+    // The personal page asks for the record of the user the session holds.
+    auto record = std::make_shared<UserInfo>();
+    record->setUserId("10086");
+    UserInfoHolder::setUserInfo(record);
+    AppDefaultUtil::sharedInstance().setBankAccount(true);
   }
 
   std::shared_ptr<RootTabBarViewController> tabFrame() const {
@@ -194,12 +205,7 @@ TEST_F(ScriptRunnerTest, PicksAPhotoInThePickerOnScreenAndChoosesAShareTarget) {
 
 // The pick lists open on a layer over the whole window; a row is tapped where it is drawn.
 TEST_F(ScriptRunnerTest, TapPicksTheRowOfAListOnALayerOverTheWindow) {
-  logIn("10086");
-  // The personal page asks for the record of the user the session holds.
-  auto record = std::make_shared<UserInfo>();
-  record->setUserId("10086");
-  UserInfoHolder::setUserInfo(record);
-  AppDefaultUtil::sharedInstance().setBankAccount(true);
+  logInWithEscrowAccount();
   ASSERT_EQ(play("expect 精选\nshortcut 2\nwait 1\nexpect 林青岚"), ScriptRunner::kSuccess) << out_.str();
   auto presented = std::dynamic_pointer_cast<ui::NavigationController>(tabFrame()->presentedViewController());
   ASSERT_TRUE(presented);
@@ -251,6 +257,28 @@ TEST_F(ScriptRunnerTest, MessagesSendsTheMeTabsMessageActionOnlyWhileTheTabIsOnS
   auto presented = std::dynamic_pointer_cast<ui::NavigationController>(tabFrame()->presentedViewController());
   ASSERT_TRUE(presented);
   EXPECT_TRUE(std::dynamic_pointer_cast<SystemMessageViewController>(presented->viewControllers().front()));
+}
+
+// The guarantee form's description ends editing on return instead of breaking its line: the key was
+// pressed all the same, and the script goes on.
+TEST_F(ScriptRunnerTest, AReturnThatEndsEditingOfAMultiLineInputIsPressed) {
+  logInWithEscrowAccount();
+  ASSERT_EQ(
+      play("expect 精选\nshortcut 2\nexpect 林青岚\ntap 下一步\nexpect 借款信息\ntap 借款用途\ntap 扩大生产\n"
+           "tap 请输入借款金额\ntype 20\ntap 请输入借款期限\ntype 12\ntap 担保方式\ntap 保证担保\n"
+           "expect 担保人数\ntap 请详细描述每个担保人的情况\ntype 两位担保人\nreturn\nshot after-return"),
+      ScriptRunner::kSuccess)
+      << out_.str();
+  auto described = driver().findAs<ui::TextView>("两位担保人");
+  ASSERT_TRUE(described) << "the description keeps its text, without a line break";
+  EXPECT_FALSE(described->isFirstResponder());
+  EXPECT_NE(out_.str().find("after-return.png"), std::string::npos) << "the script went on: " << out_.str();
+
+  // With nothing being edited, the key has nowhere to go: the line fails and says why.
+  EXPECT_EQ(play("return"), ScriptRunner::kFailed);
+  EXPECT_NE(out_.str().find("return: no text input is being edited; tap one first\nline 1 failed"),
+            std::string::npos)
+      << out_.str();
 }
 
 }  // namespace

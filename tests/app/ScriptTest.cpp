@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/base/Bundle.h"
+#include "support/HostileInput.h"
 
 namespace {
 
@@ -110,12 +114,29 @@ TEST(Script, AMistakeNamesItsLine) {
       {"shortcut loan", "line 1: shortcut takes an index from 0 to 3"},
       {"swipe sideways", "line 1: swipe takes left, right, up or down"},
       {"swipe", "line 1: swipe needs an argument"},
+      {"tap 登录\ntype \xe7\x99", "line 2: not UTF-8 text"},
+      {"web-type name \xff", "line 1: not UTF-8 text"},
+      {"tap \xed\xa0\x80", "line 1: not UTF-8 text"},  // a surrogate written out
+      {"tap \xc0\xaf", "line 1: not UTF-8 text"},      // an overlong "/"
   };
   for (const auto& c : cases) {
     const auto parsed = Script::parse(c.text);
     EXPECT_FALSE(parsed.ok()) << c.text;
     EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << parsed.error;
   }
+}
+
+TEST(Script, APushWhosePayloadCannotBeHeldIsAMistakeOfItsLine) {
+  for (const auto& value : support::hostileJsonValues()) {
+    const auto parsed =
+        Script::parse("push " + support::withHostileValue(R"({"aps":{"alert":"新消息"}})", value.text));
+    EXPECT_FALSE(parsed.ok()) << value.name;
+    // Bytes that are no UTF-8 are refused as the line's text before the payload is read.
+    EXPECT_TRUE(parsed.error.starts_with("line 1: push takes a JSON object") ||
+                parsed.error == "line 1: not UTF-8 text")
+        << value.name << ": " << parsed.error;
+  }
+  EXPECT_TRUE(Script::parse("tap 登录 ✓ 𠀀").ok()) << "every length of character";
 }
 
 TEST(Script, QuotedTextsKeepTheirBlanksAndReturnAndPullTakeNoArgument) {
@@ -166,6 +187,28 @@ TEST(Script, AnUnreadableFileIsAnError) {
   const auto loaded = Script::load("/nonexistent/tour.txt");
   EXPECT_FALSE(loaded.ok());
   EXPECT_NE(loaded.error.find("/nonexistent/tour.txt"), std::string::npos);
+}
+
+TEST(Script, OnlyARegularFileOfBoundedSizeIsRead) {
+  std::string folder = ::testing::TempDir() + "scriptXXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string atTheBound = folder + "/large.txt";
+  std::ofstream(atTheBound) << std::string(Script::kMaxFileSize - 10, '#') << "\nshot end\n";
+  const std::string tooLarge = folder + "/too-large.txt";
+  std::ofstream(tooLarge) << std::string(Script::kMaxFileSize - 9, '#') << "\nshot end\n";
+
+  const auto loaded = Script::load(atTheBound);
+  ASSERT_TRUE(loaded.ok()) << loaded.error;
+  EXPECT_EQ(loaded.script->commands.size(), 1u);
+  struct Case {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {folder, "cannot read the script " + folder + ": a folder, not a regular file"},
+      {tooLarge, "cannot read the script " + tooLarge + ": larger than 1048576 bytes"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Script::load(c.path).error, c.error);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST_F(ChattelMortgageVCtrTest, ChattelFormChecksItsInputsInOrderAndItsReturnKey
   ASSERT_TRUE(tapSubmit());
   EXPECT_EQ(lastMessage(), "请详细描述质押物的情况");
   ASSERT_TRUE(driver().type(form->describeText(), "九成新"));
-  EXPECT_FALSE(driver().pressReturn()) << "nothing inserted";
+  EXPECT_TRUE(driver().pressReturn()) << "a return that ends editing is pressed, though it inserts nothing";
   EXPECT_EQ(form->describeText()->text(), "九成新");
   EXPECT_FALSE(form->describeText()->isFirstResponder());
   EXPECT_EQ(requestsOf("3001"), 0u);

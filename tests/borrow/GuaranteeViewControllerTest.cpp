@@ -65,7 +65,7 @@ TEST_F(GuaranteeViewControllerTest, ReturnKeyEndsEditingWithoutALineBreakButAPas
   auto describe = form->GuaranteeAbilityToDescribe();
   ASSERT_TRUE(driver().type(describe, "第一行"));
   EXPECT_TRUE(describe->isFirstResponder());
-  EXPECT_FALSE(driver().pressReturn()) << "nothing inserted";
+  EXPECT_TRUE(driver().pressReturn()) << "a return that ends editing is pressed, though it inserts nothing";
   EXPECT_EQ(describe->text(), "第一行");
   EXPECT_FALSE(describe->isFirstResponder());
   ASSERT_TRUE(driver().tap(describe));

@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "support/HostileInput.h"
+
 namespace standin {
 namespace {
 
@@ -83,6 +85,17 @@ TEST_F(FixtureStoreTest, BrokenFixturesAreReportedNotAnswered) {
     EXPECT_TRUE(lookup.found) << opt;
     EXPECT_FALSE(lookup.answer.has_value()) << opt;
     EXPECT_NE(lookup.error, "") << opt;
+  }
+}
+
+TEST_F(FixtureStoreTest, FixturesWithValuesThatCannotBeHeldAreReportedNotAnswered) {
+  FixtureStore store(folder_.string());
+  for (const auto& value : support::hostileJsonValues()) {
+    write("1009.json", support::withHostileValue(R"({"error":0,"msg":"ok"})", value.text));
+    const auto lookup = store.answerFor("1009", {});
+    EXPECT_TRUE(lookup.found) << value.name;
+    EXPECT_FALSE(lookup.answer.has_value()) << value.name;
+    EXPECT_NE(lookup.error.find("1009.json is "), std::string::npos) << value.name << ": " << lookup.error;
   }
 }
 

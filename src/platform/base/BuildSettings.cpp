@@ -1,20 +1,19 @@
 #include "platform/base/BuildSettings.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/BoundedFile.h"
 #include "platform/base/Json.h"
 
 namespace base {
 namespace {
 
 // A settings file is a few hundred bytes; anything far larger is not one.
-constexpr std::uintmax_t kMaxFileSize = 1 << 20;
+constexpr std::size_t kMaxFileSize = 1 << 20;
 
 struct Field {
   const char* key;
@@ -227,13 +226,9 @@ BuildSettings BuildSettings::standinDefaults() {
 }
 
 BuildSettings::Result BuildSettings::load(const std::string& path) {
-  std::error_code ec;
-  const bool regular = std::filesystem::is_regular_file(path, ec);
-  const std::uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
-  if (!regular || ec || size > kMaxFileSize) return failure("settings: cannot read " + path);
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) return failure("settings: cannot read " + path);
+  const auto file = readBoundedFile(path, kMaxFileSize);
+  if (!file.ok()) return failure("settings: cannot read " + path + ": " + file.problem);
+  const std::string& text = *file.bytes;
 
   if (!jsonTextDepthWithin(text))
     return failure("settings: " + path + " is not valid JSON (nested too deep)");
@@ -243,6 +238,9 @@ BuildSettings::Result BuildSettings::load(const std::string& path) {
   } catch (const Json::parse_error& e) {
     // The parser's own message quotes the text around the fault, which may be a key's value.
     return failure("settings: " + path + " is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  } catch (const Json::exception&) {
+    // Well-formed text the parser still cannot hold, such as a number beyond double range (1e999).
+    return failure("settings: " + path + " is not valid JSON (a value out of range)");
   }
   if (!json.is_object()) return failure("settings: " + path + " must hold a JSON object");
 

@@ -607,7 +607,12 @@ bool Driver::pressReturn() {
     field->tapReturnKey();
     return true;
   }
-  if (auto* textView = dynamic_cast<ui::TextView*>(current)) return textView->insertText("\n");
+  if (auto* textView = dynamic_cast<ui::TextView*>(current)) {
+    // A form may take the key to end editing instead of breaking the line; the key was pressed all the
+    // same, as a key the delegate refuses while typing is.
+    textView->insertText("\n");
+    return true;
+  }
   ADD_FAILURE() << "pressReturn: no text input is first responder";
   return false;
 }

@@ -129,7 +129,8 @@ class Driver {
   // Pastes over the whole text of the field, as select-all and paste would: no key is pressed, the
   // delegate is asked with the whole text. Not tapped when the delegate refuses it.
   TapResult paste(const std::shared_ptr<ui::TextField>& field, const std::string& text);
-  // The return key of the first responder.
+  // The return key of the first responder: true when a text input took the key, whatever it did with
+  // it (a line break, the end of editing, nothing); false when no text input is being edited.
   bool pressReturn();
   // Resigns the first responder, as a tap outside the field (with endEditing) would; the keyboard goes.
   void dismissKeyboard();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "platform/base/Bundle.h"
 #include "platform/base/Json.h"
+#include "support/HostileInput.h"
 
 namespace base {
 namespace {
@@ -144,8 +146,8 @@ TEST_F(BuildSettingsTest, UnreadableOrMalformedFilesNameTheFile) {
     std::string path;
     std::string want;
   } cases[] = {
-      {missing, "settings: cannot read " + missing},
-      {dir_, "settings: cannot read " + dir_},
+      {missing, "settings: cannot read " + missing + ": No such file or directory"},
+      {dir_, "settings: cannot read " + dir_ + ": a folder, not a regular file"},
       {badJson, "settings: " + badJson + " is not valid JSON (at byte 34)"},
       {array, "settings: " + array + " must hold a JSON object"},
   };
@@ -155,6 +157,38 @@ TEST_F(BuildSettingsTest, UnreadableOrMalformedFilesNameTheFile) {
     EXPECT_EQ(r.error, c.want);
     expectNoSecret(r.error);
   }
+}
+
+TEST_F(BuildSettingsTest, AFileThatIsNoRegularFileOfBoundedSizeIsRefusedWithoutReadingIt) {
+  const std::string fifo = dir_ + "/settings.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string large = goodSettings().dump();
+  large.insert(1, "\"padding\": \"" + std::string(1 << 20, 'x') + "\", ");
+  const std::string big = write("big.json", large);
+  struct Case {
+    std::string path;
+    std::string want;
+  } cases[] = {
+      {fifo, "settings: cannot read " + fifo + ": a named pipe, not a regular file"},
+      {"/dev/zero", "settings: cannot read /dev/zero: a device, not a regular file"},
+      {big, "settings: cannot read " + big + ": larger than 1048576 bytes"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BuildSettings::load(c.path).error, c.want);
+}
+
+TEST_F(BuildSettingsTest, ValuesNoSettingReadsStillFailAsInvalidJsonWhenTheyCannotBeHeld) {
+  for (const auto& value : support::hostileJsonValues()) {
+    const std::string path =
+        write("hostile.json", support::withHostileValue(goodSettings().dump(), value.text));
+    const auto r = BuildSettings::load(path);
+    EXPECT_FALSE(r.ok()) << value.name;
+    EXPECT_EQ(r.error.rfind("settings: " + path + " is not valid JSON (", 0), 0u)
+        << value.name << ": " << r.error;
+    expectNoSecret(r.error);
+  }
+  EXPECT_EQ(
+      BuildSettings::load(write("x.json", support::withHostileValue(goodSettings().dump(), "1e999"))).error,
+      "settings: " + dir_ + "/x.json is not valid JSON (a value out of range)");
 }
 
 TEST_F(BuildSettingsTest, EachMissingKeyIsNamed) {
@@ -291,9 +325,9 @@ TEST_F(BuildSettingsTest, OptionWinsOverEnvironmentWhichWinsOverDefaults) {
 TEST_F(BuildSettingsTest, ResolveReportsABadChoiceInsteadOfFallingBack) {
   const std::string missing = dir_ + "/none.json";
   auto named = BuildSettings::resolve({"qinglan", "--settings", missing}, nullptr);
-  EXPECT_EQ(named.error, "settings: cannot read " + missing);
+  EXPECT_EQ(named.error, "settings: cannot read " + missing + ": No such file or directory");
   auto fromEnv = BuildSettings::resolve({"qinglan"}, missing.c_str());
-  EXPECT_EQ(fromEnv.error, "settings: cannot read " + missing);
+  EXPECT_EQ(fromEnv.error, "settings: cannot read " + missing + ": No such file or directory");
   for (const auto& args : {std::vector<std::string>{"qinglan", "--settings"},
                            std::vector<std::string>{"qinglan", "--settings="}}) {
     auto r = BuildSettings::resolve(args, nullptr);

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/HostileInput.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,6 +98,16 @@ TEST_F(BundleTest, JsonResourceIsReadWhenWellFormedSmallAndShallow) {
   EXPECT_FALSE(bundle().jsonResource("huge"));
   EXPECT_FALSE(bundle().jsonResource("missing"));
   EXPECT_TRUE(bundle().jsonResource("shallow"));
+}
+
+TEST_F(BundleTest, JsonResourcesWithValuesItCannotHoldAreNoneAndTablesKeepTheKeys) {
+  for (const auto& value : support::hostileJsonValues()) {
+    write("bundle/hostile.json", support::withHostileValue(R"({"type": "txt"})", value.text));
+    EXPECT_FALSE(bundle().jsonResource("hostile")) << value.name;
+    write("strings/Localizable.json", support::withHostileValue(R"({"确定": "OK"})", value.text));
+    bundle().setResourceDirectory(dir_);  // the table is read afresh
+    EXPECT_EQ(bundle().localizedStringForKeyValueTable("确定"), "确定") << value.name;
+  }
 }
 
 }  // namespace

@@ -45,6 +45,20 @@ TEST(Json, OutsideTextNestedTooDeepIsRefusedLikeTextThatIsNotJson) {
   EXPECT_EQ((*fine)["error"], 0);
 }
 
+TEST(Json, OutsideTextWithAValueThatCannotBeHeldIsRefusedWithoutAnException) {
+  for (const auto& value : support::hostileJsonValues()) {
+    const std::string text = support::withHostileValue(R"({"error":0})", value.text);
+    std::string why;
+    EXPECT_FALSE(base::parseOutsideJson(text, &why)) << value.name;
+    EXPECT_TRUE(why == "not JSON" || why == "nested deeper than 64 levels") << value.name << ": " << why;
+  }
+  // Numbers the parser can hold stay numbers: the smallest fraction becomes 0, a long integer a double.
+  const auto held = base::parseOutsideJson(R"({"tiny":1e-999,"long":123456789012345678901234567890})");
+  ASSERT_TRUE(held);
+  EXPECT_EQ((*held)["tiny"], 0.0);
+  EXPECT_DOUBLE_EQ((*held)["long"].get<double>(), 1.2345678901234568e29);
+}
+
 TEST(Json, ParsedValueDepthIsMeasuredWithoutRecursion) {
   // The library's own parser and destructor keep no stack per level; only copies and writes recurse.
   const Json deep = Json::parse(nested(100'000, "1"));

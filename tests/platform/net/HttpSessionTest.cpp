@@ -15,6 +15,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/LoopbackServer.h"
+#include "support/HostileInput.h"
 
 namespace net {
 namespace {
@@ -88,6 +89,11 @@ class HttpSessionTest : public ::testing::Test {
     });
     s.Get("/text", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html>not json</html>", "text/plain");
+    });
+    s.Get("/hostile", [](const httplib::Request& req, httplib::Response& res) {
+      const auto values = support::hostileJsonValues();
+      const auto& value = values.at(std::stoul(req.get_param_value("i")));
+      res.set_content(support::withHostileValue(R"({"error":0})", value.text), "text/plain");
     });
     s.Get("/empty",
           [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
@@ -259,6 +265,19 @@ TEST_F(HttpSessionTest, AcceptPolicyDecidesBetweenSuccessAndFailure) {
     EXPECT_EQ(o.error->domain, c.domain) << c.path;
     EXPECT_EQ(o.error->code, c.code) << c.path;
     EXPECT_EQ(o.error->localizedDescription, c.description) << c.path;
+  }
+}
+
+TEST_F(HttpSessionTest, AnAnswerWithAValueThatCannotBeHeldFailsAsUnreadableData) {
+  auto session = HttpSession::create(server_.address());
+  const auto values = support::hostileJsonValues();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    Handlers h;
+    session->get("/hostile?i=" + std::to_string(i), kApiPolicy, h.success(), h.failure());
+    ASSERT_TRUE(runUntilDone(h)) << values[i].name;
+    ASSERT_EQ(h.outcome->failures, 1) << values[i].name;
+    EXPECT_EQ(h.outcome->error->domain, kJsonErrorDomain) << values[i].name;
+    EXPECT_EQ(h.outcome->error->code, kJsonReadCorrupt) << values[i].name;
   }
 }
 
