@@ -246,13 +246,15 @@ TEST_F(SMDetailDeleteTest, ADeleteShowsANeighbourOrGoesBackToTheBoxWithoutAnErro
       driver().advance(ui::ViewController::kTransitionDuration);
     }
     ASSERT_EQ(driver().topController().get(), box_.get()) << "back in the box";
-    ASSERT_TRUE(runUntil([&] { return !ui::RefreshHeader::headerOf(box_->listView())->isRefreshing(); }));
+    ASSERT_TRUE(runUntil([&] { return !ui::RefreshHeader::headerOf(box_->listView())->isRefreshing(); }))
+        << "the box's reload never ended";
     driver().runUntilIdle();
     EXPECT_EQ(boxTitles(), c.box);
     EXPECT_FALSE(onScreen(deleted));
     EXPECT_EQ(onScreen("暂无记录"), c.box.empty());
     for (const auto& title : c.box) EXPECT_TRUE(onScreen(title)) << title;
-    EXPECT_EQ(asked("81", "currPage").back(), "1") << "the box reloaded after the delete";
+    EXPECT_GE(requestCount("81"), 2u) << "the box reloaded after the delete";
+    EXPECT_EQ(asked("81", "currPage").back(), "1");
     detail.reset();
     box_.reset();
   }
