@@ -191,8 +191,14 @@ void OptionsController::cancelLogin() {
     ui::MessageHUD::showErrorWithStatus("已经退出了亲");
   }
   // The session ends on the device now: a refused or lost answer must not leave the user logged in.
-  notLogin();
+  auto protector = shared_from_this();
+  AccountSession::endOnDevice();
+  // The new frame takes this page out of the window with the rest of the old frame. Closing the page
+  // first would bring back the old "我" tab, which asks at once for a login screen over a frame that is
+  // about to go.
   ShellRouting::showTabFrame(ShellRouting::kHomeTab);
+  // Without a frame to replace (none installed), the page still closes itself.
+  dismissViewController(true);
 }
 
 void OptionsController::notLogin() {

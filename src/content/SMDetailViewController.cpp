@@ -121,22 +121,38 @@ void SMDetailViewController::alertViewClickedButtonAtIndex(ui::AlertView& alertV
 }
 
 void SMDetailViewController::requset() {
+  sendLoad(false);
+}
+
+void SMDetailViewController::sendLoad(bool afterDelete) {
   if (ZHttpService::isNotLogin()) {
     ui::MessageHUD::showErrorWithStatus(kNotLoggedIn);
     return;
   }
   std::weak_ptr<SMDetailViewController> weak = sharedFromThisAs<SMDetailViewController>();
+  // The message shown was deleted: when its neighbour cannot be had, the box tells what is left.
+  const auto lost = [weak, afterDelete] {
+    if (auto s = weak.lock(); s && afterDelete) s->backClick();
+  };
   // Only the latest load counts: a newer one drops the one before.
   loadCall_ = ServiceCall::send({{"OPT", kLoadOpt},
                                  {"user_id", UserInfoHolder::userInfo()->userId()},
                                  {"index", std::to_string(index_)},
                                  {"status", std::to_string(status_)}},
                                 {.answered =
-                                     [weak](const Json& answer) {
-                                       if (auto s = weak.lock()) s->loadAnswered(answer);
+                                     [weak, lost, afterDelete](const Json& answer) {
+                                       auto s = weak.lock();
+                                       if (!s) return;
+                                       if (ServerReply::isSuccess(answer)) {
+                                         s->loadAnswered(answer);
+                                       } else if (afterDelete) {
+                                         lost();
+                                       } else {
+                                         ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(answer));
+                                       }
                                      },
-                                 .failed = {},
-                                 .unreachable = {}});
+                                 .failed = lost,
+                                 .unreachable = lost});
 }
 
 void SMDetailViewController::sendDelete() {
@@ -164,10 +180,6 @@ void SMDetailViewController::sendDelete() {
 }
 
 void SMDetailViewController::loadAnswered(const Json& answer) {
-  if (!ServerReply::isSuccess(answer)) {
-    ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(answer));
-    return;
-  }
   const Json& page = base::objectOf(answer, "page");
   titleLabel_->setText(base::textOf(page, "title"));
   const Json& time = base::objectOf(page, "time");
@@ -192,11 +204,20 @@ void SMDetailViewController::deleteAnswered(const Json& answer) {
     return;
   }
   ui::MessageHUD::showSuccessWithStatus(base::textOf(answer, "msg"));
-  // The deleted message is gone: show the one before its place.
   id_.clear();
   postLoaded();
-  status_ = kPrevious;
-  requset();
+  // The server's list has closed up over the deleted message, so its position now holds the one after
+  // it. The flags of the last load still tell which neighbours are there; with none, the box is left
+  // to show the empty list its reload brings.
+  if (up_) {
+    status_ = kPrevious;
+  } else if (down_) {
+    status_ = kAt;
+  } else {
+    backClick();
+    return;
+  }
+  sendLoad(true);
 }
 
 void SMDetailViewController::postLoaded() {

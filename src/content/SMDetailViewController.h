@@ -10,8 +10,9 @@
 #include "platform/ui/ViewController.h"
 
 // One system message in full ("136" by its position in the user's list), with steps to the previous
-// and the next message and a delete ("82"). Every successful load or delete posts "SystemMegSuccess"
-// so that the message box reloads.
+// and the next message and a delete ("82"). After a delete the screen shows a neighbour: the previous
+// message, else the one that moved into the deleted one's place; with none left it goes back to the
+// box. Every successful load or delete posts "SystemMegSuccess" so that the message box reloads.
 class SMDetailViewController : public ui::ViewController, public ui::AlertViewDelegate {
  public:
   static constexpr const char* kTitle = "系统消息";
@@ -56,6 +57,8 @@ class SMDetailViewController : public ui::ViewController, public ui::AlertViewDe
  private:
   void initView();
   void sendDelete();
+  // A load right after a delete has no message to fall back on: when it fails, the screen goes back.
+  void sendLoad(bool afterDelete);
   void loadAnswered(const Json& answer);
   void deleteAnswered(const Json& answer);
   void postLoaded();

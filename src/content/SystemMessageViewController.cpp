@@ -9,6 +9,7 @@
 #include "core/api/ServerReply.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
+#include "core/widgets/NoDataView.h"
 #include "core/widgets/PictureButtonLabels.h"
 #include "platform/base/value.h"
 #include "platform/ui/Image.h"
@@ -137,9 +138,18 @@ bool SystemMessageViewController::takePage(const Json& answer, long page) {
     dataArrays_.push_back(MessageBox::fromItem(item));
     dataArrays_.back().page = page;
   }
+  showPlaceholderWhenEmpty();
   listView_->reloadData();
   // An empty later page is not counted, so the next pull-up asks for it again.
   return page == 1 || !items.empty();
+}
+
+void SystemMessageViewController::showPlaceholderWhenEmpty() {
+  if (!dataArrays_.empty()) {
+    listView_->setTableHeaderView(nullptr);
+  } else if (!listView_->tableHeaderView()) {
+    listView_->setTableHeaderView(NoDataView::defaultView());
+  }
 }
 
 void SystemMessageViewController::updateTable() {
@@ -353,6 +363,7 @@ void SystemMessageViewController::removeRowsWithIds(const std::set<std::int64_t>
   std::erase_if(dataArrays_,
                 [&](const MessageBox& box) { return box.messageId && ids.contains(*box.messageId); });
   listView_->deleteRowsAtIndexPathsWithRowAnimation(gone, animation);
+  showPlaceholderWhenEmpty();
 }
 
 void SystemMessageViewController::showRefusal(const Json& answer) {

@@ -98,6 +98,8 @@ class SystemMessageViewController : public ui::ViewController,
   void setSelectAllMarks(bool on);
   void showActiveButtons(bool active);
   void setListHeight(double height);
+  // The "暂无记录" strip above the table while it holds no message.
+  void showPlaceholderWhenEmpty();
   // The ids the next batch step names: every row with select-all, else the selected rows in the table's
   // order; rows without an id are left out.
   std::vector<std::int64_t> batchIds() const;

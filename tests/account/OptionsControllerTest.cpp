@@ -4,16 +4,25 @@
 
 #include <fstream>
 #include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "account/AccountScreens.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
+#include "platform/base/Log.h"
 #include "platform/net/Reachability.h"
 #include "platform/store/CachesFolder.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/URLCache.h"
+#include "platform/ui/Window.h"
+#include "shell/RootTabBarViewController.h"
+#include "support/AppFixture.h"
 #include "user/UserScreenFixture.h"
+#include "user/UserScreens.h"
 
 namespace {
 
@@ -293,6 +302,59 @@ TEST_F(OptionsControllerTest, TheSettingsPageMatchesItsPicture) {
   const std::string shot = driver().snapshot("settings.png");
   ASSERT_FALSE(shot.empty());
   EXPECT_TRUE(testing::ImageCompare::matches(shot, std::string(QINGLAN_GOLDEN_DIR) + "/settings.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// The logout as the application runs it: the settings opened from the "我" tab of the launched frame,
+// with the login screen registered as the program registers it.
+class LogoutRoadTest : public support::AppFixture {
+ protected:
+  void SetUp() override {
+    support::AppFixture::SetUp();
+    base::setLogSink([this](base::LogLevel level, std::string_view line) {
+      if (level >= base::LogLevel::kWarning) logged_.emplace_back(line);
+    });
+    registerAccountScreens();
+    registerUserScreens();
+  }
+  void TearDown() override {
+    base::setLogSink({});
+    support::AppFixture::TearDown();
+  }
+
+  std::vector<std::string> logged_;
+};
+
+TEST_F(LogoutRoadTest, ALogoutFromTheMeTabPrintsNoWarningAndShowsTheHomeTabAlone) {
+  logIn("10086");
+  UserInfoHolder::userInfo()->setUserId("10086");
+  launch();
+  auto window = ui::Application::shared().keyWindow();
+  ASSERT_TRUE(window);
+  const auto oldFrame = window->rootViewController();
+  ASSERT_TRUE(driver().tap("我"));
+  driver().runUntilIdle();
+  ASSERT_TRUE(driver().tap("设置"));
+  driver().advance(ui::ViewController::kTransitionDuration);
+  ASSERT_TRUE(driver().topControllerAs<OptionsController>());
+  logged_.clear();
+
+  ASSERT_TRUE(driver().tap("退出登录"));
+  ASSERT_TRUE(runUntil([&] { return !server_->requestsWithOpt("1010").empty(); }))
+      << "the logout was never sent";
+  driver().advance(ui::ViewController::kTransitionDuration);
+  driver().runUntilIdle();
+
+  EXPECT_TRUE(logged_.empty()) << "first: " << (logged_.empty() ? "" : logged_.front());
+  auto frame = std::dynamic_pointer_cast<RootTabBarViewController>(window->rootViewController());
+  ASSERT_TRUE(frame);
+  EXPECT_NE(frame, oldFrame);
+  EXPECT_EQ(frame->selectedIndex(), ShellRouting::kHomeTab);
+  EXPECT_FALSE(frame->presentedViewController()) << "nothing over the home tab";
+  EXPECT_FALSE(ZHttpService::instance().isLoginStatus());
 }
 
 }  // namespace

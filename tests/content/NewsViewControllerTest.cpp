@@ -8,6 +8,7 @@
 #include "content/ActiveCell.h"
 #include "content/ContentFixture.h"
 #include "platform/net/Reachability.h"
+#include "platform/store/CredentialStore.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 
@@ -118,15 +119,24 @@ TEST_F(NewsViewControllerTest, AFirstLoadThatFailsTakesTheOverlayAway) {
   struct Case {
     const char* name;
     bool reachable;
+    const char* opt;  // the request whose answer goes wrong
+    standin::Canned canned;
     const char* message;  // the last overlay message, "" for none
   };
-  const Case cases[] = {{"transport failure", true, ""}, {"no network", false, "无可用网络"}};
+  const Case cases[] = {
+      {"transport failure", true, "6006", {.dropConnection = true}, ""},
+      {"no network", false, "6006", {}, "无可用网络"},
+      // The client takes answers labelled "text/plain" only.
+      {"answer of another type", true, "6006", {.contentType = "application/json"}, ""},
+      {"token answer of another type", true, "9000", {.contentType = "application/json"}, ""},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ui::MessageHUD::reset();
     holdValidToken();
+    if (std::string(c.opt) == "9000") store::CredentialStore::standard().remove("access_token");
     if (c.reachable) {
-      server_->enqueue("6006", {.dropConnection = true});
+      server_->enqueue(c.opt, c.canned);
     } else {
       net::Reachability::shared().forceState(false);
     }
