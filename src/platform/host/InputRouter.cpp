@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Keyboard.h"
@@ -22,9 +24,52 @@ ui::Point inWindow(const ui::View& window, ui::Point point) {
   return ui::Point{point.x - window.frame().x(), point.y - window.frame().y()};
 }
 
-bool numberField(ui::KeyboardType type) {
+// How far the pointer may wander between press and release and still click, as far as a tap may.
+constexpr double kClickMovement = 10;
+// The most of a refused text the notice quotes, in UTF-16 units: an input method may commit a sentence.
+constexpr std::size_t kQuotedLength = 12;
+
+bool isNumberField(const ui::View& input) {
+  ui::KeyboardType type = ui::KeyboardType::defaultType;
+  if (auto* field = dynamic_cast<const ui::TextField*>(&input)) type = field->keyboardType();
+  if (auto* textView = dynamic_cast<const ui::TextView*>(&input)) type = textView->keyboardType();
   return type == ui::KeyboardType::numberPad || type == ui::KeyboardType::decimalPad ||
          type == ui::KeyboardType::phonePad;
+}
+
+std::string textOf(const ui::View& input) {
+  if (auto* field = dynamic_cast<const ui::TextField*>(&input)) return field->text();
+  if (auto* textView = dynamic_cast<const ui::TextView*>(&input)) return textView->text();
+  return {};
+}
+
+// The view right under the window that holds `view`: the screen it is on, or an overlay (an alert, a
+// sheet) over the screens.
+std::shared_ptr<ui::View> layerOf(std::shared_ptr<ui::View> view) {
+  while (view && view->superview() && !view->superview()->isWindow()) view = view->superview();
+  return view;
+}
+
+// Whether a click on `hit` is a tap beside `input`: on the input's own screen, not on a text input.
+bool isBeside(const std::shared_ptr<ui::View>& hit, const std::shared_ptr<ui::View>& input) {
+  for (auto view = hit; view; view = view->superview()) {
+    if (view->isTextInput()) return false;
+  }
+  return hit && layerOf(hit) == layerOf(input);
+}
+
+// What of `text` did not arrive, when an input went from `before` to `after`: the end that a bound cut
+// off, or all of it.
+std::string notArrived(const std::string& before, const std::string& after, const std::string& text) {
+  if (after.size() < before.size() || after.compare(0, before.size(), before) != 0) return text;
+  const std::size_t arrived = after.size() - before.size();
+  if (arrived > text.size() || text.compare(0, arrived, after, before.size()) != 0) return text;
+  return text.substr(arrived);
+}
+
+std::string inQuotes(const std::string& text) {
+  if (ui::utf16Length(text) <= kQuotedLength) return "“" + text + "”";
+  return "“" + ui::utf16Substring(text, ui::Range{0, kQuotedLength}) + "…”";
 }
 
 // How far a scroll view can move from `offset` along one axis, within its content and insets.
@@ -64,10 +109,16 @@ void InputRouter::press(ui::Point point) {
   if (!window) return;
   touchOrigin_ = window->frame().origin;
   touch_ = std::make_unique<ui::TouchSequence>(window, inWindow(*window, point));
+  pressPoint_ = point;
+  auto* edited = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  if (edited && edited->isTextInput() && isBeside(touch_->hitView(), edited->shared_from_this())) {
+    editedAtPress_ = edited->weak_from_this();
+  }
 }
 
 void InputRouter::move(ui::Point point, double seconds) {
   if (!touch_) return;
+  if (std::hypot(point.x - pressPoint_.x, point.y - pressPoint_.y) > kClickMovement) editedAtPress_.reset();
   touch_->moveTo(ui::Point{point.x - touchOrigin_.x, point.y - touchOrigin_.y}, seconds);
 }
 
@@ -76,19 +127,26 @@ void InputRouter::release(ui::Point point) {
     onKeyboard_ = false;
     const auto keys = ui::Keyboard::keys();
     const std::string* key = ui::Keyboard::keyAt(keys, point);
-    if (key && *key == keyboardKey_) ui::Keyboard::pressKey(*key);
+    // The keyboard waits under the notice of refused typing like the rest of the screen.
+    if (key && *key == keyboardKey_ && !refusalNotice()) ui::Keyboard::pressKey(*key);
     keyboardKey_.clear();
     return;
   }
   if (!touch_) return;
+  move(point, 0.0);
   auto touch = std::move(touch_);
-  touch->moveTo(ui::Point{point.x - touchOrigin_.x, point.y - touchOrigin_.y}, 0.0);
   touch->end();
+  // After the click did its own work (a button may read the field, or move editing elsewhere itself).
+  auto edited = std::exchange(editedAtPress_, {}).lock();
+  if (edited && edited->isFirstResponder()) {
+    if (auto window = edited->window()) window->endEditing(false);
+  }
 }
 
 void InputRouter::cancel() {
   onKeyboard_ = false;
   keyboardKey_.clear();
+  editedAtPress_.reset();
   if (auto touch = std::move(touch_)) touch->cancel();
 }
 
@@ -134,20 +192,62 @@ bool InputRouter::commitText(const std::string& text) {
   auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
   if (!input || text.empty()) return false;
   auto keep = input->weak_from_this().lock();
-  // A number field's pad has digits only, so a committed text is typed key by key and what the pad
-  // lacks is dropped; other inputs take a commit whole, as the phone's input methods hand it over.
+  if (refusalNotice()) {
+    refuseTyping(*input, text);
+    return false;
+  }
+  // The desktop's keys are no phone pad: a number field takes what was typed as a paste takes it, so
+  // nothing typed is dropped on the way and the screen's own check sees the text as typed.
+  const std::string before = textOf(*input);
+  bool changed = false;
   if (auto* field = dynamic_cast<ui::TextField*>(input)) {
-    if (numberField(field->keyboardType())) return field->insertText(text);
-    return field->replaceCharactersInRange(ui::Range{ui::utf16Length(field->text()), 0}, text);
+    changed = field->replaceCharactersInRange(ui::Range{ui::utf16Length(before), 0}, text);
+  } else if (auto* textView = dynamic_cast<ui::TextView*>(input)) {
+    changed = textView->replaceCharactersInRange(ui::Range{ui::utf16Length(before), 0}, text);
+  } else {
+    return false;
   }
-  if (auto* textView = dynamic_cast<ui::TextView*>(input)) {
-    if (numberField(textView->keyboardType())) return textView->insertText(text);
-    return textView->replaceCharactersInRange(ui::Range{ui::utf16Length(textView->text()), 0}, text);
+  if (isNumberField(*input)) {
+    if (const std::string after = textOf(*input); after != before + text)
+      refuseTyping(*input, notArrived(before, after, text));
   }
-  return false;
+  return changed;
+}
+
+std::shared_ptr<ui::AlertView> InputRouter::refusalNotice() const {
+  if (!refusal_) return nullptr;
+  for (const auto& alert : ui::AlertView::visibleAlerts()) {
+    if (alert == refusal_) return refusal_;
+  }
+  return nullptr;
+}
+
+void InputRouter::refuseTyping(const ui::View& input, const std::string& refused) {
+  if (!refusalNotice()) {
+    firstRefused_ = refused;
+    notTyped_.clear();
+    refusal_ = ui::AlertView::create("没有输入", "", {}, std::string("好"));
+  }
+  // The notice quotes only the start, so the rest need not be kept.
+  if (ui::utf16Length(notTyped_) <= kQuotedLength) notTyped_ += refused;
+  auto* field = dynamic_cast<const ui::TextField*>(&input);
+  if (field && field->isSecureTextEntry()) {
+    refusal_->setMessage("这一栏不收刚才输入的字符，它们没有输入。");
+  } else if (notTyped_ == firstRefused_) {
+    refusal_->setMessage("这一栏不收" + inQuotes(firstRefused_) + "，它没有输入。");
+  } else {
+    refusal_->setMessage("这一栏不收" + inQuotes(firstRefused_) + "，" + inQuotes(notTyped_) +
+                         "都没有输入。");
+  }
+  refusal_->show();
 }
 
 bool InputRouter::pressKey(Key key) {
+  if (auto notice = refusalNotice()) {
+    // The person answers the notice: it goes, and the key does nothing else.
+    notice->dismissWithClickedButtonIndexAnimated(notice->cancelButtonIndex(), false);
+    return true;
+  }
   auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
   if (!input) return false;
   switch (key) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DemoScreens.h"
 #include "platform/testing/AppTest.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Responder.h"
@@ -97,7 +99,12 @@ TEST_F(InputRouterTest, TheWheelScrollsTheListUnderThePointerWithinItsContent) {
   EXPECT_FALSE(input_.scroll(ui::Point{-50, -50}, 0, 10)) << "nothing lies outside the screen";
 }
 
-TEST_F(InputRouterTest, CommittedTextGoesWholeIntoTheFieldAndANumberFieldKeepsItsDigits) {
+// The desktop's keys commit one character at a time, as xdotool and a person type them.
+void typeKeys(InputRouter& input, const std::string& text) {
+  for (char c : text) input.commitText(std::string(1, c));
+}
+
+TEST_F(InputRouterTest, CommittedTextGoesIntoTheFieldAsTypedANumberFieldToo) {
   auto form = openForm();
   ASSERT_NE(form, nullptr);
   click(centreOf("密码"));
@@ -106,11 +113,104 @@ TEST_F(InputRouterTest, CommittedTextGoesWholeIntoTheFieldAndANumberFieldKeepsIt
   EXPECT_EQ(form->passwordField()->text(), "青岚贷abc");
   click(centreOf("手机号"));
   ASSERT_EQ(ui::Responder::currentFirstResponder(), form->phoneField().get());
-  input_.commitText("13八8000");
-  EXPECT_EQ(form->phoneField()->text(), "138000") << "the number pad has no Chinese characters";
+  // The pad has no decimal point, but what was typed is what the form checks: never 605.
+  typeKeys(input_, "60.5");
+  EXPECT_EQ(form->phoneField()->text(), "60.5");
+  EXPECT_TRUE(input_.commitText("八"));
+  EXPECT_EQ(form->phoneField()->text(), "60.5八");
+  EXPECT_EQ(input_.refusalNotice(), nullptr) << "the field took everything";
   EXPECT_TRUE(input_.pressKey(InputRouter::Key::backspace));
-  EXPECT_EQ(form->phoneField()->text(), "13800");
+  EXPECT_EQ(form->phoneField()->text(), "60.5");
   EXPECT_FALSE(input_.pressKey(InputRouter::Key::left)) << "the platform's inputs have no caret to move";
+}
+
+// A screen that takes digits only and says nothing when it refuses the rest.
+class DigitsOnly : public ui::TextFieldDelegate {
+ public:
+  bool textFieldShouldChangeCharactersInRangeReplacementString(const std::shared_ptr<ui::TextField>&,
+                                                               ui::Range, const std::string& text) override {
+    return text.find_first_not_of("0123456789") == std::string::npos;
+  }
+};
+
+TEST_F(InputRouterTest, ACharacterANumberFieldRefusesRaisesANoticeThatHoldsTypingUntilThePersonAnswers) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto digitsOnly = std::make_shared<DigitsOnly>();
+  form->phoneField()->setDelegate(digitsOnly);
+  struct Answer {
+    const char* how;
+    std::function<void()> answer;
+  };
+  const std::vector<Answer> answers = {
+      {"its button", [&] { click(centreOf("好")); }},
+      {"a key", [&] { EXPECT_TRUE(input_.pressKey(InputRouter::Key::escape)); }},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.how);
+    form->phoneField()->setText("");
+    click(centreOf("手机号"));
+    ASSERT_EQ(ui::Responder::currentFirstResponder(), form->phoneField().get());
+    typeKeys(input_, "60.5");
+    EXPECT_EQ(form->phoneField()->text(), "60") << "the 5 after the refused point is not typed either";
+    auto notice = input_.refusalNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->message(), "这一栏不收“.”，“.5”都没有输入。");
+    EXPECT_EQ(notice->title(), "没有输入");
+    driver().advance(60);
+    EXPECT_EQ(input_.refusalNotice(), notice) << "the notice stays until the person answers it";
+    // Neither the keyboard on screen nor the desktop's keys type while it stands.
+    for (const auto& key : ui::Keyboard::keys()) {
+      if (key.label != "7") continue;
+      click(ui::Point{key.frame.x() + key.frame.width() / 2, key.frame.y() + key.frame.height() / 2});
+    }
+    EXPECT_FALSE(input_.commitText("7"));
+    EXPECT_EQ(form->phoneField()->text(), "60");
+    a.answer();
+    driver().runUntilIdle();
+    EXPECT_EQ(input_.refusalNotice(), nullptr);
+    EXPECT_EQ(ui::Responder::currentFirstResponder(), form->phoneField().get())
+        << "answering the notice leaves the field being edited";
+    EXPECT_TRUE(input_.commitText("7"));
+    EXPECT_EQ(form->phoneField()->text(), "607");
+  }
+  // A secure field's refused characters are not quoted.
+  form->phoneField()->setText("");
+  form->phoneField()->setSecureTextEntry(true);
+  input_.commitText("x");
+  ASSERT_NE(input_.refusalNotice(), nullptr);
+  EXPECT_EQ(input_.refusalNotice()->message().find('x'), std::string::npos);
+}
+
+TEST_F(InputRouterTest, AClickOutsideEveryTextInputEndsTheEditingADragDoesNot) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  // Blank background below the button and above the keyboard.
+  const ui::Point submit = centreOf("提交");
+  const ui::Point beside{submit.x, submit.y + 60};
+  click(centreOf("手机号"));
+  ASSERT_TRUE(ui::Keyboard::isVisible());
+  ASSERT_LT(beside.y, ui::Keyboard::frame().y());
+
+  click(centreOf("密码"));
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), form->passwordField().get())
+      << "another input takes over";
+  input_.press(beside);
+  input_.move(ui::Point{beside.x - 80, beside.y});
+  input_.release(ui::Point{beside.x - 80, beside.y});
+  driver().runUntilIdle();
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), form->passwordField().get()) << "a drag is no click";
+  for (const auto& key : ui::Keyboard::keys()) {
+    if (key.label != "a") continue;
+    click(ui::Point{key.frame.x() + key.frame.width() / 2, key.frame.y() + key.frame.height() / 2});
+  }
+  EXPECT_EQ(form->passwordField()->text(), "a") << "the keyboard is part of the editing";
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), form->passwordField().get());
+
+  click(beside);
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), nullptr);
+  EXPECT_FALSE(ui::Keyboard::isVisible()) << "the keyboard no longer covers the form";
+  EXPECT_EQ(form->passwordField()->text(), "a");
 }
 
 TEST_F(InputRouterTest, TheOnScreenKeyboardTypesTheKeyUnderTheFingerWhenItLifts) {

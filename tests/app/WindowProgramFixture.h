@@ -1,0 +1,207 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server-standin/Server.h"
+#include "support/ChildProcess.h"
+#include "support/StandinSettings.h"
+
+namespace support {
+
+// What a command prints on its standard output, or "" when it fails.
+inline std::string commandOutput(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return {};
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+  return out;
+}
+
+inline bool hasDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+// The window program against an in-process server, driven as a person drives it: real pointer and key
+// events sent through the display with xdotool, and what the screen shows read back through the
+// program's control channel (`where`, `expect`, `frame`).
+class WindowProgramFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef QINGLAN_HAS_WINDOW
+    GTEST_SKIP() << "the window program is not built (QINGLAN_BUILD_WINDOW=OFF)";
+#endif
+    if (!hasDisplay()) GTEST_SKIP() << "no display (DISPLAY is not set): run the window tests under xvfb-run";
+    if (commandOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    folder_ = std::filesystem::temp_directory_path() /
+              ("qinglan-window-" + std::to_string(std::random_device{}()) + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+    ASSERT_TRUE(server_.start());
+    support::writeStandinSettings(folder_ / "settings.json", server_.baseAddress());
+    // A later launch: the guide was seen by a first, headless one.
+    ASSERT_TRUE(runHeadless("wait 0\n"));
+  }
+
+  // A headless launch of the program on the same stores playing `script`; true when it succeeded.
+  bool runHeadless(const std::string& script) {
+    std::ofstream(folder_ / "headless.txt") << script;
+    support::ChildProcess run({QINGLAN_PROGRAM, "--settings", settings(), "--data-dir", dataDir(), "--script",
+                               (folder_ / "headless.txt").string()});
+    run.output(60);
+    const int code = run.waitForExit(30);
+    EXPECT_EQ(code, 0) << run.outputSoFar();
+    return code == 0;
+  }
+
+  // An earlier launch logged the sample investor in, so the login screen offers the account and the
+  // remembered password.
+  bool rememberLogin() {
+    return runHeadless(
+        "tap 我\ntap 手机号\ntype 13800000000\ntap 密码\ntype qinglan123\n"
+        "tap 同意协议并登录\nexpect 青岚用户8866\n");
+  }
+
+  std::size_t requestCount(const std::string& opt) const {
+    return server_.requestsWithOpt(opt).size();
+  }
+
+  void TearDown() override {
+    program_.reset();
+    server_.stop();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::string settings() const {
+    return (folder_ / "settings.json").string();
+  }
+  std::string dataDir() const {
+    return (folder_ / "data").string();
+  }
+
+  // Opens the window; true once it is on the display and the program runs.
+  bool openWindow() {
+    program_ = std::make_unique<support::ChildProcess>(
+        std::vector<std::string>{QINGLAN_PROGRAM, "--window", "--control", "--scale", "1", "--web-engine",
+                                 "headless", "--settings", settings(), "--data-dir", dataDir()},
+        true);
+    if (!program_->started() || !program_->waitForText("qinglan: running until stopped", 60)) return false;
+    window_ = commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
+                            std::to_string(program_->pid()) + " 2>/dev/null | head -n 1");
+    while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
+    if (window_.empty()) return false;
+    xdotool("windowfocus --sync " + window_);
+    return true;
+  }
+
+  std::string control(const std::string& line) {
+    return program_->control(line);
+  }
+
+  bool expectOnScreen(const std::string& text) {
+    const std::string answer = control("expect " + text);
+    EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer << "\n" << program_->outputSoFar();
+    return answer.rfind("ok ", 0) == 0;
+  }
+
+  // The centres of everything that shows `text`, in the window's pixels (one a point at scale 1).
+  std::vector<std::pair<int, int>> whereAll(const std::string& text) {
+    return pointsOf(control("where-all " + text));
+  }
+
+  // The points of a `where` or `where-all` answer; none for a failure.
+  static std::vector<std::pair<int, int>> pointsOf(const std::string& answer) {
+    std::vector<std::pair<int, int>> points;
+    const std::size_t at = answer.find(" at ");
+    if (answer.rfind("ok ", 0) != 0 || at == std::string::npos) return points;
+    std::istringstream in(answer.substr(at + 4));
+    double px = 0, py = 0;
+    while (in >> px >> py) {
+      points.emplace_back(static_cast<int>(px), static_cast<int>(py));
+      if (in.peek() == ',') in.get();
+    }
+    return points;
+  }
+
+  // True once `done` holds, asked again after each tenth of a second the program runs, for ten seconds.
+  template <class Done>
+  bool within(Done done) {
+    for (int round = 0; round < 100; ++round) {
+      if (done()) return true;
+      control("wait 0.1");
+    }
+    return done();
+  }
+
+  // True once `text` has left the screen, within a few seconds.
+  bool goneFromScreen(const std::string& text) {
+    return within([&] { return control("where " + text).rfind("failed ", 0) == 0; });
+  }
+
+  // A press at `from`, the pointer moved in small steps through `through`, released on the last.
+  void drag(std::pair<int, int> from, const std::vector<std::pair<int, int>>& through) {
+    const auto move = [&](int x, int y) {
+      xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
+    };
+    move(from.first, from.second);
+    xdotool("mousedown 1");
+    auto last = from;
+    for (const auto& next : through) {
+      for (int step = 1; step <= 4; ++step) {
+        move(last.first + (next.first - last.first) * step / 4,
+             last.second + (next.second - last.second) * step / 4);
+      }
+      last = next;
+    }
+    xdotool("mouseup 1");
+  }
+
+  // The centre of what shows `text`, in the window's pixels (one a point at scale 1).
+  bool where(const std::string& text, int& x, int& y) {
+    const std::string answer = control("where " + text);
+    const auto points = pointsOf(answer);
+    if (points.empty()) {
+      ADD_FAILURE() << answer;
+      return false;
+    }
+    x = points.front().first;
+    y = points.front().second;
+    return true;
+  }
+
+  void xdotool(const std::string& args) {
+    commandOutput("xdotool " + args + " 2>&1");
+  }
+
+  void click(const std::string& text) {
+    int x = 0, y = 0;
+    if (!where(text, x, y)) return;
+    clickAt(x, y);
+  }
+  void clickAt(int x, int y) {
+    xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+  void typeKeys(const std::string& text) {
+    xdotool("type --delay 20 '" + text + "'");
+  }
+
+  std::filesystem::path folder_;
+  standin::Server server_;
+  std::unique_ptr<support::ChildProcess> program_;
+  std::string window_;
+};
+
+}  // namespace support

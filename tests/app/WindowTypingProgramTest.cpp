@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "WindowProgramFixture.h"
+#include "platform/base/BuildSettings.h"
+#include "server-standin/FieldDecipher.h"
+
+namespace {
+
+// Amounts typed on the desktop's keyboard into the money forms of the window, with real key events: what
+// reaches the partner's page is what the person typed, or nothing.
+class WindowTypingProgramTest : public support::WindowProgramFixture {
+ protected:
+  // The amounts the partner's page at `path` was opened with, deciphered as the page reads them.
+  std::vector<std::string> amountsOpened(const std::string& path, const std::string& key) const {
+    std::vector<std::string> amounts;
+    for (const auto& r : server_.requests()) {
+      if (r.method != "GET" || r.path != path || !r.params.count(key)) continue;
+      const auto plain =
+          standin::decipherField(r.params.at(key), base::BuildSettings::standinDefaults().fieldKey);
+      amounts.push_back(plain.value_or("(does not decipher)"));
+    }
+    return amounts;
+  }
+
+  // Types `typed` into `field` and confirms: the form refuses it and no page opens.
+  void typeAndSeeItRefused(const std::string& field, const std::string& typed, const std::string& confirm,
+                           const std::string& refusal, const std::string& page, const std::string& key) {
+    click(field);
+    typeKeys(typed);
+    ASSERT_TRUE(expectOnScreen(typed)) << "the field shows what was typed";
+    click(confirm);
+    ASSERT_TRUE(expectOnScreen(refusal));
+    EXPECT_TRUE(amountsOpened(page, key).empty()) << "nothing reached the partner's page";
+  }
+
+  static constexpr const char* kRechargePage = "/front/account/submitRechargeApp";
+  static constexpr const char* kWithdrawalPage = "/front/account/submitWithdrawalApp";
+  static constexpr const char* kBidPage = "/front/invest/confirmInvestApp";
+};
+
+TEST_F(WindowTypingProgramTest, AmountsTypedWithAPointNeverReachThePartnersPageAsAnotherNumber) {
+  ASSERT_TRUE(rememberLogin());
+  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  click("我");
+  ASSERT_TRUE(expectOnScreen("同意协议并登录"));
+  click("同意协议并登录");
+  ASSERT_TRUE(expectOnScreen("青岚用户8866"));
+
+  // Recharge: "60.5" is refused as it stands; two Backspaces leave 60, which the page is opened with.
+  click("充值");
+  ASSERT_TRUE(expectOnScreen("个人可用金额:12580.50元"));
+  typeAndSeeItRefused("请输入金额(不低于50元)", "60.5", "确认", "请输入正确金额", kRechargePage, "moneyEn");
+  click("60.5");
+  xdotool("key BackSpace BackSpace");
+  ASSERT_TRUE(expectOnScreen("60"));
+  click("确认");
+  ASSERT_TRUE(within([&] { return !amountsOpened(kRechargePage, "moneyEn").empty(); }))
+      << program_->outputSoFar();
+  EXPECT_EQ(amountsOpened(kRechargePage, "moneyEn"), std::vector<std::string>{"60"});
+  // The web screen's close item returns to the form, whose back item to the tab.
+  click("关闭");
+  ASSERT_TRUE(expectOnScreen("个人可用金额:12580.50元"));
+  click("返回");
+  ASSERT_TRUE(expectOnScreen("青岚用户8866"));
+
+  // Withdrawal: "100.5" is refused as it stands.
+  click("取现");
+  ASSERT_TRUE(expectOnScreen("确认取现"));
+  typeAndSeeItRefused("请输入取现金额", "100.5", "确认取现", "请输入正确金额", kWithdrawalPage, "amountE");
+  click("返回");
+  ASSERT_TRUE(expectOnScreen("青岚用户8866"));
+
+  // Bidding: "1000.5" is refused as it stands; 1000 opens the confirmation page.
+  click("精选");
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  click("青岚季盈 QL-1021");
+  ASSERT_TRUE(expectOnScreen("项目详情"));
+  // The home row's own "立即投资" leaves the screen once the detail has moved in over it.
+  ASSERT_TRUE(within([&] { return whereAll("立即投资").size() == 1; })) << control("where-all 立即投资");
+  click("立即投资");
+  ASSERT_TRUE(expectOnScreen("个人可用余额:12580.50"));
+  typeAndSeeItRefused("起投金额100.00元", "1000.5", "立即投资", "输入的金额有误,请重新输入!", kBidPage,
+                      "investAmountSign");
+  click("1000.5");
+  xdotool("key BackSpace BackSpace");
+  ASSERT_TRUE(expectOnScreen("1000"));
+  click("立即投资");
+  ASSERT_TRUE(within([&] { return !amountsOpened(kBidPage, "investAmountSign").empty(); }))
+      << program_->outputSoFar();
+  EXPECT_EQ(amountsOpened(kBidPage, "investAmountSign"), std::vector<std::string>{"1000"});
+}
+
+// The loan request takes digits only: the point is refused with a notice that stays until it is answered,
+// and what follows it is not typed meanwhile. The guarantee form's keyboard covers its submit bar until a
+// click beside the inputs ends the editing.
+TEST_F(WindowTypingProgramTest, ARefusedPointIsAnsweredAndAClickBesideTheInputsUncoversTheSubmitBar) {
+  ASSERT_TRUE(rememberLogin());
+  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  // The referral shortcut asks for the login first; the loan application has no control of its own.
+  control("shortcut 1");
+  ASSERT_TRUE(expectOnScreen("同意协议并登录"));
+  click("同意协议并登录");
+  control("wait 2");
+  control("shortcut 2");
+  ASSERT_TRUE(expectOnScreen("林青岚"));
+  click("下一步");
+  ASSERT_TRUE(expectOnScreen("借款信息"));
+  click("借款用途");
+  click("扩大生产");
+  click("请输入借款金额");
+  typeKeys("20.5");
+  ASSERT_TRUE(expectOnScreen("这一栏不收“.”，“.5”都没有输入。"));
+  control("wait 5");
+  ASSERT_TRUE(expectOnScreen("没有输入")) << "the notice stays until it is answered";
+  click("好");
+  ASSERT_TRUE(goneFromScreen("没有输入"));
+  ASSERT_TRUE(expectOnScreen("20"));
+  click("请输入借款期限");
+  typeKeys("12");
+  click("担保方式");
+  click("保证担保");
+  ASSERT_TRUE(expectOnScreen("担保人数"));
+  click("请详细描述每个担保人的情况");
+  typeKeys("two");
+  ASSERT_TRUE(expectOnScreen("two"));
+  // The grey background between the panel and the keyboard (216 points high on the 568-point screen).
+  clickAt(160, 568 - 216 - 20);
+  click("提交申请");
+  ASSERT_TRUE(within([&] { return requestCount("3001") > 0; })) << "the submit bar took the click";
+  const auto sent = server_.requestsWithOpt("3001");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].params.at("loan_amount"), "20");
+  EXPECT_EQ(sent[0].params.at("period"), "12");
+  EXPECT_EQ(sent[0].params.at("g_user_describe"), "two");
+}
+
+}  // namespace
