@@ -1,6 +1,7 @@
 #include "platform/host/ScreenFit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace host {
@@ -20,9 +21,9 @@ ScreenFit::ScreenFit(ui::Size screen, double width, double height, int factor)
   const double fits = std::min(width / screen.width, height / screen.height);
   // A window not yet laid out has no size; it shows the screen at one pixel a point until it has.
   scale_ = fits > 0 && std::isfinite(fits) ? fits : 1;
-  // The picture is whole device pixels (the last one partly covered), its corner on a whole one.
-  const double pictureWidth = std::ceil(screen.width * deviceScale() - kSlack);
-  const double pictureHeight = std::ceil(screen.height * deviceScale() - kSlack);
+  // The picture is whole device pixels, its corner on a whole one.
+  const double pictureWidth = pixelsFor(screen.width, deviceScale());
+  const double pictureHeight = pixelsFor(screen.height, deviceScale());
   origin_ = {std::max(0.0, std::floor((width * factor_ - pictureWidth) / 2)) / factor_,
              std::max(0.0, std::floor((height * factor_ - pictureHeight) / 2)) / factor_};
 }
@@ -35,6 +36,11 @@ std::optional<ui::Point> ScreenFit::toPointsOnScreen(ui::Point inWindow) const {
   const ui::Point point = toPoints(inWindow);
   if (!ui::Rect(0, 0, screen_.width, screen_.height).contains(point)) return std::nullopt;
   return point;
+}
+
+int ScreenFit::pixelsFor(double points, double scale) {
+  const double pixels = std::ceil(points * scale - kSlack);
+  return pixels >= 1 && pixels < INT_MAX ? static_cast<int>(pixels) : 1;
 }
 
 double ScreenFit::openingScale(ui::Size screen, ui::Size area) {

@@ -38,6 +38,9 @@ class ScreenFit {
   // Toolkit pixels a point for a window opening where `area` toolkit pixels are free: the largest step
   // of a quarter at which the whole screen fits, from 1 to 4 (so a very small area still shows it at 1).
   static double openingScale(ui::Size screen, ui::Size area);
+  // The whole pixels `points` take at `scale` (at least one): the last one partly covered, but none more
+  // for the rounding of a division (900 pixels over 568 points, times 568).
+  static int pixelsFor(double points, double scale);
 
  private:
   ui::Size screen_{320, 568};

@@ -71,10 +71,6 @@ ui::Size freeArea(GdkMonitor* monitor) {
   return ui::Size{static_cast<double>(area.width), std::max(0.0, area.height - room)};
 }
 
-int pixelsFor(double points, double scale) {
-  return std::max(1, static_cast<int>(std::ceil(points * scale - 1e-9)));
-}
-
 }  // namespace
 
 struct WindowHost::Impl {
@@ -109,7 +105,7 @@ struct WindowHost::Impl {
     if (web) web->placePages(fit);
   }
 
-  void draw(cairo_t* cr) {
+  void draw(cairo_t* cr, int areaWidth, int areaHeight) {
     const double scale = fit.deviceScale();
     const render::PixelSize size = render::screenPixelSize(scale);
     // One picture for every frame while the size stays: a fresh one each time costs its pages again.
@@ -122,10 +118,18 @@ struct WindowHost::Impl {
     cairo_surface_set_device_scale(frame.get(), 1, 1);
     render::paintScreenInto(frame.get(), ui::Application::shared().windows(), scale);
     cairo_surface_set_device_scale(frame.get(), fit.factor(), fit.factor());
+    const double x = fit.origin().x, y = fit.origin().y;
+    const double width = static_cast<double>(size.width) / fit.factor();
+    const double height = static_cast<double>(size.height) / fit.factor();
+    // The bars only: black under the whole picture would cost a second pass over every pixel.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, areaWidth, areaHeight);
+    cairo_rectangle(cr, x, y, width, height);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, frame.get(), fit.origin().x, fit.origin().y);
-    cairo_paint(cr);
+    cairo_fill(cr);
+    cairo_set_source_surface(cr, frame.get(), x, y);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_fill(cr);
     ++frames;
   }
 
@@ -170,8 +174,8 @@ struct WindowHost::Impl {
 
   // ---- toolkit handlers ----
 
-  static void onDraw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
-    static_cast<Impl*>(data)->draw(cr);
+  static void onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
+    static_cast<Impl*>(data)->draw(cr, width, height);
   }
 
   static void onResize(GtkDrawingArea*, int width, int height, gpointer data) {
@@ -339,8 +343,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   double scale = options.scale / factor;
   if (!(options.scale > 0)) scale = monitor ? ScreenFit::openingScale(self->screen, freeArea(monitor)) : 1;
   if (monitor) g_object_unref(monitor);
-  const int width = pixelsFor(self->screen.width, scale);
-  const int height = pixelsFor(self->screen.height, scale);
+  const int width = ScreenFit::pixelsFor(self->screen.width, scale);
+  const int height = ScreenFit::pixelsFor(self->screen.height, scale);
   self->fit = ScreenFit(self->screen, width, height, factor);
 
   self->window = gtk_window_new();
@@ -352,8 +356,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   // Any size down to the screen at one pixel a point (or the size asked for, when smaller): text below
   // that is too small to read.
   const double smallest = std::min(1.0, scale);
-  gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(self->area), pixelsFor(self->screen.width, smallest));
-  gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(self->area), pixelsFor(self->screen.height, smallest));
+  gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(self->area),
+                                     ScreenFit::pixelsFor(self->screen.width, smallest));
+  gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(self->area),
+                                      ScreenFit::pixelsFor(self->screen.height, smallest));
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(self->area), Impl::onDraw, self, nullptr);
   g_signal_connect(self->area, "resize", G_CALLBACK(Impl::onResize), self);
   g_signal_connect(self->area, "notify::scale-factor", G_CALLBACK(Impl::onScaleFactor), self);
@@ -414,6 +420,7 @@ WindowHost::~WindowHost() {
   }
   if (impl_->window) {
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
+    g_signal_handlers_disconnect_by_data(impl_->area, impl_.get());
     if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(impl_->window)))
       g_signal_handlers_disconnect_by_data(surface, impl_.get());
     gtk_window_destroy(GTK_WINDOW(impl_->window));

@@ -73,6 +73,15 @@ TEST(ScreenFit, ThePointerAimsThroughTheScaleAndTheBarsAndTheBarsTouchNothing) {
   EXPECT_EQ(fit.toWindow(ui::Rect(10, 20, 30, 40)), ui::Rect(75, 30, 45, 60));
 }
 
+TEST(ScreenFit, AWindowsPixelsAreThePointsTimesTheScaleRoundedUpButNotForTheRoundingOfADivision) {
+  struct Case {
+    double points, scale;
+    int pixels;
+  };
+  const Case cases[] = {{320, 1.5, 480}, {568, 900.0 / 568, 900}, {320, 700.0 / 568, 395}, {0, 2, 1}};
+  for (const auto& c : cases) EXPECT_EQ(ScreenFit::pixelsFor(c.points, c.scale), c.pixels) << c.points;
+}
+
 TEST(ScreenFit, TheWindowOpensAtTheLargestQuarterStepThatFitsFromOneToFour) {
   struct Case {
     ui::Size screen;
