@@ -1,6 +1,6 @@
 // The window on a display (run under xvfb-run): from a pointer's input to the frame presented, for the
-// home page and a 1,000-row list dragged by the pointer, at scale 2; the wake-ups of an idle window; and
-// the cold start of the window program to the home page's first presented frame, beside the headless
+// home page and a 1,000-row list dragged by the pointer, at scales 2 and 1.5; the wake-ups of an idle window;
+// and the cold start of the window program to the home page's first presented frame, beside the headless
 // program's cold start to the same page.
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -21,6 +21,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/host/InputRouter.h"
 #include "platform/host/WindowHost.h"
+#include "platform/render/Screenshot.h"
 #include "server-standin/Server.h"
 #include "tests/support/ChildProcess.h"
 
@@ -41,12 +42,12 @@ void presentAfter(host::WindowHost& window, const std::function<void()>& input) 
   base::RunLoop::main().runUntil([&] { return window.framesPresented() > before; }, 5.0);
 }
 
-void dragFrames(benchmark::State& state, const std::shared_ptr<ui::ViewController>& root) {
+void dragFrames(benchmark::State& state, const std::shared_ptr<ui::ViewController>& root, double scale) {
   if (!displayReady(state)) return;
   bench::BrowseScene scene(root);
   std::string error;
   host::WindowHost::Options options;
-  options.scale = 2;
+  options.scale = scale;
   options.webkit = false;
   auto window = host::WindowHost::open(options, error);
   if (!window) {
@@ -63,19 +64,27 @@ void dragFrames(benchmark::State& state, const std::shared_ptr<ui::ViewControlle
     presentAfter(*window, [&] { input.move({160, y}); });
   }
   input.release({160, y});
-  state.SetLabel("640x1136 px, input to presented frame");
+  const render::PixelSize size = render::screenPixelSize(window->scale());
+  state.SetLabel(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                 " px, input to presented frame");
 }
 
-void BM_WindowFrameHomeDragged(benchmark::State& state) {
-  dragFrames(state, HomeViewController::create());
+void BM_WindowFrameHomeDragged(benchmark::State& state, double scale) {
+  dragFrames(state, HomeViewController::create(), scale);
 }
-BENCHMARK(BM_WindowFrameHomeDragged)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrameHomeDragged, scale_2, 2.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrameHomeDragged, scale_1_5, 1.5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_WindowFrameThousandRowsDragged(benchmark::State& state) {
+void BM_WindowFrameThousandRowsDragged(benchmark::State& state, double scale) {
   auto log = std::make_shared<demo::Lifecycle>();
-  dragFrames(state, demo::makeListNavigation(log, 1000));
+  dragFrames(state, demo::makeListNavigation(log, 1000), scale);
 }
-BENCHMARK(BM_WindowFrameThousandRowsDragged)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrameThousandRowsDragged, scale_2, 2.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_WindowFrameThousandRowsDragged, scale_1_5, 1.5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // An idle window over the list, which has no timers of its own: how often the loop wakes in a second.
 void BM_WindowIdleWakeups(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <string_view>
@@ -13,6 +14,19 @@ std::optional<double> dimension(std::string_view text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 10000) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "1.5": a plain decimal number from 1 to 4, nothing else (no sign, exponent, "inf" or "nan").
+std::optional<double> scaleOf(std::string_view text) {
+  double value = 0;
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())))) return std::nullopt;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= AppOptions::kSmallestScale) ||
+      !(value <= AppOptions::kLargestScale)) {
     return std::nullopt;
   }
   return value;
@@ -76,8 +90,8 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
     } else if (name == "--photos") {
       options.photosDir = value;
     } else if (name == "--scale") {
-      const auto scale = dimension(value);
-      if (!scale || *scale > 4) return {std::nullopt, "--scale takes a whole number from 1 to 4: " + value};
+      const auto scale = scaleOf(value);
+      if (!scale) return {std::nullopt, "--scale takes a number from 1 to 4, such as 1.5: " + value};
       options.scale = *scale;
     } else if (name == "--web-engine") {
       if (value != "headless" && value != "webkit") {

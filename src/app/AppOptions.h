@@ -15,6 +15,8 @@ struct AppOptions {
   // The smallest screen the layouts are drawn for, in points.
   static constexpr double kMinimumWidth = 240;
   static constexpr double kMinimumHeight = 320;
+  static constexpr double kSmallestScale = 1;
+  static constexpr double kLargestScale = 4;
 
   std::string dataDir;  // where the stores and the image cache live
   ui::Size screen{320, 568};
@@ -23,8 +25,10 @@ struct AppOptions {
   bool help = false;       // "--help" or "-h": print the usage and stop
   std::string photosDir;   // the photo album's folder; empty: "Photos" in the data folder
   bool window = false;     // "--window": a desktop window shows the screen and takes the pointer and keys
-  double scale = 0;        // "--scale N": the window's pixels per point; 0 takes the monitor's
-  bool control = false;    // "--control": script commands from standard input, answered on the output
+  // "--scale N": the window's pixels per point at its opening, 1 to 4, fractions too (1.5); 0: the
+  // largest that fits the monitor.
+  double scale = 0;
+  bool control = false;  // "--control": script commands from standard input, answered on the output
   // "--web-engine headless|webkit"; empty: WebKit in the window, the headless engine otherwise.
   std::string webEngine;
 

@@ -63,6 +63,30 @@ TEST(AppOptions, HelpInEitherFormAndTheSmallestScreen) {
   EXPECT_EQ(smallest.options->screen, (ui::Size{240, 320}));
 }
 
+TEST(AppOptions, TheWindowsScaleIsADecimalNumberFromOneToFour) {
+  struct Case {
+    const char* text;
+    double scale;  // 0: refused
+  };
+  const Case cases[] = {
+      {"1", 1},    {"1.5", 1.5}, {"1.25", 1.25}, {"2.", 2},  {"4", 4},  {"4.0", 4},   {"0.99", 0},
+      {"4.01", 0}, {"0", 0},     {"-2", 0},      {"+2", 0},  {".5", 0}, {"1.5x", 0},  {"1,5", 0},
+      {"2e0", 0},  {"inf", 0},   {"nan", 0},     {"0x2", 0}, {" 2", 0}, {"1e400", 0},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = AppOptions::parse({"--window", "--scale", c.text}, "/default");
+    if (c.scale == 0) {
+      EXPECT_FALSE(parsed.ok()) << c.text;
+      EXPECT_NE(parsed.error.find("--scale"), std::string::npos) << parsed.error;
+    } else {
+      ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error;
+      EXPECT_EQ(parsed.options->scale, c.scale) << c.text;
+    }
+  }
+  // Without it the window finds its own.
+  EXPECT_EQ(AppOptions::parse({"--window"}, "/default").options->scale, 0);
+}
+
 TEST(AppOptions, DataFolderFollowsTheDesktopConvention) {
   EXPECT_EQ(AppOptions::standardDataDir("/x/data", "/home/u"), "/x/data/qinglan");
   EXPECT_EQ(AppOptions::standardDataDir("", "/home/u"), "/home/u/.local/share/qinglan");

@@ -92,12 +92,13 @@ class WindowProgramFixture : public ::testing::Test {
     return (folder_ / "data").string();
   }
 
-  // Opens the window; true once it is on the display and the program runs.
-  bool openWindow() {
-    program_ = std::make_unique<support::ChildProcess>(
-        std::vector<std::string>{QINGLAN_PROGRAM, "--window", "--control", "--scale", "1", "--web-engine",
-                                 "headless", "--settings", settings(), "--data-dir", dataDir()},
-        true);
+  // Opens the window (at `scale`; none: the program's own choice); true once it is on the display and the
+  // program runs.
+  bool openWindow(const std::string& scale = "1") {
+    std::vector<std::string> args{QINGLAN_PROGRAM, "--window", "--control",  "--web-engine", "headless",
+                                  "--settings",    settings(), "--data-dir", dataDir()};
+    if (!scale.empty()) args.insert(args.end(), {"--scale", scale});
+    program_ = std::make_unique<support::ChildProcess>(args, true);
     if (!program_->started() || !program_->waitForText("qinglan: running until stopped", 60)) return false;
     window_ = commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
                             std::to_string(program_->pid()) + " 2>/dev/null | head -n 1");

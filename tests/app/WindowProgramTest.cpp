@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +155,111 @@ TEST_F(WindowProgramTest, AMessageRowSwipedByTheMouseIsDeletedAtTheServer) {
   EXPECT_EQ(deletes[0].params.at("ids"), "502");
   EXPECT_TRUE(goneFromScreen("投资成功"));
   EXPECT_TRUE(expectOnScreen("充值到账"));
+}
+
+// The window at other sizes than the phone's pixels. Where the screen lies in it and at what scale is
+// worked out here from the window's size alone (the largest scale that fits, centred), so the program's
+// own reckoning is checked rather than repeated.
+class WindowScaleTest : public WindowProgramTest {
+ protected:
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+
+  // The window's place and size on the display.
+  Box windowBox() {
+    Box box;
+    std::istringstream in(commandOutput("xdotool getwindowgeometry --shell " + window_));
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string key = line.substr(0, equals);
+      const int value = std::atoi(line.c_str() + equals + 1);
+      if (key == "X") box.x = value;
+      if (key == "Y") box.y = value;
+      if (key == "WIDTH") box.width = value;
+      if (key == "HEIGHT") box.height = value;
+    }
+    return box;
+  }
+
+  // The pixels of the picture the window presents next (the screen without the bars); 0 by 0 without one.
+  std::pair<int, int> frameSize() {
+    const auto path = folder_ / "frame.png";
+    if (control("frame " + path.string()).rfind("ok ", 0) != 0) return {0, 0};
+    unsigned char header[24] = {};
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header);
+    const auto at = [&](int i) {
+      return header[i] << 24 | header[i + 1] << 16 | header[i + 2] << 8 | header[i + 3];
+    };
+    return {at(16), at(20)};
+  }
+
+  // Resizes the window as a window manager does; true once the program presents a picture of `picture`.
+  bool resizeTo(int width, int height, std::pair<int, int> picture) {
+    xdotool("windowsize " + window_ + " " + std::to_string(width) + " " + std::to_string(height));
+    std::pair<int, int> seen;
+    if (within([&] { return (seen = frameSize()) == picture; })) return true;
+    ADD_FAILURE() << "waited for a " << picture.first << "x" << picture.second
+                  << " picture after a resize to " << width << "x" << height << "; saw " << seen.first << "x"
+                  << seen.second;
+    return false;
+  }
+
+  // Clicks the centre of what shows `text` through the scale and the bars the window's size gives.
+  void clickScaled(const std::string& text) {
+    int x = 0, y = 0;
+    if (!where(text, x, y)) return;
+    const Box box = windowBox();
+    const double scale = std::min(box.width / 320.0, box.height / 568.0);
+    clickAt(static_cast<int>(std::lround((box.width - 320 * scale) / 2 + x * scale)),
+            static_cast<int>(std::lround((box.height - 568 * scale) / 2 + y * scale)));
+  }
+};
+
+TEST_F(WindowScaleTest, OnItsOwnTheWindowOpensAtTheLargestQuarterStepThatFitsTheScreen) {
+  ASSERT_TRUE(openWindow("")) << (program_ ? program_->outputSoFar() : "");
+  int screenWidth = 0, screenHeight = 0;
+  std::istringstream(commandOutput("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
+  ASSERT_GT(screenHeight, 0);
+  const Box box = windowBox();
+  EXPECT_GE(box.x, 0);
+  EXPECT_GE(box.y, 0);
+  EXPECT_LE(box.x + box.width, screenWidth);
+  EXPECT_LE(box.y + box.height, screenHeight);
+  // The phone's shape at a quarter step from one pixel a point; the next step would not fit (a bare
+  // display has no title bar to leave room for).
+  const double scale = box.width / 320.0;
+  EXPECT_GE(scale, 1);
+  EXPECT_EQ(scale * 4, std::floor(scale * 4)) << box.width;
+  EXPECT_EQ(box.height, static_cast<int>(std::ceil(568 * scale)));
+  EXPECT_TRUE(320 * (scale + 0.25) > screenWidth || 568 * (scale + 0.25) > screenHeight) << box.height;
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  clickScaled("投资");
+  EXPECT_TRUE(expectOnScreen("投资项目"));
+}
+
+TEST_F(WindowScaleTest, AtScaleOneAndAHalfItOpensAt480By852AndClicksLandAtEverySize) {
+  ASSERT_TRUE(openWindow("1.5")) << (program_ ? program_->outputSoFar() : "");
+  const Box opened = windowBox();
+  EXPECT_EQ(opened.width, 480);
+  EXPECT_EQ(opened.height, 852);
+  // Painted at the window's own pixels, not a smaller picture stretched.
+  EXPECT_EQ(frameSize(), (std::pair{480, 852}));
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+
+  // Each size paints a picture of its own size, so its arrival says the program took the size. Wider
+  // than the phone's shape: bars left and right.
+  ASSERT_TRUE(resizeTo(600, 900, {508, 900}));
+  clickScaled("投资");
+  ASSERT_TRUE(expectOnScreen("投资项目"));
+  // Narrower and taller: 1.25 pixels a point between bars above and below.
+  ASSERT_TRUE(resizeTo(400, 900, {400, 710}));
+  clickScaled("精选");
+  ASSERT_TRUE(goneFromScreen("投资项目"));
+  ASSERT_TRUE(resizeTo(480, 852, {480, 852}));
+  clickScaled("我");
+  EXPECT_TRUE(expectOnScreen("同意协议并登录"));
 }
 
 }  // namespace

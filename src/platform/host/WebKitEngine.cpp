@@ -30,7 +30,6 @@ class WebKitEngine;
 
 struct Engines {
   GtkOverlay* overlay = nullptr;
-  double logicalScale = 1;
   WebKitNetworkSession* session = nullptr;
   std::vector<WebKitEngine*> live;
 };
@@ -209,7 +208,7 @@ class WebKitEngine : public ui::WebEngine {
 
   // ---- placement ----
 
-  void place() {
+  void place(const ScreenFit& fit) {
     GtkWidget* widget = GTK_WIDGET(view_);
     const std::optional<ui::Rect> shown = visibleRect();
     if (!shown) {
@@ -219,11 +218,14 @@ class WebKitEngine : public ui::WebEngine {
       }
       return;
     }
-    const double s = engines().logicalScale;
-    gtk_widget_set_margin_start(widget, static_cast<int>(std::lround(shown->x() * s)));
-    gtk_widget_set_margin_top(widget, static_cast<int>(std::lround(shown->y() * s)));
-    gtk_widget_set_size_request(widget, std::max(1, static_cast<int>(std::lround(shown->width() * s))),
-                                std::max(1, static_cast<int>(std::lround(shown->height() * s))));
+    const ui::Rect r = fit.toWindow(*shown);
+    gtk_widget_set_margin_start(widget, static_cast<int>(std::lround(r.x())));
+    gtk_widget_set_margin_top(widget, static_cast<int>(std::lround(r.y())));
+    gtk_widget_set_size_request(widget, std::max(1, static_cast<int>(std::lround(r.width()))),
+                                std::max(1, static_cast<int>(std::lround(r.height()))));
+    // The page lays out for the phone's width in points, as on the phone, and is drawn at the scale.
+    if (webkit_web_view_get_zoom_level(view_) != fit.scale())
+      webkit_web_view_set_zoom_level(view_, fit.scale());
     gtk_widget_set_visible(widget, TRUE);
   }
 
@@ -448,10 +450,9 @@ class WebKitEngine : public ui::WebEngine {
 
 }  // namespace
 
-void prepareWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKitFolders& folders) {
+void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders) {
   auto& all = engines();
   all.overlay = overlay;
-  all.logicalScale = logicalScale;
   if (!all.session) {
     // The pages' processes read the client's own font configuration (named in the environment the
     // painter sets), so its folder must be inside their sandbox: pages then use the client's fonts.
@@ -481,9 +482,9 @@ void detachWebKitPages() {
   engines().overlay = nullptr;
 }
 
-void placeWebKitPages() {
+void placeWebKitPages(const ScreenFit& fit) {
   auto live = engines().live;
-  for (auto* engine : live) engine->place();
+  for (auto* engine : live) engine->place(fit);
 }
 
 }  // namespace host

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/ScreenFit.h"
+
 namespace ui {
 class WebEngine;
 class WebView;
@@ -20,19 +22,19 @@ struct WebKitFolders {
   std::string cache;
 };
 
-// Pages go into `overlay`, each a widget laid over the window's picture at its view's frame
-// (`logicalScale` toolkit pixels a point), and the engine keeps its stores in `folders`. A second call
-// only moves the pages to a new overlay.
-void prepareWebKitEngines(GtkOverlay* overlay, double logicalScale, const WebKitFolders& folders);
+// Pages go into `overlay`, each a widget laid over the window's picture at its view's frame, and the
+// engine keeps its stores in `folders`. A second call only moves the pages to a new overlay.
+void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders);
 // A WebKit page for `view`; prepareWebKitEngines first.
 std::unique_ptr<ui::WebEngine> makeWebKitEngine(ui::WebView& view);
 // Empties the engine's memory and disk caches (nothing before prepareWebKitEngines).
 void clearWebKitCaches();
 // Takes the live pages off the window, which is going.
 void detachWebKitPages();
-// Moves, clips, shows or hides every live page to match its web view as laid out now, and shows the
-// page's last picture in its place where something of the platform's (an alert, the keyboard, a
-// screen presented over it) covers it. Called once a frame.
-void placeWebKitPages();
+// Moves, clips, shows or hides every live page to match its web view as laid out now on the screen
+// where `fit` puts it in the overlay, its content zoomed to the screen's scale, and shows the page's
+// last picture in its place where something of the platform's (an alert, the keyboard, a screen
+// presented over it) covers it. Called once a frame and when the window changes size.
+void placeWebKitPages(const ScreenFit& fit);
 
 }  // namespace host

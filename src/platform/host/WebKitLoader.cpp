@@ -13,11 +13,9 @@
 
 namespace host {
 
-WebKitLoader::WebKitLoader(std::string modulePath, GtkOverlay* overlay, double logicalScale,
-                           WebKitFolders folders)
+WebKitLoader::WebKitLoader(std::string modulePath, GtkOverlay* overlay, WebKitFolders folders)
     : modulePath_(modulePath.empty() ? defaultModulePath() : std::move(modulePath)),
       overlay_(overlay),
-      logicalScale_(logicalScale),
       folders_(std::move(folders)) {
   ui::WebView::setEngineFactory([this](ui::WebView& view) -> std::unique_ptr<ui::WebEngine> {
     const WebKitModule* module = load();
@@ -41,8 +39,8 @@ WebKitLoader::~WebKitLoader() {
   if (module_) module_->detach();
 }
 
-void WebKitLoader::placePages() {
-  if (module_) module_->place();
+void WebKitLoader::placePages(const ScreenFit& fit) {
+  if (module_) module_->place(fit);
 }
 
 std::string WebKitLoader::defaultModulePath() {
@@ -64,7 +62,7 @@ const WebKitModule* WebKitLoader::load() {
     return nullptr;
   }
   module_ = reinterpret_cast<const WebKitModule* (*)()>(entry)();
-  module_->prepare(overlay_, logicalScale_, folders_);
+  module_->prepare(overlay_, folders_);
   if (clearAtLoad_) module_->clearCaches();
   return module_;
 }

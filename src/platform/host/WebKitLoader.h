@@ -16,13 +16,14 @@ struct WebKitModule;
 class WebKitLoader {
  public:
   // `modulePath` empty: the module beside the running program.
-  WebKitLoader(std::string modulePath, GtkOverlay* overlay, double logicalScale, WebKitFolders folders);
+  WebKitLoader(std::string modulePath, GtkOverlay* overlay, WebKitFolders folders);
   ~WebKitLoader();
   WebKitLoader(const WebKitLoader&) = delete;
   WebKitLoader& operator=(const WebKitLoader&) = delete;
 
-  // Lays the live pages over their views; nothing before the first page.
-  void placePages();
+  // Lays the live pages over their views, on the screen where `fit` puts it; nothing before the first
+  // page.
+  void placePages(const ScreenFit& fit = ScreenFit());
   bool loaded() const { return module_ != nullptr; }
 
   // Where the module is looked for when no path is given: beside the running program; empty when its
@@ -34,7 +35,6 @@ class WebKitLoader {
 
   std::string modulePath_;
   GtkOverlay* overlay_;
-  double logicalScale_;
   WebKitFolders folders_;
   const WebKitModule* module_ = nullptr;
   bool failed_ = false;

@@ -12,9 +12,9 @@ namespace host {
 // The web engine as a module of its own, which the window loads when the first page is made: linking
 // WebKit into the window program would load and relocate it at every start, pages or not.
 struct WebKitModule {
-  void (*prepare)(GtkOverlay* overlay, double logicalScale, const WebKitFolders& folders);
+  void (*prepare)(GtkOverlay* overlay, const WebKitFolders& folders);
   void (*detach)();
-  void (*place)();
+  void (*place)(const ScreenFit& fit);
   std::unique_ptr<ui::WebEngine> (*makeEngine)(ui::WebView& view);
   void (*clearCaches)();
 };

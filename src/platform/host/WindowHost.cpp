@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/base/RunLoop.h"
 #include "platform/host/GlibLoop.h"
 #include "platform/host/InputRouter.h"
+#include "platform/host/ScreenFit.h"
 #include "platform/host/WebKitLoader.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Application.h"
@@ -16,6 +18,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/View.h"
+
+#ifdef GDK_WINDOWING_X11
+// Last: X11's headers define words (None, Status) as macros.
+#include <gdk/x11/gdkx.h>
+#endif
 
 namespace host {
 
@@ -26,15 +33,42 @@ constexpr double kWheelStep = 48;
 // One notch with Ctrl held pinches by this factor.
 constexpr double kPinchStep = 1.1;
 
-int monitorScaleFactor() {
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display) return 1;
+// Room the window manager's title bar takes above the window, and, where the monitor's free area is not
+// known (outside X11), the desktop's panels too.
+constexpr double kTitleBarRoom = 48;
+constexpr double kPanelRoom = 48;
+
+// The monitor a new window opens on: the primary one where the display names it, else the first.
+GdkMonitor* openingMonitor(GdkDisplay* display) {
+  if (!display) return nullptr;
+#ifdef GDK_WINDOWING_X11
+  if (GDK_IS_X11_DISPLAY(display)) {
+    if (GdkMonitor* primary = gdk_x11_display_get_primary_monitor(display))
+      return GDK_MONITOR(g_object_ref(primary));
+  }
+#endif
   GListModel* monitors = gdk_display_get_monitors(display);
-  if (g_list_model_get_n_items(monitors) == 0) return 1;
-  auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0));
-  const int factor = std::max(1, gdk_monitor_get_scale_factor(monitor));
-  g_object_unref(monitor);
-  return factor;
+  if (g_list_model_get_n_items(monitors) == 0) return nullptr;
+  return static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0));
+}
+
+// The toolkit pixels of `monitor` a window's content may take: its work area (without the panels) on
+// X11, less a title bar when a window manager draws one.
+ui::Size freeArea(GdkMonitor* monitor) {
+  GdkRectangle area{0, 0, 0, 0};
+  gdk_monitor_get_geometry(monitor, &area);
+  double room = kTitleBarRoom + kPanelRoom;
+#ifdef GDK_WINDOWING_X11
+  if (GDK_IS_X11_MONITOR(monitor)) {
+    gdk_x11_monitor_get_workarea(monitor, &area);
+    GdkX11Screen* screen = gdk_x11_display_get_screen(gdk_monitor_get_display(monitor));
+    const char* manager = screen ? gdk_x11_screen_get_window_manager_name(screen) : nullptr;
+    // A bare X server (no window manager, as under Xvfb) puts no frame around the window.
+    const bool framed = manager && std::string(manager) != "unknown";
+    room = framed ? kTitleBarRoom : 0;
+  }
+#endif
+  return ui::Size{static_cast<double>(area.width), std::max(0.0, area.height - room)};
 }
 
 }  // namespace
@@ -45,41 +79,57 @@ struct WindowHost::Impl {
   GtkWidget* area = nullptr;
   std::unique_ptr<WebKitLoader> web;
   GtkIMContext* im = nullptr;
-  double scale = 1;         // device pixels per point
-  int factor = 1;           // the toolkit's device pixels per logical pixel
-  double logicalScale = 1;  // logical pixels per point
+  ui::Size screen;
+  ScreenFit fit;  // where the screen lies in the window, and its scale
   render::SurfacePtr frame;
   int frames = 0;
   bool minimized = false;
   bool active = false;
-  ui::Point pointer;
+  ui::Point pointer;  // in the window's toolkit pixels
   ui::Point dragStart;
   InputRouter input;
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
 
-  ui::Point toPoints(double x, double y) const { return ui::Point{x / logicalScale, y / logicalScale}; }
-
   // Something may have changed on screen: one frame at the next display refresh.
   void changed() {
     if (!area) return;
     gtk_widget_queue_draw(area);
-    if (web) web->placePages();
+    if (web) web->placePages(fit);
   }
 
-  void draw(cairo_t* cr) {
+  // The window's new size (or pixel density) gives the screen its new scale and place; the toolkit
+  // draws the one frame that follows a resize itself.
+  void refit(int width, int height) {
+    fit = ScreenFit(screen, width, height, gtk_widget_get_scale_factor(area));
+    if (web) web->placePages(fit);
+  }
+
+  void draw(cairo_t* cr, int areaWidth, int areaHeight) {
+    const double scale = fit.deviceScale();
     const render::PixelSize size = render::screenPixelSize(scale);
-    // One picture for every frame: a fresh one each time costs its pages again.
+    // One picture for every frame while the size stays: a fresh one each time costs its pages again.
     if (!frame || cairo_image_surface_get_width(frame.get()) != size.width ||
         cairo_image_surface_get_height(frame.get()) != size.height) {
       frame.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
     }
-    // Painted in device pixels, shown in the toolkit's (the monitor's factor apart).
+    // Painted in device pixels at the scale itself, so text and shapes stay sharp at any scale, then
+    // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel.
     cairo_surface_set_device_scale(frame.get(), 1, 1);
     render::paintScreenInto(frame.get(), ui::Application::shared().windows(), scale);
-    cairo_surface_set_device_scale(frame.get(), factor, factor);
-    cairo_set_source_surface(cr, frame.get(), 0, 0);
-    cairo_paint(cr);
+    cairo_surface_set_device_scale(frame.get(), fit.factor(), fit.factor());
+    const double x = fit.origin().x, y = fit.origin().y;
+    const double width = static_cast<double>(size.width) / fit.factor();
+    const double height = static_cast<double>(size.height) / fit.factor();
+    // The bars only: black under the whole picture would cost a second pass over every pixel.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, areaWidth, areaHeight);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_fill(cr);
+    cairo_set_source_surface(cr, frame.get(), x, y);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_fill(cr);
     ++frames;
   }
 
@@ -87,10 +137,9 @@ struct WindowHost::Impl {
   void placeInputMethod() {
     auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
     if (!input || !im) return;
-    const ui::Rect r = input->convertRectToView(input->bounds(), nullptr);
-    GdkRectangle where{static_cast<int>(r.x() * logicalScale), static_cast<int>(r.y() * logicalScale),
-                       static_cast<int>(r.width() * logicalScale),
-                       static_cast<int>(r.height() * logicalScale)};
+    const ui::Rect r = fit.toWindow(input->convertRectToView(input->bounds(), nullptr));
+    GdkRectangle where{static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
+                       static_cast<int>(r.height())};
     gtk_im_context_set_cursor_location(im, &where);
   }
 
@@ -125,30 +174,45 @@ struct WindowHost::Impl {
 
   // ---- toolkit handlers ----
 
-  static void onDraw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
-    static_cast<Impl*>(data)->draw(cr);
+  static void onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
+    static_cast<Impl*>(data)->draw(cr, width, height);
+  }
+
+  static void onResize(GtkDrawingArea*, int width, int height, gpointer data) {
+    static_cast<Impl*>(data)->refit(width, height);
+  }
+
+  static void onScaleFactor(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    self->refit(gtk_widget_get_width(self->area), gtk_widget_get_height(self->area));
+    self->changed();
   }
 
   static void onDragBegin(GtkGestureDrag*, double x, double y, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     self->dragStart = ui::Point{x, y};
-    self->pointer = self->toPoints(x, y);
+    self->pointer = self->dragStart;
     gtk_widget_grab_focus(self->area);
-    self->input.press(self->pointer);
+    // A press on the bars beside the screen touches nothing.
+    const std::optional<ui::Point> at = self->fit.toPointsOnScreen(self->pointer);
+    if (!at) return;
+    self->input.press(*at);
     self->changed();
   }
 
   static void onDragUpdate(GtkGestureDrag*, double dx, double dy, gpointer data) {
     auto* self = static_cast<Impl*>(data);
-    self->pointer = self->toPoints(self->dragStart.x + dx, self->dragStart.y + dy);
-    self->input.move(self->pointer);
+    self->pointer = ui::Point{self->dragStart.x + dx, self->dragStart.y + dy};
+    if (!self->input.isPressed()) return;
+    self->input.move(self->fit.toPoints(self->pointer));
     self->changed();
   }
 
   static void onDragEnd(GtkGestureDrag*, double dx, double dy, gpointer data) {
     auto* self = static_cast<Impl*>(data);
-    self->pointer = self->toPoints(self->dragStart.x + dx, self->dragStart.y + dy);
-    self->input.release(self->pointer);
+    self->pointer = ui::Point{self->dragStart.x + dx, self->dragStart.y + dy};
+    if (!self->input.isPressed()) return;
+    self->input.release(self->fit.toPoints(self->pointer));
     self->placeInputMethod();
     self->changed();
   }
@@ -161,19 +225,21 @@ struct WindowHost::Impl {
 
   static void onMotion(GtkEventControllerMotion*, double x, double y, gpointer data) {
     auto* self = static_cast<Impl*>(data);
-    if (!self->input.isPressed()) self->pointer = self->toPoints(x, y);
+    if (!self->input.isPressed()) self->pointer = ui::Point{x, y};
   }
 
   static gboolean onScroll(GtkEventControllerScroll* controller, double dx, double dy, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     const auto modifiers = gtk_event_controller_get_current_event_state(GTK_EVENT_CONTROLLER(controller));
     const bool wheel = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_WHEEL;
+    const std::optional<ui::Point> at = self->fit.toPointsOnScreen(self->pointer);
+    if (!at) return FALSE;
     bool moved = false;
     if (modifiers & GDK_CONTROL_MASK) {
-      if (dy != 0) moved = self->input.pinch(self->pointer, dy < 0 ? kPinchStep : 1 / kPinchStep);
+      if (dy != 0) moved = self->input.pinch(*at, dy < 0 ? kPinchStep : 1 / kPinchStep);
     } else {
-      const double step = wheel ? kWheelStep : 1 / self->logicalScale;
-      moved = self->input.scroll(self->pointer, dx * step, dy * step);
+      const double step = wheel ? kWheelStep : 1 / self->fit.scale();
+      moved = self->input.scroll(*at, dx * step, dy * step);
     }
     if (moved) self->changed();
     return moved;
@@ -270,30 +336,40 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   if (!connectDisplay(error)) return nullptr;
   auto impl = std::make_unique<Impl>();
   Impl* self = impl.get();
-  self->factor = monitorScaleFactor();
-  self->scale = options.scale > 0 ? options.scale : self->factor;
-  self->logicalScale = self->scale / self->factor;
-  const ui::Size screen = ui::Screen::main().bounds().size;
-  const int width = std::max(1, static_cast<int>(std::lround(screen.width * self->logicalScale)));
-  const int height = std::max(1, static_cast<int>(std::lround(screen.height * self->logicalScale)));
+  self->screen = ui::Screen::main().bounds().size;
+  GdkMonitor* monitor = openingMonitor(gdk_display_get_default());
+  const int factor = monitor ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
+  // Toolkit pixels a point.
+  double scale = options.scale / factor;
+  if (!(options.scale > 0)) scale = monitor ? ScreenFit::openingScale(self->screen, freeArea(monitor)) : 1;
+  if (monitor) g_object_unref(monitor);
+  const int width = ScreenFit::pixelsFor(self->screen.width, scale);
+  const int height = ScreenFit::pixelsFor(self->screen.height, scale);
+  self->fit = ScreenFit(self->screen, width, height, factor);
 
   self->window = gtk_window_new();
   g_object_ref_sink(self->window);
   gtk_window_set_title(GTK_WINDOW(self->window), options.title.c_str());
-  gtk_window_set_resizable(GTK_WINDOW(self->window), FALSE);
+  gtk_window_set_default_size(GTK_WINDOW(self->window), width, height);
 
   self->area = gtk_drawing_area_new();
-  gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(self->area), width);
-  gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(self->area), height);
+  // Any size down to the screen at one pixel a point (or the size asked for, when smaller): text below
+  // that is too small to read.
+  const double smallest = std::min(1.0, scale);
+  gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(self->area),
+                                     ScreenFit::pixelsFor(self->screen.width, smallest));
+  gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(self->area),
+                                      ScreenFit::pixelsFor(self->screen.height, smallest));
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(self->area), Impl::onDraw, self, nullptr);
+  g_signal_connect(self->area, "resize", G_CALLBACK(Impl::onResize), self);
+  g_signal_connect(self->area, "notify::scale-factor", G_CALLBACK(Impl::onScaleFactor), self);
   gtk_widget_set_focusable(self->area, TRUE);
   self->overlay = gtk_overlay_new();
   gtk_overlay_set_child(GTK_OVERLAY(self->overlay), self->area);
   gtk_window_set_child(GTK_WINDOW(self->window), self->overlay);
   if (options.webkit) {
-    self->web =
-        std::make_unique<WebKitLoader>(options.webKitModule, GTK_OVERLAY(self->overlay), self->logicalScale,
-                                       WebKitFolders{options.webDataDir, options.webCacheDir});
+    self->web = std::make_unique<WebKitLoader>(options.webKitModule, GTK_OVERLAY(self->overlay),
+                                               WebKitFolders{options.webDataDir, options.webCacheDir});
   }
 
   GtkGesture* drag = gtk_gesture_drag_new();
@@ -344,6 +420,7 @@ WindowHost::~WindowHost() {
   }
   if (impl_->window) {
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
+    g_signal_handlers_disconnect_by_data(impl_->area, impl_.get());
     if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(impl_->window)))
       g_signal_handlers_disconnect_by_data(surface, impl_.get());
     gtk_window_destroy(GTK_WINDOW(impl_->window));
@@ -369,7 +446,7 @@ bool WindowHost::writeFramePNG(const std::string& path) const {
 }
 
 double WindowHost::scale() const {
-  return impl_->scale;
+  return impl_->fit.deviceScale();
 }
 
 int WindowHost::framesPresented() const {

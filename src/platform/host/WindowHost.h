@@ -10,12 +10,15 @@ class InputRouter;
 
 // The desktop window that is the phone's screen: it presents the same picture the painter writes to
 // PNG, redrawn at most once per display frame and only after the application did something, and turns
-// the pointer, the wheel, keys and input-method text into touches and typing. Closing it, minimising
-// and restoring it and its focus are the application's life-cycle events. Toolkit types stay inside.
+// the pointer, the wheel, keys and input-method text into touches and typing. It takes any size: the
+// screen is painted at the scale that fits, between black bars where the shapes differ. Closing it,
+// minimising and restoring it and its focus are the application's life-cycle events. Toolkit types stay
+// inside.
 class WindowHost {
  public:
   struct Options {
-    // Device pixels per point; 0 takes the monitor's own scale factor.
+    // Device pixels per point the window opens at; 0 takes the largest quarter step from 1 (times the
+    // monitor's own scale factor) at which it fits the monitor's free area.
     double scale = 0;
     std::string title = "青岚贷";
     // Web views show real pages on WebKit, loaded from `webKitModule` (empty: the module beside the
@@ -41,6 +44,7 @@ class WindowHost {
   // The picture presented next (the window draws one for it; a minimised window draws none, and its
   // last picture is written), as a PNG; false when there is none or it cannot be written.
   bool writeFramePNG(const std::string& path) const;
+  // Device pixels per point of the screen as the window's size has it now.
   double scale() const;
   int framesPresented() const;
 

@@ -34,8 +34,11 @@ void drawKeyboard(Canvas& canvas, const ui::Rect& frame) {
 
 PixelSize screenPixelSize(double scale) {
   const ui::Rect screen = ui::Screen::main().bounds();
-  return {std::max(1, base::saturatedInt(std::ceil(screen.width() * scale))),
-          std::max(1, base::saturatedInt(std::ceil(screen.height() * scale)))};
+  // A scale that fits a window (900 pixels over 568 points) gives the window's pixels again, not one
+  // more for the rounding of the division.
+  constexpr double kSlack = 1e-9;
+  return {std::max(1, base::saturatedInt(std::ceil(screen.width() * scale - kSlack))),
+          std::max(1, base::saturatedInt(std::ceil(screen.height() * scale - kSlack)))};
 }
 
 SurfacePtr paintScreen(const std::vector<std::shared_ptr<ui::Window>>& windows, double scale) {

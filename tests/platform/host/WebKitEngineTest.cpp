@@ -73,7 +73,7 @@ bool useEngineUnderTest(std::string& why) {
   }
   host::pollGlibWithMainRunLoop();
   shown.loader = std::make_unique<host::WebKitLoader>(
-      QINGLAN_WEBKIT_MODULE, GTK_OVERLAY(shown.overlay), 1.0,
+      QINGLAN_WEBKIT_MODULE, GTK_OVERLAY(shown.overlay),
       host::WebKitFolders{folders().data().string(), folders().cache().string()});
   shown.placing = base::RunLoop::main().observeEndOfTurn([] { pageWindow().loader->placePages(); });
   return true;
@@ -167,7 +167,7 @@ TEST_F(WebKitEngineTest, AModuleThatCannotLoadLeavesPagesHeadlessAndIsSaidOnce) 
     if (level == base::LogLevel::kWarning) warnings.emplace_back(line);
   });
   {
-    host::WebKitLoader missing(folders().root.string() + "/none/qinglan-webkit.so", nullptr, 1.0, {});
+    host::WebKitLoader missing(folders().root.string() + "/none/qinglan-webkit.so", nullptr, {});
     auto first = WebView::create(Rect(0, 64, 320, 400));
     auto second = WebView::create(Rect(0, 64, 320, 400));
     EXPECT_EQ(first->engine(), nullptr);

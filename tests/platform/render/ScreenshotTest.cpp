@@ -46,6 +46,21 @@ TEST_F(Screenshot, FilledFormWithItsConfirmationAlertMatchesItsReference) {
   EXPECT_TRUE(testing::ImageCompare::matches(shot, golden("detail_alert")));
 }
 
+// A window's scale is its pixels over the screen's points; the picture is those pixels again, none more
+// for the rounding of the division.
+TEST_F(Screenshot, ThePictureAtAWindowsScaleHasTheWindowsPixels) {
+  struct Case {
+    double scale;
+    int width, height;
+  };
+  const Case cases[] = {{1.5, 480, 852}, {900.0 / 568, 508, 900}, {700.0 / 568, 395, 700}, {2, 640, 1136}};
+  for (const auto& c : cases) {
+    const render::PixelSize size = render::screenPixelSize(c.scale);
+    EXPECT_EQ(size.width, c.width) << c.scale;
+    EXPECT_EQ(size.height, c.height) << c.scale;
+  }
+}
+
 TEST_F(Screenshot, KeyboardCoversTheBottomWhileTyping) {
   showInWindow(demo::DemoTabBarController::create(log_));
   ASSERT_TRUE(driver().tap("项目 2"));
