@@ -169,7 +169,7 @@ class WindowScaleTest : public WindowProgramTest {
   // The window's place and size on the display.
   Box windowBox() {
     Box box;
-    std::istringstream in(commandOutput("xdotool getwindowgeometry --shell " + window_));
+    std::istringstream in(support::commandOutput("xdotool getwindowgeometry --shell " + window_));
     for (std::string line; std::getline(in, line);) {
       const std::size_t equals = line.find('=');
       if (equals == std::string::npos) continue;
@@ -220,7 +220,7 @@ class WindowScaleTest : public WindowProgramTest {
 TEST_F(WindowScaleTest, OnItsOwnTheWindowOpensAtTheLargestQuarterStepThatFitsTheScreen) {
   ASSERT_TRUE(openWindow("")) << (program_ ? program_->outputSoFar() : "");
   int screenWidth = 0, screenHeight = 0;
-  std::istringstream(commandOutput("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
+  std::istringstream(support::commandOutput("xdotool getdisplaygeometry")) >> screenWidth >> screenHeight;
   ASSERT_GT(screenHeight, 0);
   const Box box = windowBox();
   EXPECT_GE(box.x, 0);
