@@ -126,8 +126,33 @@ std::int64_t OptionsController::fileSizeAtPath(const std::filesystem::path& path
   return store::CachesFolder::fileSizeAtPath(path);
 }
 
+namespace {
+
+// What the web engine's own folders add to the measure of `folder`: its folder there and every folder
+// under it. The running engine makes them again, empty, as soon as they are cleared, so counted they
+// would show a cache just emptied as still holding something. What the engine keeps in them counts.
+std::int64_t webEngineFoldersSize(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path engine = folder / store::CachesFolder::kWebEngineFolderName;
+  std::error_code ec;
+  // As the measure itself, through no link.
+  if (!fs::is_directory(fs::symlink_status(folder, ec)) ||
+      !fs::is_directory(fs::symlink_status(engine, ec))) {
+    return 0;
+  }
+  std::int64_t total = store::CachesFolder::fileSizeAtPath(engine);
+  for (fs::recursive_directory_iterator it(engine, fs::directory_options::skip_permission_denied, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    if (fs::is_directory(it->symlink_status(ec))) total += store::CachesFolder::fileSizeAtPath(it->path());
+  }
+  return total;
+}
+
+}  // namespace
+
 float OptionsController::folderSizeAtPath(const std::filesystem::path& path) {
-  return static_cast<float>(static_cast<double>(store::CachesFolder::folderSizeAtPath(path)) / 1000000.0);
+  const std::int64_t bytes = store::CachesFolder::folderSizeAtPath(path) - webEngineFoldersSize(path);
+  return static_cast<float>(static_cast<double>(bytes) / 1000000.0);
 }
 
 void OptionsController::clearRubbishes() {

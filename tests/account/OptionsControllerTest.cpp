@@ -141,6 +141,48 @@ TEST_F(OptionsControllerTest, ClearingEmptiesOnlyTheCachesFolder) {
   EXPECT_TRUE(fs::exists(dataDir_ / "keep" / "c.bin"));
 }
 
+// The running web engine makes its cache folder again as soon as it is gone, open to everyone, and
+// fills it with the folders it keeps its records in: the clearing empties the folder but keeps it, and
+// the measure counts what the engine keeps there, not those folders.
+TEST_F(OptionsControllerTest, ClearingKeepsTheWebEnginesFolderOwnerOnlyAndItsEmptyFoldersMeasureNothing) {
+  const fs::path caches = store::CachesFolder::path();
+  const fs::path engine = caches / store::CachesFolder::kWebEngineFolderName;
+  const fs::path records = engine / "WebKitCache" / "Version 16" / "Records";
+  fs::create_directories(caches);
+  fs::create_directory(engine);
+  fs::permissions(engine, fs::perms::owner_all);
+  writeFile(records / "page" / "Resource" / "r1", 1000000);
+  fs::create_directories(engine / "WebKitCache" / "Version 16" / "Blobs");
+  writeFile(caches / "a.bin", 500000);
+
+  auto page = present(OptionsController::create());
+  ASSERT_TRUE(driver().tap("清除缓存"));
+  EXPECT_EQ(driver().alerts().back().message, "有1.50MB的缓存,确定要删除吗?");
+  ASSERT_TRUE(driver().tapAlertButton("确定"));
+  driver().runUntilIdle();
+  ASSERT_TRUE(fs::is_directory(fs::symlink_status(engine))) << "the engine's folder stays";
+  EXPECT_TRUE(fs::is_empty(engine));
+  EXPECT_EQ(fs::status(engine).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(caches / "a.bin"));
+
+  // What the engine makes again at once.
+  fs::create_directories(records);
+  fs::create_directories(engine / "WebKitCache" / "Version 16" / "Blobs");
+  ASSERT_TRUE(driver().tap("清除缓存"));
+  EXPECT_EQ(driver().alerts().back().message, "有0.00MB的缓存,确定要删除吗?");
+  ASSERT_TRUE(driver().tapAlertButton("取消"));
+
+  // A link in the engine's place is no folder of the engine's: it goes, and where it led is untouched.
+  fs::remove_all(engine);
+  writeFile(dataDir_ / "elsewhere" / "keep.bin", 10);
+  fs::create_directory_symlink(dataDir_ / "elsewhere", engine);
+  ASSERT_TRUE(driver().tap("清除缓存"));
+  ASSERT_TRUE(driver().tapAlertButton("确定"));
+  driver().runUntilIdle();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(engine)));
+  EXPECT_TRUE(fs::exists(dataDir_ / "elsewhere" / "keep.bin"));
+}
+
 TEST_F(OptionsControllerTest, LogoutEndsTheLocalSessionWhateverTheServerAnswers) {
   struct Case {
     const char* name;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -172,10 +174,12 @@ TEST_F(WebPagesProgramTest, AnInvestorWithoutAnEscrowAccountOpensOneOnThePartner
   EXPECT_EQ(posted[0].formFields.at("card"), "6222021001008866");
 }
 
-// Polls `done` every tenth of a second for up to `seconds`.
+// Polls `done` every tenth of a second; false after a minute, time for a failure to show on a loaded
+// two-core machine.
 template <class Done>
-bool pollUntil(Done done, double seconds) {
-  for (int round = 0; round < static_cast<int>(seconds * 10); ++round) {
+bool pollUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     usleep(100'000);
   }
@@ -210,13 +214,19 @@ TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmpties
     EXPECT_GE(served, 1) << "the page asked for " << picture;
   }
   const auto cache = folder_ / "data" / "Caches" / "WebKit";
-  ASSERT_TRUE(pollUntil([&] { return support::webEngineCacheRecords(cache) > 0; }, 60))
-      << "the engine keeps pages in " << cache;
+  ASSERT_TRUE(pollUntil([&] { return support::webEngineCacheRecords(cache) > 0; }))
+      << "waited for the engine to keep pages in " << cache;
 
   for (const char* line : {"tap 返回", "tap 返回", "tap 设置", "tap 清除缓存", "tap 确定"}) {
     ASSERT_TRUE(step(line)) << program.outputSoFar();
   }
-  EXPECT_TRUE(pollUntil([&] { return support::webEngineCacheRecords(cache) == 0; }, 60));
+  EXPECT_TRUE(pollUntil([&] { return support::webEngineCacheRecords(cache) == 0; }))
+      << "waited for the engine's disk cache to empty; records left: "
+      << support::webEngineCacheRecords(cache);
+  // The engine's folder was emptied, not taken: the engine never made it again itself, open to all.
+  struct stat folder {};
+  ASSERT_EQ(::lstat(cache.c_str(), &folder), 0) << cache;
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
   EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
   EXPECT_EQ(program.waitForExit(30), 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,17 +138,19 @@ class WindowProgramFixture : public ::testing::Test {
     return points;
   }
 
-  // True once `done` holds, asked again after each tenth of a second the program runs, for ten seconds.
+  // True once `done` holds, asked again after each tenth of a second the program runs. False after a
+  // minute: time for a failure to show on a loaded two-core machine, never how long it should take.
   template <class Done>
   bool within(Done done) {
-    for (int round = 0; round < 100; ++round) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
       if (done()) return true;
       control("wait 0.1");
     }
     return done();
   }
 
-  // True once `text` has left the screen, within a few seconds.
+  // True once `text` has left the screen, within the same bound.
   bool goneFromScreen(const std::string& text) {
     return within([&] { return control("where " + text).rfind("failed ", 0) == 0; });
   }

@@ -30,6 +30,7 @@ class WebKitEngine;
 
 struct Engines {
   GtkOverlay* overlay = nullptr;
+  WebKitFolders folders;
   WebKitNetworkSession* session = nullptr;
   std::vector<WebKitEngine*> live;
 };
@@ -101,10 +102,24 @@ net::HttpError errorOf(const GError* error) {
   return net::HttpErrors::transport(net::kUnknown, detail);
 }
 
+// The engine makes a missing folder itself, open to everyone under the usual mask, and what it keeps
+// inside is only as private as the folder: so the folder is made here first, owner-only from its
+// making, and narrowed if it was found open. A link in its place is not followed.
 void makeOwnerOnlyFolder(const std::string& path) {
+  if (path.empty()) return;
+  const std::filesystem::path folder(path);
   std::error_code ignored;
-  std::filesystem::create_directories(path, ignored);
-  ::chmod(path.c_str(), 0700);
+  std::filesystem::create_directories(folder.parent_path(), ignored);
+  if (::mkdir(folder.c_str(), 0700) == 0) return;
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0) {
+    ::chmod(folder.c_str(), st.st_mode & 0700);
+  }
+}
+
+void makeEngineFoldersOwnerOnly() {
+  makeOwnerOnlyFolder(engines().folders.data);
+  makeOwnerOnlyFolder(engines().folders.cache);
 }
 
 class WebKitEngine : public ui::WebEngine {
@@ -458,8 +473,8 @@ void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders) {
     // painter sets), so its folder must be inside their sandbox: pages then use the client's fonts.
     const auto fonts = std::filesystem::path(ui::TextMeasure::fontConfigPath()).parent_path();
     webkit_web_context_add_path_to_sandbox(webkit_web_context_get_default(), fonts.c_str(), TRUE);
-    makeOwnerOnlyFolder(folders.data);
-    makeOwnerOnlyFolder(folders.cache);
+    all.folders = folders;
+    makeEngineFoldersOwnerOnly();
     all.session = webkit_network_session_new(folders.data.c_str(), folders.cache.c_str());
     // A certificate the engine cannot check fails the load; nothing offers to go on.
     webkit_network_session_set_tls_errors_policy(all.session, WEBKIT_TLS_ERRORS_POLICY_FAIL);
@@ -472,10 +487,18 @@ std::unique_ptr<ui::WebEngine> makeWebKitEngine(ui::WebView& view) {
 
 void clearWebKitCaches() {
   if (!engines().session) return;
+  // A clearing of the caches folder may have taken the engine's folder with it: it is there again,
+  // owner-only, before the engine would make it, and checked once more when the engine is done.
+  makeEngineFoldersOwnerOnly();
   webkit_website_data_manager_clear(
       webkit_network_session_get_website_data_manager(engines().session),
       static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE),
-      0, nullptr, nullptr, nullptr);
+      0, nullptr,
+      [](GObject* manager, GAsyncResult* result, gpointer) {
+        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
+        makeEngineFoldersOwnerOnly();
+      },
+      nullptr);
 }
 
 void detachWebKitPages() {

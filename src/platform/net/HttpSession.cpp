@@ -42,6 +42,7 @@ int urlErrorCode(CURLcode code, bool bodyTooLarge) {
     case CURLE_UNSUPPORTED_PROTOCOL:
       return kUnsupportedUrl;
     case CURLE_URL_MALFORMAT:
+    case CURLE_LOGIN_DENIED:  // a user or password in the address
       return kBadUrl;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -298,6 +299,9 @@ std::shared_ptr<Task> HttpSession::start(HttpRequest request, std::optional<Mult
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+  // A user or password in an address, given or met in a redirect, would go as credentials to whatever
+  // host it names: such a request is never sent.
+  curl_easy_setopt(easy, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
   // Certificates are always checked; there is deliberately no way to turn this off.
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

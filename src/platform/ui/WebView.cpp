@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
 #include "platform/net/HttpSession.h"
@@ -41,6 +42,14 @@ bool isWebScheme(const std::string& scheme) {
   return scheme == "http" || scheme == "https";
 }
 
+// A user or password in a page's address would go as credentials to whatever host the address names,
+// so such an address is refused before anyone acts on it: the delegate, the application or the network.
+bool carriesCredentials(const URL& url) {
+  if (!net::HttpSession::hasUserInfo(url.absoluteString())) return false;
+  base::logWarning("web view: refused an address that carries a user or password");
+  return true;
+}
+
 void appendUtf8(std::string& out, unsigned long code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
@@ -57,6 +66,12 @@ void appendUtf8(std::string& out, unsigned long code) {
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
+}
+
+// What the platform's engine reports when a redirect is refused.
+net::HttpError refusedRedirect() {
+  return net::HttpError{WebView::kWebKitErrorDomain, WebView::kFrameLoadInterruptedByPolicyChange,
+                        "帧框加载已中断", "redirect refused"};
 }
 
 // The character references a title may hold: the common named ones and numeric ones.
@@ -203,6 +218,7 @@ bool WebView::isLoading() const {
 }
 
 bool WebView::engineShouldNavigate(const URLRequest& request, WebViewNavigationType type) {
+  if (carriesCredentials(request.url())) return false;
   // Delegates may release the screen that holds this view.
   auto protector = shared_from_this();
   if (auto d = delegate()) {
@@ -259,6 +275,7 @@ void WebView::post(std::function<void(WebView&)> step) {
 void WebView::loadRequest(const URLRequest& request) {
   if (engine_) {
     post([request](WebView& self) {
+      if (carriesCredentials(request.url())) return;
       const std::string scheme = request.url().scheme();
       // The view takes web pages only; anything else is the application's, as a link would be.
       if (!isWebScheme(scheme) && scheme != "about") {
@@ -277,7 +294,10 @@ void WebView::loadRequest(const URLRequest& request) {
 void WebView::loadHTMLStringBaseURL(const std::string& html, std::optional<URL> baseURL) {
   URLRequest request(baseURL ? *baseURL : *URL::URLWithString("about:blank"));
   if (engine_) {
-    post([request, html](WebView& self) { self.engine_->loadHTML(html, request.url()); });
+    post([request, html](WebView& self) {
+      // The page's own addresses resolve against its base.
+      if (!carriesCredentials(request.url())) self.engine_->loadHTML(html, request.url());
+    });
     return;
   }
   post([request, html](WebView& self) {
@@ -369,6 +389,7 @@ std::optional<URLRequest> WebView::request() const {
 
 void WebView::startNavigation(URLRequest request, WebViewNavigationType type, int historyIndex,
                               std::optional<std::string> html, bool frame) {
+  if (carriesCredentials(request.url())) return;
   // Delegates may release the screen that holds this view.
   auto protector = shared_from_this();
   if (auto d = delegate()) {
@@ -462,6 +483,10 @@ void WebView::onResponse(std::uint64_t id, int status, const std::map<std::strin
         failLoad(id, net::HttpErrors::transport(net::kTooManyRedirects, "too many redirects"));
         return;
       }
+      if (carriesCredentials(*next)) {
+        failLoad(id, refusedRedirect());
+        return;
+      }
       URLRequest hop = load->request;
       hop.setURL(*next);
       if (!load->frame) hop.setMainDocumentURL(*next);
@@ -476,8 +501,7 @@ void WebView::onResponse(std::uint64_t id, int status, const std::map<std::strin
       if (!findLoad(id)) return;  // the delegate stopped or replaced the load
       if (!allowed || !isWebScheme(next->scheme())) {
         if (allowed) Application::shared().openURL(*next);
-        failLoad(id, net::HttpError{kWebKitErrorDomain, kFrameLoadInterruptedByPolicyChange, "帧框加载已中断",
-                                    "redirect refused"});
+        failLoad(id, refusedRedirect());
         return;
       }
       findLoad(id)->request = std::move(hop);

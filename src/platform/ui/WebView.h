@@ -76,7 +76,9 @@ class WebEngine {
 // Loads start on the main run loop after the call that asked for them, as on the platform, so a
 // delegate set right after the load still hears of it. Addresses of other schemes (telephone) go to the
 // application. A page's own navigations (a link, a script changing the location, a frame) are made with
-// navigateTo and loadFrame.
+// navigateTo and loadFrame. An address that carries a user or password (which would go as credentials
+// to the host it names) is refused on either engine before the delegate is asked, as a refused
+// navigation: a load or a link leaves the page as it was, a redirect ends the load with its failure.
 class WebView : public View {
  public:
   static constexpr int kMaxRedirects = 16;

@@ -1,6 +1,7 @@
 #include "platform/host/WebKitLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/base/Log.h"
 #include "platform/host/GlibLoop.h"
 #include "platform/host/WindowHost.h"
+#include "platform/store/CachesFolder.h"
 #include "platform/ui/Screen.h"
 #include "support/WebEngineCache.h"
 
@@ -30,6 +32,12 @@ struct EngineFolders {
   std::filesystem::path data() const { return root / "WebKit"; }
   std::filesystem::path cache() const { return root / "Caches" / "WebKit"; }
 };
+
+// The permission bits of a folder, or -1 when there is none.
+int modeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
 
 EngineFolders& folders() {
   static EngineFolders shared;
@@ -87,7 +95,18 @@ void leaveEngineUnderTest() {
 
 namespace {
 
-class WebKitEngineTest : public WebViewTest {};
+class WebKitEngineTest : public WebViewTest {
+ protected:
+  // Runs the loop until the engine's disk cache holds records (or none); says how many it saw last.
+  ::testing::AssertionResult waitForCacheRecords(const std::string& what, bool some) {
+    auto result =
+        waitFor(what, [some] { return (support::webEngineCacheRecords(folders().cache()) > 0) == some; });
+    if (!result)
+      result << "; records in " << folders().cache() << ": "
+             << support::webEngineCacheRecords(folders().cache());
+    return result;
+  }
+};
 
 TEST_F(WebKitEngineTest, ThePageRunsOnTheRealEngine) {
   web_->loadRequest(requestFor("/page1"));
@@ -112,9 +131,9 @@ TEST_F(WebKitEngineTest, APageLeadingToPlainHttpOnAnotherHostIsStopped) {
   bool clicked = false;
   web_->engine()->evaluateScript("document.getElementById('out').click(); 'clicked'",
                                  [&](std::optional<std::string>) { clicked = true; });
-  ASSERT_TRUE(base::RunLoop::main().runUntil(
-      [&] { return clicked && delegate_->calls.back() == "ask http://192.0.2.10/pay link"; }, 10.0))
-      << delegate_->calls.back();
+  ASSERT_TRUE(waitFor("the link to be asked about", [&] {
+    return clicked && delegate_->calls.back() == "ask http://192.0.2.10/pay link";
+  }));
   base::RunLoop::main().runUntilIdle(0.5);
   EXPECT_EQ(delegate_->calls.back(), "ask http://192.0.2.10/pay link");
   EXPECT_EQ(web_->request()->url().absoluteString(), at("/outside"));
@@ -130,12 +149,27 @@ TEST_F(WebKitEngineTest, APageLeadingToPlainHttpOnAnotherHostIsStopped) {
 TEST_F(WebKitEngineTest, EmptyingThePagesCacheEmptiesTheEnginesDiskCache) {
   web_->loadRequest(requestFor("/cached"));
   ASSERT_TRUE(waitForEnds(1));
-  ASSERT_TRUE(base::RunLoop::main().runUntil(
-      [] { return support::webEngineCacheRecords(folders().cache()) > 0; }, 20.0))
-      << "the engine keeps the page in " << folders().cache();
+  ASSERT_TRUE(waitForCacheRecords("the engine to keep the page", true));
   URLCache::shared().removeAllCachedResponses();
-  EXPECT_TRUE(base::RunLoop::main().runUntil(
-      [] { return support::webEngineCacheRecords(folders().cache()) == 0; }, 20.0));
+  EXPECT_TRUE(waitForCacheRecords("the engine's disk cache to empty", false));
+}
+
+// A clearing of the caches folder that takes the engine's folder with it: the engine is given it again,
+// owner-only, before it would make it itself, open to everyone.
+TEST_F(WebKitEngineTest, TheEnginesCacheFolderIsOwnerOnlyAgainAfterAClearingThatTookIt) {
+  web_->loadRequest(requestFor("/cached"));
+  ASSERT_TRUE(waitForEnds(1));
+  ASSERT_TRUE(waitForCacheRecords("the engine to keep the page", true));
+  store::CachesFolder::clearFolder(folders().root / "Caches");
+  ASSERT_FALSE(std::filesystem::exists(folders().cache()));
+  URLCache::shared().removeAllCachedResponses();
+  EXPECT_EQ(modeOf(folders().cache()), 0700) << "made again before the engine is told";
+
+  web_->loadRequest(requestFor("/cached", URLRequest::CachePolicy::reloadIgnoringLocalCacheData));
+  ASSERT_TRUE(waitForEnds(2));
+  ASSERT_TRUE(waitForCacheRecords("the engine to keep the page again", true));
+  EXPECT_EQ(modeOf(folders().cache()), 0700);
+  EXPECT_EQ(modeOf(folders().data()), 0700);
 }
 
 // A later start empties the page cache before its first page loads the engine (a money step does):
@@ -143,8 +177,7 @@ TEST_F(WebKitEngineTest, EmptyingThePagesCacheEmptiesTheEnginesDiskCache) {
 TEST_F(WebKitEngineTest, AnEmptyingBeforeTheEngineLoadsReachesItsDiskCacheAtTheLoad) {
   web_->loadRequest(requestFor("/cached"));
   ASSERT_TRUE(waitForEnds(1));
-  ASSERT_TRUE(base::RunLoop::main().runUntil(
-      [] { return support::webEngineCacheRecords(folders().cache()) > 0; }, 20.0));
+  ASSERT_TRUE(waitForCacheRecords("the engine to keep the page", true));
   leaveEngineUnderTest();
   std::string why;
   ASSERT_TRUE(useEngineUnderTest(why)) << why;
@@ -155,8 +188,7 @@ TEST_F(WebKitEngineTest, AnEmptyingBeforeTheEngineLoadsReachesItsDiskCacheAtTheL
   auto next = WebView::create(Rect(0, 64, 320, 400));
   ASSERT_NE(next->engine(), nullptr);
   EXPECT_TRUE(pageWindow().loader->loaded());
-  EXPECT_TRUE(base::RunLoop::main().runUntil(
-      [] { return support::webEngineCacheRecords(folders().cache()) == 0; }, 20.0));
+  EXPECT_TRUE(waitForCacheRecords("the engine's disk cache to empty at its load", false));
 }
 
 // Without its module the window still runs: pages fall back to the headless engine, said once.

@@ -503,6 +503,36 @@ TEST_F(HttpSessionTest, RedirectsAreFollowedUnlessTheCallerJudgesEachHop) {
   }
 }
 
+TEST_F(HttpSessionTest, AnAddressWithAUserOrPasswordIsNeverSentWhetherGivenOrMetInARedirect) {
+  LoopbackServer other;
+  std::atomic<int> reached{0};
+  other.server().Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+    ++reached;
+    res.set_content(R"({"error":0})", "text/plain");
+  });
+  server_.server().Get("/away", [](const httplib::Request& req, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", req.get_param_value("to"));
+  });
+  const std::string otherHost = "127.0.0.1:" + std::to_string(other.port());
+  const std::string ownHost = "127.0.0.1:" + std::to_string(server_.port());
+  auto session = HttpSession::create(server_.address());
+  for (const std::string& address :
+       {"http://" + ownHost + "@" + otherHost + "/x", "http://:secret@" + otherHost + "/x",
+        "http://user@" + otherHost + "/x"}) {
+    for (bool redirected : {false, true}) {
+      HttpRequest request;
+      request.address = redirected ? "/away?to=" + address : address;
+      Handlers h;
+      session->request(request, AcceptPolicy::any(), h.success(), h.failure());
+      ASSERT_TRUE(runUntilDone(h)) << address;
+      ASSERT_EQ(h.outcome->failures, 1) << address << (redirected ? " redirected" : "");
+      EXPECT_EQ(h.outcome->error->code, kBadUrl) << address;
+    }
+  }
+  EXPECT_EQ(reached, 0) << "the other host heard nothing";
+}
+
 TEST_F(HttpSessionTest, RequestSendsCallerFieldsButNoSmuggledLines) {
   auto session = HttpSession::create(server_.address());
   HttpRequest request;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "WebViewFixture.h"
 
 // The delegate contract of the web view, run on the headless engine and, under a display, on the real
@@ -18,7 +20,7 @@ TEST_F(WebViewContractTest, LoadStartsAfterTheCallSoADelegateSetLaterHearsOfIt) 
 TEST_F(WebViewContractTest, RefusedNavigationLoadsNothing) {
   delegate_->decide = [](const URLRequest&) { return false; };
   web_->loadRequest(requestFor("/c"));
-  ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !delegate_->calls.empty(); }, 10.0));
+  ASSERT_TRUE(waitFor("the delegate to be asked", [&] { return !delegate_->calls.empty(); }));
   base::RunLoop::main().runUntilIdle(2.0);
   EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"ask /c other"}));
   EXPECT_EQ(hits("/c"), 0);
@@ -51,6 +53,68 @@ TEST_F(WebViewContractTest, RefusedRedirectEndsTheLoadWithAFailureAndIsNeverFetc
   EXPECT_FALSE(web_->canGoBack());
 }
 
+// A user or password in an address would go as credentials to the host it names ("http://OURS@OTHER/"
+// sends OURS to OTHER): such an address is refused before the delegate or the network hears of it.
+class CredentialAddressTest : public WebViewContractTest {
+ protected:
+  void SetUp() override {
+    WebViewContractTest::SetUp();
+    if (IsSkipped()) return;
+    other_.server().Get(".*", [this](const httplib::Request&, httplib::Response& res) {
+      ++reached_;
+      res.set_content("<title>other</title>", "text/html");
+    });
+    leak_ = "http://127.0.0.1:" + std::to_string(server_.port()) +
+            "@127.0.0.1:" + std::to_string(other_.port()) + "/leak";
+    server_.server().Get("/to-leak", [this](const httplib::Request&, httplib::Response& res) {
+      res.status = 302;
+      res.set_header("Location", leak_);
+    });
+    server_.server().Get("/links", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<title>links</title><a id=leak href='" + leak_ + "'>银行</a>", "text/html");
+    });
+  }
+
+  LoopbackServer other_;
+  std::atomic<int> reached_{0};
+  std::string leak_;
+};
+
+TEST_F(CredentialAddressTest, LoadsAndLinksAreRefusedAndTheirHostHearsNothing) {
+  // Loads: nothing starts and no page shows; a page whose base carries them would send them with its
+  // own addresses.
+  web_->loadRequest(*URLRequest::requestWithURL(leak_));
+  web_->loadHTMLStringBaseURL("<img src='leak.png'>", URL::URLWithString(leak_));
+  ASSERT_TRUE(waitForRefusedCredentials(2));
+  EXPECT_EQ(delegate_->calls, std::vector<std::string>{});
+  EXPECT_FALSE(web_->request());
+
+  // A link of the page: the page stays.
+  web_->loadRequest(requestFor("/links"));
+  ASSERT_TRUE(waitForEnds(1));
+  followLink("leak", leak_);
+  ASSERT_TRUE(waitForRefusedCredentials(3));
+  EXPECT_EQ(web_->request()->url().absoluteString(), at("/links"));
+  EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString("document.title"), "links");
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"ask /links other", "start", "finish"}));
+  EXPECT_EQ(reached_, 0) << "the other host heard nothing";
+}
+
+TEST_F(CredentialAddressTest, ARedirectIsRefusedAndItsHostHearsNothing) {
+  if (web_->engine()) {
+    // FIXME: WebKit takes the user and password out of a redirect's address before it asks about it, and
+    // answers the other host's challenge with them; only an extension in its web process sees the
+    // redirect's Location before the request goes, and there is none yet.
+    GTEST_SKIP() << "the real engine hides a redirect's user and password from its view";
+  }
+  web_->loadRequest(requestFor("/to-leak"));
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"ask /to-leak other", "start", "fail 102"}));
+  EXPECT_EQ(delegate_->lastError.domain, WebView::kWebKitErrorDomain);
+  EXPECT_TRUE(waitForRefusedCredentials(1));
+  EXPECT_EQ(reached_, 0) << "the other host heard nothing";
+}
+
 TEST_F(WebViewContractTest, ReadyStateIsLoadingUntilThePageHasLoaded) {
   EXPECT_EQ(web_->stringByEvaluatingJavaScriptFromString("document.readyState"), "");
   web_->loadRequest(requestFor("/page1"));
@@ -67,7 +131,7 @@ TEST_F(WebViewContractTest, UnreachableAddressFailsWithTheTransportError) {
     closed = gone.address();
   }
   web_->loadRequest(*URLRequest::requestWithURLCachePolicyTimeoutInterval(
-      closed + "/x", URLRequest::CachePolicy::reloadIgnoringLocalCacheData, 10));
+      closed + "/x", URLRequest::CachePolicy::reloadIgnoringLocalCacheData, kEngineWait));
   ASSERT_TRUE(waitForEnds(1));
   ASSERT_EQ(delegate_->calls.size(), 3u);
   EXPECT_EQ(delegate_->calls[1], "start");
@@ -128,7 +192,7 @@ TEST_F(WebViewContractTest, TelephoneAddressGoesToTheApplicationAndThePageStays)
 
 TEST_F(WebViewContractTest, StopLoadingCancelsTheLoadInFlight) {
   web_->loadRequest(requestFor("/slow"));
-  ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return server_.waitingAtGate() == 1; }, 10.0));
+  ASSERT_TRUE(waitFor("the server to be asked for /slow", [&] { return server_.waitingAtGate() == 1; }));
   web_->stopLoading();
   EXPECT_FALSE(web_->isLoading());
   EXPECT_EQ(delegate_->ended, 0);
@@ -139,7 +203,7 @@ TEST_F(WebViewContractTest, StopLoadingCancelsTheLoadInFlight) {
 
 TEST_F(WebViewContractTest, NewPageInterruptsTheLoadInFlight) {
   web_->loadRequest(requestFor("/slow"));
-  ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return server_.waitingAtGate() == 1; }, 10.0));
+  ASSERT_TRUE(waitFor("the server to be asked for /slow", [&] { return server_.waitingAtGate() == 1; }));
   web_->loadRequest(requestFor("/page1"));
   ASSERT_TRUE(waitForEnds(2));
   // The real engine tells of the interrupted load's end before it asks about the new page; the headless

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ControllerTestSupport.h"
+#include "platform/base/Log.h"
 #include "platform/net/LoopbackServer.h"
 #include "platform/ui/URLCache.h"
 #include "platform/ui/WebView.h"
@@ -76,6 +78,10 @@ class WebRecorder : public WebViewDelegate {
   std::string prefix_;
 };
 
+// How long any single wait for the engine may take before the test fails: the first page starts a real
+// engine's processes, which on a loaded two-core machine takes many seconds. Never the expected time.
+constexpr double kEngineWait = 60.0;
+
 class WebViewTest : public ControllerTest {
  protected:
   void SetUp() override {
@@ -83,6 +89,9 @@ class WebViewTest : public ControllerTest {
     std::string why;
     if (!useEngineUnderTest(why)) GTEST_SKIP() << why;
     engineInUse_ = true;
+    base::setLogSink([this](base::LogLevel level, std::string_view line) {
+      if (level >= base::LogLevel::kWarning) warnings_.emplace_back(line);
+    });
     URLCache::shared().removeAllCachedResponses();
     auto& s = server_.server();
     // One request a connection: an engine's idle connection would hold the server's stop for seconds.
@@ -122,6 +131,7 @@ class WebViewTest : public ControllerTest {
     web_->setDelegate(delegate_);
   }
   void TearDown() override {
+    base::setLogSink({});
     server_.openGate();
     web_.reset();
     URLCache::shared().removeAllCachedResponses();
@@ -140,14 +150,44 @@ class WebViewTest : public ControllerTest {
   std::string at(const std::string& path) { return server_.address() + path; }
   URLRequest requestFor(const std::string& path,
                         URLRequest::CachePolicy policy = URLRequest::CachePolicy::useProtocolCachePolicy) {
-    return *URLRequest::requestWithURLCachePolicyTimeoutInterval(at(path), policy, 10);
+    return *URLRequest::requestWithURLCachePolicyTimeoutInterval(at(path), policy, kEngineWait);
+  }
+  // Runs the loop until `done` holds; when the wait runs out, says what it waited for and which calls
+  // the delegate had by then.
+  template <class Done>
+  ::testing::AssertionResult waitFor(const std::string& what, Done done) {
+    if (base::RunLoop::main().runUntil(done, kEngineWait)) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure()
+                   << "waited " << kEngineWait << " s for " << what << "; the delegate heard:";
+    for (const auto& call : delegate_->calls) failure << " [" << call << "]";
+    return failure;
   }
   // Runs the loop until `count` loads ended (finished or failed).
-  bool waitForEnds(int count) {
-    return base::RunLoop::main().runUntil([&] { return delegate_->ended >= count; }, 10.0);
+  ::testing::AssertionResult waitForEnds(int count) {
+    return waitFor(std::to_string(count) + " loads to end", [&] { return delegate_->ended >= count; });
+  }
+  // A person follows the page's link `id` to `address`: the real engine clicks it in the page, the
+  // headless one navigates as the page would.
+  void followLink(const std::string& id, const std::string& address) {
+    if (auto* engine = web_->engine()) {
+      engine->evaluateScript("document.getElementById('" + id + "').click()",
+                             [](std::optional<std::string>) {});
+    } else {
+      web_->navigateTo(address, WebViewNavigationType::linkClicked);
+    }
+  }
+  // Runs the loop until the view has refused `count` addresses carrying a user or password.
+  ::testing::AssertionResult waitForRefusedCredentials(int count) {
+    return waitFor(std::to_string(count) + " addresses with a user or password to be refused", [&] {
+      return std::count_if(warnings_.begin(), warnings_.end(), [](const std::string& line) {
+               return line.find("refused an address that carries a user or password") != std::string::npos;
+             }) >= count;
+    });
   }
 
   bool engineInUse_ = false;
+  // What was logged as a warning or worse while the test ran.
+  std::vector<std::string> warnings_;
   LoopbackServer server_;
   std::mutex mutex_;
   std::map<std::string, int> hits_;
