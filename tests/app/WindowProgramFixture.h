@@ -113,10 +113,14 @@ class WindowProgramFixture : public ::testing::Test {
     return program_->control(line);
   }
 
+  // The program's own `expect` gives up after ten seconds; a loaded machine may need longer, so it is
+  // asked again until the fixture's one-minute deadline.
   bool expectOnScreen(const std::string& text) {
-    const std::string answer = control("expect " + text);
-    EXPECT_EQ(answer.rfind("ok ", 0), 0u) << answer << "\n" << program_->outputSoFar();
-    return answer.rfind("ok ", 0) == 0;
+    std::string answer;
+    const bool shown = within([&] { return (answer = control("expect " + text)).rfind("ok ", 0) == 0; });
+    EXPECT_TRUE(shown) << "waited a minute for " << text << " on screen: " << answer << "\n"
+                       << program_->outputSoFar();
+    return shown;
   }
 
   // The centres of everything that shows `text`, in the window's pixels (one a point at scale 1).
@@ -174,11 +178,13 @@ class WindowProgramFixture : public ::testing::Test {
   }
 
   // The centre of what shows `text`, in the window's pixels (one a point at scale 1).
+  // Waits for `text` to come on screen before it is located, as a person waits to see it.
   bool where(const std::string& text, int& x, int& y) {
-    const std::string answer = control("where " + text);
-    const auto points = pointsOf(answer);
+    std::string answer;
+    std::vector<std::pair<int, int>> points;
+    within([&] { return !(points = pointsOf(answer = control("where " + text))).empty(); });
     if (points.empty()) {
-      ADD_FAILURE() << answer;
+      ADD_FAILURE() << "waited a minute for " << text << " on screen: " << answer;
       return false;
     }
     x = points.front().first;
