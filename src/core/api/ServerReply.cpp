@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 #include "platform/base/Text.h"
 #include "platform/base/value.h"
 #include "platform/ui/MessageHUD.h"
