@@ -36,6 +36,15 @@ class ProfileViewControllerTest : public support::AccountFixture {
     }
     ui::AlertView::dismissAllForReset();
   }
+  // A fresh data folder: nobody is remembered, so the tab offers the real login as it appears, and the
+  // sample user logs in through it. False when a step could not be taken.
+  bool logInFromTheTab() {
+    registerUserScreens();
+    tab_ = showTab();
+    auto login = presented<LoginViewController>();
+    return login && driver().type(login->nameWindow(), "13800000000") &&
+           driver().type(login->passWindow(), "qinglan123") && driver().tap(LoginViewController::kLoginTitle);
+  }
   std::shared_ptr<ZAlertView> shownDialog() const {
     for (const auto& view : tab_->view()->subviews())
       if (auto dialog = std::dynamic_pointer_cast<ZAlertView>(view)) return dialog;
@@ -86,14 +95,7 @@ TEST_F(ProfileViewControllerTest, AnAppearanceWhileLoggedOutPresentsTheLoginAndA
 }
 
 TEST_F(ProfileViewControllerTest, LoggingInFromTheTabShowsTheUserAndAsksTheRecordAtOnce) {
-  // A fresh data folder: nobody is remembered, so the tab offers the real login as it appears.
-  registerUserScreens();
-  tab_ = showTab();
-  auto login = presented<LoginViewController>();
-  ASSERT_TRUE(login);
-  ASSERT_TRUE(driver().type(login->nameWindow(), "13800000000"));
-  ASSERT_TRUE(driver().type(login->passWindow(), "qinglan123"));
-  ASSERT_TRUE(driver().tap(LoginViewController::kLoginTitle));
+  ASSERT_TRUE(logInFromTheTab());
   ASSERT_TRUE(waitForRequests("1001"));
   // The tab appears while the login closes, finds the session and asks for the record.
   ASSERT_TRUE(waitForRequests("1009"));
@@ -109,6 +111,26 @@ TEST_F(ProfileViewControllerTest, LoggingInFromTheTabShowsTheUserAndAsksTheRecor
   tabBar_->presentViewController(ui::NavigationController::initWithRootViewController(vip), false);
   driver().runUntilIdle();
   EXPECT_EQ(vip->vipName()->text(), "青岚用户8866");
+}
+
+TEST_F(ProfileViewControllerTest, ABalanceOfAHundredThousandLettersIsShownCutAndTheTabDraws) {
+  std::string balance;
+  for (int i = 0; balance.size() < 100'000; ++i) balance += static_cast<char>('a' + i % 26);
+  server_->setFixture("1009",
+                      Json{{"error", 0}, {"username", "青岚用户8866"}, {"availableBalance", balance}});
+  ASSERT_TRUE(logInFromTheTab());
+  ASSERT_TRUE(waitForRequests("1009"));
+  ASSERT_TRUE(runUntil([&] { return tab_->Tel()->text() == "青岚用户8866"; })) << tab_->Tel()->text();
+  driver().advance(1);
+  driver().runUntilIdle();
+
+  // The whole balance is the button's title; its label shows the lines that fit, the rest never laid out.
+  EXPECT_EQ(tab_->oneButton()->currentTitle(), ProfileViewController::kBalanceCaption + balance);
+  auto label = tab_->oneButton()->titleLabel();
+  label->superview()->layoutIfNeeded();
+  EXPECT_LE(label->frame().width(), tab_->oneButton()->bounds().width());
+  EXPECT_LE(label->textDrawingRect().height(), label->bounds().height());
+  EXPECT_FALSE(driver().snapshot("profile-long-balance.png").empty());
 }
 
 TEST_F(ProfileViewControllerTest, TheStatusBarIsHiddenOnlyWhileTheTabIsOnTop) {

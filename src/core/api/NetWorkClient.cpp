@@ -111,6 +111,10 @@ Params NetWorkClient::completedParameters(const Params& parameters) {
 
 void NetWorkClient::routeSuccess(const std::shared_ptr<net::Task>& task, const Json& answer,
                                  const std::string& path, const Params& parameters, bool isResend) {
+  if (const std::optional<Json> bounded = ServerReply::withTextsBounded(answer)) {
+    routeSuccess(task, *bounded, path, parameters, isResend);
+    return;
+  }
   if (!answer.is_object()) {
     // Every answer of the API is an object; anything else cannot be judged by a screen.
     routeFailure(task, net::HttpErrors::invalidJson("the answer is not a JSON object"));

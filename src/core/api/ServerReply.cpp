@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 #include "platform/base/Text.h"
 #include "platform/base/value.h"
 #include "platform/ui/MessageHUD.h"
@@ -28,6 +30,45 @@ std::string messageOf(const Json& answer, const std::string& fallback) {
     message = base::nsSubstring(message, 0, static_cast<std::ptrdiff_t>(kMaxMessageLength));
   }
   return message;
+}
+
+namespace {
+
+// Whether some text at or under `value` is longer than the bound; walks without recursion.
+bool hasLongText(const Json& value) {
+  std::vector<const Json*> pending{&value};
+  while (!pending.empty()) {
+    const Json* node = pending.back();
+    pending.pop_back();
+    if (node->is_string() && node->get_ref<const std::string&>().size() > kMaxTextBytes) return true;
+    if (node->is_structured()) {
+      for (const Json& child : *node) pending.push_back(&child);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Json> withTextsBounded(const Json& answer) {
+  if (!hasLongText(answer)) return std::nullopt;
+  Json bounded = answer;
+  std::vector<Json*> pending{&bounded};
+  while (!pending.empty()) {
+    Json* node = pending.back();
+    pending.pop_back();
+    if (node->is_string()) {
+      auto& text = node->get_ref<std::string&>();
+      if (text.size() <= kMaxTextBytes) continue;
+      // Parsed answers are valid UTF-8: stepping back over continuation bytes lands on a character's start.
+      std::size_t end = kMaxTextBytes;
+      while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+      text.resize(end);
+    } else if (node->is_structured()) {
+      for (Json& child : *node) pending.push_back(&child);
+    }
+  }
+  return bounded;
 }
 
 void showNoNetwork() {

@@ -88,6 +88,7 @@ ui::Rect Canvas::drawText(const ui::TextStyle& given, const ui::Rect& rect, bool
   if (given.text.string().empty() || rect.width() <= 0) return ui::Rect(rect.x(), rect.y(), 0, 0);
   ui::TextStyle style = given;
   style.width = rect.width();
+  style.height = rect.height();
 
   // The lines to show: the style's limit, and no more than fit in the height (at least one), as a
   // label drops the lines that do not fit rather than painting them outside.

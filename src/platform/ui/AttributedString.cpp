@@ -28,10 +28,15 @@ void merge(TextAttributes& into, const TextAttributes& from) {
 
 }  // namespace
 
+std::size_t utf8CharacterLength(std::string_view text, std::size_t at) {
+  return at < text.size() ? std::min(sequenceLength(static_cast<unsigned char>(text[at])), text.size() - at)
+                          : 0;
+}
+
 std::size_t utf16Length(std::string_view text) {
   std::size_t units = 0;
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+    std::size_t n = utf8CharacterLength(text, i);
     units += unitsOf(n);
     i += n;
   }
@@ -42,7 +47,7 @@ std::size_t utf16ToByteOffset(std::string_view text, std::size_t position) {
   std::size_t units = 0;
   std::size_t i = 0;
   while (i < text.size() && units < position) {
-    std::size_t n = std::min(sequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+    std::size_t n = utf8CharacterLength(text, i);
     units += unitsOf(n);
     i += n;
   }

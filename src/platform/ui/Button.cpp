@@ -169,9 +169,9 @@ void Button::updateContent() {
   setNeedsLayout();
 }
 
-Size Button::titleSize() const {
+Size Button::titleSize(Size box) const {
   if (titleLabel_->text().empty()) return {};
-  return titleLabel_->sizeThatFits(Size{INFINITY, INFINITY});
+  return titleLabel_->sizeThatFitsWithin(Size{INFINITY, INFINITY}, box);
 }
 
 Size Button::imageSize() const {
@@ -235,13 +235,13 @@ Placed place(const Rect& content, Size image, Size title, ContentHorizontalAlign
 }  // namespace
 
 Rect Button::titleRectForContentRect(const Rect& contentRect) const {
-  return place(contentRect, imageSize(), titleSize(), contentHorizontalAlignment(),
+  return place(contentRect, imageSize(), titleSize(contentRect.size), contentHorizontalAlignment(),
                contentVerticalAlignment(), imageEdgeInsets_, titleEdgeInsets_)
       .title;
 }
 
 Rect Button::imageRectForContentRect(const Rect& contentRect) const {
-  return place(contentRect, imageSize(), titleSize(), contentHorizontalAlignment(),
+  return place(contentRect, imageSize(), titleSize(contentRect.size), contentHorizontalAlignment(),
                contentVerticalAlignment(), imageEdgeInsets_, titleEdgeInsets_)
       .image;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -90,7 +91,8 @@ class Button : public Control {
   auto lookup(unsigned state, F field) const -> decltype(field(StateValues{}));
   // Puts the current state's title, colour and images into the subviews.
   void updateContent();
-  Size titleSize() const;
+  // The title's natural size; the content is placed within a box, so the title is measured only up to it.
+  Size titleSize(Size box = Size{INFINITY, INFINITY}) const;
   Size imageSize() const;
 
   ButtonType type_;

@@ -1,8 +1,15 @@
 #include "platform/ui/Label.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ui {
+
+namespace {
+
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+
+}  // namespace
 
 std::shared_ptr<Label> Label::create(Rect frame) {
   return std::make_shared<Label>(frame);
@@ -48,28 +55,46 @@ TextStyle Label::styleFor(double width, const Font& font) const {
 }
 
 Size Label::sizeThatFits(Size size) const {
+  return sizeThatFitsWithin(size, Size{kUnbounded, kUnbounded});
+}
+
+Size Label::sizeThatFitsWithin(Size size, Size box) const {
   double width = -1;
   if (numberOfLines_ != 1) {
     double limit = preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : size.width;
     if (limit > 0) width = limit;
   }
   TextStyle style = styleFor(width, font_);
+  style.height = box.height;
   // Measuring a single line without a width must not ellipsize it.
   if (width < 0) style.lineBreakMode = LineBreakMode::clipping;
+  // Unwrapped, lines only grow wider with the text: what the box's width can show measures as the whole.
+  if (width < 0 || !std::isfinite(width)) {
+    if (auto part = TextMeasure::visiblePart(style, box)) style.text = std::move(*part);
+  }
   Size measured = TextMeasure::measure(style);
-  return {std::ceil(measured.width), std::ceil(measured.height)};
+  return {std::min(std::ceil(measured.width), box.width), std::min(std::ceil(measured.height), box.height)};
 }
 
 Font Label::effectiveFont() const {
   if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || text_.empty()) return font_;
   double available = bounds().size.width;
-  double natural = TextMeasure::measure(styleFor(-1, font_)).width;
-  if (natural <= available || natural <= 0) return font_;
   double minimum = minimumScaleFactor_ > 0 ? font_.pointSize() * minimumScaleFactor_
                                            : (minimumFontSize_ > 0 ? minimumFontSize_ : font_.pointSize());
+  // A line longer than the smallest size can show is too wide at every size tried, as the whole text is;
+  // only that much is measured.
+  const std::optional<AttributedString> part = TextMeasure::visiblePart(
+      styleFor(-1, font_.fontWithSize(std::min(minimum, font_.pointSize()))), Size{available, kUnbounded});
+  auto widthAt = [&](const Font& font) {
+    TextStyle style = styleFor(-1, font);
+    if (part) style.text = *part;
+    return TextMeasure::measure(style).width;
+  };
+  double natural = widthAt(font_);
+  if (natural <= available || natural <= 0) return font_;
   double size = std::max(minimum, font_.pointSize() * available / natural);
   // Widths do not scale exactly with the size; step down until the text fits or the minimum is reached.
-  while (size > minimum && TextMeasure::measure(styleFor(-1, font_.fontWithSize(size))).width > available)
+  while (size > minimum && widthAt(font_.fontWithSize(size)) > available)
     size = std::max(minimum, size - 0.5);
   return font_.fontWithSize(size);
 }
@@ -83,6 +108,7 @@ Color Label::effectiveTextColor() const {
 Rect Label::textRectForBoundsLimitedToNumberOfLines(const Rect& bounds, int lines) const {
   TextStyle style = styleFor(bounds.size.width, effectiveFont());
   style.numberOfLines = lines;
+  style.height = bounds.size.height;
   Size s = TextMeasure::measure(style);
   double height = std::min(s.height, bounds.size.height);
   return Rect(bounds.origin.x, bounds.origin.y + (bounds.size.height - height) / 2, bounds.size.width,

@@ -70,6 +70,9 @@ class Label : public View {
   friend class Button;
   friend class TableViewCell;
   TextStyle styleFor(double width, const Font& font) const;
+  // sizeThatFits, each side no larger than `box`'s, measuring no more of the text than the box shows:
+  // lines below the box's height do not widen it.
+  Size sizeThatFitsWithin(Size size, Size box) const;
   // The button or cell that lays this label out again when its text or font changes.
   void contentDidChange();
   View* sizeDependent_ = nullptr;

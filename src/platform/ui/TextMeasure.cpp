@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 #include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
@@ -91,12 +93,150 @@ PangoAttribute* shapeOf(const TextAttachment& attachment) {
                                         destroyAttachment);
 }
 
+constexpr double kUnlimited = std::numeric_limits<double>::infinity();
+constexpr std::size_t kEndless = std::numeric_limits<std::size_t>::max();
+
+// A count worked out from outside sizes: `spare` more than the whole part of `value`, endless when the
+// value is not a finite number within reach.
+std::size_t countOf(double value, std::size_t spare) {
+  if (!(value >= 0) || value > 1e9) return kEndless;
+  return static_cast<std::size_t>(value) + spare;
+}
+
+std::size_t saturatedProduct(std::size_t a, std::size_t b) {
+  if (a == kEndless || b == kEndless) return kEndless;
+  return a != 0 && b > kEndless / a ? kEndless : a * b;
+}
+
+// Bytes of the paragraph separator at `at` (a line feed, a carriage return with or without its line feed,
+// a line or paragraph separator); 0 when there is none. Each counts as one character.
+std::size_t paragraphEndAt(const std::string& text, std::size_t at) {
+  if (text[at] == '\n') return 1;
+  if (text[at] == '\r') return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+  if (text.compare(at, 3, "\xE2\x80\xA8") == 0 || text.compare(at, 3, "\xE2\x80\xA9") == 0) return 3;
+  return 0;
+}
+
 PangoContext* measuringContext() {
   static PangoContext* context = TextMeasure::createContext().release();
   return context;
 }
 
 }  // namespace
+
+std::optional<AttributedString> TextMeasure::visiblePart(const TextStyle& style, Size box) {
+  const std::string& text = style.text.string();
+  const std::vector<AttributedString::Run> runs = style.text.runs();
+  double smallest = style.font.pointSize();
+  double spacing = 0;
+  for (const auto& run : runs) {
+    if (run.attributes.font) smallest = std::min(smallest, run.attributes.font->pointSize());
+    if (run.attributes.lineSpacing) spacing = std::min(spacing, *run.attributes.lineSpacing);
+  }
+  // Text under a point is not read: bounding it as text of one point keeps its part as small.
+  smallest = std::max(smallest, 1.0);
+  const double lowestLine = kLowestLine * smallest + spacing;
+
+  // Characters one line can hold, with one to spare for a cluster that overflows it alone; lines the box
+  // can hold, with one to spare so that a text cut by the height is still seen to be cut.
+  const std::size_t perLine = countOf(box.width / (kNarrowestAdvance * smallest), 2);
+  std::size_t lines = style.numberOfLines > 0 ? static_cast<std::size_t>(style.numberOfLines) : kEndless;
+  if (lowestLine > 0) lines = std::min(lines, countOf((box.height + 0.5) / lowestLine, 2));
+  if (lines == kEndless) return std::nullopt;
+  // Fewer bytes than that many characters: nothing to cut.
+  if (perLine != kEndless && text.size() <= saturatedProduct(lines + 2, perLine)) return std::nullopt;
+  // Unwrapped, a paragraph is one line and nothing is truncated. Wrapped, a head or middle truncation
+  // shows the end of the paragraph it cuts as well.
+  const bool wraps = style.width >= 0 && std::isfinite(style.width);
+  const bool showsEnd = wraps && (style.lineBreakMode == LineBreakMode::truncatingHead ||
+                                  style.lineBreakMode == LineBreakMode::truncatingMiddle);
+
+  // Paragraph by paragraph, in bytes and in UTF-16 units. A wrapped paragraph takes a line for every
+  // `perLine` characters and at least one; the first with more than the lines left can hold fills them
+  // and ends the part. An unwrapped one takes one line, with no more than `perLine` characters of it.
+  struct Piece {
+    std::size_t byte, endByte, unit, endUnit;
+  };
+  std::vector<Piece> kept;
+  auto keep = [&kept](Piece piece) {
+    if (piece.endUnit <= piece.unit) return;
+    if (!kept.empty() && kept.back().endUnit == piece.unit) {
+      kept.back().endByte = piece.endByte;
+      kept.back().endUnit = piece.endUnit;
+    } else {
+      kept.push_back(piece);
+    }
+  };
+  std::size_t left = lines;
+  Piece at{};  // where the scan is
+  bool cut = false;
+  while (at.byte < text.size()) {
+    if (left == 0) {
+      cut = true;
+      break;
+    }
+    // The lines left and one more, so that a line broken before a word reads the word it breaks before.
+    const std::size_t head = wraps ? saturatedProduct(left + 1, perLine) : perLine;
+    const Piece start = at;
+    Piece headEnd = at;
+    Piece contentEnd = at;
+    std::size_t characters = 0;
+    while (at.byte < text.size()) {
+      contentEnd = at;
+      if (const std::size_t ends = paragraphEndAt(text, at.byte)) {
+        at.byte += ends;
+        at.unit += ends == 2 ? 2 : 1;
+        break;
+      }
+      const std::size_t n = utf8CharacterLength(text, at.byte);
+      at.byte += n;
+      at.unit += n == 4 ? 2 : 1;
+      contentEnd = at;
+      if (++characters == head) headEnd = at;
+      // A paragraph cut at its head is read to its end only when its end or its separator is kept.
+      if (characters > head && wraps && !showsEnd) break;
+    }
+    if (characters <= head + (showsEnd ? perLine : 0)) {
+      keep({start.byte, at.byte, start.unit, at.unit});
+      left -= wraps ? std::min(left, std::max<std::size_t>(1, characters / perLine)) : 1;
+      continue;
+    }
+    cut = true;
+    keep({start.byte, headEnd.byte, start.unit, headEnd.unit});
+    if (!wraps) {
+      keep({contentEnd.byte, at.byte, contentEnd.unit, at.unit});
+      --left;
+      continue;
+    }
+    if (showsEnd) {
+      Piece from = contentEnd;
+      for (std::size_t taken = 0; taken < perLine && from.byte > 0; ++taken) {
+        std::size_t lead = from.byte - 1;
+        while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+        from.unit -= utf8CharacterLength(text, lead) == 4 ? 2 : 1;
+        from.byte = lead;
+      }
+      keep({from.byte, contentEnd.byte, from.unit, contentEnd.unit});
+    }
+    break;
+  }
+  if (!cut) return std::nullopt;
+
+  std::string shown;
+  for (const Piece& piece : kept) shown.append(text, piece.byte, piece.endByte - piece.byte);
+  AttributedString part(std::move(shown));
+  std::size_t offset = 0;
+  for (const Piece& piece : kept) {
+    for (const auto& run : runs) {
+      const std::size_t from = std::max(run.range.location, piece.unit);
+      const std::size_t to = std::min(run.range.end(), piece.endUnit);
+      if (from < to && run.attributes != TextAttributes{})
+        part.addAttributes(run.attributes, Range{offset + from - piece.unit, to - from});
+    }
+    offset += piece.endUnit - piece.unit;
+  }
+  return part;
+}
 
 const TextAttachment* TextMeasure::attachmentOfShape(const PangoAttrShape* shape) {
   return shape && shape->destroy_func == destroyAttachment ? static_cast<const TextAttachment*>(shape->data)
@@ -105,7 +245,11 @@ const TextAttachment* TextMeasure::attachmentOfShape(const PangoAttrShape* shape
 
 PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle& style) {
   PangoLayout* layout = pango_layout_new(context);
-  const std::string& text = style.text.string();
+  const bool wraps = style.width >= 0 && std::isfinite(style.width);
+  const std::optional<AttributedString> part =
+      visiblePart(style, Size{wraps ? style.width : kUnlimited, style.height});
+  const AttributedString& shown = part ? *part : style.text;
+  const std::string& text = shown.string();
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
 
   PangoFontDescription* base = describe(style.font);
@@ -114,7 +258,7 @@ PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle&
 
   PangoAttrList* attrs = pango_attr_list_new();
   std::optional<double> spacing;
-  for (const auto& run : style.text.runs()) {
+  for (const auto& run : shown.runs()) {
     std::size_t begin = utf16ToByteOffset(text, run.range.location);
     std::size_t end = utf16ToByteOffset(text, run.range.end());
     const TextAttributes& a = run.attributes;
@@ -152,7 +296,7 @@ PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle&
   }
 
   // An infinite width (a row measuring without a bound) wraps nowhere, as no width does.
-  if (style.width >= 0 && std::isfinite(style.width)) {
+  if (wraps) {
     pango_layout_set_width(layout, base::saturatedInt(style.width * PANGO_SCALE));
     pango_layout_set_wrap(
         layout, style.lineBreakMode == LineBreakMode::charWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);

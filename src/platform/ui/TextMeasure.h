@@ -1,6 +1,8 @@
 #pragma once
 
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/AttributedString.h"
@@ -31,6 +33,8 @@ struct TextStyle {
   LineBreakMode lineBreakMode = LineBreakMode::truncatingTail;
   int numberOfLines = 1;  // 0: as many as the text needs
   double width = -1;      // wrapping width in points; negative: one line per paragraph, no wrapping
+  // Height in points of the box the text shows in: lines below it never show, so they are not laid out.
+  double height = std::numeric_limits<double>::infinity();
 };
 
 struct GObjectUnref {
@@ -43,6 +47,18 @@ using PangoContextPtr = std::unique_ptr<PangoContext, GObjectUnref>;
 // the user's fonts, with hinting off: the same numbers in every run and at every scale.
 class TextMeasure {
  public:
+  // No glyph of the project's fonts advances less than this share of its size (a hair space, 0.08), and
+  // no line of them is lower than this share of the size of its smallest font (they take 1.13 and more).
+  static constexpr double kNarrowestAdvance = 0.075;
+  static constexpr double kLowestLine = 1.0;
+
+  // The part of the style's text that can show in `box` (an infinite side: no limit) at the style's
+  // lines and line-break mode, wrapped at the box's width when the style wraps: laid out, it gives the
+  // lines the whole text gives there, truncated where the whole is truncated, while holding no more
+  // characters than the box could at the narrowest advance and lowest line. Nothing when that is the
+  // whole text. Every layout is built from this part, so a text of any length costs what its box shows.
+  static std::optional<AttributedString> visiblePart(const TextStyle& style, Size box);
+
   // The process's font map, built once from the project's fontconfig file; main thread only.
   static PangoFontMap* fontMap();
   // A context with the font options used for measuring. To paint at any scale, call

@@ -350,4 +350,20 @@ TEST_F(NetWorkClientTest, AnswerAfterTheScreenWentReachesNobody) {
   EXPECT_EQ(server_->requestsWithOpt("1009").size(), 2u);
 }
 
+TEST_F(NetWorkClientTest, AnAnswersOverlongTextReachesTheScreenCutToTheBound) {
+  std::string balance;
+  while (balance.size() < 3 * ServerReply::kMaxTextBytes) balance += "余额";
+  server_->enqueue(
+      "1009", {.answer = Json{{"error", 0}, {"availableBalance", balance}, {"receive_corpus", "20000.00"}}});
+  auto delegate = send({{"OPT", "1009"}, {"id", "10086"}});
+  ASSERT_TRUE(runUntil([&] { return delegate->finished(); }));
+  ASSERT_EQ(delegate->answers.size(), 1u);
+  const Json& answer = delegate->answers.front();
+  EXPECT_TRUE(ServerReply::isSuccess(answer));
+  EXPECT_EQ(answer.at("receive_corpus"), "20000.00");
+  const std::string shown = answer.at("availableBalance").get<std::string>();
+  // The longest run of whole characters within the bound.
+  EXPECT_EQ(shown, balance.substr(0, ServerReply::kMaxTextBytes / 3 * 3));
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 TEST(ServerReply, SuccessIsTheTextOfErrorBeingZero) {
@@ -63,6 +66,43 @@ TEST(ServerReply, ALongMessageIsCutToWhatAnOverlayHolds) {
   for (int i = 0; i < 100'000; ++i) longMessage += "忙";
   const std::string shown = ServerReply::messageOf(Json{{"msg", longMessage}});
   EXPECT_EQ(shown, longMessage.substr(0, ServerReply::kMaxMessageLength * std::string("忙").size()));
+}
+
+TEST(ServerReply, TextsLongerThanTheBoundAreCutBetweenCharactersAndTheRestIsKept) {
+  const std::size_t bound = ServerReply::kMaxTextBytes;
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string want;  // the empty text: kept as it is
+  };
+  const Case cases[] = {
+      {"exactly the bound", std::string(bound, 'a'), ""},
+      {"one byte more", std::string(bound + 1, 'a'), std::string(bound, 'a')},
+      {"a character of three bytes across the bound", std::string(bound - 1, 'a') + "余额",
+       std::string(bound - 1, 'a')},
+      {"one of four bytes across the bound", std::string(bound - 2, 'a') + "😀😀", std::string(bound - 2, 'a')},
+      {"one of two bytes ending at the bound", std::string(bound - 2, 'a') + "éé",
+       std::string(bound - 2, 'a') + "é"},
+  };
+  for (const auto& c : cases) {
+    const Json answer = {{"error", 0},
+                         {"availableBalance", "12580.50"},
+                         {"id", 9007199254740993},
+                         {"list", {{{"title", c.text}, {"amount", 1e15}}}},
+                         {"content", c.text}};
+    const std::optional<Json> bounded = ServerReply::withTextsBounded(answer);
+    if (c.want.empty()) {
+      EXPECT_FALSE(bounded) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(bounded) << c.what;
+    Json want = answer;
+    want["content"] = c.want;
+    want["list"][0]["title"] = c.want;
+    EXPECT_EQ(*bounded, want) << c.what;
+  }
+  // Keys, numbers and short texts never count.
+  EXPECT_FALSE(ServerReply::withTextsBounded(Json{{std::string(bound + 1, 'k'), 1}}));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <pango/pango.h>
 
+#include <cstring>
+#include <string>
+
 #include "PixelProbe.h"
 #include "platform/render/Painter.h"
 #include "platform/testing/AppTest.h"
@@ -14,6 +17,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
 
 namespace {
 
@@ -243,6 +247,141 @@ TEST_F(ViewDrawing, SpinnerDrawsOnlyWhileShown) {
   ui::Rect ink = inkOf(root);
   EXPECT_FALSE(ink.isEmpty());
   EXPECT_TRUE(spinner->frame().insetBy(-1, -1).contains(ink));
+}
+
+// Words of several widths, Latin and Chinese, until the text has at least `bytes` bytes; `skip` words
+// in, so that two texts made with different skips differ from their first word.
+std::string wordsOf(std::size_t bytes, std::size_t skip = 0) {
+  static const char* const kWords[] = {"可用余额", "abc", "12580.50", "Wi", "defghij",
+                                       "元",       "lll", "收益率",   "mm"};
+  std::string out;
+  for (std::size_t i = skip; out.size() < bytes; ++i) {
+    out += kWords[i % std::size(kWords)];
+    out += i % 4 == 3 ? "" : " ";
+  }
+  return out;
+}
+
+bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  const int height = cairo_image_surface_get_height(a);
+  const int stride = cairo_image_surface_get_stride(a);
+  if (height != cairo_image_surface_get_height(b) || stride != cairo_image_surface_get_stride(b) ||
+      cairo_image_surface_get_width(a) != cairo_image_surface_get_width(b))
+    return false;
+  return std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
+                     static_cast<std::size_t>(height) * static_cast<std::size_t>(stride)) == 0;
+}
+
+// A label given a text of some 100,000 characters lays out only what it can show, and paints what the
+// whole text paints there: the picture of a text short enough to be laid out whole, cut by the label in
+// the same place. Shown ends: the start for tail truncation, clipping and wrapping, the end for head
+// truncation, both for middle truncation.
+TEST_F(ViewDrawing, ALabelPaintsAHugeTextAsTheWholeWouldAndLaysOutOnlyItsBox) {
+  const std::string start = wordsOf(440);
+  const std::string filler = wordsOf(200'000, 5);
+  // Ends unlike the start, so that a middle truncation never weighs two sides of equal width.
+  const std::string end = wordsOf(220, 2) + "终";
+  std::string lines;
+  for (int i = 0; i < 10; ++i) lines += "第" + std::to_string(i) + "行 abc\n";
+  std::string manyLines = lines;
+  for (int i = 0; i < 16'000; ++i) manyLines += "再一行\n";
+  struct Case {
+    const char* what;
+    ui::LineBreakMode mode;
+    int lines;
+    ui::TextAlignment alignment;
+    ui::Size size;
+    std::string reference;
+    std::string huge;
+  };
+  const Case cases[] = {
+      {"tail, one line",
+       ui::LineBreakMode::truncatingTail,
+       1,
+       ui::TextAlignment::left,
+       {200, 20},
+       start,
+       start + filler},
+      {"clipped, one line",
+       ui::LineBreakMode::clipping,
+       1,
+       ui::TextAlignment::right,
+       {200, 20},
+       start,
+       start + filler},
+      {"wrapped, as many lines as fit",
+       ui::LineBreakMode::wordWrapping,
+       0,
+       ui::TextAlignment::left,
+       {200, 50},
+       start,
+       start + filler},
+      {"wrapped at characters, two lines",
+       ui::LineBreakMode::charWrapping,
+       2,
+       ui::TextAlignment::center,
+       {200, 50},
+       start,
+       start + filler},
+      {"tail, cut by the height",
+       ui::LineBreakMode::truncatingTail,
+       0,
+       ui::TextAlignment::left,
+       {200, 50},
+       start,
+       start + filler},
+      {"tail, three lines",
+       ui::LineBreakMode::truncatingTail,
+       3,
+       ui::TextAlignment::center,
+       {200, 80},
+       start,
+       start + filler},
+      {"head, one line",
+       ui::LineBreakMode::truncatingHead,
+       1,
+       ui::TextAlignment::left,
+       {200, 20},
+       start,
+       filler + start},
+      {"middle, one line",
+       ui::LineBreakMode::truncatingMiddle,
+       1,
+       ui::TextAlignment::left,
+       {200, 20},
+       start.substr(0, 220) + end,
+       start.substr(0, 220) + filler + end},
+      {"many short lines",
+       ui::LineBreakMode::wordWrapping,
+       0,
+       ui::TextAlignment::left,
+       {200, 50},
+       lines,
+       manyLines},
+  };
+  for (const auto& c : cases) {
+    auto paint = [&](const std::string& text) {
+      auto root = canvas(c.size);
+      auto label = ui::Label::create(ui::Rect({0, 0}, c.size));
+      label->setFont(ui::Font::systemFontOfSize(14));
+      label->setLineBreakMode(c.mode);
+      label->setNumberOfLines(c.lines);
+      label->setTextAlignment(c.alignment);
+      label->setText(text);
+      root->addSubview(label);
+      return std::make_pair(render::paintToSurface(*root), label);
+    };
+    const auto [reference, referenceLabel] = paint(c.reference);
+    const auto [huge, hugeLabel] = paint(c.huge);
+    ASSERT_FALSE(ui::TextMeasure::visiblePart(referenceLabel->textStyle(), c.size))
+        << c.what << ": the reference is laid out whole";
+    ASSERT_TRUE(ui::TextMeasure::visiblePart(hugeLabel->textStyle(), c.size)) << c.what;
+    EXPECT_EQ(hugeLabel->textDrawingRect(), referenceLabel->textDrawingRect()) << c.what;
+    EXPECT_FALSE(probe::inkBounds(huge.get(), probe::kWhite).isEmpty()) << c.what;
+    EXPECT_TRUE(samePixels(huge.get(), reference.get())) << c.what;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace ui {
@@ -122,6 +124,146 @@ TEST(TextMeasure, WidthsBeyondAnyNumberMeasureAsUnbounded) {
     EXPECT_EQ(r.size, unbounded.size) << width;
   }
   EXPECT_GT(TextMeasure::boundingRectWithSize(text, font, {1e308, 1e308}).size.width, 100);
+}
+
+// A text of `count` copies of `piece`, then `tail` (so that its end can be told from its start).
+std::string repeated(const std::string& piece, std::size_t count, const std::string& tail = "") {
+  std::string out;
+  out.reserve(piece.size() * count + tail.size());
+  for (std::size_t i = 0; i < count; ++i) out += piece;
+  return out + tail;
+}
+
+TextStyle styleOf(std::string text, LineBreakMode mode, int lines, double width = 200) {
+  TextStyle style;
+  style.text = AttributedString(std::move(text));
+  style.font = Font::systemFontOfSize(14);
+  style.lineBreakMode = mode;
+  style.numberOfLines = lines;
+  style.width = width;
+  return style;
+}
+
+bool startsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(TextMeasure, ATextItsBoxCanShowIsLaidOutWhole) {
+  const double kUnbounded = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::string text;
+    LineBreakMode mode;
+    int lines;
+    Size box;
+  };
+  const Case cases[] = {
+      {"a short line", "可用余额（元）\n12580.50", LineBreakMode::truncatingTail, 1, {200, 20}},
+      {"more than one line holds", repeated("wide ", 40), LineBreakMode::truncatingTail, 1, {200, 20}},
+      {"a long text without a limit",
+       repeated("第一行\n", 20000),
+       LineBreakMode::wordWrapping,
+       0,
+       {200, kUnbounded}},
+      {"a long line without a width", repeated("a", 100000), LineBreakMode::clipping, 1, {kUnbounded, 20}},
+      {"the empty text", "", LineBreakMode::truncatingMiddle, 1, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(TextMeasure::visiblePart(styleOf(c.text, c.mode, c.lines), c.box)) << c.what;
+  }
+}
+
+TEST(TextMeasure, ALongTextKeepsWhatItsLineBreakModeShows) {
+  // Letters in several lengths of UTF-8, so that every cut lands next to characters of each length.
+  const std::string start = "Start 起点 é 😀 ";
+  const std::string end = " 终点 ü 😀 End";
+  const std::string text = start + repeated("abc 可用 ü 😀 ", 20000) + end;
+  struct Case {
+    LineBreakMode mode;
+    int lines;
+    Size box;
+    bool keepsEnd;
+  };
+  const Case cases[] = {
+      {LineBreakMode::truncatingTail, 1, {200, 20}, false},
+      {LineBreakMode::clipping, 2, {200, 400}, false},
+      {LineBreakMode::wordWrapping, 0, {200, 60}, false},
+      {LineBreakMode::charWrapping, 0, {120, 300}, false},
+      {LineBreakMode::truncatingHead, 1, {200, 20}, true},
+      {LineBreakMode::truncatingMiddle, 3, {200, 60}, true},
+  };
+  for (const auto& c : cases) {
+    const TextStyle style = styleOf(text, c.mode, c.lines, c.box.width);
+    const std::optional<AttributedString> part = TextMeasure::visiblePart(style, c.box);
+    ASSERT_TRUE(part) << static_cast<int>(c.mode);
+    const std::string& kept = part->string();
+    EXPECT_TRUE(g_utf8_validate(kept.data(), static_cast<gssize>(kept.size()), nullptr))
+        << static_cast<int>(c.mode) << ": cut inside a character";
+    EXPECT_EQ(part->length(), utf16Length(kept));
+    EXPECT_TRUE(startsWith(kept, start)) << static_cast<int>(c.mode);
+    EXPECT_EQ(endsWith(kept, end), c.keepsEnd) << static_cast<int>(c.mode);
+    if (!c.keepsEnd) {
+      EXPECT_TRUE(startsWith(text, kept)) << static_cast<int>(c.mode);
+    }
+    // No more than the box's lines (and one to spare) of the narrowest characters, with the end's line.
+    const double perLine = c.box.width / (TextMeasure::kNarrowestAdvance * 14) + 2;
+    const double lines = std::min<double>(c.lines > 0 ? c.lines : 1e9,
+                                          (c.box.height + 0.5) / (TextMeasure::kLowestLine * 14) + 2);
+    EXPECT_LE(static_cast<double>(g_utf8_strlen(kept.data(), static_cast<gssize>(kept.size()))),
+              (lines + 2) * perLine)
+        << static_cast<int>(c.mode);
+  }
+}
+
+TEST(TextMeasure, OnlyTheParagraphsTheLinesCanHoldAreKept) {
+  const std::string text = repeated("第一行\n", 50000);
+  for (int lines : {1, 3}) {
+    const auto part =
+        TextMeasure::visiblePart(styleOf(text, LineBreakMode::truncatingTail, lines), {200, 400});
+    ASSERT_TRUE(part) << lines;
+    EXPECT_EQ(part->string(), repeated("第一行\n", static_cast<std::size_t>(lines))) << lines;
+  }
+  // Without a width each paragraph is one line, however long.
+  const auto unwrapped =
+      TextMeasure::visiblePart(styleOf(repeated("长", 9000) + "\n" + text, LineBreakMode::clipping, 1, -1),
+                               {std::numeric_limits<double>::infinity(), 20});
+  ASSERT_TRUE(unwrapped);
+  EXPECT_EQ(unwrapped->string(), repeated("长", 9000) + "\n");
+}
+
+TEST(TextMeasure, UnwrappedEachParagraphKeepsWhatTheBoxsWidthShows) {
+  // As a button measures its title within its content: each paragraph one line, no wider than the box.
+  const std::string wide = repeated("可用", 40000);
+  const std::string text = wide + "\n短\n" + wide + "\n" + repeated("行\n", 1000);
+  const Size box{200, 60};
+  const auto part = TextMeasure::visiblePart(styleOf(text, LineBreakMode::clipping, 0, -1), box);
+  ASSERT_TRUE(part);
+  const std::size_t perLine = static_cast<std::size_t>(200 / (TextMeasure::kNarrowestAdvance * 14)) + 2;
+  const std::size_t lines = static_cast<std::size_t>(60.5 / (TextMeasure::kLowestLine * 14)) + 2;
+  const std::string cutWide = wide.substr(0, perLine * 3);  // "可用" takes three bytes a character
+  EXPECT_EQ(part->string(), cutWide + "\n短\n" + cutWide + "\n" + repeated("行\n", lines - 3));
+  EXPECT_GT(TextMeasure::sizeOfText(cutWide, Font::systemFontOfSize(14)).width, box.width);
+}
+
+TEST(TextMeasure, TheKeptPartKeepsItsAttributes) {
+  const Color red = Color::rgb255(255, 0, 0);
+  const Font big = Font::boldSystemFontOfSize(20);
+  AttributedString text(repeated("余额", 50000, "元"));
+  text.addColor(red, Range{0, 2});
+  text.addFont(big, Range{text.length() - 3, 3});
+  TextStyle style = styleOf("", LineBreakMode::truncatingMiddle, 1);
+  style.text = text;
+  const auto part = TextMeasure::visiblePart(style, {200, 30});
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->attributesAt(0).color, red);
+  EXPECT_EQ(part->attributesAt(1).color, red);
+  EXPECT_FALSE(part->attributesAt(2).color);
+  EXPECT_EQ(part->attributesAt(part->length() - 1).font, big);
+  EXPECT_EQ(part->attributesAt(part->length() - 3).font, big);
+  EXPECT_FALSE(part->attributesAt(part->length() - 4).font);
 }
 
 }  // namespace
