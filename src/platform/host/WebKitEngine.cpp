@@ -1,6 +1,7 @@
 #include "platform/host/WebKitEngine.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <webkit/webkit.h>
 
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "platform/base/BuildSettings.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/host/WebKitExtension.h"
 #include "platform/net/HttpError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -70,13 +73,23 @@ bool mayLoad(const ui::URL& url) {
   return base::BuildSettings::isAllowedBaseAddress("http://" + url.host());
 }
 
+net::HttpError policyError(int code, const char* detail) {
+  return net::HttpError{ui::WebView::kWebKitErrorDomain, code, "帧框加载已中断", detail ? detail : ""};
+}
+
+// What a redirect the page process refused ends with: the engine's own word for a refused navigation.
+net::HttpError refusedRedirect() {
+  return policyError(WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
+                     "a redirect to an address with a user or password");
+}
+
 net::HttpError errorOf(const GError* error) {
   if (!error) return net::HttpErrors::transport(-1, "load failed");
   if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
     return net::HttpErrors::cancelled();
   }
   if (error->domain == WEBKIT_POLICY_ERROR) {
-    return net::HttpError{ui::WebView::kWebKitErrorDomain, error->code, "帧框加载已中断", error->message};
+    return policyError(error->code, error->message);
   }
   // The screens tell failures apart by the client's own transport codes, as they do for headless pages.
   const std::string detail = error->message ? error->message : "";
@@ -117,6 +130,23 @@ void makeOwnerOnlyFolder(const std::string& path) {
   }
 }
 
+// The page processes take the extension that refuses addresses with a user or password from the folder
+// beside this module, found as the window finds the module: never through the environment or a library
+// path.
+void useGuardExtension(WebKitWebContext* context) {
+  Dl_info self{};
+  const bool found = ::dladdr(reinterpret_cast<void*>(&useGuardExtension), &self) != 0 && self.dli_fname;
+  const auto folder = found ? std::filesystem::path(self.dli_fname).parent_path() / kWebKitExtensionFolder
+                            : std::filesystem::path();
+  std::error_code error;
+  if (!found || !std::filesystem::is_regular_file(folder / kWebKitExtensionFile, error)) {
+    base::logWarning("web engine: no page extension in " + (found ? folder.string() : std::string("?")) +
+                     "; links with a user or password met in a redirect are not guarded");
+    return;
+  }
+  webkit_web_context_set_web_process_extensions_directory(context, folder.c_str());
+}
+
 void makeEngineFoldersOwnerOnly() {
   makeOwnerOnlyFolder(engines().folders.data);
   makeOwnerOnlyFolder(engines().folders.cache);
@@ -140,6 +170,7 @@ class WebKitEngine : public ui::WebEngine {
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(onUserMessage), this);
     GtkWidget* widget = GTK_WIDGET(view_);
     gtk_widget_set_halign(widget, GTK_ALIGN_START);
     gtk_widget_set_valign(widget, GTK_ALIGN_START);
@@ -416,6 +447,20 @@ class WebKitEngine : public ui::WebEngine {
     return TRUE;
   }
 
+  // The page process cancelled a request for the user or password in its address. A redirect so
+  // cancelled ends the load as a refused navigation does, not as one the person stopped.
+  static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+    if (g_strcmp0(webkit_user_message_get_name(message), kRefusedCredentialsMessage) != 0) return FALSE;
+    auto* self = static_cast<WebKitEngine*>(data);
+    GVariant* inRedirect = webkit_user_message_get_parameters(message);
+    if (inRedirect && g_variant_is_of_type(inRedirect, G_VARIANT_TYPE_BOOLEAN) &&
+        g_variant_get_boolean(inRedirect)) {
+      self->refusedRedirect_ = true;
+    }
+    base::logWarning("web engine: refused an address that carries a user or password");
+    return TRUE;
+  }
+
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -424,6 +469,7 @@ class WebKitEngine : public ui::WebEngine {
     switch (event) {
       case WEBKIT_LOAD_STARTED:
         self->failed_ = false;
+        self->refusedRedirect_ = false;
         self->stopped_ = false;
         ++self->loads_;
         base::RunLoop::main().post([self, alive] {
@@ -444,7 +490,7 @@ class WebKitEngine : public ui::WebEngine {
     auto* self = static_cast<WebKitEngine*>(data);
     self->failed_ = true;
     std::weak_ptr<bool> alive = self->alive_;
-    const net::HttpError failure = errorOf(error);
+    const net::HttpError failure = self->refusedRedirect_ ? refusedRedirect() : errorOf(error);
     base::RunLoop::main().post([self, alive, failure] {
       if (alive.lock()) self->owner_.engineDidFailLoad(failure);
     });
@@ -457,6 +503,7 @@ class WebKitEngine : public ui::WebEngine {
   WebKitWebView* view_ = nullptr;
   GCancellable* cancellable_ = nullptr;
   bool failed_ = false;
+  bool refusedRedirect_ = false;
   bool stopped_ = false;
   unsigned loads_ = 0;
   std::string pageTitle_;
@@ -473,6 +520,7 @@ void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders) {
     // painter sets), so its folder must be inside their sandbox: pages then use the client's fonts.
     const auto fonts = std::filesystem::path(ui::TextMeasure::fontConfigPath()).parent_path();
     webkit_web_context_add_path_to_sandbox(webkit_web_context_get_default(), fonts.c_str(), TRUE);
+    useGuardExtension(webkit_web_context_get_default());
     all.folders = folders;
     makeEngineFoldersOwnerOnly();
     all.session = webkit_network_session_new(folders.data.c_str(), folders.cache.c_str());

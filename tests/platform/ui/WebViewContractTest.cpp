@@ -101,17 +101,49 @@ TEST_F(CredentialAddressTest, LoadsAndLinksAreRefusedAndTheirHostHearsNothing) {
 }
 
 TEST_F(CredentialAddressTest, ARedirectIsRefusedAndItsHostHearsNothing) {
+  const std::string other = "127.0.0.1:" + std::to_string(other_.port());
+  std::vector<std::string> locations{leak_, "//ours@" + other + "/leak"};
+  // Forms the real engine reads leniently as carrying a user (the headless one never reads them so).
   if (web_->engine()) {
-    // FIXME: WebKit takes the user and password out of a redirect's address before it asks about it, and
-    // answers the other host's challenge with them; only an extension in its web process sees the
-    // redirect's Location before the request goes, and there is none yet.
-    GTEST_SKIP() << "the real engine hides a redirect's user and password from its view";
+    locations.push_back("http:\\\\ours:pw@" + other + "/leak");
+    locations.push_back("http://ou\trs@" + other + "/leak");
   }
-  web_->loadRequest(requestFor("/to-leak"));
+  server_.server().Get(R"(/to-leak/(\d))", [&](const httplib::Request& req, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", locations.at(std::stoul(req.matches[1])));
+  });
+  for (std::size_t i = 0; i < locations.size(); ++i) {
+    SCOPED_TRACE(locations[i]);
+    delegate_->calls.clear();
+    const std::string path = "/to-leak/" + std::to_string(i);
+    web_->loadRequest(requestFor(path));
+    ASSERT_TRUE(waitForEnds(static_cast<int>(i) + 1));
+    std::vector<std::string> expected{"ask " + path + " other", "start"};
+    // The real engine asks about the redirect with the user and password taken out, before its page
+    // process sees the Location and refuses the request.
+    if (web_->engine()) expected.push_back("ask http://" + other + "/leak other");
+    expected.push_back("fail 102");
+    EXPECT_EQ(delegate_->calls, expected);
+    EXPECT_EQ(delegate_->lastError.domain, WebView::kWebKitErrorDomain);
+    EXPECT_TRUE(waitForRefusedCredentials(static_cast<int>(i) + 1));
+  }
+  EXPECT_EQ(reached_, 0) << "the other host heard nothing";
+}
+
+// Parts of a page (a picture, a script, and one redirected there) whose address carries a user or
+// password are never fetched, and the page still shows.
+TEST_F(CredentialAddressTest, PartsOfAPageAreNeverFetchedFromTheirHost) {
+  server_.server().Get("/parts", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<title>parts</title><img src='" + leak_ + ".png'><script src='" + leak_ +
+                        ".js'></script><img src='/to-leak'>",
+                    "text/html");
+  });
+  web_->loadRequest(requestFor("/parts"));
   ASSERT_TRUE(waitForEnds(1));
-  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"ask /to-leak other", "start", "fail 102"}));
-  EXPECT_EQ(delegate_->lastError.domain, WebView::kWebKitErrorDomain);
-  EXPECT_TRUE(waitForRefusedCredentials(1));
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"ask /parts other", "start", "finish"}));
+  EXPECT_EQ(delegate_->titleAtFinish, "parts");
+  // The headless engine fetches no parts of a page at all.
+  if (web_->engine()) EXPECT_TRUE(waitForRefusedCredentials(3));
   EXPECT_EQ(reached_, 0) << "the other host heard nothing";
 }
 
