@@ -176,7 +176,13 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   const auto dataFolder = store::DataFolder::make(options.dataDir);
   if (!dataFolder.ok()) {
-    err << "qinglan: cannot make the data folder " << options.dataDir << ": " << dataFolder.error << "\n";
+    err << "qinglan: cannot use the data folder " << options.dataDir << ": " << dataFolder.error << "\n";
+    return 2;
+  }
+  // The user's account and credentials never go into files another user made and can read.
+  if (const auto foreign = store::DataFolder::entryOfAnotherUser(dataFolder.path); !foreign.empty()) {
+    err << "qinglan: cannot use the data folder " << dataFolder.path.string() << ": " << foreign
+        << "; the client uses only entries of its own there (move it away or give another --data-dir)\n";
     return 2;
   }
   // From here on everyone, the window's web engine included, takes the one real folder.
@@ -188,7 +194,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   store::CredentialStore::installStandard(store::CredentialStore::open(options.dataDir));
   store::CachesFolder::setDataDirectory(options.dataDir);
   services::PhotoAlbum::setDirectory(options.photoAlbumDir());
-  net::ImageCache::sharedImageCache().setDirectory((store::CachesFolder::path() / "images").string());
+  net::ImageCache::sharedImageCache().setDirectory(
+      options.dataDir,
+      std::filesystem::path(store::CachesFolder::kFolderName) / store::CachesFolder::kImagesFolderName);
   ui::Screen::main().setSize(options.screen);
   registerScreens();
 

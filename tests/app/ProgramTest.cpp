@@ -11,6 +11,7 @@
 #include <random>
 
 #include "platform/base/BuildSettings.h"
+#include "platform/store/SettingsStore.h"
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
 #include "support/HostileInput.h"
@@ -124,20 +125,6 @@ TEST_F(ProgramTest, HelpPrintsTheUsageAndEndsWell) {
   }
 }
 
-TEST_F(ProgramTest, UnknownSettingsKeysAreWarnedAboutByName) {
-  Json settings = Json::parse(std::ifstream(folder_ / "settings.json"));
-  settings["servce_hotline"] = "400-000-0001";
-  const auto path = folder_ / "typo.json";
-  std::ofstream(path) << settings.dump();
-  auto args = standardArgs(writeScript("wait 0\n"));
-  args[1] = path.string();
-  auto result = run(args);
-  EXPECT_EQ(result.code, 0) << result.output;
-  EXPECT_NE(result.output.find("qinglan: settings: unknown key \"servce_hotline\" in " + path.string()),
-            std::string::npos)
-      << result.output;
-}
-
 unsigned entryModeOf(const std::filesystem::path& path) {
   struct stat st {};
   EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
@@ -148,6 +135,85 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
+}
+
+// A run with the stand-in's settings and one more key, which no setting reads.
+struct KeyRun {
+  std::filesystem::path settings;
+  int code;
+  std::string output;
+};
+
+TEST_F(ProgramTest, UnknownSettingsKeysAreWarnedAboutByNameWithTheirControlCharactersEscaped) {
+  auto runWithKey = [&](const std::string& key) {
+    Json settings = Json::parse(std::ifstream(folder_ / "settings.json"));
+    settings[key] = "400-000-0001";
+    const auto path = folder_ / "extra.json";
+    std::ofstream(path) << settings.dump();
+    auto args = standardArgs(writeScript("wait 0\n"));
+    args[1] = path.string();
+    auto result = run(args);
+    return KeyRun{path, result.code, result.output};
+  };
+  const auto typo = runWithKey("servce_hotline");
+  EXPECT_EQ(typo.code, 0) << typo.output;
+  EXPECT_NE(
+      typo.output.find("qinglan: settings: unknown key \"servce_hotline\" in " + typo.settings.string()),
+      std::string::npos)
+      << typo.output;
+
+  // A key is the file's text: an escape sequence or a NUL in it must not reach the terminal.
+  const auto hostile = runWithKey(std::string("\x1b]0;owned\x07\x1b[2Jkey\0tail\xc2\x9b", 24));
+  EXPECT_EQ(hostile.code, 0) << hostile.output;
+  EXPECT_NE(hostile.output.find("unknown key \"?]0;owned??[2Jkey?tail?\" in "), std::string::npos)
+      << hostile.output;
+  for (char control : {'\x1b', '\x07', '\0'}) {
+    EXPECT_EQ(hostile.output.find(control), std::string::npos) << static_cast<int>(control);
+  }
+}
+
+// A team's folder (group-writable, not sticky) where another user made the client's stores before its
+// first launch: the user's account would go into their files and their key.
+TEST_F(ProgramTest, StoresAndCachesAnotherUserMadeInASharedDataFolderEndTheStartNamingTheEntry) {
+  namespace fs = std::filesystem;
+  const fs::path data = folder_ / "data";
+  fs::create_directories(data / "Caches" / "images");
+  store::SettingsStore::open(data)->setString("planted", "theirs");
+  std::ofstream(data / "credentials.key", std::ios::binary) << std::string(32, 'k');
+  const std::vector<std::pair<fs::path, unsigned>> planted = {
+      {data / "settings.sqlite", 0666}, {data / "credentials.key", 0644}, {data / "Caches" / "images", 0777}};
+  for (const auto& [entry, mode] : planted) {
+    fs::permissions(entry, static_cast<fs::perms>(mode));
+    if (::lchown(entry.c_str(), 65534, 65534) != 0)
+      GTEST_SKIP() << "another user's entries need the superuser";
+  }
+  fs::permissions(data, static_cast<fs::perms>(02775));
+  struct Seen {
+    std::string bytes;
+    unsigned mode;
+  };
+  auto look = [](const fs::path& entry) {
+    std::ifstream in(entry, std::ios::binary);
+    return Seen{fs::is_regular_file(entry) ? std::string(std::istreambuf_iterator<char>(in), {}) : "",
+                entryModeOf(entry)};
+  };
+  std::vector<Seen> before;
+  for (const auto& [entry, mode] : planted) before.push_back(look(entry));
+
+  auto result = run(standardArgs(writeScript("wait 0\n")));
+
+  EXPECT_EQ(result.code, 2) << result.output;
+  EXPECT_EQ(occurrences(result.output, "\n"), 1u) << result.output;
+  EXPECT_NE(result.output.find((data / "settings.sqlite").string() + " belongs to another user (uid 65534)"),
+            std::string::npos)
+      << result.output;
+  for (std::size_t i = 0; i < planted.size(); ++i) {
+    const Seen now = look(planted[i].first);
+    EXPECT_EQ(now.bytes, before[i].bytes) << planted[i].first;
+    EXPECT_EQ(now.mode, before[i].mode) << planted[i].first;
+  }
+  EXPECT_TRUE(fs::is_empty(data / "Caches" / "images"));
+  EXPECT_FALSE(fs::exists(data / "credentials.db"));
 }
 
 // A data folder the user shares with other programs, as /tmp is: what is not the client's keeps its

@@ -8,6 +8,7 @@
 
 #include "platform/base/BoundedFile.h"
 #include "platform/base/Json.h"
+#include "platform/base/Text.h"
 
 namespace base {
 namespace {
@@ -268,7 +269,9 @@ BuildSettings::Result BuildSettings::load(const std::string& path) {
     const bool known =
         key == "installed_applications" || key == "download_host" ||
         std::any_of(std::begin(kFields), std::end(kFields), [&key](const Field& f) { return key == f.key; });
-    if (!known) warnings.push_back("settings: unknown key \"" + key + "\" in " + path + " is ignored");
+    if (!known)
+      warnings.push_back("settings: unknown key \"" + printable(key) + "\" in " + printable(path) +
+                         " is ignored");
   }
   return {std::move(s), {}, std::move(warnings)};
 }

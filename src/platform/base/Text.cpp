@@ -193,4 +193,23 @@ std::string nsSubstring(std::string_view utf8, std::ptrdiff_t from) {
   return nsSubstring(utf8, from, std::numeric_limits<std::ptrdiff_t>::max());
 }
 
+std::string printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // U+0080 to U+009F, written C2 80 to C2 9F: some terminals take them for controls too.
+    if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+      out.push_back('?');
+      ++i;
+    } else if (c < 0x20 || c == 0x7f) {
+      out.push_back('?');
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
 }  // namespace base

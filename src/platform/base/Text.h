@@ -32,4 +32,9 @@ std::string nsSubstring(std::string_view utf8, std::ptrdiff_t from, std::ptrdiff
 // From `from` to the end.
 std::string nsSubstring(std::string_view utf8, std::ptrdiff_t from);
 
+// The text fit for one line of a terminal or the log: control characters (C0, DEL and the C1 range,
+// NUL included) become "?", so a name from a file or a folder can neither break the line nor steer the
+// terminal.
+std::string printable(std::string_view text);
+
 }  // namespace base

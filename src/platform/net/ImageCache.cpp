@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 
 #include "platform/base/Log.h"
@@ -34,33 +33,55 @@ bool isHttpScheme(const std::string& address) {
   return head.starts_with("http://") || head.starts_with("https://");
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(out).str();
-}
-
-// Creates or replaces `file` with `bytes`, readable by its owner only; a link in its place is not
-// followed.
-bool writeOwnerOnly(const fs::path& file, const std::string& bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  // A file left from an earlier run keeps its old mode through O_TRUNC.
-  bool ok = ::fchmod(fd, 0600) == 0;
+// Creates or replaces `name` in the open folder with `bytes`, readable by its owner only. Whatever is in
+// the way (a file, a link, a pipe) is removed first and never followed or opened.
+bool writeOwnerOnly(int folderFd, const std::string& name, const std::string& bytes) {
+  store::removeEntryAt(folderFd, name.c_str());
+  store::Fd fd(::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd.valid()) return false;
+  bool ok = true;
   for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     ok = n > 0;
     if (ok) done += static_cast<std::size_t>(n);
   }
-  return ::close(fd) == 0 && ok;
+  return fd.close() && ok;
+}
+
+// The bytes of the cached picture `name`, when it is a regular file of the user's within the bound. It is
+// opened without following a link and without waiting on a pipe; anything else in its place is the
+// cache's own debris and is removed, so the picture is loaded again.
+std::optional<std::string> readPicture(int folderFd, const std::string& name) {
+  store::Fd fd(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid() && errno == ENOENT) return std::nullopt;
+  struct stat st {};
+  const bool usable = fd.valid() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+                      st.st_uid == ::geteuid() && st.st_size > 0 &&
+                      static_cast<std::uintmax_t>(st.st_size) <= ImageCache::kMaxPictureBytes;
+  std::string bytes;
+  if (usable) {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    if (done > 0 && sniffImageType(bytes)) return bytes;
+  }
+  store::removeEntryAt(folderFd, name.c_str());
+  return std::nullopt;
 }
 
 HttpError notAnImage() {
   return HttpErrors::transport(kCannotDecodeContentData, "the answer is no PNG or JPEG picture");
+}
+
+HttpError tooLarge() {
+  return HttpErrors::transport(kCannotDecodeContentData, "the picture is larger than the client shows");
 }
 
 }  // namespace
@@ -76,8 +97,23 @@ std::optional<ImageType> sniffImageType(std::string_view bytes) {
 // before a clearing or a change of folder finds the generation moved on and is dropped.
 struct ImageCache::Disk {
   std::mutex mutex;
-  std::string directory;
+  fs::path root;
+  fs::path within;
   std::uint64_t generation = 0;
+  bool warned = false;
+
+  bool hasFolder() const { return !within.empty(); }
+
+  // The folder, opened afresh for each job so a link or another user's folder put in its place later is
+  // met too. With the lock held.
+  store::OwnFolder open(bool create) {
+    store::OwnFolder folder = store::openOwnFolder(root, within, create);
+    if (!folder.ok() && !warned && (create || !folder.missing)) {
+      warned = true;
+      base::logWarning("image cache: " + folder.problem + "; pictures are kept in memory only");
+    }
+    return folder;
+  }
 };
 
 // ImageLoad
@@ -148,15 +184,24 @@ ImageCache::~ImageCache() {
     if (entry.task) entry.task->cancel();
 }
 
-void ImageCache::setDirectory(std::string path) {
+void ImageCache::setDirectory(fs::path base, fs::path within) {
   std::lock_guard lock(disk_->mutex);
-  disk_->directory = std::move(path);
+  disk_->root = std::move(base);
+  disk_->within = std::move(within);
+  disk_->warned = false;
   ++disk_->generation;
+}
+
+void ImageCache::setDirectory(std::string path) {
+  if (path.empty()) return setDirectory(fs::path(), fs::path());
+  const fs::path folder = fs::path(path).lexically_normal();
+  const fs::path last = folder.has_filename() ? folder : folder.parent_path();
+  setDirectory(last.parent_path(), last.filename());
 }
 
 std::string ImageCache::directory() const {
   std::lock_guard lock(disk_->mutex);
-  return disk_->directory;
+  return disk_->hasFolder() ? (disk_->root / disk_->within).string() : std::string();
 }
 
 std::string ImageCache::pathForAddress(const std::string& address) const {
@@ -250,15 +295,12 @@ void ImageCache::lookOnDisk(const std::string& address, std::uint64_t generation
         std::optional<ImageData> found;
         {
           std::lock_guard lock(disk->mutex);
-          if (!disk->directory.empty()) {
-            fs::path path = fs::path(disk->directory) / name;
-            if (auto bytes = readFile(path)) {
-              if (auto type = sniffImageType(*bytes)) {
-                found = ImageData{std::make_shared<const std::string>(std::move(*bytes)), *type};
-              } else {
-                // Not written by us whole; it would only fail again.
-                std::error_code ignored;
-                fs::remove(path, ignored);
+          if (disk->hasFolder()) {
+            const store::OwnFolder folder = disk->open(false);
+            if (folder.ok()) {
+              if (auto bytes = readPicture(folder.fd.get(), name)) {
+                const ImageType type = *sniffImageType(*bytes);
+                found = ImageData{std::make_shared<const std::string>(std::move(*bytes)), type};
               }
             }
           }
@@ -284,6 +326,9 @@ void ImageCache::download(const std::string& address, std::uint64_t generation) 
         if (!self) return;
         auto type = sniffImageType(response.body);
         if (!type) return self->finish(address, generation, {std::nullopt, notAnImage()});
+        if (response.body.size() > kMaxPictureBytes) {
+          return self->finish(address, generation, {std::nullopt, tooLarge()});
+        }
         ImageData data{std::make_shared<const std::string>(response.body), *type};
         self->remember(address, data);
         self->writeToDisk(address, data);
@@ -332,38 +377,30 @@ void ImageCache::writeToDisk(const std::string& address, const ImageData& data) 
   std::uint64_t generation;
   {
     std::lock_guard lock(disk_->mutex);
-    if (disk_->directory.empty()) return;
+    if (!disk_->hasFolder()) return;
     generation = disk_->generation;
   }
   base::BackgroundQueue::global().dispatch(
       [disk = disk_, generation, name = digestOfAddress(address), bytes = data.bytes] {
         std::lock_guard lock(disk->mutex);
-        if (disk->generation != generation || disk->directory.empty()) return;
-        fs::path folder(disk->directory);
-        std::error_code error;
+        if (disk->generation != generation || !disk->hasFolder()) return;
         // The pictures (an avatar, redemption codes) are the user's own: nobody else reads them.
-        if (!store::ensurePrivateDirectory(folder)) {
-          base::logWarning("image cache: cannot make " + folder.string());
-          return;
-        }
+        const store::OwnFolder folder = disk->open(true);
+        if (!folder.ok()) return;
         // Written aside and renamed, so a reader never sees half a picture under the real name.
-        fs::path temporary = folder / (name + ".part");
-        if (!writeOwnerOnly(temporary, *bytes)) {
-          base::logWarning("image cache: cannot write " + temporary.string());
-          fs::remove(temporary, error);
-          return;
-        }
-        fs::rename(temporary, folder / name, error);
-        if (error) {
-          base::logWarning("image cache: cannot keep " + (folder / name).string() + ": " + error.message());
-          fs::remove(temporary, error);
+        const std::string temporary = name + ".part";
+        if (!writeOwnerOnly(folder.fd.get(), temporary, *bytes) ||
+            ::renameat(folder.fd.get(), temporary.c_str(), folder.fd.get(), name.c_str()) != 0) {
+          base::logWarning("image cache: cannot keep a picture in " + (disk->root / disk->within).string() +
+                           ": " + std::generic_category().message(errno));
+          ::unlinkat(folder.fd.get(), temporary.c_str(), 0);
         }
       });
 }
 
 bool ImageCache::storeImage(const std::string& address, std::string bytes) {
   auto type = sniffImageType(bytes);
-  if (!type || !isLoadable(address)) return false;
+  if (!type || !isLoadable(address) || bytes.size() > kMaxPictureBytes) return false;
   ImageData data{std::make_shared<const std::string>(std::move(bytes)), *type};
   remember(address, data);
   writeToDisk(address, data);
@@ -374,9 +411,9 @@ void ImageCache::removeImage(const std::string& address) {
   forget(address);
   std::lock_guard lock(disk_->mutex);
   ++disk_->generation;
-  if (disk_->directory.empty()) return;
-  std::error_code ignored;
-  fs::remove(fs::path(disk_->directory) / digestOfAddress(address), ignored);
+  if (!disk_->hasFolder()) return;
+  const store::OwnFolder folder = disk_->open(false);
+  if (folder.ok()) store::removeEntryAt(folder.fd.get(), digestOfAddress(address).c_str());
 }
 
 void ImageCache::clearMemory() {
@@ -388,12 +425,9 @@ void ImageCache::clearMemory() {
 void ImageCache::clearDisk() {
   std::lock_guard lock(disk_->mutex);
   ++disk_->generation;
-  if (disk_->directory.empty()) return;
-  std::error_code error;
-  for (fs::directory_iterator it(disk_->directory, error), end; !error && it != end; it.increment(error)) {
-    std::error_code ignored;
-    fs::remove_all(it->path(), ignored);
-  }
+  if (!disk_->hasFolder()) return;
+  const store::OwnFolder folder = disk_->open(false);
+  if (folder.ok()) store::removeEntriesAt(folder.fd.get());
 }
 
 }  // namespace net

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <map>
@@ -94,7 +95,15 @@ class ImageCache : public std::enable_shared_from_this<ImageCache> {
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
 
-  // The folder for files; empty (the default) keeps pictures in memory only. Created when first written.
+  // Pictures larger than this are neither kept nor read back: no picture the client shows comes near it.
+  static constexpr std::size_t kMaxPictureBytes = 32u << 20;
+
+  // The folder for files: `within` below `base`, made owner-only when first written. Every part of
+  // `within` is opened without following a link and must be the user's own folder; one that is not is
+  // neither entered nor written, and the pictures stay in memory only (said once). Empty (the default)
+  // keeps pictures in memory only.
+  void setDirectory(std::filesystem::path base, std::filesystem::path within);
+  // The same with the folder's last part as `within`.
   void setDirectory(std::string path);
   std::string directory() const;
   // The file a picture of that address is kept in; empty without a folder.
@@ -116,7 +125,8 @@ class ImageCache : public std::enable_shared_from_this<ImageCache> {
   void removeImage(const std::string& address);
 
   void clearMemory();
-  // Removes every file of the folder; writes still queued for the old files are dropped.
+  // Removes every file of the folder, never through a link; writes still queued for the old files are
+  // dropped.
   void clearDisk();
 
   // Addresses whose download or disk lookup is under way.

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct Reachability::State : std::enable_shared_from_this<State> {
   std::string host;
   uint64_t generation = 0;
   bool refreshRequested = false;
+  // The workers by the generation they serve; those in a name lookup, and those done with their loop.
+  // A worker is joined once it is done or, when the owner goes, unless it is in a lookup: its thread
+  // ends with its resolver's state freed, never in the middle of that at the process's exit.
+  std::map<uint64_t, std::thread> workers;
+  std::set<uint64_t> looking;
+  std::set<uint64_t> done;
 
   std::atomic<bool> measured{true};
   std::atomic<int> forced{-1};  // -1 none, 0 unreachable, 1 reachable
@@ -72,14 +79,52 @@ struct Reachability::State : std::enable_shared_from_this<State> {
     while (generation == mine) {
       std::string target = host;
       refreshRequested = false;
+      looking.insert(mine);
       lock.unlock();
       bool reachable = Reachability::check(target);
       lock.lock();
+      looking.erase(mine);
       if (generation != mine) break;
       if (measured.exchange(reachable) != reachable) announceLater();
       wake.wait_for(lock, std::chrono::duration<double>(kRefreshInterval),
                     [&] { return generation != mine || refreshRequested; });
     }
+    done.insert(mine);
+  }
+
+  // Joins the workers that are done. Under `mutex`, given as `lock`, which is let go for the joins.
+  void joinDone(std::unique_lock<std::mutex>& lock) {
+    std::vector<std::thread> finished;
+    for (uint64_t id : done) {
+      auto it = workers.find(id);
+      if (it == workers.end()) continue;
+      finished.push_back(std::move(it->second));
+      workers.erase(it);
+    }
+    done.clear();
+    lock.unlock();
+    for (auto& thread : finished) thread.join();
+    lock.lock();
+  }
+
+  // When the owner goes: a worker in a lookup is left to drop its answer, every other is joined (it is
+  // leaving its loop already, so this never waits for the network).
+  void endWorkers() {
+    stopWorker();
+    std::vector<std::thread> leaving;
+    {
+      std::lock_guard lock(mutex);
+      for (auto& [id, thread] : workers) {
+        if (looking.count(id) != 0) {
+          thread.detach();
+        } else {
+          leaving.push_back(std::move(thread));
+        }
+      }
+      workers.clear();
+      done.clear();
+    }
+    for (auto& thread : leaving) thread.join();
   }
 
   void stopWorker() {
@@ -102,18 +147,16 @@ Reachability::Reachability() : state_(std::make_shared<State>()) {
 }
 
 Reachability::~Reachability() {
-  state_->stopWorker();
+  state_->endWorkers();
 }
 
 void Reachability::start(std::string host) {
-  uint64_t mine;
-  {
-    std::lock_guard lock(state_->mutex);
-    state_->host = std::move(host);
-    mine = ++state_->generation;
-  }
+  std::unique_lock lock(state_->mutex);
+  state_->host = std::move(host);
+  const uint64_t mine = ++state_->generation;
   state_->wake.notify_all();
-  std::thread([state = state_, mine] { state->run(mine); }).detach();
+  state_->joinDone(lock);
+  state_->workers.emplace(mine, std::thread([state = state_, mine] { state->run(mine); }));
 }
 
 void Reachability::stop() {

@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "platform/base/Log.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/StoreFiles.h"
 
 namespace store {
 
@@ -16,24 +16,6 @@ namespace {
 std::filesystem::path& dataDirectory() {
   static std::filesystem::path dir;
   return dir;
-}
-
-bool isRealFolder(const std::filesystem::path& folder) {
-  std::error_code ec;
-  return !folder.empty() && std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec));
-}
-
-// Every entry under the folder in walk order (a folder before what it holds); unreadable parts are
-// skipped and links are not followed.
-std::vector<std::filesystem::path> walk(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> entries;
-  std::error_code ec;
-  std::filesystem::recursive_directory_iterator it(
-      folder, std::filesystem::directory_options::skip_permission_denied, ec);
-  for (const std::filesystem::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-    entries.push_back(it->path());
-  }
-  return entries;
 }
 
 }  // namespace
@@ -79,21 +61,13 @@ std::int64_t CachesFolder::fileSizeAtPath(const std::filesystem::path& path) {
 }
 
 std::int64_t CachesFolder::folderSizeAtPath(const std::filesystem::path& folder) {
-  if (!isRealFolder(folder)) return 0;
-  std::int64_t total = 0;
-  for (const auto& entry : walk(folder)) total += fileSizeAtPath(entry);
-  return total;
+  const OwnFolder open = openOwnFolder(folder);
+  return open.ok() ? sizeOfEntriesAt(open.fd.get()) : 0;
 }
 
 void CachesFolder::clearFolder(const std::filesystem::path& folder) {
-  if (!isRealFolder(folder)) return;
-  auto entries = walk(folder);
-  // What a folder holds goes before the folder.
-  std::reverse(entries.begin(), entries.end());
-  for (const auto& entry : entries) {
-    std::error_code ignored;
-    std::filesystem::remove(entry, ignored);
-  }
+  const OwnFolder open = openOwnFolder(folder);
+  if (open.ok()) removeEntriesAt(open.fd.get());
 }
 
 }  // namespace store

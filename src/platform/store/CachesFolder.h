@@ -14,6 +14,8 @@ class CachesFolder {
   static constexpr const char* kFolderName = "Caches";
   // The web engine's own folder, in the data folder (cookies, storage) and in the caches folder.
   static constexpr const char* kWebEngineFolderName = "WebKit";
+  // The image cache's folder in the caches folder.
+  static constexpr const char* kImagesFolderName = "images";
 
   // The program sets the data folder (its real path) at start; until then there is no caches folder.
   // Setting it also narrows what others could read of the client's own entries there
@@ -28,10 +30,11 @@ class CachesFolder {
   // own, not what it points to); 0 when nothing is there.
   static std::int64_t fileSizeAtPath(const std::filesystem::path& path);
   // The sizes of every entry of a recursive walk of the folder, files and folders alike, summed; 0 when
-  // the folder does not exist or is not a folder. Links are not followed.
+  // the folder does not exist, is not a folder of the user's or is a link. Links are not followed.
   static std::int64_t folderSizeAtPath(const std::filesystem::path& folder);
   // Removes every entry of the folder, deepest first, each failure ignored so the rest still goes; the
-  // folder itself stays. Nothing happens when it is not a folder (a link to one included).
+  // folder itself stays. Every removal is made relative to an open folder and never through a link.
+  // Nothing happens when it is not a folder of the user's (a link to one included).
   static void clearFolder(const std::filesystem::path& folder);
 };
 

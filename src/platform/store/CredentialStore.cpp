@@ -194,6 +194,15 @@ struct CredentialStore::Impl {
   std::filesystem::path file() const { return dir / kFileName; }
   std::filesystem::path keyFile() const { return dir / kKeyFileName; }
 
+  std::string entryOfAnotherUser() const {
+    for (const auto& entry : {file(), keyFile()}) {
+      if (auto owner = otherUsersOwner(entry)) {
+        return entry.string() + " belongs to another user (uid " + std::to_string(*owner) + ")";
+      }
+    }
+    return {};
+  }
+
   bool persist(const Items& next) {
     if (dir.empty()) return true;
     auto bytes = serialize(next);
@@ -314,6 +323,10 @@ std::shared_ptr<CredentialStore> CredentialStore::open(const std::filesystem::pa
     impl->writable = false;
     base::logWarning("credentials: the folder " + dataDir.string() +
                      " could not be made; nothing can be stored");
+  } else if (const std::string foreign = impl->entryOfAnotherUser(); !foreign.empty()) {
+    // Items sealed under a key another user made, or written into their file, would be theirs to read.
+    impl->writable = false;
+    base::logWarning("credentials: " + foreign + "; it is left as it is and nothing can be stored");
   } else {
     impl->loadItems();
     impl->loadOrMakeKey();

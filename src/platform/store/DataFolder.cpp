@@ -10,7 +10,9 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "platform/base/Text.h"
 #include "platform/store/CachesFolder.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
@@ -49,7 +51,7 @@ void narrowFile(int folderFd, const char* name, Walk& walk) {
 }
 
 // The folder `name` of the open folder, narrowed, when it is the user's and no link; invalid otherwise.
-Fd openOwnFolder(int folderFd, const char* name, Walk& walk) {
+Fd openAndNarrowFolder(int folderFd, const char* name, Walk& walk) {
   Fd fd(::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
   if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_uid != walk.user) return Fd(-1);
@@ -57,37 +59,15 @@ Fd openOwnFolder(int folderFd, const char* name, Walk& walk) {
   return fd;
 }
 
-// Calls `each(name)` for the entries of the open folder but "." and "..", until it gives false;
-// false when the listing stopped early.
-template <typename Each>
-bool forEachName(int folderFd, Each each) {
-  // A descriptor of its own, so the listing's position is not shared with the caller's.
-  Fd listing(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!listing.valid()) return true;
-  DIR* dir = ::fdopendir(listing.get());
-  if (dir == nullptr) return true;
-  listing.release();
-  bool complete = true;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    if (!each(entry->d_name)) {
-      complete = false;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return complete;
-}
-
 void walkCaches(int folderFd, int depth, Walk& walk) {
-  forEachName(folderFd, [&](const char* name) {
+  forEachEntry(folderFd, [&](const char* name) {
     if (++walk.entries > kMaxCachesEntries) return false;
     struct stat st {};
     if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
     if (S_ISREG(st.st_mode)) {
       narrowFile(folderFd, name, walk);
     } else if (S_ISDIR(st.st_mode)) {
-      Fd folder = openOwnFolder(folderFd, name, walk);
+      Fd folder = openAndNarrowFolder(folderFd, name, walk);
       // The engine's folder, owner-only, keeps what the engine made inside out of others' reach.
       const bool isEngineFolder = depth == 0 && std::strcmp(name, CachesFolder::kWebEngineFolderName) == 0;
       if (folder.valid() && !isEngineFolder && depth + 1 < kMaxCachesDepth) {
@@ -111,15 +91,6 @@ bool isStoreFileName(std::string_view name) {
   return false;
 }
 
-// A name of somebody else's entry, fit for one line of the log.
-std::string printable(std::string_view name) {
-  std::string text(name);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return text;
-}
-
 }  // namespace
 
 DataFolder::Made DataFolder::make(const std::filesystem::path& dataDir) {
@@ -131,7 +102,36 @@ DataFolder::Made DataFolder::make(const std::filesystem::path& dataDir) {
   std::error_code ec;
   auto real = std::filesystem::canonical(dataDir, ec);
   if (ec) return {{}, ec.message()};
+  if (::access(real.c_str(), R_OK | W_OK | X_OK) != 0) {
+    const int error = errno;
+    if (error == EACCES) return {{}, "it cannot be entered or written (permission denied)"};
+    return {{}, std::generic_category().message(error)};
+  }
   return {std::move(real), {}};
+}
+
+std::string DataFolder::entryOfAnotherUser(const std::filesystem::path& dataDir) {
+  const std::filesystem::path caches = dataDir / CachesFolder::kFolderName;
+  std::vector<std::filesystem::path> entries;
+  for (const char* file :
+       {SettingsStore::kFileName, CredentialStore::kFileName, CredentialStore::kKeyFileName}) {
+    entries.push_back(dataDir / file);
+  }
+  for (const char* suffix : SettingsStore::kCompanionSuffixes) {
+    entries.push_back(dataDir / (std::string(SettingsStore::kFileName) + suffix));
+  }
+  for (const auto& folder :
+       {caches, caches / CachesFolder::kImagesFolderName, caches / CachesFolder::kWebEngineFolderName,
+        dataDir / CachesFolder::kWebEngineFolderName}) {
+    entries.push_back(folder);
+  }
+  for (const auto& entry : entries) {
+    if (auto owner = otherUsersOwner(entry)) {
+      return base::printable(entry.string()) + " belongs to another user (uid " + std::to_string(*owner) +
+             ")";
+    }
+  }
+  return {};
 }
 
 bool DataFolder::isKnownEntry(std::string_view name) {
@@ -147,15 +147,15 @@ DataFolder::Repair DataFolder::secure(const std::filesystem::path& dataDir) {
   Walk walk;
   repair.isOwnedByUser = st.st_uid == walk.user;
   std::size_t listed = 0;
-  const bool complete = forEachName(folder.get(), [&](const char* name) {
+  const bool complete = forEachEntry(folder.get(), [&](const char* name) {
     if (++listed > kMaxDataFolderEntries) return false;
     if (!isKnownEntry(name)) {
-      if (repair.foreignEntry.empty()) repair.foreignEntry = printable(name);
+      if (repair.foreignEntry.empty()) repair.foreignEntry = base::printable(name);
     } else if (std::strcmp(name, CachesFolder::kFolderName) == 0) {
-      Fd caches = openOwnFolder(folder.get(), name, walk);
+      Fd caches = openAndNarrowFolder(folder.get(), name, walk);
       if (caches.valid()) walkCaches(caches.get(), 0, walk);
     } else if (std::strcmp(name, CachesFolder::kWebEngineFolderName) == 0) {
-      openOwnFolder(folder.get(), name, walk);
+      openAndNarrowFolder(folder.get(), name, walk);
     } else if (std::strcmp(name, kPhotoAlbumFolderName) != 0) {
       narrowFile(folder.get(), name, walk);
     }

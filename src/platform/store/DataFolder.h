@@ -22,7 +22,8 @@ class DataFolder {
     std::string error;           // why there is none; empty when there is
     bool ok() const { return error.empty(); }
   };
-  // Makes the folder, and any missing parents, owner-only when it is missing, and gives its real path.
+  // Makes the folder, and any missing parents, owner-only when it is missing, and gives its real path; an
+  // error when it is no folder or the user cannot enter or write it.
   // Everyone who uses the data folder takes that path, so a folder given as a link is resolved once and
   // the stores, the caches and the repair all act on the same folder.
   static Made make(const std::filesystem::path& dataDir);
@@ -46,6 +47,12 @@ class DataFolder {
   // and sticky bits stay. The walk of the caches folder is bounded in depth and in entries. The cached
   // pictures hold the user's avatar and redemption codes, which nobody else on the machine may read.
   static Repair secure(const std::filesystem::path& dataDir);
+
+  // The first of the client's own entries of the data folder that another user made: a store, its
+  // companions or key, the caches folder, the pictures' or the engine's folder in it, the engine's folder.
+  // "PATH belongs to another user (uid N)"; empty when there is none. Such an entry is never read,
+  // written or narrowed, and the credentials are never sealed under a key the user did not make.
+  static std::string entryOfAnotherUser(const std::filesystem::path& dataDir);
 
   // Whether `name`, an entry of the data folder, is one the client makes there itself or the photo album.
   static bool isKnownEntry(std::string_view name);

@@ -7,10 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cassert>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
@@ -254,6 +257,12 @@ std::optional<std::filesystem::path> moveAsideWithCompanions(const std::filesyst
   return moved;
 }
 
+std::vector<std::filesystem::path> storeAndCompanions(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> all{file};
+  for (const char* suffix : SettingsStore::kCompanionSuffixes) all.emplace_back(file.string() + suffix);
+  return all;
+}
+
 std::mutex& standardMutex() {
   static std::mutex m;
   return m;
@@ -452,6 +461,16 @@ std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
   if (!ensurePrivateDirectory(dataDir)) {
     return inMemory("the folder " + dataDir.string() + " could not be made");
   }
+  if (struct stat st; ::lstat(file.c_str(), &st) != 0 && errno == EACCES) {
+    return inMemory("the folder " + dataDir.string() + " cannot be entered (permission denied)");
+  }
+  // Another user's store would hand them the account; it is neither read, written nor narrowed.
+  for (const auto& entry : storeAndCompanions(file)) {
+    if (auto owner = otherUsersOwner(entry)) {
+      return inMemory("the store " + entry.string() + " belongs to another user (uid " +
+                      std::to_string(*owner) + "); it is left as it is");
+    }
+  }
   // SQLite would wait for good on a named pipe and follows no link: anything but a regular file in
   // the store's place is a damaged file.
   if (kindOf(file) == FileKind::kOther) {
@@ -471,6 +490,19 @@ std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     if (!moved) return inMemory("the store " + file.string() + " is empty and could not be moved aside");
     base::logWarning("settings: the store " + file.string() + " was empty; moved it to " + moved->string() +
                      " and started a fresh store");
+  }
+  // SQLite opens a journal it finds as it is: a pipe there would hold the start for good, a link would
+  // take its writes elsewhere.
+  for (const char* suffix : SettingsStore::kCompanionSuffixes) {
+    const std::filesystem::path companion = file.string() + suffix;
+    if (kindOf(companion) != FileKind::kOther) continue;
+    auto moved = moveAside(companion);
+    if (!moved) {
+      return inMemory("the store's companion " + companion.string() +
+                      " is not a regular file and could not be moved aside");
+    }
+    base::logWarning("settings: the store's companion " + companion.string() +
+                     " was not a regular file; moved it to " + moved->string());
   }
   precreatePrivately(file);
   auto first = connect(file.string());

@@ -1,5 +1,6 @@
 #include "platform/store/StoreFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +8,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 namespace store {
 namespace {
@@ -53,7 +56,165 @@ bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::p
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// The client's caches are a few folders deep and hold thousands of files at most; past these bounds the
+// rest is left as it is rather than walked for good.
+constexpr int kMaxWalkDepth = 16;
+constexpr std::size_t kMaxWalkEntries = 100'000;
+
+// The folder `name` of the open folder, opened without following a link, when it is the user's.
+Fd openOwnSubfolder(int folderFd, const char* name) {
+  Fd fd(::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || st.st_uid != ::geteuid()) return Fd(-1);
+  return fd;
+}
+
+void removeEntryWithin(int folderFd, const char* name, int depth, std::size_t& entries) {
+  struct stat st {};
+  if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!S_ISDIR(st.st_mode)) {
+    ::unlinkat(folderFd, name, 0);
+    return;
+  }
+  if (depth >= kMaxWalkDepth) return;
+  Fd folder = openOwnSubfolder(folderFd, name);
+  if (!folder.valid()) return;
+  forEachEntry(folder.get(), [&](const char* inner) {
+    if (++entries > kMaxWalkEntries) return false;
+    removeEntryWithin(folder.get(), inner, depth + 1, entries);
+    return true;
+  });
+  ::unlinkat(folderFd, name, AT_REMOVEDIR);
+}
+
+std::int64_t sizeWithin(int folderFd, int depth, std::size_t& entries) {
+  std::int64_t total = 0;
+  forEachEntry(folderFd, [&](const char* name) {
+    if (++entries > kMaxWalkEntries) return false;
+    struct stat st {};
+    if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    total += static_cast<std::int64_t>(st.st_size);
+    if (S_ISDIR(st.st_mode) && depth + 1 < kMaxWalkDepth) {
+      Fd folder(::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (folder.valid()) total += sizeWithin(folder.get(), depth + 1, entries);
+    }
+    return true;
+  });
+  return total;
+}
+
+// Opens the folder `name` of the open folder (making it owner-only when missing and asked to) and
+// checks it is a folder of the user's and no link.
 }  // namespace
+
+OwnFolder openOwnFolderAt(int parentFd, const std::string& name, const std::filesystem::path& shown,
+                          bool create) {
+  if (create && ::mkdirat(parentFd, name.c_str(), 0700) != 0 && errno != EEXIST) {
+    return {Fd(-1), shown.string() + " cannot be made: " + std::generic_category().message(errno)};
+  }
+  struct stat st {};
+  if (::fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    const int error = errno;
+    return {Fd(-1), shown.string() + " cannot be reached: " + std::generic_category().message(error),
+            error == ENOENT};
+  }
+  if (S_ISLNK(st.st_mode)) return {Fd(-1), shown.string() + " is a link"};
+  if (!S_ISDIR(st.st_mode)) return {Fd(-1), shown.string() + " is not a folder"};
+  Fd fd(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  // Checked again as opened: the name may have been swapped since the look at it.
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+    return {Fd(-1), shown.string() + " cannot be opened: " + std::generic_category().message(errno)};
+  }
+  if (st.st_uid != ::geteuid()) {
+    return {Fd(-1), shown.string() + " belongs to another user (uid " + std::to_string(st.st_uid) + ")"};
+  }
+  return {std::move(fd), {}};
+}
+
+std::optional<uid_t> otherUsersOwner(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || st.st_uid == ::geteuid()) return std::nullopt;
+  return st.st_uid;
+}
+
+OwnFolder openOwnFolder(const std::filesystem::path& base, const std::filesystem::path& within, bool create) {
+  if (create && !ensurePrivateDirectory(base)) {
+    return {Fd(-1), base.string() + " cannot be made: " + std::generic_category().message(errno)};
+  }
+  OwnFolder current{Fd(::open(base.empty() ? "." : base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), {}};
+  if (!current.ok()) {
+    const int error = errno;
+    return {Fd(-1), base.string() + " cannot be opened: " + std::generic_category().message(error),
+            error == ENOENT};
+  }
+  std::filesystem::path shown = base;
+  for (const auto& part : within.relative_path()) {
+    const std::string name = part.string();
+    if (name.empty() || name == ".") continue;
+    shown /= part;
+    if (name == "..") return {Fd(-1), shown.string() + " leaves the folder"};
+    current = openOwnFolderAt(current.fd.get(), name, shown, create);
+    if (!current.ok()) return current;
+  }
+  return current;
+}
+
+OwnFolder openOwnFolder(const std::filesystem::path& path) {
+  const auto clean = path.lexically_normal();
+  const auto name = clean.has_filename() ? clean.filename() : clean.parent_path().filename();
+  const auto parent = clean.has_filename() ? clean.parent_path() : clean.parent_path().parent_path();
+  if (name.empty() || name == "..") return {Fd(-1), path.string() + " names no folder"};
+  return openOwnFolder(parent, name, false);
+}
+
+bool forEachEntry(int folderFd, const std::function<bool(const char* name)>& each) {
+  // A descriptor of its own, so the listing's position is not shared with the caller's.
+  Fd listing(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing.valid()) return true;
+  DIR* dir = ::fdopendir(listing.get());
+  if (dir == nullptr) return true;
+  listing.release();
+  bool complete = true;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    if (!each(entry->d_name)) {
+      complete = false;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return complete;
+}
+
+void removeEntryAt(int folderFd, const char* name) {
+  std::size_t entries = 0;
+  removeEntryWithin(folderFd, name, 0, entries);
+}
+
+void removeEntriesAt(int folderFd, const char* emptiedOnly) {
+  std::size_t entries = 0;
+  // Names are gathered first: removing while a listing runs may make it skip entries.
+  std::vector<std::string> names;
+  forEachEntry(folderFd, [&](const char* name) {
+    names.emplace_back(name);
+    return names.size() < kMaxWalkEntries;
+  });
+  for (const auto& name : names) {
+    if (emptiedOnly != nullptr && name == emptiedOnly) {
+      Fd kept = openOwnSubfolder(folderFd, name.c_str());
+      if (kept.valid()) {
+        removeEntriesAt(kept.get());
+        continue;
+      }
+    }
+    removeEntryWithin(folderFd, name.c_str(), 0, entries);
+  }
+}
+
+std::int64_t sizeOfEntriesAt(int folderFd) {
+  std::size_t entries = 0;
+  return sizeWithin(folderFd, 0, entries);
+}
 
 bool ensurePrivateDirectory(const std::filesystem::path& dir) {
   std::error_code ec;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +26,13 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   Fd(Fd&& other) noexcept : fd_(other.release()) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = other.release();
+    }
+    return *this;
+  }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
@@ -74,5 +84,42 @@ FileKind kindOf(const std::filesystem::path& file);
 // Narrows a file's mode to owner read and write when group or others have any access; true when it
 // was narrowed.
 bool restrictToOwner(const std::filesystem::path& file);
+
+// The owner of what is at `path` (links not followed) when it is not the running user; nullopt when it is
+// the user's or nothing is there. A store another user made is never read, written or narrowed.
+std::optional<uid_t> otherUsersOwner(const std::filesystem::path& path);
+
+// A folder of the user's opened beneath a trusted one: every part of `within` is opened without following
+// a link and must be a folder of the running user. `problem` says why there is none ("… is a link",
+// "… belongs to another user", "… is not a folder", or the system's word), naming the part.
+struct OwnFolder {
+  Fd fd{-1};
+  std::string problem;
+  bool missing = false;  // a part is not there (and was not to be made)
+  bool ok() const { return fd.valid(); }
+};
+// With `create`, missing parts are made owner-only.
+OwnFolder openOwnFolder(const std::filesystem::path& base, const std::filesystem::path& within, bool create);
+// The folder `name` of the open folder opened as above; `shown` is its path for the problem's words.
+OwnFolder openOwnFolderAt(int folderFd, const std::string& name, const std::filesystem::path& shown,
+                          bool create);
+// The folder `path` itself opened as above: its last part must be the user's folder and no link; the
+// folders above it are taken as they are.
+OwnFolder openOwnFolder(const std::filesystem::path& path);
+
+// Calls `each(name)` for the entries of the open folder but "." and "..", until it gives false; false
+// when the listing stopped early.
+bool forEachEntry(int folderFd, const std::function<bool(const char* name)>& each);
+
+// Removes the entry `name` of the open folder and, when it is a folder of the user's, what it holds,
+// deepest first, each failure passed over so the rest still goes. A link is removed itself, never what it
+// points to; a folder of another user is left. The walk is bounded in depth and in entries.
+void removeEntryAt(int folderFd, const char* name);
+// Removes every entry of the open folder as `removeEntryAt` does; the folder itself stays, and so does
+// the folder named `emptiedOnly` (when given, and a folder of the user's), which is only emptied.
+void removeEntriesAt(int folderFd, const char* emptiedOnly = nullptr);
+// The sizes of every entry below the open folder (files and folders alike, a link's own), summed; links
+// are not followed, and the walk is bounded as the removal's.
+std::int64_t sizeOfEntriesAt(int folderFd);
 
 }  // namespace store

@@ -149,5 +149,26 @@ TEST(Text, NsSubstringFromRunsToTheEnd) {
   EXPECT_EQ(nsSubstring("😀x", 1), "x");
 }
 
+TEST(Text, PrintableTurnsEveryControlCharacterIntoAQuestionMarkAndKeepsTheRest) {
+  struct Case {
+    std::string text;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"servce_hotline", "servce_hotline"},
+      {"青岚 key", "青岚 key"},
+      {"\x1b[2J\x1b]0;title\x07", "?[2J?]0;title?"},
+      {std::string("a\0b", 3), "a?b"},
+      {"line\nbreak\r\t", "line?break??"},
+      {"del\x7f", "del?"},
+      {"c1 \xc2\x9b"
+       "31m \xc2\x80",
+       "c1 ?31m ?"},
+      {"\xc2\xa0nbsp \xc3\xa9", "\xc2\xa0nbsp \xc3\xa9"},  // U+00A0 and é are no controls
+      {"cut \xc2", "cut \xc2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(printable(c.text), c.want) << testing::PrintToString(c.text);
+}
+
 }  // namespace
 }  // namespace base

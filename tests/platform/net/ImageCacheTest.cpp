@@ -1,12 +1,15 @@
 #include "platform/net/ImageCache.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -327,6 +330,90 @@ TEST_F(ImageCacheTest, DamagedFileIsFetchedAgainAndReplaced) {
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.source, ImageSource::network);
   EXPECT_EQ(readFile(file), kPngBytes);
+}
+
+long maxResidentKilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A pipe used to freeze the lookup (and with it the main loop), a link to /dev/zero to grow the process
+// without end: what is no picture of the user's own is removed and the picture loaded again.
+TEST_F(ImageCacheTest, DebrisInThePlaceOfACachedPictureIsRemovedAndThePictureLoadedAgain) {
+  const fs::path elsewhere = directory_.string() + "-elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "picture.png", std::ios::binary) << kPngBytes;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> put;
+  } cases[] = {
+      {"a named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+      {"a link to a picture elsewhere",
+       [&](const fs::path& f) { fs::create_symlink(elsewhere / "picture.png", f); }},
+      {"a file larger than any picture",
+       [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << kPngBytes;
+         fs::resize_file(f, ImageCache::kMaxPictureBytes + 1);
+       }},
+      {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+      {"an empty file", [](const fs::path& f) { std::ofstream(f, std::ios::binary).flush(); }},
+  };
+  fs::create_directories(directory_);
+  const long before = maxResidentKilobytes();
+  int downloads = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache_->clearMemory();
+    const fs::path file = cache_->pathForAddress(address("/a.png"));
+    std::error_code ignored;
+    fs::remove_all(file, ignored);
+    c.put(file);
+
+    auto result = loadNow(*cache_, address("/a.png"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.source, ImageSource::network);
+    EXPECT_EQ(hits("/a.png"), ++downloads);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(readFile(file), kPngBytes);
+    cache_->clearMemory();
+    EXPECT_EQ(loadNow(*cache_, address("/a.png")).source, ImageSource::disk);
+  }
+  EXPECT_EQ(readFile(elsewhere / "picture.png"), kPngBytes) << "a link is removed, never what it leads to";
+  EXPECT_LT(maxResidentKilobytes() - before, 16 * 1024) << "nothing was read without bound";
+  fs::remove_all(elsewhere);
+}
+
+TEST_F(ImageCacheTest, AFolderThatIsALinkOrAnotherUsersIsNeitherEnteredNorWritten) {
+  const fs::path users = directory_.string() + "-users";
+  fs::create_directories(users);
+  fs::create_directories(directory_);
+  // A picture of the right name there would be served from it, were the link followed.
+  std::ofstream(users / ImageCache::digestOfAddress(address("/a.png")), std::ios::binary) << kJpegBytes;
+  fs::create_directory_symlink(users, directory_ / "images");
+  cache_->setDirectory((directory_ / "images").string());
+
+  auto first = loadNow(*cache_, address("/a.png"));
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.source, ImageSource::network);
+  EXPECT_TRUE(cache_->storeImage(address("/b.jpg"), kJpegBytes));
+  cache_->removeImage(address("/a.png"));
+  cache_->clearDisk();
+  ASSERT_TRUE(RunLoop::main().runUntilIdle(kWait));
+  EXPECT_EQ(readFile(users / ImageCache::digestOfAddress(address("/a.png"))), kJpegBytes);
+  EXPECT_EQ(std::distance(fs::directory_iterator(users), fs::directory_iterator()), 1);
+
+  // Another user's folder (only the superuser can make one) is no better.
+  fs::remove(directory_ / "images");
+  fs::create_directories(directory_ / "theirs");
+  if (::lchown((directory_ / "theirs").c_str(), 65534, 65534) != 0) return;
+  cache_->setDirectory((directory_ / "theirs").string());
+  cache_->clearMemory();
+  EXPECT_EQ(loadNow(*cache_, address("/a.png")).source, ImageSource::network);
+  ASSERT_TRUE(RunLoop::main().runUntilIdle(kWait));
+  EXPECT_TRUE(fs::is_empty(directory_ / "theirs"));
+  fs::remove_all(users);
 }
 
 TEST_F(ImageCacheTest, WithoutAFolderNothingIsWritten) {

@@ -311,6 +311,33 @@ TEST_F(CredentialStoreTest, KeyFileThatIsNoRegularFileIsSetAsideWithoutBlocking)
   }
 }
 
+// A key another user made is one they know: nothing is sealed under it, nor written into their file.
+TEST_F(CredentialStoreTest, AKeyOrStoreOfAnotherUserIsNeverUsedAndLeftAsItIs) {
+  for (const char* planted : {CredentialStore::kKeyFileName, CredentialStore::kFileName}) {
+    SCOPED_TRACE(planted);
+    TempDir dir;
+    const auto path = dir.path() / planted;
+    writeBytes(path, std::string(32, 'k'));
+    std::filesystem::permissions(path, static_cast<std::filesystem::perms>(0666));
+    if (!storetest::giveToAnotherUser(path))
+      GTEST_SKIP() << "another user's file needs the superuser to make";
+    const auto before = storetest::stateOf(path);
+    log_.clear();
+
+    auto store = CredentialStore::open(dir.path());
+    EXPECT_FALSE(store->set("Password", "qinglan123"));
+    EXPECT_FALSE(store->get("Password"));
+
+    EXPECT_TRUE(storetest::stateOf(path) == before);
+    for (auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_EQ(entry.path(), path) << "nothing else is made beside it";
+    }
+    ASSERT_EQ(log_.warnings().size(), 2u);
+    EXPECT_NE(log_.warnings()[0].find(path.string() + " belongs to another user"), std::string::npos)
+        << log_.warnings()[0];
+  }
+}
+
 TEST_F(CredentialStoreTest, UnreadableStoreFileIsMovedAsideAndAFreshOneStarts) {
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,7 +21,7 @@ using store::DataFolder;
 using storetest::entryModeOf;
 using storetest::ModeCase;
 
-constexpr uid_t kOtherUser = 65534;
+using storetest::kOtherUser;
 
 void writeFile(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());
@@ -228,6 +229,76 @@ TEST_F(DataFolderTest, TheClientsNamesAreItsStoresTheirCopiesTheCachesTheEngineA
       {".X11-unix", false},
   };
   for (const auto& c : cases) EXPECT_EQ(DataFolder::isKnownEntry(c.name), c.known) << c.name;
+}
+
+TEST_F(DataFolderTest, TheClientsEntriesAnotherUserMadeAreNamed) {
+  struct Case {
+    const char* entry;
+    bool folder;
+  };
+  const Case cases[] = {
+      {"settings.sqlite", false},
+      {"settings.sqlite-journal", false},
+      {"settings.sqlite-wal", false},
+      {"credentials.db", false},
+      {"credentials.key", false},
+      {"Caches", true},
+      {"Caches/images", true},
+      {"Caches/WebKit", true},
+      {"WebKit", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    storetest::TempDir temp;
+    const fs::path data = temp.path() / "data";
+    fs::create_directories(data / "Caches");
+    EXPECT_EQ(DataFolder::entryOfAnotherUser(data), "");
+    const fs::path entry = data / c.entry;
+    if (c.folder) {
+      fs::create_directories(entry);
+    } else {
+      writeFile(entry, "theirs");
+    }
+    if (!storetest::giveToAnotherUser(entry))
+      GTEST_SKIP() << "entries of another user need the superuser to make them";
+    EXPECT_EQ(DataFolder::entryOfAnotherUser(data),
+              entry.string() + " belongs to another user (uid " + std::to_string(kOtherUser) + ")");
+  }
+  // What the client does not name is no concern of it.
+  fs::create_directories(data_ / "Photos");
+  writeFile(data_ / "notes.txt", "theirs");
+  if (storetest::giveToAnotherUser(data_ / "Photos") && storetest::giveToAnotherUser(data_ / "notes.txt")) {
+    EXPECT_EQ(DataFolder::entryOfAnotherUser(data_), "");
+  }
+}
+
+// The superuser enters every folder; the test then plays another user in a child process.
+TEST_F(DataFolderTest, AFolderTheUserCannotEnterIsSaidSo) {
+  fs::create_directories(data_);
+  fs::permissions(temp_.path(), static_cast<fs::perms>(0755));
+  fs::permissions(data_, fs::perms::none);
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(channel[0]);
+    if (::geteuid() == 0 && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)) ::_exit(3);
+    const auto made = DataFolder::make(data_);
+    const std::string said = made.ok() ? "made" : made.error;
+    const bool written = ::write(channel[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    ::_exit(written ? 0 : 4);
+  }
+  ::close(channel[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<size_t>(n));
+  ::close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(said, "it cannot be entered or written (permission denied)");
 }
 
 }  // namespace

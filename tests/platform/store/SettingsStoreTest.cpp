@@ -496,6 +496,69 @@ TEST_F(SettingsStoreTest, JournalBesideAFileSQLiteCannotOpenMovesWithIt) {
   EXPECT_EQ(open()->integer("n"), 1);
 }
 
+// SQLite opens a journal it finds without care: a pipe there held the start for good.
+TEST_F(SettingsStoreTest, ACompanionThatIsNoRegularFileIsMovedAsideWithoutBlockingBeforeTheStoreOpens) {
+  struct Case {
+    const char* suffix;
+    bool pipe;  // else a link to a file of the user's elsewhere
+  } cases[] = {{"-journal", true}, {"-journal", false}, {"-wal", true}, {"-shm", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.suffix) + (c.pipe ? " pipe" : " link"));
+    TempDir dir;
+    ASSERT_TRUE(SettingsStore::open(dir.path())->setString("UserID", "1021"));
+    const auto companion = dir.path() / (std::string(SettingsStore::kFileName) + c.suffix);
+    const auto elsewhere = dir.path() / "elsewhere.txt";
+    writeBytes(elsewhere, "the user's own");
+    if (c.pipe) {
+      ASSERT_EQ(::mkfifo(companion.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink(elsewhere, companion);
+    }
+    log_.clear();
+
+    auto store = SettingsStore::open(dir.path());
+
+    EXPECT_EQ(store->string("UserID"), "1021");
+    ASSERT_TRUE(store->setString("UserID", "7"));
+    EXPECT_EQ(SettingsStore::open(dir.path())->string("UserID"), "7");
+    const auto moved = entriesStartingWith(dir.path(), companion.filename().string() + ".corrupt-");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(c.pipe, std::filesystem::is_fifo(std::filesystem::symlink_status(moved[0])));
+    EXPECT_EQ(readBytes(elsewhere), "the user's own");
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    EXPECT_NE(log_.warnings()[0].find(moved[0].string()), std::string::npos) << log_.warnings()[0];
+  }
+}
+
+TEST_F(SettingsStoreTest, AStoreOrCompanionOfAnotherUserIsNeitherReadNorWrittenNorNarrowed) {
+  for (const char* suffix : {"", "-journal"}) {
+    SCOPED_TRACE(std::string("settings.sqlite") + suffix);
+    TempDir dir;
+    ASSERT_TRUE(SettingsStore::open(dir.path())->setString("UserID", "their account"));
+    const auto planted = dir.path() / (std::string(SettingsStore::kFileName) + suffix);
+    if (*suffix != '\0') writeBytes(planted, "");
+    std::filesystem::permissions(planted, static_cast<std::filesystem::perms>(0666));
+    if (!storetest::giveToAnotherUser(planted))
+      GTEST_SKIP() << "another user's file needs the superuser to make";
+    const auto file = dir.path() / SettingsStore::kFileName;
+    const auto before = storetest::stateOf(file);
+    const auto plantedBefore = storetest::stateOf(planted);
+    log_.clear();
+
+    auto store = SettingsStore::open(dir.path());
+    EXPECT_FALSE(store->string("UserID")) << "nothing of theirs is read";
+    EXPECT_TRUE(store->setString("UserID", "1021"));
+    EXPECT_TRUE(store->path().empty()) << "the user's values stay in memory";
+
+    EXPECT_TRUE(storetest::stateOf(file) == before);
+    EXPECT_TRUE(storetest::stateOf(planted) == plantedBefore);
+    EXPECT_EQ(modeOf(planted), 0666u);
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    EXPECT_NE(log_.warnings()[0].find(planted.string() + " belongs to another user"), std::string::npos)
+        << log_.warnings()[0];
+  }
+}
+
 TEST_F(SettingsStoreTest, FolderThatCannotBeMadeGivesAWorkingStoreInMemoryAndAWarning) {
   writeBytes(dir_.path() / "blocker", "a file where the folder should be");
   auto store = SettingsStore::open(dir_.path() / "blocker" / "data");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,36 @@ inline void loosen(const std::vector<ModeCase>& cases) {
 
 inline void expectRepaired(const std::vector<ModeCase>& cases) {
   for (const auto& c : cases) EXPECT_EQ(entryModeOf(c.path), c.want) << c.path << std::oct << " (octal)";
+}
+
+// The user the tests give entries away to: "nobody" on Debian.
+inline constexpr uid_t kOtherUser = 65534;
+
+// Gives the entry (not what a link points to) to another user; only the superuser can.
+inline bool giveToAnotherUser(const std::filesystem::path& path) {
+  return ::lchown(path.c_str(), kOtherUser, kOtherUser) == 0;
+}
+
+// What a test compares to see that an entry was left alone: its bytes, mode, owner and change time.
+struct EntryState {
+  std::string bytes;
+  struct stat st {};
+  bool operator==(const EntryState& o) const {
+    return bytes == o.bytes && st.st_mode == o.st.st_mode && st.st_uid == o.st.st_uid &&
+           st.st_size == o.st.st_size && st.st_ino == o.st.st_ino &&
+           st.st_mtim.tv_sec == o.st.st_mtim.tv_sec && st.st_mtim.tv_nsec == o.st.st_mtim.tv_nsec &&
+           st.st_ctim.tv_sec == o.st.st_ctim.tv_sec && st.st_ctim.tv_nsec == o.st.st_ctim.tv_nsec;
+  }
+};
+
+inline EntryState stateOf(const std::filesystem::path& path) {
+  EntryState state;
+  ::lstat(path.c_str(), &state.st);
+  if (S_ISREG(state.st.st_mode)) {
+    std::ifstream in(path, std::ios::binary);
+    state.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return state;
 }
 
 // Entries of `dir` whose names start with `prefix`.
