@@ -1,6 +1,7 @@
 #include "account/OptionsController.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "account/AccountSession.h"
 #include "account/ClientRelay.h"
@@ -156,9 +157,14 @@ float OptionsController::folderSizeAtPath(const std::filesystem::path& path) {
 }
 
 void OptionsController::clearRubbishes() {
-  char question[96];
-  std::snprintf(question, sizeof question, "有%.2fMB的缓存,确定要删除吗?",
-                static_cast<double>(folderSizeAtPath(handlePersonalBuffer())));
+  char size[32];
+  std::snprintf(size, sizeof size, "%.2f", static_cast<double>(folderSizeAtPath(handlePersonalBuffer())));
+  // Less than what the question can show is nothing to ask about.
+  if (std::string_view(size) == "0.00") {
+    ui::MessageHUD::showInfoWithStatus(kNoCache);
+    return;
+  }
+  const std::string question = std::string("有") + size + "MB的缓存,确定要删除吗?";
   alertView1_ =
       ui::AlertView::create("提示", question, sharedFromThisAs<OptionsController>(), "取消", {"确定"});
   alertView1_->show();
@@ -174,7 +180,9 @@ void OptionsController::clearCache(const std::filesystem::path& path) {
 
 void OptionsController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) {
   if (alertView1_ && &alertView == alertView1_.get()) {
-    if (buttonIndex == 1) clearCache(handlePersonalBuffer());
+    if (buttonIndex != 1) return;
+    clearCache(handlePersonalBuffer());
+    ui::MessageHUD::showSuccessWithStatus(kCacheCleared);
   } else if (alert_ && &alertView == alert_.get() && buttonIndex == 1) {
     const std::string& host = base::BuildSettings::current().downloadHost;
     if (host.empty()) return;

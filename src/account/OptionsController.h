@@ -12,10 +12,10 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/ViewController.h"
 
-// The settings "设置": "清除缓存" measures the caches folder, asks and empties it; "退出登录" logs out at
-// the server ("1010") and ends the session on the device at once, whatever the server answers, then
-// shows the home tab. The page also holds the push preferences ("1007" read, "1006" save) and the
-// version check ("9001"), which no control of the page starts.
+// The settings "设置": "清除缓存" measures the caches folder, asks, empties it and says so, or says there
+// is nothing to clear; "退出登录" logs out at the server ("1010") and ends the session on the device at
+// once, whatever the server answers, then shows the home tab. The page also holds the push preferences
+// ("1007" read, "1006" save) and the version check ("9001"), which no control of the page starts.
 class OptionsController : public ui::ViewController, public HTTPClientDelegate, public ui::AlertViewDelegate {
  public:
   static constexpr const char* kTitle = "设置";
@@ -24,6 +24,8 @@ class OptionsController : public ui::ViewController, public HTTPClientDelegate, 
   static constexpr const char* kSavePushOpt = "1006";
   static constexpr const char* kVersionOpt = "9001";
   static constexpr const char* kDownloadPath = "/lab/kv7p/download.html";
+  static constexpr const char* kNoCache = "暂无缓存";
+  static constexpr const char* kCacheCleared = "清除成功";
   static constexpr int kAllTag = 100;
   static constexpr int kInvestTag = 101;
   static constexpr int kBillTag = 102;

@@ -1,5 +1,7 @@
 #include "account/RechargeMoneyVCtr.h"
 
+#include <limits>
+
 #include "core/api/FieldEncryption.h"
 #include "core/api/ServerReply.h"
 #include "platform/base/BuildSettings.h"
@@ -13,14 +15,13 @@
 RechargeMoneyVCtr::RechargeMoneyVCtr()
     : MoneyFormViewController(Look{"充值", "充值金额", "请输入金额(不低于50元)", "确认"}) {}
 
-bool RechargeMoneyVCtr::isAtLeast(const std::string& digits, long minimum) {
-  if (!isDigitsOnly(digits)) return false;
+std::optional<long> RechargeMoneyVCtr::valueOfDigits(const std::string& digits) {
+  if (!isDigitsOnly(digits)) return std::nullopt;
   const std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) return minimum <= 0;
+  if (first == std::string::npos) return 0;
   const std::string significant = digits.substr(first);
-  // Past nine digits the value is beyond any minimum a form sets, and beyond what `long` must hold.
-  if (significant.size() > 9) return true;
-  return std::stol(significant) >= minimum;
+  if (significant.size() > 18) return std::numeric_limits<long>::max();
+  return std::stol(significant);
 }
 
 void RechargeMoneyVCtr::initNavigationBar() {
@@ -49,8 +50,13 @@ void RechargeMoneyVCtr::withdrawBtn() {
   const std::string amount = takeAmount();
   // Only a text of digits can pass: a pasted "60abc" would pass a check of its leading digits and reach
   // the page as it stands.
-  if (!isAtLeast(amount, kMinimum)) {
+  const std::optional<long> value = valueOfDigits(amount);
+  if (!value || *value < kMinimum) {
     ui::MessageHUD::showErrorWithStatus(kWrongAmount);
+    return;
+  }
+  if (*value > kMaximum) {
+    ui::MessageHUD::showErrorWithStatus(kAboveMaximum);
     return;
   }
   const auto moneyEn = encryptField(amount);

@@ -51,8 +51,13 @@ std::shared_ptr<BorrowMoneyVCtr> BorrowMoneyVCtr::create() {
   return ui::ViewController::make<BorrowMoneyVCtr>();
 }
 
-bool BorrowMoneyVCtr::isPositiveWholeNumber(const std::string& text) {
-  return !text.empty() && text.size() <= kLongestNumber && text.front() != '0' && isDigits(text);
+const char* BorrowMoneyVCtr::refusalOfNumber(const std::string& text, const NumberTexts& texts) {
+  if (text.empty()) return texts.none;
+  if (!isDigits(text)) return texts.notWhole;
+  if (text.find_first_not_of('0') == std::string::npos) return texts.zero;
+  if (text.front() == '0') return texts.leadingZero;
+  if (text.size() > kLongestNumber) return texts.tooLong;
+  return nullptr;
 }
 
 void BorrowMoneyVCtr::viewDidLoad() {
@@ -186,13 +191,18 @@ void BorrowMoneyVCtr::actionSheetClickedButtonAtIndex(ui::ActionSheet& actionShe
 }
 
 void BorrowMoneyVCtr::submitAccountInfo() {
-  if (!passesChecks({{!usageId_, kNoUsage},
-                     {!isPositiveWholeNumber(account_->text()), kNoAmount},
-                     {!isPositiveWholeNumber(borrowDeadline_->text()), kNoDeadline},
-                     {!usageId1_, kNoGuarantee}})) {
-    return;
-  }
+  if (!passesStepChecks(true)) return;
   openGuaranteeForm();
+}
+
+bool BorrowMoneyVCtr::passesStepChecks(bool withGuarantee) const {
+  // The amount and the term must be what the server can take: refused here, before anything is sent.
+  const char* amountRefusal = refusalOfNumber(account_->text(), kAmountTexts);
+  const char* termRefusal = refusalOfNumber(borrowDeadline_->text(), kTermTexts);
+  return passesChecks({{!usageId_, kNoUsage},
+                       {amountRefusal != nullptr, amountRefusal},
+                       {termRefusal != nullptr, termRefusal},
+                       {withGuarantee && !usageId1_, kNoGuarantee}});
 }
 
 void BorrowMoneyVCtr::openGuaranteeForm() {
@@ -209,11 +219,6 @@ void BorrowMoneyVCtr::openGuaranteeForm() {
 }
 
 void BorrowMoneyVCtr::didSelectViewControler(const std::shared_ptr<LoanApplicationForm>& form) {
-  // The amount and the term must be what the server can take: refused here, before anything is sent.
-  if (!passesChecks({{!usageId_, kNoUsage},
-                     {!isPositiveWholeNumber(account_->text()), kNoAmount},
-                     {!isPositiveWholeNumber(borrowDeadline_->text()), kNoDeadline}})) {
-    return;
-  }
+  if (!passesStepChecks(false)) return;
   if (auto navigation = navigationController()) navigation->pushViewController(form, true);
 }

@@ -21,6 +21,19 @@ class BorrowMoneyVCtr : public ui::ViewController,
   static constexpr const char* kNoAmount = "请输入借款金额";
   static constexpr const char* kNoDeadline = "请输入借款期限";
   static constexpr const char* kNoGuarantee = "请输入担保方式";
+  // What each number field says of a text it cannot hand on: empty, not a whole number, nought, written
+  // with a leading nought, longer than nine digits.
+  struct NumberTexts {
+    const char* none;
+    const char* notWhole;
+    const char* zero;
+    const char* leadingZero;
+    const char* tooLong;
+  };
+  static constexpr NumberTexts kAmountTexts{kNoAmount, "借款金额须为整数", "借款金额须大于0",
+                                            "借款金额不能以0开头", "借款金额最多9位数"};
+  static constexpr NumberTexts kTermTexts{kNoDeadline, "借款期限须为整数", "借款期限须大于0",
+                                          "借款期限不能以0开头", "借款期限最多9位数"};
   static constexpr const char* kUsages[] = {"生意周转", "扩大生产", "企业备货",
                                             "起步创业", "个人消费", "短期生活周转"};
   static constexpr const char* kGuarantees[] = {"保证担保", "财产抵押", "动产或权利质押"};
@@ -47,9 +60,9 @@ class BorrowMoneyVCtr : public ui::ViewController,
   const std::shared_ptr<ui::TextField>& account() const { return account_; }
   const std::shared_ptr<ui::TextField>& borrowDeadline() const { return borrowDeadline_; }
 
-  // A whole number above zero written without leading zeros, of at most nine digits: what the amount
-  // and the term must be before anything is handed on.
-  static bool isPositiveWholeNumber(const std::string& text);
+  // The amount and the term are handed on only as whole numbers above zero written without leading
+  // zeros, of at most nine digits: what is wrong with `text` in the field's own words, or null.
+  static const char* refusalOfNumber(const std::string& text, const NumberTexts& texts);
 
  private:
   std::shared_ptr<ui::TextField> numberRow(const std::shared_ptr<ui::View>& panel, double y,
@@ -57,6 +70,8 @@ class BorrowMoneyVCtr : public ui::ViewController,
   std::shared_ptr<ui::Label> choiceRow(double y, const char* caption, void (BorrowMoneyVCtr::*action)());
   std::shared_ptr<ui::ActionSheet> showSheet(const char* title, std::initializer_list<const char*> options);
   void openGuaranteeForm();
+  // The purpose, the amount and the term, then the guarantee when asked: the first failure is shown.
+  bool passesStepChecks(bool withGuarantee) const;
 
   LoanHandOver handOver_;
   std::optional<std::string> usageId_;

@@ -45,7 +45,6 @@ void SystemMessageViewController::viewDidLoad() {
         if (auto s = weak.lock()) s->editButtonClicked();
       });
   editBarButtonItem_->setTintColor(ui::Color::whiteColor());
-  navigationItem()->setRightBarButtonItem(editBarButtonItem_);
   view()->setBackgroundColor(ui::Color::whiteColor());
   initView();
 }
@@ -145,6 +144,8 @@ bool SystemMessageViewController::takePage(const Json& answer, long page) {
 }
 
 void SystemMessageViewController::showPlaceholderWhenEmpty() {
+  // There is nothing to edit in an empty box.
+  navigationItem()->setRightBarButtonItem(dataArrays_.empty() ? nullptr : editBarButtonItem_);
   if (!dataArrays_.empty()) {
     listView_->setTableHeaderView(nullptr);
   } else if (!listView_->tableHeaderView()) {

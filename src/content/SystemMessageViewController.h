@@ -19,9 +19,10 @@
 #include "platform/ui/ViewController.h"
 
 // The message box "系统消息": the user's system messages page by page ("81"); a row opens the message
-// and marks it read ("85"). The edit mode selects rows, or all rows with the check box, and marks them
-// read or unread ("85", "86") or deletes them ("82"); a swipe deletes one row. Rows change only when
-// the server has confirmed, so the list always matches the server's and the detail's positions.
+// and marks it read ("85"). Once messages are there, the edit mode selects rows, or all rows with the check
+// box, and marks them read or unread ("85", "86") or deletes them ("82"); a swipe deletes one row. Rows
+// change only when the server has confirmed, so the list always matches the server's and the detail's
+// positions.
 class SystemMessageViewController : public ui::ViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
@@ -98,7 +99,7 @@ class SystemMessageViewController : public ui::ViewController,
   void setSelectAllMarks(bool on);
   void showActiveButtons(bool active);
   void setListHeight(double height);
-  // The "暂无记录" strip above the table while it holds no message.
+  // The "暂无记录" strip above the table, and no "编辑", while it holds no message.
   void showPlaceholderWhenEmpty();
   // The ids the next batch step names: every row with select-all, else the selected rows in the table's
   // order; rows without an id are left out.

@@ -146,6 +146,7 @@ std::shared_ptr<calculateView> openCalculator(std::shared_ptr<ui::Window>& slot,
   calculator->setFrame(InvestCommon::scaledRect(15, 104, 290, 174));
   calculator->setModel(std::move(product));
   window->addSubview(calculator);
+  tap->setDelegate(calculator);
   calculator->calculateField()->becomeFirstResponder();
   return calculator;
 }

@@ -1,12 +1,16 @@
 #include "invest/calculateView.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "invest/FinancialModel.h"
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/MessageHUD.h"
 
 namespace {
 
@@ -24,6 +28,29 @@ std::string format(const char* pattern, double value) {
   char text[64];
   std::snprintf(text, sizeof text, pattern, value);
   return text;
+}
+
+bool isDigits(const std::string& text) {
+  return text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The amount in cents of a text of digits with at most two more after one point ("007", "10000.5",
+// "12."), none for anything else: the figures are for the whole text or for nothing, never for the
+// digits in front of a comma, an exponent or a second point.
+std::optional<std::int64_t> centsOf(const std::string& text) {
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+  if (whole.empty() || !isDigits(whole) || !isDigits(fraction) ||
+      fraction.size() > calculateView::kLongestFraction) {
+    return std::nullopt;
+  }
+  const std::size_t first = whole.find_first_not_of('0');
+  const std::string significant = first == std::string::npos ? std::string() : whole.substr(first);
+  if (significant.size() > calculateView::kLongestWhole) return std::nullopt;
+  const std::int64_t yuan = significant.empty() ? 0 : std::stoll(significant);
+  const std::int64_t cents = fraction.empty() ? 0 : std::stoll(fraction) * (fraction.size() == 1 ? 10 : 1);
+  return yuan * 100 + cents;
 }
 
 }  // namespace
@@ -110,9 +137,18 @@ void calculateView::textFieldChanged() {
   if (!model1_) return;
   const int unit = base::intValue(model1_->period_unit());
   if (unit != -1 && unit != 0 && unit != 1) return;
+  // A cleared field is an amount of nothing.
+  const std::string text = calculateField_->text();
+  const std::optional<std::int64_t> cents = text.empty() ? std::optional<std::int64_t>(0) : centsOf(text);
+  if (!cents) {
+    expectedEarningNumber_->setText("");
+    TotalNumber_->setText("");
+    ui::MessageHUD::showErrorWithStatus(kWrongAmount);
+    return;
+  }
   // Money is worked out in double precision: single precision loses cents on amounts of a few
   // hundred thousand. The rate keeps its decimals: read as a whole number, 9.6 % would earn 9 %.
-  const double amount = base::intValue(Json(calculateField_->text()));
+  const double amount = static_cast<double>(*cents) / 100;
   const double rate = base::doubleValue(Json(model1_->aprStr()));
   const double period = base::intValue(model1_->period());
   double income = amount * rate * period;
@@ -127,4 +163,10 @@ void calculateView::textFieldChanged() {
     expectedEarningNumber_->setText(format("%.2f", income));
   }
   TotalNumber_->setText(format("%.2f", amount + income));
+}
+
+bool calculateView::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) {
+  // A tap that places the caret in the amount must not close the calculator under the typing.
+  const auto hit = touch.view.lock();
+  return !hit || !(hit == calculateField_ || hit->isDescendantOfView(calculateField_.get()));
 }

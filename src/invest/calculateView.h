@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -11,9 +13,16 @@
 class FinancialModel;
 
 // The income calculator: an amount field over the product's rate and term, and the expected income and
-// the total of principal and income, worked out again on every change of the amount.
-class calculateView : public ui::View {
+// the total of principal and income, worked out again on every change of the amount. As the delegate of
+// the tap that closes its opener's overlay it keeps taps on its field for the field.
+class calculateView : public ui::View, public ui::GestureRecognizerDelegate {
  public:
+  // What the field says when its text is no amount: the figures then show nothing.
+  static constexpr const char* kWrongAmount = "输入的金额有误,请重新输入!";
+  // Yuan below a thousand million, in cents: the figures stay exact to the cent in double precision.
+  static constexpr std::size_t kLongestWhole = 9;
+  static constexpr std::size_t kLongestFraction = 2;
+
   static std::shared_ptr<calculateView> create();
   calculateView();
 
@@ -21,6 +30,8 @@ class calculateView : public ui::View {
   const std::shared_ptr<FinancialModel>& model1() const { return model1_; }
   void layoutSubviews() override;
   void textFieldChanged();
+  bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& recognizer,
+                                           const ui::Touch& touch) override;
   const std::shared_ptr<ui::TextField>& calculateField() const { return calculateField_; }
   const std::shared_ptr<ui::Label>& earnings() const { return earnings_; }
   const std::shared_ptr<ui::Label>& earningsLabel() const { return earningsLabel_; }

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "account/AccountScreens.h"
@@ -17,6 +18,7 @@
 #include "platform/store/CachesFolder.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/MessageHUD.h"
 #include "platform/ui/URLCache.h"
 #include "platform/ui/Window.h"
 #include "shell/RootTabBarViewController.h"
@@ -89,22 +91,57 @@ class OptionsControllerTest : public support::UserScreenFixture {
   }
 };
 
-TEST_F(OptionsControllerTest, TheCacheQuestionNamesTheSizeInDecimalMegabytes) {
+TEST_F(OptionsControllerTest, TheCacheQuestionNamesTheSizeInDecimalMegabytesOrItSaysThereIsNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, std::size_t>> files;
+    // The question asked, or none when the page says there is nothing to clear.
+    const char* question;
+  };
+  const Case cases[] = {
+      {"no caches folder yet", {}, nullptr},
+      {"a few bytes, less than the question can show", {{"a.bin", 100}}, nullptr},
+      {"a hundredth of a megabyte", {{"a.bin", 6000}}, "有0.01MB的缓存,确定要删除吗?"},
+      {"decimal megabytes", {{"a.bin", 1000000}, {"b.bin", 500000}}, "有1.50MB的缓存,确定要删除吗?"},
+  };
   auto page = present(OptionsController::create());
-  ASSERT_TRUE(driver().tap("清除缓存"));
-  ASSERT_EQ(driver().alerts().size(), 1u);
-  EXPECT_EQ(driver().alerts()[0].title, "提示");
-  EXPECT_EQ(driver().alerts()[0].message, "有0.00MB的缓存,确定要删除吗?") << "no caches folder yet";
-  ASSERT_TRUE(driver().tapAlertButton("取消"));
+  const fs::path caches = store::CachesFolder::path();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(caches);
+    for (const auto& [name, bytes] : c.files) writeFile(caches / name, bytes);
+    ui::MessageHUD::reset();
+    ASSERT_TRUE(driver().tap("清除缓存"));
+    if (!c.question) {
+      EXPECT_TRUE(driver().alerts().empty());
+      EXPECT_EQ(lastMessage(), OptionsController::kNoCache);
+      continue;
+    }
+    ASSERT_EQ(driver().alerts().size(), 1u);
+    EXPECT_EQ(driver().alerts()[0].title, "提示");
+    EXPECT_EQ(driver().alerts()[0].message, c.question);
+    EXPECT_EQ(driver().alerts()[0].buttons, (std::vector<std::string>{"取消", "确定"}));
+    ASSERT_TRUE(driver().tapAlertButton("取消"));
+    EXPECT_TRUE(fs::exists(caches / c.files.front().first)) << "cancelled: nothing goes";
+    EXPECT_EQ(lastMessage(), "") << "and nothing is said";
+  }
+}
 
+TEST_F(OptionsControllerTest, ClearingSaysItIsDoneAndTheNextTapFindsNothingLeft) {
   const fs::path caches = store::CachesFolder::path();
   writeFile(caches / "a.bin", 1000000);
-  writeFile(caches / "b.bin", 500000);
+  writeFile(caches / "images" / "deep" / "b.bin", 500000);
+  auto page = present(OptionsController::create());
   ASSERT_TRUE(driver().tap("清除缓存"));
-  EXPECT_EQ(driver().alerts().back().message, "有1.50MB的缓存,确定要删除吗?");
-  EXPECT_EQ(driver().alerts().back().buttons, (std::vector<std::string>{"取消", "确定"}));
-  ASSERT_TRUE(driver().tapAlertButton("取消"));
-  EXPECT_TRUE(fs::exists(caches / "a.bin")) << "cancelled: nothing goes";
+  ASSERT_TRUE(driver().tapAlertButton("确定"));
+  driver().runUntilIdle();
+  EXPECT_EQ(lastMessage(), OptionsController::kCacheCleared);
+  EXPECT_FALSE(fs::exists(caches / "a.bin"));
+
+  ui::MessageHUD::reset();
+  ASSERT_TRUE(driver().tap("清除缓存"));
+  EXPECT_TRUE(driver().alerts().empty()) << "no offer to delete 0.00MB";
+  EXPECT_EQ(lastMessage(), OptionsController::kNoCache);
 }
 
 TEST_F(OptionsControllerTest, ClearingEmptiesOnlyTheCachesFolder) {
@@ -168,14 +205,17 @@ TEST_F(OptionsControllerTest, ClearingKeepsTheWebEnginesFolderOwnerOnlyAndItsEmp
   // What the engine makes again at once.
   fs::create_directories(records);
   fs::create_directories(engine / "WebKitCache" / "Version 16" / "Blobs");
+  ui::MessageHUD::reset();
   ASSERT_TRUE(driver().tap("清除缓存"));
-  EXPECT_EQ(driver().alerts().back().message, "有0.00MB的缓存,确定要删除吗?");
-  ASSERT_TRUE(driver().tapAlertButton("取消"));
+  EXPECT_TRUE(driver().alerts().empty());
+  EXPECT_EQ(lastMessage(), OptionsController::kNoCache);
 
   // A link in the engine's place is no folder of the engine's: it goes, and where it led is untouched.
   fs::remove_all(engine);
   writeFile(dataDir_ / "elsewhere" / "keep.bin", 10);
   fs::create_directory_symlink(dataDir_ / "elsewhere", engine);
+  // Enough beside it for the question to come.
+  writeFile(caches / "a.bin", 500000);
   ASSERT_TRUE(driver().tap("清除缓存"));
   ASSERT_TRUE(driver().tapAlertButton("确定"));
   driver().runUntilIdle();

@@ -94,20 +94,27 @@ TEST_F(RechargeMoneyVCtrTest, AmountIsCheckedAtItsBoundsAndSentAsTyped) {
   struct Case {
     const char* typed;
     bool pasted;
-    bool opens;
+    // The refusal shown, or none when the page opens.
+    const char* refusal;
   };
+  const char* const wrong = RechargeMoneyVCtr::kWrongAmount;
+  const char* const above = RechargeMoneyVCtr::kAboveMaximum;
   const Case cases[] = {
-      {"50", false, true},
-      {"49", false, false},
-      {"0", false, false},
-      {"", false, false},
-      {"050", false, true},
-      {"0049", false, false},
-      {"99999999999999999999", false, true},
-      {"60abc", true, false},
-      {" 60", true, false},
-      {"-60", true, false},
-      {"60.5", true, false},
+      {"50", false, nullptr},
+      {"49", false, wrong},
+      {"0", false, wrong},
+      {"", false, wrong},
+      {"050", false, nullptr},
+      {"0049", false, wrong},
+      {"100000000", false, nullptr},
+      {"000000100000000", false, nullptr},
+      {"100000001", false, above},
+      {"99999999999999999999", false, above},
+      {"1000000000000000000000000000000000000000", false, above},
+      {"60abc", true, wrong},
+      {" 60", true, wrong},
+      {"-60", true, wrong},
+      {"60.5", true, wrong},
   };
   auto form = open();
   for (const auto& c : cases) {
@@ -116,8 +123,8 @@ TEST_F(RechargeMoneyVCtrTest, AmountIsCheckedAtItsBoundsAndSentAsTyped) {
     auto field = form->acount();
     enterAmount(field, c.typed, c.pasted);
     driver().tap("确认");
-    if (!c.opens) {
-      EXPECT_EQ(lastHud(), RechargeMoneyVCtr::kWrongAmount);
+    if (c.refusal) {
+      EXPECT_EQ(lastHud(), c.refusal);
       EXPECT_EQ(presented_->topViewController(), form);
       EXPECT_EQ(field->text(), c.typed) << "the form keeps what was typed";
       continue;

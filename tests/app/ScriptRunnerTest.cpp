@@ -13,6 +13,7 @@
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "invest/FinancialDetailsViewController.h"
+#include "invest/calculateView.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PushService.h"
@@ -127,6 +128,18 @@ TEST_F(ScriptRunnerTest, PictureOnlyButtonsAreTappedByTheirLabels) {
       play("tap 青岚季盈 QL-1021\nwait 1\nexpect 青岚季盈 QL-1021\nwait 1\ntap 计算器\nexpect 收益计算"),
       ScriptRunner::kSuccess)
       << out_.str();
+}
+
+TEST_F(ScriptRunnerTest, ATapOnTheCalculatorsFieldKeepsItOpenForTheTyping) {
+  ASSERT_EQ(
+      play("tap 投资\nexpect 青岚季盈 QL-1021\ntap 青岚季盈 QL-1021\nwait 1\nexpect 青岚季盈 QL-1021\nwait "
+           "1\ntap 计算器\ntap 请输入理财金额\ntype 10000\nexpect 收益计算"),
+      ScriptRunner::kSuccess)
+      << out_.str();
+  auto detail = driver().topControllerAs<FinancialDetailsViewController>();
+  ASSERT_TRUE(detail && detail->calculate());
+  EXPECT_EQ(detail->calculate()->calculateField()->text(), "10000");
+  EXPECT_FALSE(detail->calculate()->TotalNumber()->text().empty());
 }
 
 TEST_F(ScriptRunnerTest, AFailedTapListsTheScreenOnceWithEachTextOnOneLine) {

@@ -12,16 +12,37 @@ namespace {
 
 class BorrowMoneyVCtrTest : public borrow_test::BorrowFixture {};
 
-TEST(BorrowMoneyVCtrNumbers, OnlyPositiveWholeNumbersPass) {
+TEST(BorrowMoneyVCtrNumbers, OnlyPositiveWholeNumbersPassAndEachRefusalSaysWhatIsWrong) {
   struct Case {
     const char* text;
-    bool passes;
+    const char* amountRefusal;
+    const char* termRefusal;
   };
-  const Case cases[] = {{"1", true},    {"30", true},  {"999999999", true}, {"", false},
-                        {"0", false},   {"00", false}, {"007", false},      {"1.5", false},
-                        {"-3", false},  {" 5", false}, {"5万", false},      {"1000000000", false},
-                        {"１２", false}};
-  for (const auto& c : cases) EXPECT_EQ(BorrowMoneyVCtr::isPositiveWholeNumber(c.text), c.passes) << c.text;
+  const Case cases[] = {
+      {"1", nullptr, nullptr},
+      {"30", nullptr, nullptr},
+      {"999999999", nullptr, nullptr},
+      {"", "请输入借款金额", "请输入借款期限"},
+      {"0", "借款金额须大于0", "借款期限须大于0"},
+      {"00", "借款金额须大于0", "借款期限须大于0"},
+      {"007", "借款金额不能以0开头", "借款期限不能以0开头"},
+      {"00100", "借款金额不能以0开头", "借款期限不能以0开头"},
+      {"1000000000", "借款金额最多9位数", "借款期限最多9位数"},
+      {"1.5", "借款金额须为整数", "借款期限须为整数"},
+      {"-3", "借款金额须为整数", "借款期限须为整数"},
+      {" 5", "借款金额须为整数", "借款期限须为整数"},
+      {"5万", "借款金额须为整数", "借款期限须为整数"},
+      {"１２", "借款金额须为整数", "借款期限须为整数"},
+  };
+  const auto text = [](const char* refusal) { return std::string(refusal ? refusal : "<passes>"); };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text(BorrowMoneyVCtr::refusalOfNumber(c.text, BorrowMoneyVCtr::kAmountTexts)),
+              text(c.amountRefusal))
+        << c.text;
+    EXPECT_EQ(text(BorrowMoneyVCtr::refusalOfNumber(c.text, BorrowMoneyVCtr::kTermTexts)),
+              text(c.termRefusal))
+        << c.text;
+  }
 }
 
 TEST_F(BorrowMoneyVCtrTest, PurposeSheetOffersTheSixPurposesWithCancelLastAndCodesThemByPosition) {
@@ -54,10 +75,16 @@ TEST_F(BorrowMoneyVCtrTest, EveryBadAmountOrTermIsRefusedBeforeAnythingIsHandedO
     const char* message;
   };
   const Case cases[] = {
-      {"no purpose", false, "20", "12", "请输入借款用途"}, {"no amount", true, "", "12", "请输入借款金额"},
-      {"amount 0", true, "0", "12", "请输入借款金额"},     {"amount 05", true, "05", "12", "请输入借款金额"},
-      {"no term", true, "20", "", "请输入借款期限"},       {"term 0", true, "20", "0", "请输入借款期限"},
-      {"term 012", true, "20", "012", "请输入借款期限"},
+      {"no purpose", false, "20", "12", "请输入借款用途"},
+      {"no amount", true, "", "12", "请输入借款金额"},
+      {"amount 0", true, "0", "12", "借款金额须大于0"},
+      {"amount 05", true, "05", "12", "借款金额不能以0开头"},
+      {"amount 00100", true, "00100", "12", "借款金额不能以0开头"},
+      {"amount of ten digits", true, "1000000000", "12", "借款金额最多9位数"},
+      {"no term", true, "20", "", "请输入借款期限"},
+      {"term 0", true, "20", "0", "借款期限须大于0"},
+      {"term 012", true, "20", "012", "借款期限不能以0开头"},
+      {"term of ten digits", true, "20", "1234567890", "借款期限最多9位数"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -261,19 +261,36 @@ TEST_F(SystemMessageViewControllerTest, NothingChosenSendsNothing) {
   EXPECT_EQ(requestCount("82") + requestCount("85") + requestCount("86"), 0u);
 }
 
-TEST_F(SystemMessageViewControllerTest, SelectAllOnAnEmptyListSendsNothing) {
-  logInAs("10087");
-  box_ = present(SystemMessageViewController::create());
-  ASSERT_TRUE(waitForRequests("81"));
-  ASSERT_TRUE(box_->dataArrays().empty());
-  enterEditMode();
-  ASSERT_TRUE(driver().tap("selectBtn"));
-  ASSERT_TRUE(driver().tap("deleteBtn"));
-  EXPECT_TRUE(driver().alerts().empty());
-  EXPECT_EQ(lastMessage(), "请选择删除信息");
-  ASSERT_TRUE(driver().tap("markBtn"));
-  EXPECT_TRUE(driver().alerts().empty());
-  driver().runUntilIdle();
+TEST_F(SystemMessageViewControllerTest, EditingIsOfferedOnlyWhileTheBoxHoldsMessages) {
+  struct Case {
+    const char* user;
+    bool reachable;
+    std::size_t rows;
+  };
+  const Case cases[] = {{"10087", true, 0}, {"10086", true, 10}, {"10086", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + (c.reachable ? "" : " without a network"));
+    ui::MessageHUD::reset();
+    logInAs(c.user);
+    net::Reachability::shared().forceState(c.reachable);
+    box_ = present(SystemMessageViewController::create());
+    if (c.reachable) {
+      ASSERT_TRUE(waitForRequests("81"));
+    } else {
+      ASSERT_TRUE(runUntil([&] { return lastMessage() == "无可用网络"; }));
+    }
+    driver().runUntilIdle();
+    ASSERT_EQ(box_->dataArrays().size(), c.rows);
+    EXPECT_EQ(driver().showsText("编辑"), c.rows > 0);
+    if (c.rows == 0) {
+      EXPECT_FALSE(driver().tryTap("编辑").tapped);
+      EXPECT_FALSE(box_->isEditing());
+    }
+    net::Reachability::shared().forceState(true);
+    presenter_->dismissViewController(false);
+    driver().runUntilIdle();
+    server_->clearRequests();
+  }
   EXPECT_EQ(requestCount("82") + requestCount("85") + requestCount("86"), 0u);
 }
 
@@ -295,6 +312,8 @@ TEST_F(SystemMessageViewControllerTest, SelectAllFreezesTheListAndNamesEveryRow)
   EXPECT_TRUE(box_->dataArrays().empty());
   EXPECT_FALSE(box_->isSelectAll());
   EXPECT_TRUE(box_->listView()->isUserInteractionEnabled());
+  EXPECT_FALSE(driver().showsText("编辑")) << "the emptied box has nothing left to edit";
+  EXPECT_FALSE(driver().showsText("取消"));
 }
 
 TEST_F(SystemMessageViewControllerTest, AMarkChangesTheRowsWhenConfirmedAndTheServersStatesFollow) {

@@ -9,8 +9,10 @@
 #include "invest/ImmediateInvestmentViewController.h"
 #include "invest/InvestFixture.h"
 #include "invest/calculateView.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/MessageHUD.h"
 #include "shell/ScreenFactory.h"
 
 namespace {
@@ -225,8 +227,8 @@ TEST_F(FinancialDetailsViewControllerTest, CalculatorWorksOutIncomeForEachTermUn
       {"months", 0, "12", 12, "10000", "12个月", "1200.00", "11200.00"},
       {"a year", -1, "12", 1, "10000", "1年", "1200.000000", "11200.00"},
       {"thirty years", -1, "12", 30, "1000", "30年", "3600.000000", "4600.00"},
-      // The rate keeps its decimals (the sample products' rates); the amount is read in whole yuan.
-      {"rate with decimals, days", 1, "9.6", 30, "1000.9", "30天", "7.890411", "1007.89"},
+      // The rate keeps its decimals (the sample products' rates).
+      {"rate with decimals, days", 1, "9.6", 30, "1000", "30天", "7.890411", "1007.89"},
       {"rate with decimals, months", 0, "13.5", 12, "10000", "12个月", "1350.00", "11350.00"},
       {"rate with decimals, years", -1, "12.8", 1, "10000", "1年", "1280.000000", "11280.00"},
       {"rate with two decimals, days", 1, "13.20", 90, "5000", "90天", "162.739726", "5162.74"},
@@ -272,6 +274,88 @@ TEST_F(FinancialDetailsViewControllerTest, ClearedAmountGivesTheResultsOfZero) {
   field->deleteBackward();
   EXPECT_EQ(detail->calculate()->expectedEarningNumber()->text(), "0.000000");
   EXPECT_EQ(detail->calculate()->TotalNumber()->text(), "0.00");
+}
+
+TEST_F(FinancialDetailsViewControllerTest, CalculatorShowsTheFiguresOfTheWholeAmountOrNoneAndSaysWhy) {
+  struct Case {
+    const char* text;
+    // Typed key by key on the pad; otherwise the text reaches the field whole, as from a desktop
+    // keyboard or a paste, whatever keys the pad draws.
+    bool typed;
+    // Both figures empty when the text is refused.
+    const char* income;
+    const char* total;
+  };
+  const std::string longRun(200, '9');
+  const Case cases[] = {
+      {"10000", true, "1200.00", "11200.00"},
+      {"10000.5", true, "1200.06", "11200.56"},
+      {"12.", true, "1.44", "13.44"},
+      {"0.05", true, "0.01", "0.06"},
+      {"007", true, "0.84", "7.84"},
+      {"0000000000001", true, "0.12", "1.12"},
+      {"999999999.99", true, "120000000.00", "1119999999.99"},
+      {"10,000", false, "", ""},
+      {"1e3", false, "", ""},
+      {"1.2.3", true, "", ""},
+      {".", true, "", ""},
+      {".5", true, "", ""},
+      {"10000.555", true, "", ""},
+      {"1000000000", true, "", ""},
+      {longRun.c_str(), true, "", ""},
+      {" 100", false, "", ""},
+      {"-100", false, "", ""},
+      {"１００", false, "", ""},
+  };
+  server_->setFixture("4004", product({{"period_unit", 0}, {"aprStr", "12"}, {"period", 12}}));
+  auto detail = openLoaded(7);
+  driver().tap("计算器");
+  auto calculator = detail->calculate();
+  ASSERT_TRUE(calculator);
+  auto field = calculator->calculateField();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ui::MessageHUD::reset();
+    // The figures of an amount before show whether the text's own figures replace them.
+    field->setText("");
+    driver().type(field, "1");
+    ASSERT_EQ(calculator->TotalNumber()->text(), "1.12");
+    field->setText("");
+    if (c.typed) {
+      driver().type(field, c.text);
+    } else {
+      field->setText(c.text);
+      base::NotificationCenter::defaultCenter().post("UITextFieldTextDidChangeNotification",
+                                                     static_cast<const ui::View*>(field.get()), field);
+    }
+    ASSERT_EQ(field->text(), c.text);
+    EXPECT_EQ(calculator->expectedEarningNumber()->text(), c.income);
+    EXPECT_EQ(calculator->TotalNumber()->text(), c.total);
+    const bool refused = *c.income == '\0';
+    EXPECT_EQ(lastHud(), refused ? calculateView::kWrongAmount : "");
+  }
+}
+
+TEST_F(FinancialDetailsViewControllerTest, ATapOnTheAmountBeingTypedKeepsTheCalculatorAndTheTyping) {
+  server_->setFixture("4004", product({{"period_unit", 0}, {"aprStr", "12"}, {"period", 12}}));
+  auto detail = openLoaded(7);
+  driver().tap("计算器");
+  auto calculator = detail->calculate();
+  ASSERT_TRUE(calculator);
+  ASSERT_TRUE(calculator->calculateField()->isFirstResponder());
+  // As a script does it: the field by its placeholder, then the keys into whatever is being edited.
+  ASSERT_TRUE(driver().tap("请输入理财金额").tapped);
+  EXPECT_TRUE(FinancialDetailsViewController::overlayWindow());
+  EXPECT_TRUE(calculator->calculateField()->isFirstResponder());
+  ASSERT_TRUE(driver().type("10000").tapped);
+  EXPECT_EQ(calculator->TotalNumber()->text(), "11200.00");
+  ASSERT_TRUE(driver().tap(calculator->calculateField()).tapped);
+  EXPECT_TRUE(FinancialDetailsViewController::overlayWindow());
+  EXPECT_TRUE(calculator->calculateField()->isFirstResponder());
+  // Around the panel a tap still closes it.
+  driver().tap(FinancialDetailsViewController::overlayWindow()->subviews().front());
+  EXPECT_FALSE(FinancialDetailsViewController::overlayWindow());
+  EXPECT_FALSE(calculator->calculateField()->isFirstResponder());
 }
 
 TEST_F(FinancialDetailsViewControllerTest, PanelCountsDownEverySecondAndEnds) {
