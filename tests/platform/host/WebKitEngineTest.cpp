@@ -444,7 +444,12 @@ class WebKitWindowTest : public WebKitEngineTest {
 // After every resize, growing or shrinking, the live page covers exactly its web view's place on the
 // screen: never its earlier size spilling into the bars.
 TEST_F(WebKitWindowTest, ALivePageCoversItsViewsPlaceAfterEveryResize) {
-  page_->loadRequest(requestFor("/page1"));
+  // Its content is larger than its place, as a page laid out at an earlier, larger size is.
+  server_.server().Get("/large", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<title>large</title><div style='width:480px;height:900px;background:#1f6fb2'></div>",
+                    "text/html");
+  });
+  page_->loadRequest(requestFor("/large"));
   ASSERT_TRUE(waitForEnds(1));
   std::string seen, wanted;
   const auto placed = [&] {
