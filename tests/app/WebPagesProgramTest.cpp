@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
+#include "support/CommandOutput.h"
 #include "support/StandinSettings.h"
 #include "support/WebEngineCache.h"
 
@@ -65,6 +68,22 @@ class WebPagesProgramTest : public ::testing::Test {
     return {program.waitForExit(30), output};
   }
 
+  // The window program on the real engine at one pixel a point, after a first launch passed the guide;
+  // null, with the failure said, when it does not come to run.
+  std::unique_ptr<support::ChildProcess> openWindow() {
+    auto guide = play("wait 0\n");
+    EXPECT_EQ(guide.code, 0) << guide.output;
+    if (guide.code != 0) return nullptr;
+    auto program = std::make_unique<support::ChildProcess>(
+        std::vector<std::string>{QINGLAN_PROGRAM, "--window", "--control", "--scale", "1", "--web-engine",
+                                 "webkit", "--settings", (folder_ / "settings.json").string(), "--data-dir",
+                                 (folder_ / "data").string()},
+        true);
+    if (program->started() && program->waitForText("qinglan: running until stopped", 60)) return program;
+    ADD_FAILURE() << "the window program did not come to run: " << program->outputSoFar();
+    return nullptr;
+  }
+
   std::size_t requestsFor(const std::string& opt) const {
     return server_.requestsWithOpt(opt).size();
   }
@@ -95,6 +114,10 @@ class WebPagesProgramTest : public ::testing::Test {
       "tap 立即投资\n"
       "expect 个人可用余额:12580.50\n";
   // A bid of 1000 from there, to the partner's confirmation page.
+  // Where the middle of the recharge page's pick list of banks lies in the window at one pixel a point:
+  // the page starts under the navigation bar (64), and its header, its first card and the pick list's
+  // caption (in lines of fixed height) come first.
+  static constexpr int kPickListY = 64 + 223;
   static constexpr const char* kToBidConfirmation =
       "tap 起投金额100.00元\n"
       "type 1000\n"
@@ -187,15 +210,10 @@ bool pollUntil(Done done) {
 }
 
 TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmptiesTheEnginesCache) {
-  auto guide = play("wait 0\n");
-  ASSERT_EQ(guide.code, 0) << guide.output;
   // In the window, one command at a time, so the engine's cache can be watched between them.
-  support::ChildProcess program(
-      {QINGLAN_PROGRAM, "--window", "--control", "--scale", "1", "--web-engine", "webkit", "--settings",
-       (folder_ / "settings.json").string(), "--data-dir", (folder_ / "data").string()},
-      true);
-  ASSERT_TRUE(program.started() && program.waitForText("qinglan: running until stopped", 60))
-      << program.outputSoFar();
+  auto opened = openWindow();
+  ASSERT_TRUE(opened);
+  support::ChildProcess& program = *opened;
   auto step = [&](const std::string& line) {
     const std::string answer = program.control(line);
     EXPECT_EQ(answer.rfind("ok ", 0), 0u) << line << ": " << answer;
@@ -227,6 +245,48 @@ TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmpties
   struct stat folder {};
   ASSERT_EQ(::lstat(cache.c_str(), &folder), 0) << cache;
   EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
+  EXPECT_EQ(program.waitForExit(30), 0);
+}
+
+// In the window the recharge page's bank is chosen with the pointer: a click on the page's pick list
+// opens its options over the page, and the one clicked is the one the page sends.
+TEST_F(WebPagesProgramTest, InTheWindowTheBankChosenWithAClickOfThePointerEndsInSuccess) {
+  if (support::commandOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  auto opened = openWindow();
+  ASSERT_TRUE(opened);
+  support::ChildProcess& program = *opened;
+  std::string window = support::commandOutput("timeout 60 xdotool search --sync --onlyvisible --pid " +
+                                              std::to_string(program.pid()) + " 2>/dev/null | head -n 1");
+  while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+  ASSERT_FALSE(window.empty()) << "waited a minute for the window to show";
+  const auto click = [&](int x, int y) {
+    support::commandOutput("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                           std::to_string(y) + " click 1 2>&1");
+  };
+  // Asked again until a minute has passed: the program's own expectation gives up sooner.
+  const auto shows = [&](const std::string& line) {
+    std::string answer;
+    return pollUntil([&] { return (answer = program.control(line)).rfind("ok ", 0) == 0; });
+  };
+  std::istringstream steps(std::string(kToBidding) +
+                           "tap 充值\nexpect 个人可用金额:12580.50元\ntap 请输入金额(不低于50元)\ntype 60\n"
+                           "tap 确认\nexpect 确认充值\nexpect 60 元\n");
+  for (std::string line; std::getline(steps, line);) {
+    ASSERT_EQ(program.control(line).rfind("ok ", 0), 0u) << line << "\n" << program.outputSoFar();
+  }
+  // The pick list lies under the page's header and its first card: at one pixel a point, where the
+  // page's own layout puts it below the navigation bar.
+  click(160, kPickListY);
+  ASSERT_TRUE(shows("where 工商银行")) << "the bank's pick list opened over the page\n"
+                                       << program.outputSoFar();
+  const std::string at = program.control("where 工商银行");
+  std::istringstream where(at.substr(at.find(" at ") + 4));
+  double x = 0, y = 0;
+  where >> x >> y;
+  click(static_cast<int>(x), static_cast<int>(y));
+  ASSERT_TRUE(shows("web-tap 确认充值")) << program.outputSoFar();
+  EXPECT_TRUE(shows("expect 充值成功")) << program.outputSoFar();
   EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
   EXPECT_EQ(program.waitForExit(30), 0);
 }

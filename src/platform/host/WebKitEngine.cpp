@@ -17,6 +17,8 @@
 #include "platform/base/RunLoop.h"
 #include "platform/host/WebKitExtension.h"
 #include "platform/net/HttpError.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
@@ -34,8 +36,15 @@ class WebKitEngine;
 struct Engines {
   GtkOverlay* overlay = nullptr;
   WebKitFolders folders;
+  // The module's own: another copy of it in the process keeps its own page processes and guard.
+  WebKitWebContext* context = nullptr;
   WebKitNetworkSession* session = nullptr;
   std::vector<WebKitEngine*> live;
+  // The guard's file the page processes load, and whether it is there as a regular file.
+  std::string guard;
+  bool guardPresent = false;
+  // A page process reported no guard of this build: every page runs headless from then on.
+  bool unguarded = false;
 };
 
 Engines& engines() {
@@ -132,25 +141,131 @@ void makeOwnerOnlyFolder(const std::string& path) {
 
 // The page processes take the extension that refuses addresses with a user or password from the folder
 // beside this module, found as the window finds the module: never through the environment or a library
-// path.
+// path. Whether it loads there is known only from its report (see WebKitEngine::guardReported).
 void useGuardExtension(WebKitWebContext* context) {
   Dl_info self{};
   const bool found = ::dladdr(reinterpret_cast<void*>(&useGuardExtension), &self) != 0 && self.dli_fname;
   const auto folder = found ? std::filesystem::path(self.dli_fname).parent_path() / kWebKitExtensionFolder
                             : std::filesystem::path();
   std::error_code error;
-  if (!found || !std::filesystem::is_regular_file(folder / kWebKitExtensionFile, error)) {
-    base::logWarning("web engine: no page extension in " + (found ? folder.string() : std::string("?")) +
-                     "; links with a user or password met in a redirect are not guarded");
-    return;
-  }
-  webkit_web_context_set_web_process_extensions_directory(context, folder.c_str());
+  engines().guard = found ? (folder / kWebKitExtensionFile).string() : std::string("?");
+  engines().guardPresent = found && std::filesystem::is_regular_file(folder / kWebKitExtensionFile, error);
+  if (engines().guardPresent)
+    webkit_web_context_set_web_process_extensions_directory(context, folder.c_str());
 }
 
 void makeEngineFoldersOwnerOnly() {
   makeOwnerOnlyFolder(engines().folders.data);
   makeOwnerOnlyFolder(engines().folders.cache);
 }
+
+// A page's pick list shown as the phone shows one: a sheet of its options over the screen, painted and
+// touched as the platform's own views are, so at the window's scale and under the pointer. A choice
+// becomes the page's; the cancel button or a tap beside the sheet leaves the page's value as it was.
+class PickList : public ui::ActionSheetDelegate, public std::enable_shared_from_this<PickList> {
+ public:
+  // Options past these would lie below the screen's edge; the page's keys still reach them.
+  static constexpr int kMostShown = 9;
+
+  explicit PickList(WebKitOptionMenu* menu) : menu_(WEBKIT_OPTION_MENU(g_object_ref(menu))) {
+    closed_ = g_signal_connect(menu_, "close", G_CALLBACK(onClosed), this);
+  }
+  ~PickList() override {
+    g_signal_handler_disconnect(menu_, closed_);
+    if (!answered_) webkit_option_menu_close(menu_);
+    g_object_unref(menu_);
+    if (auto sheet = sheet_.lock())
+      sheet->dismissWithClickedButtonIndexAnimated(sheet->cancelButtonIndex(), false);
+  }
+  PickList(const PickList&) = delete;
+  PickList& operator=(const PickList&) = delete;
+
+  void showOver(ui::WebView& page) {
+    std::vector<std::string> titles;
+    const guint count = webkit_option_menu_get_n_items(menu_);
+    for (guint i = 0; i < count && static_cast<int>(titles.size()) < kMostShown; ++i) {
+      WebKitOptionMenuItem* item = webkit_option_menu_get_item(menu_, i);
+      if (!item || webkit_option_menu_item_is_group_label(item) || !webkit_option_menu_item_is_enabled(item))
+        continue;
+      const char* label = webkit_option_menu_item_get_label(item);
+      titles.emplace_back(label ? label : "");
+      items_.push_back(static_cast<int>(i));
+    }
+    auto sheet = ui::ActionSheet::create("", weak_from_this(), std::string("取消"), std::nullopt, titles);
+    sheet_ = sheet;
+    sheet->showInView(page.shared_from_this());
+  }
+
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override {
+    if (answered_) return;
+    answered_ = true;
+    const int choice = buttonIndex - sheet.firstOtherButtonIndex();
+    if (buttonIndex != sheet.cancelButtonIndex() && choice >= 0 && choice < static_cast<int>(items_.size())) {
+      webkit_option_menu_activate_item(menu_, static_cast<guint>(items_[static_cast<std::size_t>(choice)]));
+    }
+    webkit_option_menu_close(menu_);
+  }
+
+ private:
+  // The page closed the list itself (it went, or a script changed it).
+  static void onClosed(WebKitOptionMenu*, gpointer data) {
+    auto* self = static_cast<PickList*>(data);
+    if (self->answered_) return;
+    self->answered_ = true;
+    base::RunLoop::main().post([weak = self->weak_from_this()] {
+      auto list = weak.lock();
+      if (auto sheet = list ? list->sheet_.lock() : nullptr)
+        sheet->dismissWithClickedButtonIndexAnimated(sheet->cancelButtonIndex(), true);
+    });
+  }
+
+  WebKitOptionMenu* menu_;
+  gulong closed_ = 0;
+  std::vector<int> items_;
+  std::weak_ptr<ui::ActionSheet> sheet_;
+  bool answered_ = false;
+};
+
+// A page's alert, confirmation or leave-page question, shown as the client's own alerts are, at the
+// window's scale. A prompt keeps the engine's own dialog in the page: the client's alerts take no text.
+class PageDialog : public ui::AlertViewDelegate, public std::enable_shared_from_this<PageDialog> {
+ public:
+  explicit PageDialog(WebKitScriptDialog* dialog) : dialog_(webkit_script_dialog_ref(dialog)) {}
+  ~PageDialog() override {
+    if (!answered_) webkit_script_dialog_close(dialog_);
+    webkit_script_dialog_unref(dialog_);
+    if (auto alert = alert_.lock())
+      alert->dismissWithClickedButtonIndexAnimated(alert->cancelButtonIndex(), false);
+  }
+  PageDialog(const PageDialog&) = delete;
+  PageDialog& operator=(const PageDialog&) = delete;
+
+  static bool shows(WebKitScriptDialog* dialog) {
+    return webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_PROMPT;
+  }
+
+  void show() {
+    const bool asks = webkit_script_dialog_get_dialog_type(dialog_) != WEBKIT_SCRIPT_DIALOG_ALERT;
+    const char* message = webkit_script_dialog_get_message(dialog_);
+    auto alert = ui::AlertView::create("", message ? message : "", weak_from_this(),
+                                       asks ? std::optional<std::string>("取消") : std::nullopt, {"确定"});
+    alert_ = alert;
+    alert->show();
+  }
+
+  void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override {
+    if (answered_) return;
+    answered_ = true;
+    if (webkit_script_dialog_get_dialog_type(dialog_) != WEBKIT_SCRIPT_DIALOG_ALERT)
+      webkit_script_dialog_confirm_set_confirmed(dialog_, buttonIndex != alert.cancelButtonIndex());
+    webkit_script_dialog_close(dialog_);
+  }
+
+ private:
+  WebKitScriptDialog* dialog_;
+  std::weak_ptr<ui::AlertView> alert_;
+  bool answered_ = false;
+};
 
 class WebKitEngine : public ui::WebEngine {
  public:
@@ -161,8 +276,9 @@ class WebKitEngine : public ui::WebEngine {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
     webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", engines().session,
-                                         "settings", settings, nullptr));
+    view_ =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engines().context,
+                                     "network-session", engines().session, "settings", settings, nullptr));
     g_object_unref(settings);
     g_object_ref_sink(view_);
     cancellable_ = g_cancellable_new();
@@ -171,15 +287,25 @@ class WebKitEngine : public ui::WebEngine {
     g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view_, "user-message-received", G_CALLBACK(onUserMessage), this);
+    g_signal_connect(view_, "show-option-menu", G_CALLBACK(onShowOptionMenu), this);
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
     GtkWidget* widget = GTK_WIDGET(view_);
-    gtk_widget_set_halign(widget, GTK_ALIGN_START);
-    gtk_widget_set_valign(widget, GTK_ALIGN_START);
+    // It fills the place the overlay gives it (see placeOf), whatever size it would take itself.
+    gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
     gtk_widget_set_visible(widget, FALSE);
     if (engines().overlay) gtk_overlay_add_overlay(engines().overlay, widget);
     engines().live.push_back(this);
+    // A script in the empty view starts its page process, whose guard reports as it takes the page,
+    // before the script's answer comes back on the same channel: an answer without that report means
+    // no guard of this build runs there.
+    webkit_web_view_evaluate_javascript(view_, "0", 1, "qinglan", nullptr, cancellable_, onGuardProbeAnswered,
+                                        new EngineCall{std::weak_ptr<bool>(alive_), this});
   }
 
   ~WebKitEngine() override {
+    pickList_.reset();
+    pageDialog_.reset();
     *alive_ = false;
     std::erase(engines().live, this);
     g_cancellable_cancel(cancellable_);
@@ -194,6 +320,10 @@ class WebKitEngine : public ui::WebEngine {
   }
 
   void load(const ui::URLRequest& request) override {
+    if (!guarded_) {
+      held_ = Held{request, std::nullopt};
+      return;
+    }
     WebKitURIRequest* uri = webkit_uri_request_new(request.url().absoluteString().c_str());
     SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uri);
     for (const auto& [name, value] : request.allHTTPHeaderFields()) {
@@ -209,30 +339,38 @@ class WebKitEngine : public ui::WebEngine {
     g_object_unref(uri);
   }
   void loadHTML(const std::string& html, const ui::URL& baseURL) override {
+    if (!guarded_) {
+      held_ = Held{ui::URLRequest(baseURL), html};
+      return;
+    }
     const std::string base = baseURL.absoluteString();
     stopped_ = false;
     webkit_web_view_load_html(view_, html.c_str(), base == "about:blank" ? nullptr : base.c_str());
   }
   void reload() override {
+    if (!guarded_) return;
     stopped_ = false;
     webkit_web_view_reload_bypass_cache(view_);
   }
   // The engine ends the load a moment later; the view counts it as ended at once, as the phone's does.
   void stop() override {
+    held_.reset();
     stopped_ = true;
     webkit_web_view_stop_loading(view_);
   }
   bool canGoBack() const override { return webkit_web_view_can_go_back(view_); }
   bool canGoForward() const override { return webkit_web_view_can_go_forward(view_); }
   void goBack() override {
+    if (!guarded_) return;
     stopped_ = false;
     webkit_web_view_go_back(view_);
   }
   void goForward() override {
+    if (!guarded_) return;
     stopped_ = false;
     webkit_web_view_go_forward(view_);
   }
-  bool isLoading() const override { return !stopped_ && webkit_web_view_is_loading(view_); }
+  bool isLoading() const override { return held_ || (!stopped_ && webkit_web_view_is_loading(view_)); }
   std::optional<ui::URL> currentURL() const override {
     const char* uri = webkit_web_view_get_uri(view_);
     if (!uri || !*uri) return std::nullopt;
@@ -265,14 +403,33 @@ class WebKitEngine : public ui::WebEngine {
       return;
     }
     const ui::Rect r = fit.toWindow(*shown);
-    gtk_widget_set_margin_start(widget, static_cast<int>(std::lround(r.x())));
-    gtk_widget_set_margin_top(widget, static_cast<int>(std::lround(r.y())));
-    gtk_widget_set_size_request(widget, std::max(1, static_cast<int>(std::lround(r.width()))),
-                                std::max(1, static_cast<int>(std::lround(r.height()))));
+    const int x = static_cast<int>(std::lround(r.x()));
+    const int y = static_cast<int>(std::lround(r.y()));
+    placed_ = GdkRectangle{x, y, std::max(1, static_cast<int>(std::lround(r.x() + r.width())) - x),
+                           std::max(1, static_cast<int>(std::lround(r.y() + r.height())) - y)};
     // The page lays out for the phone's width in points, as on the phone, and is drawn at the scale.
     if (webkit_web_view_get_zoom_level(view_) != fit.scale())
       webkit_web_view_set_zoom_level(view_, fit.scale());
     gtk_widget_set_visible(widget, TRUE);
+    // The overlay takes the place from placeOf as it lays its pages out. This may run while it lays out
+    // (the window's new size), when a request for another layout is dropped: so the page's place as laid
+    // out is compared at every call, and a page left elsewhere is laid out again at the next frame.
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    graphene_rect_t bounds;
+    if (parent && gtk_widget_compute_bounds(widget, parent, &bounds) &&
+        (std::lround(bounds.origin.x) != placed_->x || std::lround(bounds.origin.y) != placed_->y ||
+         std::lround(bounds.size.width) != placed_->width ||
+         std::lround(bounds.size.height) != placed_->height)) {
+      gtk_widget_queue_allocate(parent);
+    }
+  }
+
+  // Where the overlay lays the page of `widget` out; nothing for a widget of no page or a page never placed.
+  static std::optional<GdkRectangle> placeOf(GtkWidget* widget) {
+    for (const auto* engine : engines().live) {
+      if (GTK_WIDGET(engine->view_) == widget) return engine->placed_;
+    }
+    return std::nullopt;
   }
 
  private:
@@ -281,10 +438,57 @@ class WebKitEngine : public ui::WebEngine {
     WebKitEngine* engine;
     std::function<void(std::optional<std::string>)> done;
   };
-  struct SnapshotCall {
+  struct EngineCall {
     std::weak_ptr<bool> alive;
     WebKitEngine* engine;
   };
+  // A load asked before the guard reported.
+  struct Held {
+    ui::URLRequest request;
+    std::optional<std::string> html;
+  };
+
+  void guardReported() {
+    if (guarded_ || unguarded_) return;
+    guarded_ = true;
+    if (!held_) return;
+    Held held = std::move(*held_);
+    held_.reset();
+    if (held.html) {
+      loadHTML(*held.html, held.request.url());
+    } else {
+      load(held.request);
+    }
+  }
+
+  // The view goes over to the headless engine, with the load held meanwhile; this engine is gone then.
+  void guardMissing() {
+    if (guarded_ || unguarded_) return;
+    unguarded_ = true;
+    auto& all = engines();
+    if (!all.unguarded) {
+      all.unguarded = true;
+      base::logWarning("web engine: the page guard " + all.guard +
+                       (all.guardPresent ? " did not report (it cannot be loaded or is of another build)"
+                                         : " is missing") +
+                       "; pages run on the headless engine");
+    }
+    base::RunLoop::main().post([self = this, alive = std::weak_ptr<bool>(alive_)] {
+      if (!alive.lock()) return;
+      std::optional<Held> held = std::move(self->held_);
+      self->owner_.engineUnavailable(held ? std::optional(held->request) : std::nullopt,
+                                     held ? held->html : std::nullopt);
+    });
+  }
+
+  static void onGuardProbeAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<EngineCall> call(static_cast<EngineCall*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (value) g_object_unref(value);
+    if (error) g_error_free(error);
+    if (call->alive.lock()) call->engine->guardMissing();
+  }
 
   // Where the live page goes on the screen, or nothing when it must not show: not in a visible window,
   // hidden up its chain, clipped away, or covered by what the platform draws over it.
@@ -342,7 +546,7 @@ class WebKitEngine : public ui::WebEngine {
   }
 
   void takeSnapshot() {
-    auto* call = new SnapshotCall{std::weak_ptr<bool>(alive_), this};
+    auto* call = new EngineCall{std::weak_ptr<bool>(alive_), this};
     webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
                                  cancellable_, onSnapshot, call);
   }
@@ -363,7 +567,7 @@ class WebKitEngine : public ui::WebEngine {
   }
 
   static void onSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<SnapshotCall> call(static_cast<SnapshotCall*>(data));
+    std::unique_ptr<EngineCall> call(static_cast<EngineCall*>(data));
     GError* error = nullptr;
     GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
     if (error) g_error_free(error);
@@ -450,8 +654,17 @@ class WebKitEngine : public ui::WebEngine {
   // The page process cancelled a request for the user or password in its address. A redirect so
   // cancelled ends the load as a refused navigation does, not as one the person stopped.
   static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
-    if (g_strcmp0(webkit_user_message_get_name(message), kRefusedCredentialsMessage) != 0) return FALSE;
     auto* self = static_cast<WebKitEngine*>(data);
+    const char* name = webkit_user_message_get_name(message);
+    if (g_strcmp0(name, kGuardReadyMessage) == 0) {
+      GVariant* build = webkit_user_message_get_parameters(message);
+      if (build && g_variant_is_of_type(build, G_VARIANT_TYPE_STRING) &&
+          g_strcmp0(g_variant_get_string(build, nullptr), kGuardBuild) == 0) {
+        self->guardReported();
+      }
+      return TRUE;
+    }
+    if (g_strcmp0(name, kRefusedCredentialsMessage) != 0) return FALSE;
     GVariant* inRedirect = webkit_user_message_get_parameters(message);
     if (inRedirect && g_variant_is_of_type(inRedirect, G_VARIANT_TYPE_BOOLEAN) &&
         g_variant_get_boolean(inRedirect)) {
@@ -462,6 +675,28 @@ class WebKitEngine : public ui::WebEngine {
   }
 
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+  // The sheet comes on the client's loop, whose turn lays it out, places the pages and draws.
+  static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+    if (!PageDialog::shows(dialog)) return FALSE;
+    auto* self = static_cast<WebKitEngine*>(data);
+    auto shown = std::make_shared<PageDialog>(dialog);
+    self->pageDialog_ = shown;
+    base::RunLoop::main().post([self, shown, alive = std::weak_ptr<bool>(self->alive_)] {
+      if (alive.lock() && self->pageDialog_ == shown) shown->show();
+    });
+    return TRUE;
+  }
+
+  static gboolean onShowOptionMenu(WebKitWebView*, WebKitOptionMenu* menu, GdkRectangle*, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    auto list = std::make_shared<PickList>(menu);
+    self->pickList_ = list;
+    base::RunLoop::main().post([self, list, alive = std::weak_ptr<bool>(self->alive_)] {
+      if (alive.lock() && self->pickList_ == list) list->showOver(self->owner_);
+    });
+    return TRUE;
+  }
 
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
@@ -502,6 +737,14 @@ class WebKitEngine : public ui::WebEngine {
   std::shared_ptr<bool> alive_;
   WebKitWebView* view_ = nullptr;
   GCancellable* cancellable_ = nullptr;
+  // Whether this view's page process reported its guard, or answered without it.
+  bool guarded_ = false;
+  bool unguarded_ = false;
+  std::optional<Held> held_;
+  std::shared_ptr<PickList> pickList_;
+  std::shared_ptr<PageDialog> pageDialog_;
+  // The page's place in the overlay, in the window's toolkit pixels.
+  std::optional<GdkRectangle> placed_;
   bool failed_ = false;
   bool refusedRedirect_ = false;
   bool stopped_ = false;
@@ -512,15 +755,31 @@ class WebKitEngine : public ui::WebEngine {
 
 }  // namespace
 
+namespace {
+
+gboolean onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer) {
+  const std::optional<GdkRectangle> place = WebKitEngine::placeOf(widget);
+  if (!place) return FALSE;
+  *allocation = *place;
+  return TRUE;
+}
+
+}  // namespace
+
 void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders) {
   auto& all = engines();
+  // The pages' places are given as the overlay lays out, never asked of it as margins and sizes: those
+  // set while the window takes a new size would reach the page only at a later layout.
+  if (overlay && overlay != all.overlay)
+    g_signal_connect(overlay, "get-child-position", G_CALLBACK(onChildPosition), nullptr);
   all.overlay = overlay;
   if (!all.session) {
     // The pages' processes read the client's own font configuration (named in the environment the
     // painter sets), so its folder must be inside their sandbox: pages then use the client's fonts.
     const auto fonts = std::filesystem::path(ui::TextMeasure::fontConfigPath()).parent_path();
-    webkit_web_context_add_path_to_sandbox(webkit_web_context_get_default(), fonts.c_str(), TRUE);
-    useGuardExtension(webkit_web_context_get_default());
+    all.context = webkit_web_context_new();
+    webkit_web_context_add_path_to_sandbox(all.context, fonts.c_str(), TRUE);
+    useGuardExtension(all.context);
     all.folders = folders;
     makeEngineFoldersOwnerOnly();
     all.session = webkit_network_session_new(folders.data.c_str(), folders.cache.c_str());
@@ -530,6 +789,7 @@ void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders) {
 }
 
 std::unique_ptr<ui::WebEngine> makeWebKitEngine(ui::WebView& view) {
+  if (engines().unguarded) return nullptr;
   return std::make_unique<WebKitEngine>(view);
 }
 

@@ -25,7 +25,10 @@ struct WebKitFolders {
 // Pages go into `overlay`, each a widget laid over the window's picture at its view's frame, and the
 // engine keeps its stores in `folders`. A second call only moves the pages to a new overlay.
 void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders);
-// A WebKit page for `view`; prepareWebKitEngines first.
+// A WebKit page for `view`; prepareWebKitEngines first. It loads nothing before its page process has
+// reported the guard against addresses with a user or password; a process that cannot (the guard is
+// missing, unloadable or of another build) sends the view over to the headless engine, with a warning
+// said once, and views made after that get nothing: they are headless.
 std::unique_ptr<ui::WebEngine> makeWebKitEngine(ui::WebView& view);
 // Empties the engine's memory and disk caches (nothing before prepareWebKitEngines).
 void clearWebKitCaches();

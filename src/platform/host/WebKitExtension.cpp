@@ -79,6 +79,10 @@ gboolean onSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURI
 
 void onPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "send-request", G_CALLBACK(onSendRequest), nullptr);
+  // Before anything of the page can load: the view holds its loads until it hears this.
+  webkit_web_page_send_message_to_view(
+      page, webkit_user_message_new(host::kGuardReadyMessage, g_variant_new_string(host::kGuardBuild)),
+      nullptr, nullptr, nullptr);
 }
 
 }  // namespace

@@ -11,4 +11,9 @@ inline constexpr const char* kWebKitExtensionFile = "qinglan-webkit-guard.so";
 // boolean says whether that address came in a redirect.
 inline constexpr const char* kRefusedCredentialsMessage = "qinglan.refused-credentials";
 
+// Sent to each page's view as its page process takes the page, with the extension's build as text: the
+// module shows no page before its view has heard it from an extension of its own build.
+inline constexpr const char* kGuardReadyMessage = "qinglan.guard-ready";
+inline constexpr const char* kGuardBuild = QINGLAN_WEBKIT_GUARD_BUILD;
+
 }  // namespace host

@@ -248,6 +248,12 @@ void WebView::engineDidFailLoad(const net::HttpError& error) {
   if (auto d = delegate()) d->webViewDidFailLoadWithError(*this, error);
 }
 
+void WebView::engineUnavailable(std::optional<URLRequest> held, std::optional<std::string> heldHTML) {
+  auto protector = shared_from_this();
+  engine_.reset();
+  if (held) startNavigation(*held, WebViewNavigationType::other, -1, std::move(heldHTML), false);
+}
+
 std::string WebView::pageText() const {
   if (engine_) return engine_->pageText();
   return document_ ? document_->html : std::string();
@@ -282,7 +288,11 @@ void WebView::loadRequest(const URLRequest& request) {
         self.engineShouldNavigate(request, WebViewNavigationType::other);
         return;
       }
-      self.engine_->load(request);
+      if (self.engine_) {
+        self.engine_->load(request);
+      } else {
+        self.startNavigation(request, WebViewNavigationType::other, -1, std::nullopt, false);
+      }
     });
     return;
   }
@@ -296,7 +306,12 @@ void WebView::loadHTMLStringBaseURL(const std::string& html, std::optional<URL> 
   if (engine_) {
     post([request, html](WebView& self) {
       // The page's own addresses resolve against its base.
-      if (!carriesCredentials(request.url())) self.engine_->loadHTML(html, request.url());
+      if (carriesCredentials(request.url())) return;
+      if (self.engine_) {
+        self.engine_->loadHTML(html, request.url());
+      } else {
+        self.startNavigation(request, WebViewNavigationType::other, -1, html, false);
+      }
     });
     return;
   }
@@ -307,7 +322,9 @@ void WebView::loadHTMLStringBaseURL(const std::string& html, std::optional<URL> 
 
 void WebView::reload() {
   if (engine_) {
-    post([](WebView& self) { self.engine_->reload(); });
+    post([](WebView& self) {
+      if (self.engine_) self.engine_->reload();
+    });
     return;
   }
   if (current_ < 0) return;
@@ -323,7 +340,9 @@ void WebView::reload() {
 void WebView::goBack() {
   if (!canGoBack()) return;
   if (engine_) {
-    post([](WebView& self) { self.engine_->goBack(); });
+    post([](WebView& self) {
+      if (self.engine_) self.engine_->goBack();
+    });
     return;
   }
   const int index = current_ - 1;
@@ -338,7 +357,9 @@ void WebView::goBack() {
 void WebView::goForward() {
   if (!canGoForward()) return;
   if (engine_) {
-    post([](WebView& self) { self.engine_->goForward(); });
+    post([](WebView& self) {
+      if (self.engine_) self.engine_->goForward();
+    });
     return;
   }
   const int index = current_ + 1;

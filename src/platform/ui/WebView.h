@@ -102,6 +102,10 @@ class WebView : public View {
   void engineDidStartLoad();
   void engineDidFinishLoad();
   void engineDidFailLoad(const net::HttpError& error);
+  // Called by an engine that cannot show pages after all: the view is its own headless engine from then
+  // on and starts there the load the engine held, an address or a page's source with its base (the
+  // engine is gone when this returns).
+  void engineUnavailable(std::optional<URLRequest> held, std::optional<std::string> heldHTML);
   // The picture of the page the engine took last: painted at the view's frame (pictures of the screen,
   // and while something of the platform's lies over the live page).
   std::shared_ptr<Image> pageSnapshot() const { return snapshot_; }
