@@ -7,10 +7,22 @@
 
 #include "app/AppOptions.h"
 #include "app/Program.h"
+#include "platform/base/Log.h"
 #include "platform/host/WindowHost.h"
 #include "platform/store/CachesFolder.h"
+#include "platform/store/StoreFiles.h"
 
 namespace {
+
+// The web engine's folder `within` the data folder, made owner-only; empty, and said, when a part of the
+// way is a link or not the user's: the engine would write through it, so it keeps its stores in memory.
+std::string engineFolder(const std::filesystem::path& dataDir, const std::filesystem::path& within) {
+  const store::OwnFolder folder = store::openOwnFolder(dataDir, within, true);
+  if (folder.ok()) return (dataDir / within).string();
+  base::logWarning("web engine: " + folder.problem +
+                   "; the pages' cookies and cache are kept in memory only");
+  return {};
+}
 
 // The desktop window as the program's front end.
 class WindowFrontEnd : public FrontEnd {
@@ -19,10 +31,10 @@ class WindowFrontEnd : public FrontEnd {
     host::WindowHost::Options windowOptions;
     windowOptions.scale = options.scale;
     windowOptions.webkit = options.usesWebKit();
-    windowOptions.webDataDir =
-        (std::filesystem::path(options.dataDir) / store::CachesFolder::kWebEngineFolderName).string();
+    windowOptions.webDataDir = engineFolder(options.dataDir, store::CachesFolder::kWebEngineFolderName);
     windowOptions.webCacheDir =
-        (store::CachesFolder::path() / store::CachesFolder::kWebEngineFolderName).string();
+        engineFolder(options.dataDir, std::filesystem::path(store::CachesFolder::kFolderName) /
+                                          store::CachesFolder::kWebEngineFolderName);
     host_ = host::WindowHost::open(windowOptions, error);
     return host_ != nullptr;
   }

@@ -782,7 +782,10 @@ void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders) {
     useGuardExtension(all.context);
     all.folders = folders;
     makeEngineFoldersOwnerOnly();
-    all.session = webkit_network_session_new(folders.data.c_str(), folders.cache.c_str());
+    // Without a folder of the user's own for its stores the engine keeps them in memory only.
+    all.session = folders.data.empty() || folders.cache.empty()
+                      ? webkit_network_session_new_ephemeral()
+                      : webkit_network_session_new(folders.data.c_str(), folders.cache.c_str());
     // A certificate the engine cannot check fails the load; nothing offers to go on.
     webkit_network_session_set_tls_errors_policy(all.session, WEBKIT_TLS_ERRORS_POLICY_FAIL);
   }
