@@ -94,6 +94,10 @@ bool ControlChannel::runLine(const std::string& line, std::string& answer, std::
     frontEnd_.commitInputMethodText(line.substr(10));
     return true;
   }
+  if (line.starts_with("clipboard ")) {
+    frontEnd_.setClipboardText(line.substr(10));
+    return true;
+  }
   if (line == "close") {
     frontEnd_.requestClose();
     return true;

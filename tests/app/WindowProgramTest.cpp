@@ -262,4 +262,23 @@ TEST_F(WindowScaleTest, AtScaleOneAndAHalfItOpensAt480By852AndClicksLandAtEveryS
   EXPECT_TRUE(expectOnScreen("同意协议并登录"));
 }
 
+// The black bars beside the screen are outside every text input: a click there ends the editing as a
+// click beside the field does, and a key typed after it goes nowhere.
+TEST_F(WindowScaleTest, AClickOnTheBarsBesideTheScreenEndsTheEditing) {
+  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  // Wider than the phone's shape: 1.5 pixels a point between bars of 110 pixels left and right.
+  ASSERT_TRUE(resizeTo(700, 852, {480, 852}));
+  clickScaled("我");
+  ASSERT_TRUE(expectOnScreen("同意协议并登录"));
+  clickScaled("手机号");
+  typeKeys("138");
+  ASSERT_TRUE(expectOnScreen("138"));
+  clickAt(50, 426);
+  typeKeys("9");
+  clickScaled("138");
+  typeKeys("0");
+  EXPECT_TRUE(expectOnScreen("1380")) << "the 9 typed after the click on the bar went nowhere";
+}
+
 }  // namespace

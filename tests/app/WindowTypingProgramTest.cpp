@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,19 +40,43 @@ class WindowTypingProgramTest : public support::WindowProgramFixture {
     EXPECT_TRUE(amountsOpened(page, key).empty()) << "nothing reached the partner's page";
   }
 
+  // The account tab, logged in with the remembered account.
+  void openAccountTab() {
+    ASSERT_TRUE(rememberLogin());
+    ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+    click("我");
+    ASSERT_TRUE(expectOnScreen("同意协议并登录"));
+    click("同意协议并登录");
+    ASSERT_TRUE(expectOnScreen("青岚用户8866"));
+  }
+
+  // The loan application's information step, logged in, its purpose chosen.
+  void openLoanInformation() {
+    ASSERT_TRUE(rememberLogin());
+    ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+    // The referral shortcut asks for the login first; the loan application has no control of its own.
+    control("shortcut 1");
+    ASSERT_TRUE(expectOnScreen("同意协议并登录"));
+    click("同意协议并登录");
+    control("wait 2");
+    control("shortcut 2");
+    ASSERT_TRUE(expectOnScreen("林青岚"));
+    click("下一步");
+    ASSERT_TRUE(expectOnScreen("借款信息"));
+    click("借款用途");
+    click("扩大生产");
+  }
+
   static constexpr const char* kRechargePage = "/front/account/submitRechargeApp";
   static constexpr const char* kWithdrawalPage = "/front/account/submitWithdrawalApp";
   static constexpr const char* kBidPage = "/front/invest/confirmInvestApp";
 };
 
 TEST_F(WindowTypingProgramTest, AmountsTypedWithAPointNeverReachThePartnersPageAsAnotherNumber) {
-  ASSERT_TRUE(rememberLogin());
-  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
-  click("我");
-  ASSERT_TRUE(expectOnScreen("同意协议并登录"));
-  click("同意协议并登录");
-  ASSERT_TRUE(expectOnScreen("青岚用户8866"));
+  openAccountTab();
+  if (HasFatalFailure()) return;
 
   // Recharge: "60.5" is refused as it stands; two Backspaces leave 60, which the page is opened with.
   click("充值");
@@ -99,20 +126,8 @@ TEST_F(WindowTypingProgramTest, AmountsTypedWithAPointNeverReachThePartnersPageA
 // and what follows it is not typed meanwhile. The guarantee form's keyboard covers its submit bar until a
 // click beside the inputs ends the editing.
 TEST_F(WindowTypingProgramTest, ARefusedPointIsAnsweredAndAClickBesideTheInputsUncoversTheSubmitBar) {
-  ASSERT_TRUE(rememberLogin());
-  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
-  // The referral shortcut asks for the login first; the loan application has no control of its own.
-  control("shortcut 1");
-  ASSERT_TRUE(expectOnScreen("同意协议并登录"));
-  click("同意协议并登录");
-  control("wait 2");
-  control("shortcut 2");
-  ASSERT_TRUE(expectOnScreen("林青岚"));
-  click("下一步");
-  ASSERT_TRUE(expectOnScreen("借款信息"));
-  click("借款用途");
-  click("扩大生产");
+  openLoanInformation();
+  if (HasFatalFailure()) return;
   click("请输入借款金额");
   typeKeys("20.5");
   ASSERT_TRUE(expectOnScreen("这一栏不收“.”，“.5”都没有输入。"));
@@ -138,6 +153,92 @@ TEST_F(WindowTypingProgramTest, ARefusedPointIsAnsweredAndAClickBesideTheInputsU
   EXPECT_EQ(sent[0].params.at("loan_amount"), "20");
   EXPECT_EQ(sent[0].params.at("period"), "12");
   EXPECT_EQ(sent[0].params.at("g_user_describe"), "two");
+}
+
+// Tab goes from the phone field to the password field as the phone keyboard's next key does, and the phone
+// field takes no letter: typed or pasted, it is refused with the notice. A pasted amount reaches the money
+// form as typed, for the form's own check.
+TEST_F(WindowTypingProgramTest, TabBetweenTheLoginFieldsLogsInAndPastesGoWhereTypingGoes) {
+  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  click("我");
+  ASSERT_TRUE(expectOnScreen("同意协议并登录"));
+  click("手机号");
+  typeKeys("1380000000");
+  ASSERT_TRUE(expectOnScreen("1380000000"));
+  typeKeys("q");
+  ASSERT_TRUE(expectOnScreen("这一栏不收“q”，它没有输入。"));
+  click("好");
+  ASSERT_TRUE(goneFromScreen("没有输入"));
+  control("clipboard abc");
+  xdotool("key shift+Insert");
+  ASSERT_TRUE(expectOnScreen("这一栏不收“a”，“abc”都没有输入。"));
+  click("好");
+  ASSERT_TRUE(goneFromScreen("没有输入"));
+  control("clipboard 0");
+  xdotool("key ctrl+v");
+  ASSERT_TRUE(expectOnScreen("13800000000"));
+  xdotool("key Tab");
+  typeKeys("qinglan123");
+  ASSERT_TRUE(expectOnScreen("••••••••••")) << "the password field took the password, hidden";
+  EXPECT_EQ(control("where 13800000000").rfind("ok ", 0), 0u) << "the phone field holds the number alone";
+  click("同意协议并登录");
+  ASSERT_TRUE(expectOnScreen("青岚用户8866"));
+
+  click("充值");
+  ASSERT_TRUE(expectOnScreen("个人可用金额:12580.50元"));
+  click("请输入金额(不低于50元)");
+  control("clipboard 60.5");
+  xdotool("key ctrl+v");
+  ASSERT_TRUE(expectOnScreen("60.5"));
+  click("确认");
+  ASSERT_TRUE(expectOnScreen("请输入正确金额"));
+  EXPECT_TRUE(amountsOpened(kRechargePage, "moneyEn").empty()) << "nothing reached the partner's page";
+}
+
+// The address field is narrower than a long address: while the person types at its end, the end shows.
+TEST_F(WindowTypingProgramTest, ALongAddressShowsTheCharacterTypedLast) {
+  openLoanInformation();
+  if (HasFatalFailure()) return;
+  click("请输入借款金额");
+  typeKeys("20");
+  click("请输入借款期限");
+  typeKeys("12");
+  click("担保方式");
+  click("财产抵押");
+  click("请输入抵押物地址");
+  const std::string start = "No. 88 Qinglan Road, Xihu, Hangzhou 310";
+  ASSERT_EQ(start.size(), 39u);
+  typeKeys(start + "1");
+  ASSERT_TRUE(expectOnScreen(start + "1"));
+  const auto first = folder_ / "ending-1.png";
+  ASSERT_EQ(control("frame " + first.string()).rfind("ok ", 0), 0u);
+  xdotool("key BackSpace");
+  typeKeys("2");
+  ASSERT_TRUE(expectOnScreen(start + "2"));
+  const auto second = folder_ / "ending-2.png";
+  ASSERT_EQ(control("frame " + second.string()).rfind("ok ", 0), 0u);
+  const auto bytes = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_TRUE(bytes(first) != bytes(second)) << "the pictures differ only where the last character shows";
+}
+
+// The feedback box ends its editing on Enter; what the person types next still goes into it.
+TEST_F(WindowTypingProgramTest, TypingAfterEnterInTheFeedbackBoxGoesBackIntoIt) {
+  openAccountTab();
+  if (HasFatalFailure()) return;
+  click("帮助与反馈");
+  ASSERT_TRUE(expectOnScreen("意见反馈"));
+  click("意见反馈");
+  ASSERT_TRUE(expectOnScreen("请输入你的宝贵意见"));
+  click("请输入你的宝贵意见");
+  typeKeys("slow");
+  ASSERT_TRUE(expectOnScreen("slow"));
+  xdotool("key Return");
+  typeKeys(" payouts");
+  ASSERT_TRUE(expectOnScreen("slow payouts"));
 }
 
 }  // namespace

@@ -29,12 +29,32 @@ constexpr double kClickMovement = 10;
 // The most of a refused text the notice quotes, in UTF-16 units: an input method may commit a sentence.
 constexpr std::size_t kQuotedLength = 12;
 
+ui::KeyboardType keyboardTypeOf(const ui::View& input) {
+  if (auto* field = dynamic_cast<const ui::TextField*>(&input)) return field->keyboardType();
+  if (auto* textView = dynamic_cast<const ui::TextView*>(&input)) return textView->keyboardType();
+  return ui::KeyboardType::defaultType;
+}
+
 bool isNumberField(const ui::View& input) {
-  ui::KeyboardType type = ui::KeyboardType::defaultType;
-  if (auto* field = dynamic_cast<const ui::TextField*>(&input)) type = field->keyboardType();
-  if (auto* textView = dynamic_cast<const ui::TextView*>(&input)) type = textView->keyboardType();
+  const ui::KeyboardType type = keyboardTypeOf(input);
   return type == ui::KeyboardType::numberPad || type == ui::KeyboardType::decimalPad ||
          type == ui::KeyboardType::phonePad;
+}
+
+// The characters of UTF-8 text, each with its code point, while `f` answers true.
+template <class F>
+void forEachCharacter(const std::string& text, F f) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = ui::utf8CharacterLength(text, i);
+    if (!f(ui::utf8CodePointAt(text, i), text.substr(i, n))) return;
+    i += n;
+  }
+}
+
+std::size_t characterCount(const std::string& text) {
+  std::size_t count = 0;
+  forEachCharacter(text, [&](char32_t, const std::string&) { return ++count, true; });
+  return count;
 }
 
 std::string textOf(const ui::View& input) {
@@ -98,6 +118,7 @@ std::shared_ptr<ui::View> InputRouter::windowAt(ui::Point point) {
 
 void InputRouter::press(ui::Point point) {
   cancel();
+  returnedFrom_.reset();
   if (ui::Keyboard::isVisible() && ui::Keyboard::frame().contains(point)) {
     onKeyboard_ = true;
     const auto keys = ui::Keyboard::keys();
@@ -116,7 +137,18 @@ void InputRouter::press(ui::Point point) {
   }
 }
 
+void InputRouter::pressBesideScreen(ui::Point point) {
+  cancel();
+  returnedFrom_.reset();
+  pressBeside_ = true;
+  pressPoint_ = point;
+  auto* edited = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  if (edited && edited->isTextInput()) editedAtPress_ = edited->weak_from_this();
+}
+
 void InputRouter::move(ui::Point point, double seconds) {
+  if (pressBeside_ && std::hypot(point.x - pressPoint_.x, point.y - pressPoint_.y) > kClickMovement)
+    editedAtPress_.reset();
   if (!touch_) return;
   if (std::hypot(point.x - pressPoint_.x, point.y - pressPoint_.y) > kClickMovement) editedAtPress_.reset();
   touch_->moveTo(ui::Point{point.x - touchOrigin_.x, point.y - touchOrigin_.y}, seconds);
@@ -132,10 +164,10 @@ void InputRouter::release(ui::Point point) {
     keyboardKey_.clear();
     return;
   }
-  if (!touch_) return;
+  if (!touch_ && !pressBeside_) return;
   move(point, 0.0);
-  auto touch = std::move(touch_);
-  touch->end();
+  pressBeside_ = false;
+  if (auto touch = std::move(touch_)) touch->end();
   // After the click did its own work (a button may read the field, or move editing elsewhere itself).
   auto edited = std::exchange(editedAtPress_, {}).lock();
   if (edited && edited->isFirstResponder()) {
@@ -145,13 +177,14 @@ void InputRouter::release(ui::Point point) {
 
 void InputRouter::cancel() {
   onKeyboard_ = false;
+  pressBeside_ = false;
   keyboardKey_.clear();
   editedAtPress_.reset();
   if (auto touch = std::move(touch_)) touch->cancel();
 }
 
 bool InputRouter::isPressed() const {
-  return touch_ != nullptr || onKeyboard_;
+  return touch_ != nullptr || onKeyboard_ || pressBeside_;
 }
 
 bool InputRouter::scroll(ui::Point point, double dx, double dy) {
@@ -188,30 +221,73 @@ bool InputRouter::pinch(ui::Point point, double scale) {
   return false;
 }
 
+ui::View* InputRouter::inputForTyping() {
+  if (auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder())) return input;
+  // The return key ended the editing; on the phone the next key would be pressed on the keyboard that
+  // went with it, so the text goes back into that input as long as it is still there to take it.
+  auto returned = returnedFrom_.lock();
+  returnedFrom_.reset();
+  if (!returned || !returned->isInWindow() || !ui::AlertView::visibleAlerts().empty()) return nullptr;
+  for (auto view = returned; view; view = view->superview()) {
+    if (view->isHidden()) return nullptr;
+  }
+  return returned->becomeFirstResponder() ? returned.get() : nullptr;
+}
+
 bool InputRouter::commitText(const std::string& text) {
-  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
-  if (!input || text.empty()) return false;
+  if (text.empty()) return false;
+  auto* input = inputForTyping();
+  if (!input) return false;
   auto keep = input->weak_from_this().lock();
   if (refusalNotice()) {
-    refuseTyping(*input, text);
+    refuseTyping(*input, text, text);
     return false;
   }
-  // The desktop's keys are no phone pad: a number field takes what was typed as a paste takes it, so
-  // nothing typed is dropped on the way and the screen's own check sees the text as typed.
+  // Nothing the phone's keyboard could not type goes in, not even the part before it: "1e3" is no 1.
+  const ui::KeyboardType type = keyboardTypeOf(*input);
+  std::string refused;
+  forEachCharacter(text, [&](char32_t cp, const std::string& character) {
+    if (ui::Keyboard::takesTypedCharacter(type, cp)) return true;
+    refused = character;
+    return false;
+  });
+  if (!refused.empty()) {
+    refuseTyping(*input, refused, text);
+    return false;
+  }
+  // Whole, as a paste: the desktop's keys are no phone pad, so nothing typed is dropped on the way and
+  // the delegate and the screen's own check see the text as typed.
   const std::string before = textOf(*input);
   bool changed = false;
+  std::size_t bound = 0;
   if (auto* field = dynamic_cast<ui::TextField*>(input)) {
+    bound = ui::TextField::kMaximumLength;
     changed = field->replaceCharactersInRange(ui::Range{ui::utf16Length(before), 0}, text);
   } else if (auto* textView = dynamic_cast<ui::TextView*>(input)) {
     changed = textView->replaceCharactersInRange(ui::Range{ui::utf16Length(before), 0}, text);
   } else {
     return false;
   }
-  if (isNumberField(*input)) {
-    if (const std::string after = textOf(*input); after != before + text)
-      refuseTyping(*input, notArrived(before, after, text));
+  if (const std::string after = textOf(*input); after != before + text) {
+    const bool overBound = bound > 0 && ui::utf16Length(before) + ui::utf16Length(text) > bound;
+    const std::string lost = notArrived(before, after, text);
+    if (overBound) {
+      refuseTyping(*input, lost, lost, bound);
+    } else if (isNumberField(*input)) {
+      refuseTyping(*input, lost, lost);
+    }
   }
   return changed;
+}
+
+bool InputRouter::paste(const std::string& text) {
+  auto* input = inputForTyping();
+  if (!input) return false;
+  if (!dynamic_cast<ui::TextField*>(input)) return commitText(text);
+  std::string line = text;
+  std::replace_if(
+      line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  return commitText(line);
 }
 
 std::shared_ptr<ui::AlertView> InputRouter::refusalNotice() const {
@@ -222,22 +298,33 @@ std::shared_ptr<ui::AlertView> InputRouter::refusalNotice() const {
   return nullptr;
 }
 
-void InputRouter::refuseTyping(const ui::View& input, const std::string& refused) {
+void InputRouter::refuseTyping(const ui::View& input, const std::string& refused, const std::string& notTyped,
+                               std::size_t bound) {
   if (!refusalNotice()) {
     firstRefused_ = refused;
+    refusedBound_ = bound;
     notTyped_.clear();
+    notTypedCount_ = 0;
     refusal_ = ui::AlertView::create("没有输入", "", {}, std::string("好"));
   }
-  // The notice quotes only the start, so the rest need not be kept.
-  if (ui::utf16Length(notTyped_) <= kQuotedLength) notTyped_ += refused;
+  // The notice quotes only the start, and counts the rest.
+  if (ui::utf16Length(notTyped_) <= kQuotedLength)
+    notTyped_ = ui::utf16Substring(notTyped_ + notTyped, ui::Range{0, kQuotedLength + 1});
+  notTypedCount_ += characterCount(notTyped);
+  const std::string what = refusedBound_ > 0 ? "这一栏最多收" + std::to_string(refusedBound_) + "个字"
+                                             : "这一栏不收" + inQuotes(firstRefused_);
   auto* field = dynamic_cast<const ui::TextField*>(&input);
   if (field && field->isSecureTextEntry()) {
-    refusal_->setMessage("这一栏不收刚才输入的字符，它们没有输入。");
+    refusal_->setMessage(refusedBound_ > 0 ? what + "，多出的字符没有输入。"
+                                           : "这一栏不收刚才输入的字符，它们没有输入。");
   } else if (notTyped_ == firstRefused_) {
-    refusal_->setMessage("这一栏不收" + inQuotes(firstRefused_) + "，它没有输入。");
+    refusal_->setMessage(
+        what + (refusedBound_ > 0 ? "，" + inQuotes(firstRefused_) + "没有输入。" : "，它没有输入。"));
+  } else if (ui::utf16Length(notTyped_) <= kQuotedLength) {
+    refusal_->setMessage(what + "，" + inQuotes(notTyped_) + "都没有输入。");
   } else {
-    refusal_->setMessage("这一栏不收" + inQuotes(firstRefused_) + "，" + inQuotes(notTyped_) +
-                         "都没有输入。");
+    refusal_->setMessage(what + "，" + inQuotes(notTyped_) + "共" + std::to_string(notTypedCount_) +
+                         "个字都没有输入。");
   }
   refusal_->show();
 }
@@ -250,11 +337,29 @@ bool InputRouter::pressKey(Key key) {
   }
   auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
   if (!input) return false;
+  auto keep = input->weak_from_this().lock();
+  returnedFrom_.reset();
   switch (key) {
     case Key::backspace:
       return ui::Keyboard::pressKey("⌫");
-    case Key::enter:
-      return ui::Keyboard::pressKey("return");
+    case Key::enter: {
+      const bool pressed = ui::Keyboard::pressKey("return");
+      if (!ui::Responder::currentFirstResponder()) returnedFrom_ = keep;
+      return pressed;
+    }
+    case Key::tab:
+    case Key::backtab: {
+      const auto inputs = ui::Window::textInputsInReadingOrder(*input);
+      auto at = std::find(inputs.begin(), inputs.end(), keep);
+      std::shared_ptr<ui::View> next;
+      if (at != inputs.end()) {
+        if (key == Key::tab && at + 1 != inputs.end()) next = *(at + 1);
+        if (key == Key::backtab && at != inputs.begin()) next = *(at - 1);
+      }
+      if (next && next->becomeFirstResponder()) return true;
+      if (auto window = input->window()) window->endEditing(false);
+      return true;
+    }
     case Key::escape:
       // The phone has no escape key; a tap outside the field that ends editing is its nearest.
       if (auto window = input->window()) return window->endEditing(false);

@@ -30,6 +30,9 @@ class InputRouter {
   // delivered, as a tap beside the field does on the forms that have it: the keyboard never stays over
   // a form's button.
   void press(ui::Point point);
+  // The primary button on the bars beside the screen: it touches nothing, and a click there ends the
+  // editing as a click beside the input does.
+  void pressBesideScreen(ui::Point point);
   void move(ui::Point point, double seconds = 0.016);
   void release(ui::Point point);
   // The pointer left the window or the window lost its grab: the finger is cancelled.
@@ -43,14 +46,23 @@ class InputRouter {
   bool pinch(ui::Point point, double scale);
 
   // Text an input method or a key committed: goes whole at the end of the input being edited, as a
-  // paste does, and its delegate takes or refuses it; the screen's own check judges what it holds. A
-  // number field that does not take all of it raises a notice saying what was not typed, and takes no
-  // typing while that stands, so a refused "." never joins "60" and "5" into 605 unseen. Returns whether
-  // it changed the text.
+  // paste does, when the phone's keyboard of the input could type all of it (see
+  // Keyboard::takesTypedCharacter); its delegate then takes or refuses it, and the screen's own check
+  // judges what it holds. Otherwise none of it goes in, and a notice says what was not typed. A number
+  // field whose delegate refuses it, or any input whose length bound cuts it, raises the same notice,
+  // which names the bound then. While the notice stands the input takes no typing, so a refused "."
+  // never joins "60" and "5" into 605 unseen; what is typed meanwhile is counted in the notice. After
+  // Enter ended the editing, the next text goes back into that input. Returns whether it changed the
+  // text.
   bool commitText(const std::string& text);
-  enum class Key { backspace, enter, left, right, escape };
-  // Keys of the physical keyboard that act on the input being edited. While the notice of refused typing
-  // stands, a key only closes it. Returns whether one was there.
+  // The desktop clipboard's text pasted into the input being edited: the same road as typing. Line breaks
+  // and tabs in a one-line field become spaces, as they show there.
+  bool paste(const std::string& text);
+  enum class Key { backspace, enter, left, right, escape, tab, backtab };
+  // Keys of the physical keyboard that act on the input being edited: Tab and Shift+Tab move the editing
+  // to the next and the previous text input of its screen in reading order, as the phone keyboard's next
+  // key does, and past the last (or before the first) end it. While the notice of refused typing stands,
+  // a key only closes it. Returns whether one was there.
   bool pressKey(Key key);
   // The notice of refused typing, while it is on screen (or waits behind another alert).
   std::shared_ptr<ui::AlertView> refusalNotice() const;
@@ -68,10 +80,20 @@ class InputRouter {
   std::weak_ptr<ui::View> editedAtPress_;
   ui::Point pressPoint_;
 
-  void refuseTyping(const ui::View& input, const std::string& refused);
+  bool pressBeside_ = false;  // the finger is on the bars beside the screen
+  // The input whose editing Enter ended, which takes the text typed next.
+  std::weak_ptr<ui::View> returnedFrom_;
+
+  ui::View* inputForTyping();
+  // `refused` is what the input refused first, `notTyped` all that was not typed with it; `bound` is the
+  // input's length bound when that is what refused.
+  void refuseTyping(const ui::View& input, const std::string& refused, const std::string& notTyped,
+                    std::size_t bound = 0);
   std::shared_ptr<ui::AlertView> refusal_;
-  std::string firstRefused_;  // what the input refused
-  std::string notTyped_;      // and everything not typed since, while the notice stands
+  std::string firstRefused_;       // what the input refused
+  std::size_t refusedBound_ = 0;   // the length bound that refused it, or 0
+  std::string notTyped_;           // the start of everything not typed since, while the notice stands
+  std::size_t notTypedCount_ = 0;  // and how many characters that was
 };
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "platform/base/RunLoop.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr double kWheelStep = 48;
 // One notch with Ctrl held pinches by this factor.
 constexpr double kPinchStep = 1.1;
+// The most of the clipboard's text a paste brings, in bytes: far more than any input of the phone holds.
+constexpr std::size_t kMaxPaste = 64 * 1024;
 
 // Room the window manager's title bar takes above the window, and, where the monitor's free area is not
 // known (outside X11), the desktop's panels too.
@@ -88,6 +91,7 @@ struct WindowHost::Impl {
   ui::Point pointer;  // in the window's toolkit pixels
   ui::Point dragStart;
   InputRouter input;
+  GCancellable* pasting = nullptr;  // the clipboard read under way, cancelled with the window
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
 
@@ -195,8 +199,11 @@ struct WindowHost::Impl {
     gtk_widget_grab_focus(self->area);
     // A press on the bars beside the screen touches nothing.
     const std::optional<ui::Point> at = self->fit.toPointsOnScreen(self->pointer);
-    if (!at) return;
-    self->input.press(*at);
+    if (at) {
+      self->input.press(*at);
+    } else {
+      self->input.pressBesideScreen(self->fit.toPoints(self->pointer));
+    }
     self->changed();
   }
 
@@ -245,10 +252,25 @@ struct WindowHost::Impl {
     return moved;
   }
 
-  static gboolean onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType, gpointer data) {
+  static gboolean onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
+                               gpointer data) {
     auto* self = static_cast<Impl*>(data);
+    const bool control = (state & GDK_CONTROL_MASK) != 0;
+    if ((control && (keyval == GDK_KEY_v || keyval == GDK_KEY_V)) ||
+        ((state & GDK_SHIFT_MASK) && (keyval == GDK_KEY_Insert || keyval == GDK_KEY_KP_Insert))) {
+      self->pasteClipboard();
+      return TRUE;
+    }
     bool handled = false;
     switch (keyval) {
+      case GDK_KEY_Tab:
+      case GDK_KEY_KP_Tab:
+        handled = self->input.pressKey((state & GDK_SHIFT_MASK) ? InputRouter::Key::backtab
+                                                                : InputRouter::Key::tab);
+        break;
+      case GDK_KEY_ISO_Left_Tab:
+        handled = self->input.pressKey(InputRouter::Key::backtab);
+        break;
       case GDK_KEY_BackSpace:
         handled = self->input.pressKey(InputRouter::Key::backspace);
         break;
@@ -271,6 +293,39 @@ struct WindowHost::Impl {
     self->placeInputMethod();
     self->changed();
     return handled;
+  }
+
+  // The clipboard's text, when it comes, goes where typing goes.
+  void pasteClipboard() {
+    if (pasting) g_cancellable_cancel(pasting);
+    g_clear_object(&pasting);
+    pasting = g_cancellable_new();
+    gdk_clipboard_read_text_async(gtk_widget_get_clipboard(area), pasting, onClipboardText, this);
+  }
+
+  static void onClipboardText(GObject* clipboard, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(clipboard), result, &error);
+    // A cancelled read belongs to a paste given up or a window that is gone.
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    if (cancelled) {
+      g_free(text);
+      return;
+    }
+    auto* self = static_cast<Impl*>(data);
+    g_clear_object(&self->pasting);
+    if (!text) return;
+    // Another application's text: bounded, cut between characters, and only valid UTF-8 goes on.
+    const std::size_t length = std::strlen(text);
+    const char* end = text + std::min(length, kMaxPaste);
+    if (end != text + length) end = g_utf8_find_prev_char(text, end + 1);
+    char* valid = g_utf8_make_valid(text, end ? end - text : 0);
+    g_free(text);
+    self->input.paste(valid);
+    g_free(valid);
+    self->placeInputMethod();
+    self->changed();
   }
 
   static void onCommit(GtkIMContext*, const char* text, gpointer data) {
@@ -412,6 +467,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
 
 WindowHost::~WindowHost() {
   impl_->endOfTurn.remove();
+  if (impl_->pasting) g_cancellable_cancel(impl_->pasting);
+  g_clear_object(&impl_->pasting);
   ui::Application::shared().setOtherApplicationOpener({});
   impl_->web.reset();
   if (impl_->im) {
@@ -463,6 +520,10 @@ void WindowHost::setMinimized(bool minimized) {
 
 void WindowHost::commitInputMethodText(const std::string& text) {
   g_signal_emit_by_name(impl_->im, "commit", text.c_str());
+}
+
+void WindowHost::setClipboardText(const std::string& text) {
+  gdk_clipboard_set_text(gtk_widget_get_clipboard(impl_->area), text.c_str());
 }
 
 InputRouter& WindowHost::input() {

@@ -55,6 +55,8 @@ class WindowHost {
   void setMinimized(bool minimized);
   // Text the input method commits (pinyin turned into characters), through its own signal.
   void commitInputMethodText(const std::string& text);
+  // Puts text on the desktop's clipboard, as another application's copy does.
+  void setClipboardText(const std::string& text);
 
   // The pointer and keys as the window's handlers feed them, and the frame they then ask for: for
   // measuring the way from input to a presented frame.

@@ -64,7 +64,22 @@ void paintScreenInto(cairo_surface_t* surface, const std::vector<std::shared_ptr
   }
   if (ui::Keyboard::isVisible()) {
     Canvas canvas(cr);
-    drawKeyboard(canvas, ui::Keyboard::frame());
+    const ui::Rect keyboard = ui::Keyboard::frame();
+    drawKeyboard(canvas, keyboard);
+    // The keyboard belongs to the screen: an alert's dimming and the alert itself lie over it too.
+    for (const auto& window : windows) {
+      if (!window || window->isHidden()) continue;
+      for (const auto& overlay : window->overlayViews()) {
+        if (overlay->isHidden()) continue;
+        cairo_save(cr);
+        cairo_rectangle(cr, keyboard.x(), keyboard.y(), keyboard.width(), keyboard.height());
+        cairo_clip(cr);
+        cairo_translate(cr, window->frame().x() + overlay->frame().x(),
+                        window->frame().y() + overlay->frame().y());
+        paintView(cr, *overlay);
+        cairo_restore(cr);
+      }
+    }
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);

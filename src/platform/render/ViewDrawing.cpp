@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <cairo.h>
 
@@ -35,12 +36,14 @@ void drawImageView(Canvas& canvas, const ui::ImageView& view) {
 const ui::Color kPlaceholderColor = ui::Color::rgb255(199, 199, 205);
 
 // Text that may not spill out of its rectangle (a field's text, a switch's caption).
-void drawClippedText(Canvas& canvas, const ui::TextStyle& style, const ui::Rect& rect) {
+// Laid out in `layout`, which may stick out of `rect` on the left (a field showing the end of its text).
+void drawClippedText(Canvas& canvas, const ui::TextStyle& style, const ui::Rect& rect,
+                     std::optional<ui::Rect> layout = std::nullopt) {
   cairo_t* cr = canvas.cr();
   cairo_save(cr);
   cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
   cairo_clip(cr);
-  canvas.drawText(style, rect);
+  canvas.drawText(style, layout.value_or(rect));
   cairo_restore(cr);
 }
 
@@ -83,8 +86,10 @@ void drawTextField(Canvas& canvas, const ui::TextField& field) {
     style.text = ui::AttributedString(field.displayedTextForWidth(field.currentTextRect().width()));
     style.color =
         field.isEnabled() ? field.textColor() : field.textColor().withAlpha(field.textColor().alpha * 0.5);
+    if (field.isShowingTextEnd()) style.alignment = ui::TextAlignment::left;
   }
-  drawClippedText(canvas, style, field.currentTextRect());
+  drawClippedText(canvas, style, field.currentTextRect(),
+                  field.isShowingPlaceholder() ? std::nullopt : std::optional(field.displayedTextRect()));
   cairo_t* cr = canvas.cr();
 
   if (field.isShowingClearButton()) {

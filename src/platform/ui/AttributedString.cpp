@@ -33,6 +33,16 @@ std::size_t utf8CharacterLength(std::string_view text, std::size_t at) {
                           : 0;
 }
 
+char32_t utf8CodePointAt(std::string_view text, std::size_t at) {
+  const std::size_t n = utf8CharacterLength(text, at);
+  if (n == 0) return 0;
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (n == 1) return lead;
+  char32_t cp = lead & (0xFF >> (n + 1));
+  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+  return cp;
+}
+
 std::size_t utf16Length(std::string_view text) {
   std::size_t units = 0;
   for (std::size_t i = 0; i < text.size();) {

@@ -25,6 +25,8 @@ struct Range {
 
 // Bytes of the UTF-8 character that starts at `at`, within the text; a stray byte counts as one.
 std::size_t utf8CharacterLength(std::string_view text, std::size_t at);
+// The code point of that character; a stray byte is its own value.
+char32_t utf8CodePointAt(std::string_view text, std::size_t at);
 // UTF-16 length of UTF-8 text.
 std::size_t utf16Length(std::string_view text);
 // Byte offset in UTF-8 text of a UTF-16 position; positions past the end give the text's size.

@@ -94,6 +94,19 @@ bool Keyboard::hasKeyFor(KeyboardType type, char32_t character) {
   return false;
 }
 
+bool Keyboard::takesTypedCharacter(KeyboardType type, char32_t character) {
+  if (character >= U'0' && character <= U'9') return true;
+  switch (type) {
+    case KeyboardType::numberPad:
+    case KeyboardType::decimalPad:
+      return character == U'.';
+    case KeyboardType::phonePad:
+      return character == U'+' || character == U'*' || character == U'#';
+    default:
+      return layoutOf(type) == Layout::letters;
+  }
+}
+
 Rect Keyboard::frame() {
   return gVisible ? shownFrame() : Rect();
 }

@@ -30,6 +30,12 @@ class Keyboard {
   // Whether that keyboard has a key typing the character: a pad only the characters it draws, the
   // letters (with their input methods) any.
   static bool hasKeyFor(KeyboardType type, char32_t character);
+  // Whether typing that does not come from the keys drawn here (the desktop's keys, an input method, a
+  // paste) brings the character into an input of that type: what the phone's keyboard of the type types
+  // (a number pad digits, a decimal pad digits and ".", a phone pad digits and "+*#" behind its symbol
+  // key, the letters any text), and a "." into a number pad. That "." goes on to the input's form, whose
+  // own check answers an amount with a point, so "60.5" never becomes 605 unseen.
+  static bool takesTypedCharacter(KeyboardType type, char32_t character);
   // In screen coordinates; empty while hidden.
   static Rect frame();
   struct Key {

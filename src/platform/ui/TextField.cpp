@@ -29,16 +29,8 @@ constexpr double kClearButtonSize = 19;
 template <class F>
 void forEachCodePoint(const std::string& s, F f) {
   for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80             ? 1
-                    : (c & 0xE0) == 0xC0 ? 2
-                    : (c & 0xF0) == 0xE0 ? 3
-                    : (c & 0xF8) == 0xF0 ? 4
-                                         : 1;
-    n = std::min(n, s.size() - i);
-    char32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
-    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    f(cp, i, n);
+    const std::size_t n = utf8CharacterLength(s, i);
+    f(utf8CodePointAt(s, i), i, n);
     i += n;
   }
 }
@@ -49,6 +41,16 @@ std::string_view startWithin(std::string_view text, std::size_t units) {
   // A character of two units may have stepped over the bound.
   if (utf16Length(text.substr(0, end)) > units) end = utf16ToByteOffset(text, units - 1);
   return text.substr(0, end);
+}
+
+// The longest end of `text` of at most `units` UTF-16 units, cut between characters.
+std::string_view endWithin(std::string_view text, std::size_t units) {
+  const std::size_t length = utf16Length(text);
+  if (length <= units) return text;
+  std::size_t start = utf16ToByteOffset(text, length - units);
+  // A character of two units may straddle the cut: it is left out whole.
+  if (utf16Length(text.substr(start)) > units) start = utf16ToByteOffset(text, length - units + 1);
+  return text.substr(start);
 }
 
 // No glyph of the fonts in use is narrower than this share of its size (a thin space is about a fifth).
@@ -213,7 +215,23 @@ std::string TextField::displayedTextForWidth(double width) const {
   const double narrowest = std::max(font_.pointSize(), 1.0) * kNarrowestAdvance;
   // One character more than fit, so that a line cut by its width still ends where it would.
   const double fit = std::ceil(std::clamp(width, 0.0, 1e6) / narrowest) + 1;
-  return std::string(startWithin(displayedText(), static_cast<std::size_t>(fit)));
+  const std::string shown = displayedText();
+  const auto units = static_cast<std::size_t>(fit);
+  if (editing_ && TextMeasure::sizeOfText(shown, font_).width > width)
+    return std::string(endWithin(shown, units));
+  return std::string(startWithin(shown, units));
+}
+
+bool TextField::isShowingTextEnd() const {
+  return editing_ && !text_.empty() &&
+         TextMeasure::sizeOfText(displayedText(), font_).width > currentTextRect().width();
+}
+
+Rect TextField::displayedTextRect() const {
+  const Rect rect = currentTextRect();
+  if (!isShowingTextEnd()) return rect;
+  const double width = TextMeasure::sizeOfText(displayedTextForWidth(rect.width()), font_).width;
+  return Rect(rect.maxX() - width, rect.y(), width, rect.height());
 }
 
 bool TextField::canBecomeFirstResponder() const {

@@ -152,8 +152,15 @@ class TextField : public Control {
   // What is painted: the text, or one bullet per character in secure entry.
   std::string displayedText() const;
   // The start of the displayed text that one line `width` points wide can show at most: painting shapes
-  // only that much, whatever the text's length.
+  // only that much, whatever the text's length. While editing a text wider than that, its end instead:
+  // typing goes at the end, and what is typed stays in view there.
   std::string displayedTextForWidth(double width) const;
+  // Whether the text is being edited and is wider than the rectangle it is painted in, so it shows its end.
+  bool isShowingTextEnd() const;
+  // Where the displayed text is laid out: the current text rectangle, or while it shows the end of the
+  // text, a rectangle as wide as what is shown that ends where the text rectangle ends (and is clipped to
+  // it).
+  Rect displayedTextRect() const;
   bool isShowingPlaceholder() const { return text_.empty(); }
   bool isShowingClearButton() const;
   bool isShowingLeftView() const;

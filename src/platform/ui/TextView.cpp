@@ -142,6 +142,9 @@ bool TextView::edit(Range range, const std::string& replacement) {
   text_ = utf16Replace(text_, range, replacement);
   attributedText_.reset();
   updateContentSize();
+  // Typing goes at the end, and the end stays in view as the caret does.
+  if (const double hidden = contentSize().height - bounds().height(); hidden > 0)
+    setContentOffset({contentOffset().x, hidden});
   textDidChange();
   if (auto d = textViewDelegate(); d && protector) d->textViewDidChange(protector);
   base::NotificationCenter::defaultCenter().post("UITextViewTextDidChangeNotification",

@@ -137,6 +137,56 @@ void Window::addOverlayView(const std::shared_ptr<View>& view) {
   addSubview(view);
 }
 
+std::vector<std::shared_ptr<View>> Window::overlayViews() const {
+  std::vector<std::shared_ptr<View>> out;
+  for (const auto& view : subviews()) {
+    if (isOverlay(view.get())) out.push_back(view);
+  }
+  return out;
+}
+
+namespace {
+
+void collectTextInputs(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& out) {
+  if (view->isHidden() || view->alpha() <= 0) return;
+  if (view->isTextInput()) {
+    if (view->canBecomeFirstResponder()) out.push_back(view);
+    return;
+  }
+  for (const auto& sub : view->subviews()) collectTextInputs(sub, out);
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<View>> Window::textInputsInReadingOrder(View& input) {
+  // The screen is the view right under the window: a controller's view or an overlay.
+  auto screen = input.weak_from_this().lock();
+  while (screen && screen->superview() && !screen->superview()->isWindow()) screen = screen->superview();
+  std::vector<std::shared_ptr<View>> inputs;
+  if (!screen || !screen->superview()) return inputs;
+  collectTextInputs(screen, inputs);
+  struct Placed {
+    std::shared_ptr<View> view;
+    Rect frame;
+  };
+  std::vector<Placed> placed;
+  for (auto& view : inputs) placed.push_back({view, view->convertRectToView(view->bounds(), nullptr)});
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const Placed& a, const Placed& b) { return a.frame.midY() < b.frame.midY(); });
+  // An input whose middle lies within the first input of a row is on that row, whatever their heights.
+  inputs.clear();
+  for (std::size_t start = 0; start < placed.size();) {
+    std::size_t end = start + 1;
+    while (end < placed.size() && placed[end].frame.midY() < placed[start].frame.maxY()) ++end;
+    std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(start),
+                     placed.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](const Placed& a, const Placed& b) { return a.frame.minX() < b.frame.minX(); });
+    for (std::size_t i = start; i < end; ++i) inputs.push_back(std::move(placed[i].view));
+    start = end;
+  }
+  return inputs;
+}
+
 void Window::layoutSubviews() {
   if (root_) {
     if (auto v = root_->viewIfLoaded(); v && v->superview().get() == this) v->setFrame(bounds());

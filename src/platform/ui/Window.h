@@ -43,6 +43,13 @@ class Window : public View {
   // Controllers' views (the root, presented screens) go under the overlays; overlays go on top.
   void insertControllerView(const std::shared_ptr<View>& view);
   void addOverlayView(const std::shared_ptr<View>& view);
+  // The overlays on the window now, bottom to top.
+  std::vector<std::shared_ptr<View>> overlayViews() const;
+
+  // The text inputs of the screen (or overlay) that shows `input`, that could take the editing now, in
+  // reading order: by rows from the top, left to right within a row. Tab walks them as the phone
+  // keyboard's next key does.
+  static std::vector<std::shared_ptr<View>> textInputsInReadingOrder(View& input);
 
   bool isWindow() const override { return true; }
   void layoutSubviews() override;

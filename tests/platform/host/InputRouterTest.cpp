@@ -104,7 +104,7 @@ void typeKeys(InputRouter& input, const std::string& text) {
   for (char c : text) input.commitText(std::string(1, c));
 }
 
-TEST_F(InputRouterTest, CommittedTextGoesIntoTheFieldAsTypedANumberFieldToo) {
+TEST_F(InputRouterTest, CommittedTextGoesIntoTheFieldAsTypedANumberFieldsDigitsAndPointToo) {
   auto form = openForm();
   ASSERT_NE(form, nullptr);
   click(centreOf("密码"));
@@ -116,11 +116,9 @@ TEST_F(InputRouterTest, CommittedTextGoesIntoTheFieldAsTypedANumberFieldToo) {
   // The pad has no decimal point, but what was typed is what the form checks: never 605.
   typeKeys(input_, "60.5");
   EXPECT_EQ(form->phoneField()->text(), "60.5");
-  EXPECT_TRUE(input_.commitText("八"));
-  EXPECT_EQ(form->phoneField()->text(), "60.5八");
   EXPECT_EQ(input_.refusalNotice(), nullptr) << "the field took everything";
   EXPECT_TRUE(input_.pressKey(InputRouter::Key::backspace));
-  EXPECT_EQ(form->phoneField()->text(), "60.5");
+  EXPECT_EQ(form->phoneField()->text(), "60.");
   EXPECT_FALSE(input_.pressKey(InputRouter::Key::left)) << "the platform's inputs have no caret to move";
 }
 
@@ -180,6 +178,143 @@ TEST_F(InputRouterTest, ACharacterANumberFieldRefusesRaisesANoticeThatHoldsTypin
   input_.commitText("x");
   ASSERT_NE(input_.refusalNotice(), nullptr);
   EXPECT_EQ(input_.refusalNotice()->message().find('x'), std::string::npos);
+}
+
+// What the phone's number pad could never type stays out of the field, whole, whether typed, committed by
+// an input method or pasted, and the notice says so.
+TEST_F(InputRouterTest, WhatANumberPadCannotTypeNeverGoesInAndRaisesTheNotice) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  struct Case {
+    const char* how;
+    std::function<bool(const std::string&)> type;
+    const char* text;
+    const char* message;
+  };
+  auto commit = [&](const std::string& text) { return input_.commitText(text); };
+  auto paste = [&](const std::string& text) { return input_.paste(text); };
+  const Case cases[] = {
+      {"a letter", commit, "a", "这一栏不收“a”，它没有输入。"},
+      {"a trailing space", commit, " ", "这一栏不收“ ”，它没有输入。"},
+      {"an input method", commit, "60，5", "这一栏不收“，”，“60，5”都没有输入。"},
+      {"a paste", paste, "abc", "这一栏不收“a”，“abc”都没有输入。"},
+      {"a paste of a grouped number", paste, "10,000", "这一栏不收“,”，“10,000”都没有输入。"},
+      {"a paste of an exponent", paste, "1e3", "这一栏不收“e”，“1e3”都没有输入。"},
+      {"a copied line", paste, "60\n", "这一栏不收“ ”，“60 ”都没有输入。"},
+  };
+  click(centreOf("手机号"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    form->phoneField()->setText("13");
+    ASSERT_EQ(ui::Responder::currentFirstResponder(), form->phoneField().get());
+    EXPECT_FALSE(c.type(c.text));
+    EXPECT_EQ(form->phoneField()->text(), "13");
+    ASSERT_NE(input_.refusalNotice(), nullptr);
+    EXPECT_EQ(input_.refusalNotice()->message(), c.message);
+    EXPECT_TRUE(input_.pressKey(InputRouter::Key::enter)) << "a key answers the notice";
+    driver().runUntilIdle();
+    EXPECT_EQ(input_.refusalNotice(), nullptr);
+  }
+  EXPECT_TRUE(input_.paste("60.5")) << "digits and the point go whole, for the form to judge";
+  EXPECT_EQ(form->phoneField()->text(), "1360.5");
+  EXPECT_EQ(input_.refusalNotice(), nullptr);
+  // Keys typed while the notice stands are counted in it, beyond what it quotes.
+  form->phoneField()->setText("");
+  typeKeys(input_, "x123456789012345");
+  ASSERT_NE(input_.refusalNotice(), nullptr);
+  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏不收“x”，“x12345678901…”共16个字都没有输入。");
+  EXPECT_EQ(form->phoneField()->text(), "");
+}
+
+// A field's length bound, not the characters, is what refuses the end of a long paste: the notice says so.
+TEST_F(InputRouterTest, TheNoticeNamesTheLengthBoundWhenThatIsWhatRefuses) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("密码"));
+  auto field = form->passwordField();
+  field->setSecureTextEntry(false);
+  field->setText(std::string(ui::TextField::kMaximumLength - 2, 'a'));
+  EXPECT_TRUE(input_.paste("xyz"));
+  EXPECT_EQ(field->text(), std::string(ui::TextField::kMaximumLength - 2, 'a') + "xy");
+  ASSERT_NE(input_.refusalNotice(), nullptr);
+  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏最多收256个字，“z”没有输入。");
+  input_.commitText("q");
+  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏最多收256个字，“zq”都没有输入。");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::escape));
+  driver().runUntilIdle();
+  EXPECT_EQ(input_.refusalNotice(), nullptr);
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), field.get()) << "the key only answered the notice";
+}
+
+// Tab and Shift+Tab go from input to input as the phone keyboard's next key does; past the last the
+// editing ends, and what is typed goes where the editing is.
+TEST_F(InputRouterTest, TabMovesTheEditingToTheNextInputAndPastTheLastEndsIt) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("手机号"));
+  typeKeys(input_, "13800000000");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::tab));
+  ASSERT_EQ(ui::Responder::currentFirstResponder(), form->passwordField().get());
+  EXPECT_EQ(ui::Keyboard::layout(), ui::Keyboard::Layout::letters);
+  typeKeys(input_, "qinglan123");
+  EXPECT_EQ(form->phoneField()->text(), "13800000000");
+  EXPECT_EQ(form->passwordField()->text(), "qinglan123");
+  EXPECT_TRUE(form->passwordField()->isSecureTextEntry());
+  EXPECT_EQ(input_.refusalNotice(), nullptr);
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::backtab));
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), form->phoneField().get());
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::tab));
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::tab));
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), nullptr);
+  EXPECT_FALSE(ui::Keyboard::isVisible());
+  EXPECT_FALSE(input_.commitText("x")) << "nothing is being edited";
+  EXPECT_EQ(form->passwordField()->text(), "qinglan123");
+}
+
+// A form that ends the editing on the return key.
+class ReturnEnds : public ui::TextFieldDelegate {
+ public:
+  bool textFieldShouldReturn(const std::shared_ptr<ui::TextField>& field) override {
+    field->resignFirstResponder();
+    return false;
+  }
+};
+
+TEST_F(InputRouterTest, AfterEnterEndsTheEditingTheNextTextGoesBackIntoThatInput) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto ends = std::make_shared<ReturnEnds>();
+  form->passwordField()->setDelegate(ends);
+  click(centreOf("密码"));
+  typeKeys(input_, "ab");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::enter));
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), nullptr);
+  EXPECT_TRUE(input_.commitText("c"));
+  EXPECT_EQ(form->passwordField()->text(), "abc");
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), form->passwordField().get());
+  // A click ends the editing as a person means it: then typing goes nowhere.
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::enter));
+  const ui::Point submit = centreOf("提交");
+  click(ui::Point{submit.x, submit.y + 60});
+  EXPECT_FALSE(input_.commitText("d"));
+  EXPECT_EQ(form->passwordField()->text(), "abc");
+}
+
+TEST_F(InputRouterTest, AClickOnTheBarsBesideTheScreenEndsTheEditingADragThereDoesNot) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("密码"));
+  const ui::Point bar{-20, 300};
+  input_.pressBesideScreen(bar);
+  ASSERT_TRUE(input_.isPressed());
+  input_.move(ui::Point{bar.x, bar.y + 80});
+  input_.release(ui::Point{bar.x, bar.y + 80});
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), form->passwordField().get());
+  input_.pressBesideScreen(bar);
+  input_.release(bar);
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), nullptr);
+  EXPECT_FALSE(ui::Keyboard::isVisible());
+  EXPECT_FALSE(input_.isPressed());
 }
 
 TEST_F(InputRouterTest, AClickOutsideEveryTextInputEndsTheEditingADragDoesNot) {

@@ -6,6 +6,7 @@
 #include "platform/testing/AppTest.h"
 #include "platform/testing/DemoScreens.h"
 #include "platform/testing/ImageCompare.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -72,6 +73,28 @@ TEST_F(Screenshot, KeyboardCoversTheBottomWhileTyping) {
   driver().dismissKeyboard();
   shot = render::paintScreen(driver().windows());
   EXPECT_FALSE(probe::at(shot.get(), {2, keyboard.midY()}).near({209, 213, 219, 255}, 2));
+}
+
+// The keyboard is part of the screen: an alert's dimming lies over it as over the rest.
+TEST_F(Screenshot, TheKeyboardIsDimmedWithTheScreenUnderAnAlert) {
+  showInWindow(demo::DemoTabBarController::create(log_));
+  ASSERT_TRUE(driver().tap("项目 2"));
+  driver().advance(ui::ViewController::kTransitionDuration);
+  ASSERT_TRUE(driver().type("手机号", "138"));
+  const ui::Point gap{2, ui::Keyboard::frame().midY()};
+  const probe::Rgba keyboard{209, 213, 219, 255};
+  EXPECT_TRUE(probe::at(render::paintScreen(driver().windows()).get(), gap).near(keyboard, 2));
+  auto alert = ui::AlertView::create("没有输入", "这一栏不收“a”，它没有输入。", {}, std::string("好"));
+  alert->show();
+  driver().runUntilIdle();
+  ASSERT_TRUE(ui::Keyboard::isVisible());
+  auto shot = render::paintScreen(driver().windows());
+  const probe::Rgba dimmed = probe::at(shot.get(), gap);
+  EXPECT_LT(dimmed.r, keyboard.r - 40) << dimmed;
+  EXPECT_LT(dimmed.b, keyboard.b - 40) << dimmed;
+  EXPECT_TRUE(probe::at(shot.get(), alert->convertPointToView({alert->bounds().width() / 2, 4}, nullptr))
+                  .near({255, 255, 255, 255}, 40))
+      << "the alert itself is not dimmed";
 }
 
 TEST_F(Screenshot, KeyboardKeysCarryTheirLabelsForLettersAndForTheNumberPad) {

@@ -85,5 +85,36 @@ TEST_F(KeyboardTest, EveryKeyAPadDrawsTypesAndNoOtherKeyIsThere) {
   }
 }
 
+TEST_F(KeyboardTest, TypingFromTheDesktopBringsOnlyWhatThePhonesKeyboardOfTheFieldTypes) {
+  struct Case {
+    KeyboardType type;
+    const char* takes;    // one character each
+    const char* refuses;  // one character each, ASCII
+  };
+  const Case cases[] = {
+      // A number pad's "." goes on to the form, whose check answers an amount with a point.
+      {KeyboardType::numberPad, "0123456789.", "ae ,+-*#\t\n"},
+      {KeyboardType::decimalPad, "0123456789.", "ae ,+-*#"},
+      {KeyboardType::phonePad, "0123456789+*#", "ae .,-"},
+      {KeyboardType::defaultType, "aZ0 .,\t", ""},
+      {KeyboardType::asciiCapable, "aZ0 .,", ""},
+      {KeyboardType::emailAddress, "a@.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    for (const char* k = c.takes; *k; ++k)
+      EXPECT_TRUE(Keyboard::takesTypedCharacter(c.type, static_cast<char32_t>(*k))) << *k;
+    for (const char* k = c.refuses; *k; ++k)
+      EXPECT_FALSE(Keyboard::takesTypedCharacter(c.type, static_cast<char32_t>(*k))) << *k;
+  }
+  // Characters of other scripts and full-width forms: only the letters keyboard types them.
+  for (char32_t wide : {U'，', U'１', U'八', U'\u3000'}) {
+    EXPECT_FALSE(Keyboard::takesTypedCharacter(KeyboardType::numberPad, wide));
+    EXPECT_FALSE(Keyboard::takesTypedCharacter(KeyboardType::decimalPad, wide));
+    EXPECT_FALSE(Keyboard::takesTypedCharacter(KeyboardType::phonePad, wide));
+    EXPECT_TRUE(Keyboard::takesTypedCharacter(KeyboardType::defaultType, wide));
+  }
+}
+
 }  // namespace
 }  // namespace ui::testing

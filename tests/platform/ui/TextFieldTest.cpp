@@ -266,5 +266,33 @@ TEST_F(TextFieldTest, TheTextPaintedIsNoMoreThanTheLineCanShowAndStillFillsIt) {
   }
 }
 
+// The person types at the end of the text: a text wider than the field shows its end while it is edited,
+// where what was typed last is, and its start again once the editing ends.
+TEST_F(TextFieldTest, ATextWiderThanTheFieldShowsItsEndWhileItIsEdited) {
+  auto field = addField(Rect(0, 0, 120, 40));
+  const std::string digits = "1234567890123456789012345678901234567890";
+  ASSERT_TRUE(field->becomeFirstResponder());
+  ASSERT_TRUE(field->insertText("12"));
+  EXPECT_FALSE(field->isShowingTextEnd()) << "a short text stays where it starts";
+  EXPECT_EQ(field->displayedTextRect(), field->currentTextRect());
+  field->setText(digits.substr(0, 39));
+  ASSERT_TRUE(field->insertText("0"));
+  const Rect rect = field->currentTextRect();
+  const std::string shown = field->displayedTextForWidth(rect.width());
+  ASSERT_TRUE(field->isShowingTextEnd());
+  EXPECT_TRUE(digits.ends_with(shown)) << shown;
+  EXPECT_GE(TextMeasure::sizeOfText(shown, field->font()).width, rect.width()) << "and fills the line";
+  const Rect laidOut = field->displayedTextRect();
+  EXPECT_DOUBLE_EQ(laidOut.maxX(), rect.maxX()) << "the last digit ends at the field's end";
+  EXPECT_LT(laidOut.minX(), rect.minX());
+  field->setSecureTextEntry(true);
+  EXPECT_TRUE(field->isShowingTextEnd()) << "bullets as digits";
+  field->setSecureTextEntry(false);
+  ASSERT_TRUE(field->resignFirstResponder());
+  EXPECT_FALSE(field->isShowingTextEnd());
+  EXPECT_TRUE(digits.starts_with(field->displayedTextForWidth(rect.width())));
+  EXPECT_EQ(field->displayedTextRect(), field->currentTextRect());
+}
+
 }  // namespace
 }  // namespace ui

@@ -77,5 +77,17 @@ TEST_F(TextViewTest, ReadOnlyTextNeverTakesTheKeyboardAndLongTextGrowsTheContent
   EXPECT_EQ(view->textRect().origin, (Point{5, 8}));
 }
 
+TEST_F(TextViewTest, TypingBeyondTheBottomKeepsTheEndInView) {
+  auto view = TextView::create(Rect(0, 0, 200, 60));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  ASSERT_TRUE(view->becomeFirstResponder());
+  EXPECT_TRUE(view->insertText("一二三"));
+  EXPECT_EQ(view->contentOffset().y, 0) << "a short text stays where it starts";
+  for (int line = 0; line < 6; ++line) EXPECT_TRUE(view->insertText("\n四五六"));
+  ASSERT_GT(view->contentSize().height, 60);
+  EXPECT_DOUBLE_EQ(view->contentOffset().y, view->contentSize().height - 60) << "the last line shows";
+}
+
 }  // namespace
 }  // namespace ui

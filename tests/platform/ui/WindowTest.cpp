@@ -4,6 +4,8 @@
 
 #include "ControllerTestSupport.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 
 namespace ui::testing {
 namespace {
@@ -97,6 +99,41 @@ TEST_F(WindowTest, ApplicationListsWindowsByLevelAndKeepsVisibleOnes) {
   EXPECT_NE(weakAlertLevel.lock(), nullptr);
   EXPECT_EQ(Application::shared().windows().size(), 2u);
   EXPECT_EQ(Application::shared().overlayWindow(), window_);
+}
+
+// Tab walks the inputs of the screen being edited as a person reads them: rows from the top, left to right.
+TEST_F(WindowTest, TheTextInputsOfAScreenAreInReadingOrderWithoutHiddenOnesOrOtherScreens) {
+  auto root = screen("Form");
+  window_->setRootViewController(root);
+  auto add = [&](const std::shared_ptr<View>& parent, Rect frame, const char* name) {
+    auto field = TextField::create(frame);
+    field->setPlaceholder(name);
+    parent->addSubview(field);
+    return field;
+  };
+  auto view = root->view();
+  auto box = View::create(Rect(0, 100, 320, 200));
+  view->addSubview(box);
+  // Added out of order; the right one of a row is a little higher and taller than the left one.
+  add(box, Rect(10, 100, 140, 30), "bottom");
+  add(view, Rect(170, 92, 140, 40), "right");
+  add(view, Rect(10, 100, 140, 30), "left");
+  add(view, Rect(10, 20, 300, 30), "top");
+  add(view, Rect(10, 60, 300, 30), "hidden")->setHidden(true);
+  add(view, Rect(10, 150, 300, 30), "disabled")->setEnabled(false);
+  auto note = TextView::create(Rect(10, 400, 300, 60));
+  view->addSubview(note);
+  auto overlay = View::create(window_->bounds());
+  window_->addOverlayView(overlay);
+  add(overlay, Rect(10, 10, 300, 30), "overlay");
+
+  std::vector<std::string> order;
+  for (const auto& input : Window::textInputsInReadingOrder(*note)) {
+    auto field = std::dynamic_pointer_cast<TextField>(input);
+    order.push_back(field ? field->placeholder() : "note");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"top", "left", "right", "bottom", "note"}));
+  EXPECT_EQ(window_->overlayViews(), (std::vector<std::shared_ptr<View>>{overlay}));
 }
 
 }  // namespace
