@@ -65,9 +65,9 @@ std::int64_t CachesFolder::folderSizeAtPath(const std::filesystem::path& folder)
   return open.ok() ? sizeOfEntriesAt(open.fd.get()) : 0;
 }
 
-void CachesFolder::clearFolder(const std::filesystem::path& folder) {
+void CachesFolder::clearFolder(const std::filesystem::path& folder, const char* emptiedOnly) {
   const OwnFolder open = openOwnFolder(folder);
-  if (open.ok()) removeEntriesAt(open.fd.get());
+  if (open.ok()) removeEntriesAt(open.fd.get(), emptiedOnly);
 }
 
 }  // namespace store

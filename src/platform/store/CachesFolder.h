@@ -34,8 +34,9 @@ class CachesFolder {
   static std::int64_t folderSizeAtPath(const std::filesystem::path& folder);
   // Removes every entry of the folder, deepest first, each failure ignored so the rest still goes; the
   // folder itself stays. Every removal is made relative to an open folder and never through a link.
-  // Nothing happens when it is not a folder of the user's (a link to one included).
-  static void clearFolder(const std::filesystem::path& folder);
+  // Nothing happens when it is not a folder of the user's (a link to one included). The folder named
+  // `emptiedOnly` in it, when given, is emptied but stays.
+  static void clearFolder(const std::filesystem::path& folder, const char* emptiedOnly = nullptr);
 };
 
 }  // namespace store
