@@ -15,6 +15,13 @@ enum class KeyboardType;
 // "UIKeyboardFrameEndUserInfoKey" and the duration under "UIKeyboardAnimationDurationUserInfoKey".
 class Keyboard {
  public:
+  // Posted, with the input as the object, when typing that does not come from the keys drawn here (the
+  // desktop's keys, an input method, a paste) was held back from the input being edited, and again when
+  // the notice that says so is answered: a form showing figures of its text knows the text is not what
+  // was typed while the refusal stands.
+  static constexpr const char* kTypingRefusedNotification = "QLKeyboardTypingRefusedNotification";
+  static constexpr const char* kTypingRefusalAnsweredNotification =
+      "QLKeyboardTypingRefusalAnsweredNotification";
   // Number fields (number, decimal and phone pads) bring up the number pad; every other input the
   // letters.
   enum class Layout { letters, numberPad };
