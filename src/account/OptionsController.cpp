@@ -1,7 +1,9 @@
 #include "account/OptionsController.h"
 
 #include <cstdio>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "account/AccountSession.h"
 #include "account/ClientRelay.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/MessageHUD.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/URLCache.h"
 #include "platform/ui/URLRequest.h"
 #include "shell/ShellRouting.h"
@@ -127,33 +130,11 @@ std::int64_t OptionsController::fileSizeAtPath(const std::filesystem::path& path
   return store::CachesFolder::fileSizeAtPath(path);
 }
 
-namespace {
-
-// What the web engine's own folders add to the measure of `folder`: its folder there and every folder
-// under it. The running engine makes them again, empty, as soon as they are cleared, so counted they
-// would show a cache just emptied as still holding something. What the engine keeps in them counts.
-std::int64_t webEngineFoldersSize(const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  const fs::path engine = folder / store::CachesFolder::kWebEngineFolderName;
-  std::error_code ec;
-  // As the measure itself, through no link.
-  if (!fs::is_directory(fs::symlink_status(folder, ec)) ||
-      !fs::is_directory(fs::symlink_status(engine, ec))) {
-    return 0;
-  }
-  std::int64_t total = store::CachesFolder::fileSizeAtPath(engine);
-  for (fs::recursive_directory_iterator it(engine, fs::directory_options::skip_permission_denied, ec), end;
-       !ec && it != end; it.increment(ec)) {
-    if (fs::is_directory(it->symlink_status(ec))) total += store::CachesFolder::fileSizeAtPath(it->path());
-  }
-  return total;
-}
-
-}  // namespace
-
 float OptionsController::folderSizeAtPath(const std::filesystem::path& path) {
-  const std::int64_t bytes = store::CachesFolder::folderSizeAtPath(path) - webEngineFoldersSize(path);
-  return static_cast<float>(static_cast<double>(bytes) / 1000000.0);
+  // The running web engine makes its folders again, empty, as soon as they are cleared: counted, they would
+  // show a cache just emptied as still holding something. What the engine keeps in them counts.
+  const auto measure = store::CachesFolder::measureFolder(path, store::CachesFolder::kWebEngineFolderName);
+  return static_cast<float>(static_cast<double>(measure.bytes) / 1000000.0);
 }
 
 void OptionsController::clearRubbishes() {
@@ -170,19 +151,35 @@ void OptionsController::clearRubbishes() {
   alertView1_->show();
 }
 
-void OptionsController::clearCache(const std::filesystem::path& path) {
+void OptionsController::clearCache(const std::filesystem::path& path,
+                                   std::function<void(const net::CachesLeft&)> done) {
   // Only the caches folder is ever emptied: the stores and the album live elsewhere.
   if (path.empty() || path != store::CachesFolder::path()) return;
-  net::clearCachesFolderAndImageDisk();
   // The pages' cache too: the web engine keeps its own under the caches folder.
   ui::URLCache::shared().removeAllCachedResponses();
+  net::clearCachesFolderAndImageDisk(std::move(done));
+}
+
+std::string OptionsController::leftAfterClearing(const net::CachesLeft& left) {
+  char size[32];
+  std::snprintf(size, sizeof size, "%.2f", static_cast<double>(left.bytes) / 1000000.0);
+  return std::string("缓存未能全部清除,还剩") + std::to_string(left.entries) + "项," + size + "MB";
 }
 
 void OptionsController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, int buttonIndex) {
   if (alertView1_ && &alertView == alertView1_.get()) {
     if (buttonIndex != 1) return;
-    clearCache(handlePersonalBuffer());
-    ui::MessageHUD::showSuccessWithStatus(kCacheCleared);
+    // A large cache goes in steps over several turns of the loop, under the progress overlay.
+    auto hud = ui::ProgressHUD::showHUDAddedToAnimated(view(), true);
+    hud->setRemoveFromSuperViewOnHide(true);
+    clearCache(handlePersonalBuffer(), [hud](const net::CachesLeft& left) {
+      hud->hide(true);
+      if (left.isEmpty()) {
+        ui::MessageHUD::showSuccessWithStatus(kCacheCleared);
+      } else {
+        ui::MessageHUD::showErrorWithStatus(leftAfterClearing(left));
+      }
+    });
   } else if (alert_ && &alertView == alert_.get() && buttonIndex == 1) {
     const std::string& host = base::BuildSettings::current().downloadHost;
     if (host.empty()) return;

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
+#include "platform/net/CachesClearing.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Switch.h"
@@ -42,7 +44,11 @@ class OptionsController : public ui::ViewController, public HTTPClientDelegate, 
   static std::filesystem::path handlePersonalBuffer();
   static float folderSizeAtPath(const std::filesystem::path& path);
   static std::int64_t fileSizeAtPath(const std::filesystem::path& path);
-  static void clearCache(const std::filesystem::path& path);
+  // Empties the caches folder, and only it, in steps; `done` hears what could not be removed.
+  static void clearCache(const std::filesystem::path& path,
+                         std::function<void(const net::CachesLeft& left)> done = {});
+  // What the page says when a clearing left entries it could not remove.
+  static std::string leftAfterClearing(const net::CachesLeft& left);
 
   void cancelLogin();
   void notLogin();

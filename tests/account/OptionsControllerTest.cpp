@@ -14,11 +14,13 @@
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
 #include "platform/base/Log.h"
+#include "platform/net/CachesClearing.h"
 #include "platform/net/Reachability.h"
 #include "platform/store/CachesFolder.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/MessageHUD.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/URLCache.h"
 #include "platform/ui/Window.h"
 #include "shell/RootTabBarViewController.h"
@@ -176,6 +178,39 @@ TEST_F(OptionsControllerTest, ClearingEmptiesOnlyTheCachesFolder) {
   OptionsController::clearCache(dataDir_ / "keep");
   OptionsController::clearCache(dataDir_);
   EXPECT_TRUE(fs::exists(dataDir_ / "keep" / "c.bin"));
+}
+
+// A large cache goes in steps over turns of the loop under the progress overlay; "done" is said only once
+// every entry was reached, and what could not go is said instead.
+TEST_F(OptionsControllerTest, ALargeCacheIsClearedInStepsUnderTheOverlayAndWhatIsLeftIsSaid) {
+  const fs::path caches = store::CachesFolder::path();
+  for (int i = 0; i < 300; ++i) writeFile(caches / "pages" / std::to_string(i % 7) / std::to_string(i), 5000);
+  net::setCachesClearingStepEntriesForTesting(40);
+  auto page = present(OptionsController::create());
+  ASSERT_TRUE(driver().tap("清除缓存"));
+  ASSERT_TRUE(driver().tapAlertButton("确定"));
+  EXPECT_TRUE(ui::ProgressHUD::HUDForView(page->view())) << "the overlay stands while the steps run";
+  EXPECT_FALSE(fs::is_empty(caches / "pages")) << "one step does not take it all";
+  EXPECT_EQ(lastMessage(), "");
+  driver().runUntilIdle();
+  EXPECT_FALSE(ui::ProgressHUD::HUDForView(page->view()));
+  EXPECT_EQ(lastMessage(), OptionsController::kCacheCleared);
+  EXPECT_TRUE(fs::is_empty(caches));
+
+  // Folders nested past the walks' bound are not the client's to chase: they stay, and are said to.
+  fs::path deepest = caches;
+  for (int level = 0; level < 30; ++level) deepest /= "d";
+  writeFile(deepest / "far.bin", 10);
+  writeFile(caches / "a.bin", 20000);
+  ui::MessageHUD::reset();
+  ASSERT_TRUE(driver().tap("清除缓存"));
+  ASSERT_TRUE(driver().tapAlertButton("确定"));
+  driver().runUntilIdle();
+  net::setCachesClearingStepEntriesForTesting(0);
+  EXPECT_FALSE(fs::exists(caches / "a.bin"));
+  EXPECT_TRUE(fs::exists(deepest / "far.bin"));
+  EXPECT_TRUE(lastMessage().starts_with("缓存未能全部清除,还剩")) << lastMessage();
+  EXPECT_NE(lastMessage(), OptionsController::kCacheCleared);
 }
 
 // The running web engine makes its cache folder again as soon as it is gone, open to everyone, and

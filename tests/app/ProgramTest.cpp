@@ -172,8 +172,8 @@ TEST_F(ProgramTest, UnknownSettingsKeysAreWarnedAboutByNameWithTheirControlChara
   }
 }
 
-// A team's folder (group-writable, not sticky) where another user made the client's stores before its
-// first launch: the user's account would go into their files and their key.
+// A folder of the user's where another user made the client's stores before it was the user's alone: the
+// user's account would go into their files and their key.
 TEST_F(ProgramTest, StoresAndCachesAnotherUserMadeInASharedDataFolderEndTheStartNamingTheEntry) {
   namespace fs = std::filesystem;
   const fs::path data = folder_ / "data";
@@ -187,7 +187,7 @@ TEST_F(ProgramTest, StoresAndCachesAnotherUserMadeInASharedDataFolderEndTheStart
     if (::lchown(entry.c_str(), 65534, 65534) != 0)
       GTEST_SKIP() << "another user's entries need the superuser";
   }
-  fs::permissions(data, static_cast<fs::perms>(02775));
+  fs::permissions(data, static_cast<fs::perms>(0755));
   struct Seen {
     std::string bytes;
     unsigned mode;
@@ -216,7 +216,31 @@ TEST_F(ProgramTest, StoresAndCachesAnotherUserMadeInASharedDataFolderEndTheStart
   EXPECT_FALSE(fs::exists(data / "credentials.db"));
 }
 
-// A data folder the user shares with other programs, as /tmp is: what is not the client's keeps its
+// A folder others can write (a team's, one such as /tmp) lets them swap the client's files between any
+// check and SQLite's open: the start ends before any store opens, saying what to do, and changes nothing.
+TEST_F(ProgramTest, ADataFolderOthersCanWriteEndsTheStartNamingItsOwnerAndMode) {
+  namespace fs = std::filesystem;
+  const fs::path data = folder_ / "data";
+  fs::create_directories(data);
+  std::ofstream(data / "plan.txt") << "the team's";
+  fs::permissions(data, static_cast<fs::perms>(02775));
+
+  auto result = run(standardArgs(writeScript("wait 0\n")));
+
+  EXPECT_EQ(result.code, 2) << result.output;
+  EXPECT_EQ(occurrences(result.output, "\n"), 1u) << result.output;
+  for (const std::string& part : std::vector<std::string>{
+           "qinglan: cannot use the data folder " + data.string(),
+           "owned by uid " + std::to_string(::geteuid()), "with mode 2775", "\"plan.txt\"",
+           "give --data-dir a folder only you can write, or leave --data-dir out"}) {
+    EXPECT_NE(result.output.find(part), std::string::npos) << part << " in " << result.output;
+  }
+  EXPECT_EQ(entryModeOf(data), 02775u);
+  EXPECT_FALSE(fs::exists(data / "settings.sqlite"));
+  EXPECT_FALSE(fs::exists(data / "Caches"));
+}
+
+// A data folder the user keeps other things in, as a home folder: what is not the client's keeps its
 // modes and contents, and only the client's own entries end owner-only.
 TEST_F(ProgramTest, ALaunchLeavesWhatIsNotTheClientsInTheDataFolderAsItWas) {
   namespace fs = std::filesystem;

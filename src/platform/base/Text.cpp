@@ -193,6 +193,26 @@ std::string nsSubstring(std::string_view utf8, std::ptrdiff_t from) {
   return nsSubstring(utf8, from, std::numeric_limits<std::ptrdiff_t>::max());
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at `at` when it writes a character that reorders or breaks what a
+// terminal shows after it without being a C0 or C1 control: the bidirectional controls (U+061C, U+200E,
+// U+200F, U+202A to U+202E, U+2066 to U+2069) and the line and paragraph separators (U+2028, U+2029);
+// 0 otherwise.
+std::size_t steeringCharacterLength(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t k) {
+    return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0u;
+  };
+  if (byte(0) == 0xd8 && byte(1) == 0x9c) return 2;
+  if (byte(0) != 0xe2) return 0;
+  const unsigned second = byte(1), third = byte(2);
+  if (second == 0x80 && (third == 0x8e || third == 0x8f || (third >= 0xa8 && third <= 0xae))) return 3;
+  if (second == 0x81 && third >= 0xa6 && third <= 0xa9) return 3;
+  return 0;
+}
+
+}  // namespace
+
 std::string printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -203,6 +223,9 @@ std::string printable(std::string_view text) {
         static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
       out.push_back('?');
       ++i;
+    } else if (const std::size_t steering = steeringCharacterLength(text, i); steering > 0) {
+      out.push_back('?');
+      i += steering - 1;
     } else if (c < 0x20 || c == 0x7f) {
       out.push_back('?');
     } else {

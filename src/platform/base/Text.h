@@ -33,8 +33,8 @@ std::string nsSubstring(std::string_view utf8, std::ptrdiff_t from, std::ptrdiff
 std::string nsSubstring(std::string_view utf8, std::ptrdiff_t from);
 
 // The text fit for one line of a terminal or the log: control characters (C0, DEL and the C1 range,
-// NUL included) become "?", so a name from a file or a folder can neither break the line nor steer the
-// terminal.
+// NUL included), the bidirectional controls and the line and paragraph separators become "?", so a name
+// from a file or a folder can neither break the line, steer the terminal nor show its text reordered.
 std::string printable(std::string_view text);
 
 }  // namespace base

@@ -65,6 +65,18 @@ std::int64_t CachesFolder::folderSizeAtPath(const std::filesystem::path& folder)
   return open.ok() ? sizeOfEntriesAt(open.fd.get()) : 0;
 }
 
+EntriesMeasure CachesFolder::measureFolder(const std::filesystem::path& folder,
+                                           const char* foldersUncounted) {
+  const OwnFolder open = openOwnFolder(folder);
+  return open.ok() ? measureEntriesAt(open.fd.get(), foldersUncounted) : EntriesMeasure{};
+}
+
+RemovalStep CachesFolder::clearFolderStep(const std::filesystem::path& folder, const char* emptiedOnly,
+                                          std::size_t budget) {
+  const OwnFolder open = openOwnFolder(folder);
+  return open.ok() ? removeEntriesAt(open.fd.get(), emptiedOnly, budget) : RemovalStep{};
+}
+
 void CachesFolder::clearFolder(const std::filesystem::path& folder, const char* emptiedOnly) {
   const OwnFolder open = openOwnFolder(folder);
   if (open.ok()) removeEntriesAt(open.fd.get(), emptiedOnly);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/store/StoreFiles.h"
 
 namespace store {
 
@@ -32,11 +35,18 @@ class CachesFolder {
   // The sizes of every entry of a recursive walk of the folder, files and folders alike, summed; 0 when
   // the folder does not exist, is not a folder of the user's or is a link. Links are not followed.
   static std::int64_t folderSizeAtPath(const std::filesystem::path& folder);
+  // The same walk's bytes and entries, where the folder named `foldersUncounted` (when given) counts only
+  // what it holds that is no folder; nothing when the folder is not a folder of the user's or is a link.
+  static EntriesMeasure measureFolder(const std::filesystem::path& folder, const char* foldersUncounted);
   // Removes every entry of the folder, deepest first, each failure ignored so the rest still goes; the
   // folder itself stays. Every removal is made relative to an open folder and never through a link.
   // Nothing happens when it is not a folder of the user's (a link to one included). The folder named
   // `emptiedOnly` in it, when given, is emptied but stays.
   static void clearFolder(const std::filesystem::path& folder, const char* emptiedOnly = nullptr);
+  // One step of that clearing, visiting at most `budget` entries (see removeEntriesAt); a folder that is
+  // not the user's, or a link, is a step that reached all and removed nothing.
+  static RemovalStep clearFolderStep(const std::filesystem::path& folder, const char* emptiedOnly,
+                                     std::size_t budget);
 };
 
 }  // namespace store

@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -82,13 +84,131 @@ bool isStoreFileName(std::string_view name) {
   for (std::string_view file :
        {SettingsStore::kFileName, CredentialStore::kFileName, CredentialStore::kKeyFileName}) {
     if (!name.starts_with(file)) continue;
-    const std::string_view rest = name.substr(file.size());
-    if (rest.empty() || rest.starts_with(kDamagedCopyMarker) || rest.starts_with(kTempMarker)) return true;
+    std::string_view rest = name.substr(file.size());
+    // A companion's damaged copy ("settings.sqlite-journal.corrupt-…") is the client's as the store's is.
     for (std::string_view suffix : SettingsStore::kCompanionSuffixes) {
-      if (rest == suffix) return true;
+      if (rest.starts_with(suffix)) {
+        rest.remove_prefix(suffix.size());
+        break;
+      }
     }
+    if (rest.empty() || rest.starts_with(kDamagedCopyMarker) || rest.starts_with(kTempMarker)) return true;
   }
   return false;
+}
+
+// What the refusals of a folder others could change tell the user to do.
+constexpr const char* kGiveAnotherFolder =
+    "give --data-dir a folder only you can write, or leave --data-dir out for the default";
+
+std::string modeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// "uid N (name)", the name where the system knows one.
+std::string ownerText(uid_t uid) {
+  std::string text = "uid " + std::to_string(uid);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name) {
+    text += " (" + base::printable(found->pw_name) + ")";
+  }
+  return text;
+}
+
+bool othersCanWrite(mode_t mode) {
+  return (mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Whether another user (root aside) could move `st`'s folder's entries away or put others in their place.
+// A sticky folder lets others add entries but not rename or remove those of anyone else.
+bool othersCanReplaceEntriesOf(const struct stat& st, uid_t user) {
+  if (st.st_uid != user && st.st_uid != 0) return true;
+  return othersCanWrite(st.st_mode) && (st.st_mode & S_ISVTX) == 0;
+}
+
+// The first entry of the open folder that is not one of the client's or not the user's; empty when there
+// is none. `complete` is false when the folder holds more entries than the client ever makes there.
+std::string entryNotTheClients(int folderFd, uid_t user, bool& complete) {
+  std::string found;
+  std::size_t listed = 0;
+  complete = forEachEntry(folderFd, [&](const char* name) {
+    if (++listed > kMaxDataFolderEntries) return false;
+    struct stat st {};
+    const bool theirs = ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != user;
+    if (!DataFolder::isKnownEntry(name) || theirs) {
+      found = base::printable(name);
+      return false;
+    }
+    return true;
+  });
+  if (!found.empty()) complete = true;
+  return found;
+}
+
+// Makes sure that only the user (and root) can change what the real folder `real` holds: every folder above
+// it is the user's or root's and others cannot rename what is in it, and the folder is the user's and no one
+// else can write in it. A folder others can write that holds only the client's own entries of the user's is
+// narrowed to owner-only first. Every part is opened in turn without following a link, so what is checked
+// is what the stores will open; SQLite and the web engine open by path, so a check of each entry at its use
+// could not stand against another user changing the folder between the check and the open.
+std::string keepPrivate(const std::filesystem::path& real) {
+  const uid_t user = ::geteuid();
+  Fd current(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  std::filesystem::path shown = "/";
+  struct stat st {};
+  if (!current.valid() || ::fstat(current.get(), &st) != 0) return std::generic_category().message(errno);
+  std::vector<std::string> parts;
+  for (const auto& part : real.relative_path()) {
+    if (!part.empty()) parts.push_back(part.string());
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (othersCanReplaceEntriesOf(st, user)) {
+      const std::string who =
+          st.st_uid != user && st.st_uid != 0
+              ? "belongs to " + ownerText(st.st_uid)
+              : "can be written by other users (mode " + modeText(st.st_mode) + ") and is not sticky";
+      return "the folder " + base::printable(shown.string()) + " above it " + who +
+             ", so they could move the data folder away or put another in its place; " + kGiveAnotherFolder;
+    }
+    const bool last = i + 1 == parts.size();
+    Fd next(::openat(current.get(), parts[i].c_str(),
+                     (last ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.valid() || ::fstat(next.get(), &st) != 0) {
+      const int error = errno;
+      return base::printable((shown / parts[i]).string()) +
+             " changed while it was checked: " + std::generic_category().message(error);
+    }
+    current = std::move(next);
+    shown /= parts[i];
+  }
+  if (st.st_uid != user) {
+    return "it belongs to " + ownerText(st.st_uid) + ", not to you (" + ownerText(user) + "); " +
+           kGiveAnotherFolder;
+  }
+  if (!othersCanWrite(st.st_mode)) return {};
+  const std::string open = "it is owned by " + ownerText(st.st_uid) + " with mode " + modeText(st.st_mode) +
+                           ", so other users can write in it";
+  bool complete = true;
+  std::string foreign = entryNotTheClients(current.get(), user, complete);
+  if (foreign.empty() && complete) {
+    if (::fchmod(current.get(), st.st_mode & 07700) != 0) {
+      return open + ", and it cannot be made owner-only (" + std::generic_category().message(errno) + "); " +
+             kGiveAnotherFolder;
+    }
+    // What another user put there before the narrowing took effect stays theirs: the folder goes back as
+    // it was and is refused.
+    foreign = entryNotTheClients(current.get(), user, complete);
+    if (foreign.empty() && complete) return {};
+    ::fchmod(current.get(), st.st_mode & 07777);
+  }
+  return open + ", and it holds " +
+         (foreign.empty() ? std::string("more entries than the client makes")
+                          : "\"" + foreign + "\", which is not the client's own") +
+         "; " + kGiveAnotherFolder;
 }
 
 }  // namespace
@@ -107,6 +227,7 @@ DataFolder::Made DataFolder::make(const std::filesystem::path& dataDir) {
     if (error == EACCES) return {{}, "it cannot be entered or written (permission denied)"};
     return {{}, std::generic_category().message(error)};
   }
+  if (auto problem = keepPrivate(real); !problem.empty()) return {{}, std::move(problem)};
   return {std::move(real), {}};
 }
 

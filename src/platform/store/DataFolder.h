@@ -8,9 +8,11 @@
 
 namespace store {
 
-// The application's data folder: the stores, the caches folder and the web engine's folder. It may be
-// any folder, one that other programs or the user keep things in included (/tmp, a home folder): the
-// client changes nothing there but what it made itself, found by name.
+// The application's data folder: the stores, the caches folder and the web engine's folder. Only its user
+// (and root) may be able to change what it holds: SQLite and the web engine open their files by path, so
+// another user able to rename or add entries there could swap one between any check and that open. It may
+// hold the user's other things (a home folder, a project): the client changes nothing there but what it made
+// itself, found by name.
 class DataFolder {
  public:
   // The photo album's folder when none is given. The album holds the user's own pictures, which the
@@ -23,7 +25,9 @@ class DataFolder {
     bool ok() const { return error.empty(); }
   };
   // Makes the folder, and any missing parents, owner-only when it is missing, and gives its real path; an
-  // error when it is no folder or the user cannot enter or write it.
+  // error when it is no folder or the user cannot enter or write it, when it is not the user's, when another
+  // user can write in it (one holding only the client's own entries is narrowed to owner-only instead), or
+  // when a folder above it is neither the user's nor root's or others can write in it without its sticky bit.
   // Everyone who uses the data folder takes that path, so a folder given as a link is resolved once and
   // the stores, the caches and the repair all act on the same folder.
   static Made make(const std::filesystem::path& dataDir);

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -69,38 +71,94 @@ Fd openOwnSubfolder(int folderFd, const char* name) {
   return fd;
 }
 
-void removeEntryWithin(int folderFd, const char* name, int depth, std::size_t& entries) {
+// A removal's allowance of entries for one go, and what it did with it.
+struct Removal {
+  std::size_t budget;
+  std::size_t removed = 0;
+  bool reachedAll = true;
+  // Takes one entry from the allowance; false, noting that entries were left unvisited, when none is left.
+  bool take() {
+    if (budget == 0) {
+      reachedAll = false;
+      return false;
+    }
+    --budget;
+    return true;
+  }
+};
+
+void removeEntryWithin(int folderFd, const char* name, int depth, Removal& removal) {
+  if (!removal.take()) return;
   struct stat st {};
   if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
   if (!S_ISDIR(st.st_mode)) {
-    ::unlinkat(folderFd, name, 0);
+    if (::unlinkat(folderFd, name, 0) == 0) ++removal.removed;
     return;
   }
   if (depth >= kMaxWalkDepth) return;
   Fd folder = openOwnSubfolder(folderFd, name);
   if (!folder.valid()) return;
   forEachEntry(folder.get(), [&](const char* inner) {
-    if (++entries > kMaxWalkEntries) return false;
-    removeEntryWithin(folder.get(), inner, depth + 1, entries);
-    return true;
+    removeEntryWithin(folder.get(), inner, depth + 1, removal);
+    return removal.reachedAll;
   });
-  ::unlinkat(folderFd, name, AT_REMOVEDIR);
+  if (::unlinkat(folderFd, name, AT_REMOVEDIR) == 0) ++removal.removed;
 }
 
-std::int64_t sizeWithin(int folderFd, int depth, std::size_t& entries) {
-  std::int64_t total = 0;
+void removeEntriesWithin(int folderFd, const char* emptiedOnly, Removal& removal) {
+  // Names are gathered first: removing while a listing runs may make it skip entries.
+  std::vector<std::string> names;
+  const bool listedAll = forEachEntry(folderFd, [&](const char* name) {
+    names.emplace_back(name);
+    return names.size() < removal.budget;
+  });
+  if (!listedAll) removal.reachedAll = false;
+  for (const auto& name : names) {
+    if (emptiedOnly != nullptr && name == emptiedOnly) {
+      Fd kept = openOwnSubfolder(folderFd, name.c_str());
+      if (kept.valid() && removal.take()) {
+        removeEntriesWithin(kept.get(), nullptr, removal);
+        continue;
+      }
+    }
+    removeEntryWithin(folderFd, name.c_str(), 0, removal);
+  }
+}
+
+// Sizes near the file system's limit (sparse files) would overflow a plain sum.
+std::int64_t addSaturating(std::int64_t total, std::int64_t more) {
+  if (more <= 0) return total;
+  return total > std::numeric_limits<std::int64_t>::max() - more ? std::numeric_limits<std::int64_t>::max()
+                                                                 : total + more;
+}
+
+void measureWithin(int folderFd, int depth, bool countFolders, std::size_t& entries, EntriesMeasure& measure,
+                   const char* foldersUncounted) {
   forEachEntry(folderFd, [&](const char* name) {
-    if (++entries > kMaxWalkEntries) return false;
+    if (++entries > kMaxWalkEntries) {
+      measure.complete = false;
+      return false;
+    }
     struct stat st {};
     if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
-    total += static_cast<std::int64_t>(st.st_size);
-    if (S_ISDIR(st.st_mode) && depth + 1 < kMaxWalkDepth) {
-      Fd folder(::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (folder.valid()) total += sizeWithin(folder.get(), depth + 1, entries);
+    const bool isFolder = S_ISDIR(st.st_mode);
+    const bool uncounted =
+        isFolder && foldersUncounted != nullptr && std::strcmp(name, foldersUncounted) == 0;
+    if (!isFolder || (countFolders && !uncounted)) {
+      measure.bytes = addSaturating(measure.bytes, static_cast<std::int64_t>(st.st_size));
+      ++measure.entries;
+    }
+    if (!isFolder) return true;
+    if (depth + 1 >= kMaxWalkDepth) {
+      measure.complete = false;
+      return true;
+    }
+    Fd folder(::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.valid()) {
+      measureWithin(folder.get(), depth + 1, countFolders && !uncounted, entries, measure, nullptr);
     }
     return true;
   });
-  return total;
 }
 
 // Opens the folder `name` of the open folder (making it owner-only when missing and asked to) and
@@ -187,33 +245,29 @@ bool forEachEntry(int folderFd, const std::function<bool(const char* name)>& eac
 }
 
 void removeEntryAt(int folderFd, const char* name) {
-  std::size_t entries = 0;
-  removeEntryWithin(folderFd, name, 0, entries);
+  Removal removal{kMaxWalkEntries};
+  removeEntryWithin(folderFd, name, 0, removal);
 }
 
 void removeEntriesAt(int folderFd, const char* emptiedOnly) {
+  removeEntriesAt(folderFd, emptiedOnly, kMaxWalkEntries);
+}
+
+RemovalStep removeEntriesAt(int folderFd, const char* emptiedOnly, std::size_t budget) {
+  Removal removal{budget};
+  removeEntriesWithin(folderFd, emptiedOnly, removal);
+  return {removal.removed, removal.reachedAll};
+}
+
+EntriesMeasure measureEntriesAt(int folderFd, const char* foldersUncounted) {
   std::size_t entries = 0;
-  // Names are gathered first: removing while a listing runs may make it skip entries.
-  std::vector<std::string> names;
-  forEachEntry(folderFd, [&](const char* name) {
-    names.emplace_back(name);
-    return names.size() < kMaxWalkEntries;
-  });
-  for (const auto& name : names) {
-    if (emptiedOnly != nullptr && name == emptiedOnly) {
-      Fd kept = openOwnSubfolder(folderFd, name.c_str());
-      if (kept.valid()) {
-        removeEntriesAt(kept.get());
-        continue;
-      }
-    }
-    removeEntryWithin(folderFd, name.c_str(), 0, entries);
-  }
+  EntriesMeasure measure;
+  measureWithin(folderFd, 0, true, entries, measure, foldersUncounted);
+  return measure;
 }
 
 std::int64_t sizeOfEntriesAt(int folderFd) {
-  std::size_t entries = 0;
-  return sizeWithin(folderFd, 0, entries);
+  return measureEntriesAt(folderFd).bytes;
 }
 
 bool ensurePrivateDirectory(const std::filesystem::path& dir) {

@@ -118,8 +118,29 @@ void removeEntryAt(int folderFd, const char* name);
 // Removes every entry of the open folder as `removeEntryAt` does; the folder itself stays, and so does
 // the folder named `emptiedOnly` (when given, and a folder of the user's), which is only emptied.
 void removeEntriesAt(int folderFd, const char* emptiedOnly = nullptr);
-// The sizes of every entry below the open folder (files and folders alike, a link's own), summed; links
-// are not followed, and the walk is bounded as the removal's.
+// What one bounded go of a removal did: how many entries went, and whether it reached every entry (what is
+// left then cannot be removed: another user's folder, one past the depth bound), or stopped at its
+// allowance with entries it did not visit.
+struct RemovalStep {
+  std::size_t removed = 0;
+  bool reachedAll = true;
+};
+// The same removal visiting at most `budget` entries, so a very large folder is emptied in steps that each
+// take a bounded time; the next step starts over from what is left.
+RemovalStep removeEntriesAt(int folderFd, const char* emptiedOnly, std::size_t budget);
+
+// The sizes of the entries below an open folder, summed without overflow (at most the largest int64), and
+// how many there are; `complete` is false when the walk's bounds left some unvisited.
+struct EntriesMeasure {
+  std::int64_t bytes = 0;
+  std::size_t entries = 0;
+  bool complete = true;
+};
+// Files and folders alike count, a link as itself (never followed); in the folder named `foldersUncounted`
+// (when given) only what is no folder counts, not that folder nor those in it. The walk is bounded as the
+// removal's.
+EntriesMeasure measureEntriesAt(int folderFd, const char* foldersUncounted = nullptr);
+// The bytes of that measure, every folder counted.
 std::int64_t sizeOfEntriesAt(int folderFd);
 
 }  // namespace store

@@ -119,8 +119,12 @@ class Manager {
       std::shared_ptr<Image> image = Image::fromData(*bytes);
       base::RunLoop::main().post([address, generation, image = std::move(image)] {
         std::optional<net::HttpError> error;
-        if (!image)
+        if (!image) {
           error = net::HttpErrors::transport(net::kCannotDecodeContentData, "the picture cannot be decoded");
+          // Kept, it would be shown broken from memory or disk until the cache is cleared: the next
+          // showing fetches it again instead.
+          net::ImageCache::sharedImageCache().removeImage(address);
+        }
         shared().finish(address, generation, image, error);
       });
     });

@@ -166,6 +166,13 @@ TEST(Text, PrintableTurnsEveryControlCharacterIntoAQuestionMarkAndKeepsTheRest) 
        "c1 ?31m ?"},
       {"\xc2\xa0nbsp \xc3\xa9", "\xc2\xa0nbsp \xc3\xa9"},  // U+00A0 and é are no controls
       {"cut \xc2", "cut \xc2"},
+      // Bidirectional controls and separators: "key\u202Egnp.exe" must not show as "keyexe.png".
+      {"key\u202egnp.exe", "key?gnp.exe"},
+      {"\u202a\u202b\u202c\u202d \u2066\u2067\u2068\u2069 \u200e\u200f\u061c", "???? ???? ???"},
+      {"line\u2028sep\u2029", "line?sep?"},
+      // Their neighbours are ordinary text: U+2027, U+202F, U+2065 (unassigned), U+206A, U+2010, U+061B.
+      {"\u2027\u202f\u2065\u206a\u2010\u061b", "\u2027\u202f\u2065\u206a\u2010\u061b"},
+      {"cut \xe2\x80", "cut \xe2\x80"},
   };
   for (const auto& c : cases) EXPECT_EQ(printable(c.text), c.want) << testing::PrintToString(c.text);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,8 +117,11 @@ TEST_F(CachesClearingTest, EmptiesTheCachesFolderAndTheImageCachesDiskStore) {
   std::ofstream(store::CachesFolder::path() / "other.bin") << "cached";
   fs::create_directories(store::CachesFolder::path() / "deep" / "deeper");
 
-  net::clearCachesFolderAndImageDisk();
+  std::optional<net::CachesLeft> left;
+  net::clearCachesFolderAndImageDisk([&](const net::CachesLeft& l) { left = l; });
   ASSERT_TRUE(base::RunLoop::main().runUntilIdle(kWait));
+  ASSERT_TRUE(left);
+  EXPECT_TRUE(left->isEmpty());
   EXPECT_TRUE(fs::is_empty(store::CachesFolder::path()));
   EXPECT_TRUE(fs::exists(data_ / "settings.sqlite"));
 }
@@ -153,12 +157,57 @@ TEST_F(CachesClearingTest, NothingIsWrittenMeasuredOrDeletedThroughALinkedCaches
     const auto linkSize = static_cast<std::int64_t>(users_.string().size());
     EXPECT_EQ(store::CachesFolder::folderSizeAtPath(store::CachesFolder::path()), c.inCaches ? linkSize : 0)
         << "a link counts as itself";
-    net::clearCachesFolderAndImageDisk();
+    net::clearCachesFolderAndImageDisk({});
     ASSERT_TRUE(base::RunLoop::main().runUntilIdle(kWait));
 
     expectUnchanged(files, users_, files.size());
     EXPECT_EQ(fs::is_symlink(data_ / c.linked), !c.inCaches);
   }
+}
+
+// A cache of many files goes over several turns of the loop, each bounded, and "done" comes only once every
+// entry was reached; what the client may not remove is then said, never taken for done.
+TEST_F(CachesClearingTest, ALargeCacheGoesInBoundedStepsAndWhatCannotGoIsSaid) {
+  launch();
+  const fs::path caches = store::CachesFolder::path();
+  for (int folder = 0; folder < 10; ++folder) {
+    const fs::path inner = caches / "pages" / std::to_string(folder);
+    fs::create_directories(inner);
+    for (int file = 0; file < 120; ++file) std::ofstream(inner / std::to_string(file)) << "cached";
+  }
+  net::setCachesClearingStepEntriesForTesting(100);
+  std::optional<net::CachesLeft> left;
+  net::clearCachesFolderAndImageDisk([&](const net::CachesLeft& l) { left = l; });
+  // The first step runs at once and visits at most 100 entries; the rest wait for later turns of the loop.
+  EXPECT_FALSE(left);
+  std::size_t files = 0;
+  for (auto it = fs::recursive_directory_iterator(caches); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->is_regular_file()) ++files;
+  }
+  EXPECT_GE(files, 1100u);
+  EXPECT_LT(files, 1200u);
+  int turns = 0;
+  while (!left && turns < 1000) {
+    base::RunLoop::main().runOnce(0.0);
+    ++turns;
+  }
+  net::setCachesClearingStepEntriesForTesting(0);
+  ASSERT_TRUE(left);
+  EXPECT_GE(turns, 5) << "1,200 files and their folders take a dozen steps of 100";
+  EXPECT_TRUE(left->isEmpty());
+  EXPECT_TRUE(fs::is_empty(caches));
+
+  // Folders nested past the walks' depth bound cannot be removed: what is left is counted.
+  fs::path deepest = caches;
+  for (int level = 0; level < 30; ++level) deepest /= "d";
+  fs::create_directories(deepest);
+  std::ofstream(deepest / "far.bin") << std::string(3000, 'x');
+  left.reset();
+  net::clearCachesFolderAndImageDisk([&](const net::CachesLeft& l) { left = l; });
+  ASSERT_TRUE(base::RunLoop::main().runUntilIdle(kWait));
+  ASSERT_TRUE(left);
+  EXPECT_FALSE(left->isEmpty());
+  EXPECT_GT(left->bytes, 0);
 }
 
 }  // namespace

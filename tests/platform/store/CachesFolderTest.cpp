@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,54 @@ TEST_F(CachesFolderTest, TheWebEnginesFoldersAreMadeOwnerOnlyAndWhatTheyHoldIsLe
 
   CachesFolder::setDataDirectory(data_.path());
   EXPECT_EQ(log.warnings().size(), 1u) << "the engine's files are not reported at every start";
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's folders are made again as soon as they go, so the measure skips their own sizes; a chain of
+// folders without end is walked only to the depth bound every walk keeps.
+TEST_F(CachesFolderTest, TheMeasureSkipsTheEnginesFoldersAndEndsAtTheDepthBound) {
+  const fs::path caches = CachesFolder::path();
+  const fs::path engine = caches / CachesFolder::kWebEngineFolderName;
+  writeBytes(engine / "WebKitCache" / "Records" / "r1", 1000);
+  writeBytes(caches / "a.bin", 500);
+  const auto measure = CachesFolder::measureFolder(caches, CachesFolder::kWebEngineFolderName);
+  EXPECT_EQ(measure.bytes, 1500);
+  EXPECT_EQ(measure.entries, 2u);
+  EXPECT_TRUE(measure.complete);
+
+  fs::path deepest = engine;
+  for (int level = 0; level < 200; ++level) deepest /= "d";
+  fs::create_directories(deepest);
+  writeBytes(deepest / "far.bin", 7000);
+  const auto deep = CachesFolder::measureFolder(caches, CachesFolder::kWebEngineFolderName);
+  EXPECT_FALSE(deep.complete);
+  EXPECT_EQ(deep.bytes, 1500)
+      << "the engine's folders count nothing, and the file past the bound is not reached";
+}
+
+// Sparse files may claim sizes near the largest a file system allows; their sum must not wrap to a
+// negative size.
+TEST(CachesFolderMeasure, SizesNearTheLargestFileSumWithoutOverflow) {
+  const fs::path folder = fs::path("/dev/shm") / ("qinglan-sparse-" + std::to_string(::getpid()));
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  const std::uintmax_t huge = (std::uintmax_t{1} << 62) + (std::uintmax_t{1} << 61);
+  bool made = !ec;
+  for (const char* name : {"a.bin", "b.bin"}) {
+    std::ofstream(folder / name).close();
+    fs::resize_file(folder / name, huge, ec);
+    made = made && !ec;
+  }
+  if (!made) {
+    fs::remove_all(folder, ec);
+    GTEST_SKIP() << "no file system here takes a sparse file of 2^62 bytes (/dev/shm: " << ec.message()
+                 << ")";
+  }
+  EXPECT_EQ(CachesFolder::folderSizeAtPath(folder), std::numeric_limits<std::int64_t>::max());
+  fs::remove_all(folder, ec);
 }
 
 }  // namespace

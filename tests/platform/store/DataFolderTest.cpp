@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "StoreTestSupport.h"
@@ -272,19 +273,17 @@ TEST_F(DataFolderTest, TheClientsEntriesAnotherUserMadeAreNamed) {
   }
 }
 
-// The superuser enters every folder; the test then plays another user in a child process.
-TEST_F(DataFolderTest, AFolderTheUserCannotEnterIsSaidSo) {
-  fs::create_directories(data_);
-  fs::permissions(temp_.path(), static_cast<fs::perms>(0755));
-  fs::permissions(data_, fs::perms::none);
+// What DataFolder::make says for `path` when run as `uid` in a child process ("made" when it made it), for
+// the superuser to play another user; the caller's own user when it is not the superuser.
+std::string saidByMakeAs(const fs::path& path, uid_t uid) {
   int channel[2];
-  ASSERT_EQ(::pipe(channel), 0);
+  if (::pipe(channel) != 0) return "no pipe";
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return "no child";
   if (child == 0) {
     ::close(channel[0]);
-    if (::geteuid() == 0 && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)) ::_exit(3);
-    const auto made = DataFolder::make(data_);
+    if (::geteuid() == 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(3);
+    const auto made = DataFolder::make(path);
     const std::string said = made.ok() ? "made" : made.error;
     const bool written = ::write(channel[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
     ::_exit(written ? 0 : 4);
@@ -296,9 +295,173 @@ TEST_F(DataFolderTest, AFolderTheUserCannotEnterIsSaidSo) {
     said.append(buffer, static_cast<size_t>(n));
   ::close(channel[0]);
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(said, "it cannot be entered or written (permission denied)");
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "the child failed (" + std::to_string(status) + ")";
+  return said;
+}
+
+// The superuser enters every folder; the test then plays another user in a child process.
+TEST_F(DataFolderTest, AFolderTheUserCannotEnterIsSaidSo) {
+  fs::create_directories(data_);
+  fs::permissions(temp_.path(), static_cast<fs::perms>(0755));
+  fs::permissions(data_, fs::perms::none);
+  EXPECT_EQ(saidByMakeAs(data_, kOtherUser), "it cannot be entered or written (permission denied)");
+}
+
+// Only the user (and root) may be able to change what the data folder holds, and no one else may move it
+// or a folder on its way: SQLite and the web engine open their files by path after any check.
+TEST_F(DataFolderTest, AFolderOthersCanWriteOrThatAFolderAboveLetsOthersReplaceIsRefused) {
+  const uid_t user = ::geteuid();
+  const std::string me = "uid " + std::to_string(user);
+  const std::string other = "uid " + std::to_string(kOtherUser);
+  struct Case {
+    const char* name;
+    unsigned parentMode;
+    bool parentOther;  // the folder above belongs to another user
+    unsigned dataMode;
+    bool dataOther;       // the data folder belongs to another user
+    const char* planted;  // an entry in the data folder, "" for none
+    bool plantedOther;    // that entry belongs to another user
+    // What make says has all of these; empty for a folder it takes.
+    std::vector<std::string> said;
+    unsigned dataModeAfter;
+  };
+  const Case cases[] = {
+      {"owner-only", 0700, false, 0700, false, "", false, {}, 0700},
+      {"others may read", 0755, false, 0755, false, "notes.txt", false, {}, 0755},
+      {"group-writable, only the client's: narrowed",
+       0755,
+       false,
+       02775,
+       false,
+       "settings.sqlite",
+       false,
+       {},
+       02700},
+      {"sticky and open, only the client's: narrowed", 0755, false, 01777, false, "Caches", false, {}, 01700},
+      {"a damaged companion is the client's",
+       0755,
+       false,
+       0777,
+       false,
+       "settings.sqlite-journal.corrupt-20240101T000000Z",
+       false,
+       {},
+       0700},
+      {"group-writable with the user's notes",
+       0755,
+       false,
+       02775,
+       false,
+       "notes.txt",
+       false,
+       {"owned by " + me, "mode 2775", "other users can write in it", "\"notes.txt\"", "give --data-dir"},
+       02775},
+      {"sticky and open with the user's notes",
+       0755,
+       false,
+       01777,
+       false,
+       "notes.txt",
+       false,
+       {"mode 1777", "\"notes.txt\""},
+       01777},
+      {"group-writable with the client's entry made by another user",
+       0755,
+       false,
+       0770,
+       false,
+       "Caches",
+       true,
+       {"mode 0770", "\"Caches\""},
+       0770},
+      {"another user's folder", 0755, false, 0777, true, "", false, {"it belongs to " + other}, 0777},
+      {"a folder above others can write",
+       0777,
+       false,
+       0700,
+       false,
+       "",
+       false,
+       {"above it can be written by other users (mode 0777) and is not sticky", "give --data-dir"},
+       0700},
+      {"a folder above group-writable", 0775, false, 0700, false, "", false, {"(mode 0775)"}, 0700},
+      {"a sticky folder above, as /tmp", 01777, false, 0700, false, "", false, {}, 0700},
+      {"a folder above of another user",
+       0755,
+       true,
+       0700,
+       false,
+       "",
+       false,
+       {"above it belongs to " + other},
+       0700},
+      {"a sticky folder above of another user",
+       01777,
+       true,
+       0700,
+       false,
+       "",
+       false,
+       {"above it belongs to " + other},
+       0700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    storetest::TempDir temp;
+    const fs::path parent = temp.path() / "parent";
+    const fs::path data = parent / "data";
+    fs::create_directories(data);
+    if (*c.planted) writeFile(data / c.planted, "entry");
+    if ((c.parentOther && !storetest::giveToAnotherUser(parent)) ||
+        (c.dataOther && !storetest::giveToAnotherUser(data)) ||
+        (c.plantedOther && !storetest::giveToAnotherUser(data / c.planted))) {
+      GTEST_SKIP() << "entries of another user need the superuser to make them";
+    }
+    fs::permissions(parent, static_cast<fs::perms>(c.parentMode));
+    fs::permissions(data, static_cast<fs::perms>(c.dataMode));
+
+    const auto made = DataFolder::make(data);
+    if (c.said.empty()) {
+      EXPECT_TRUE(made.ok()) << made.error;
+      EXPECT_EQ(made.path, fs::canonical(data));
+    } else {
+      EXPECT_FALSE(made.ok());
+      EXPECT_TRUE(made.path.empty());
+      EXPECT_EQ(made.error.find('\n'), std::string::npos) << made.error;
+      for (const auto& part : c.said)
+        EXPECT_NE(made.error.find(part), std::string::npos) << part << " in " << made.error;
+    }
+    EXPECT_EQ(entryModeOf(data), c.dataModeAfter) << std::oct;
+    if (*c.planted) {
+      EXPECT_EQ(storetest::readBytes(data / c.planted), "entry");
+    }
+  }
+}
+
+// A user's folders usually lie below root's (/home, /tmp): those are no one else's to change.
+TEST_F(DataFolderTest, FoldersOfRootAboveAnotherUsersDataFolderAreTrustedAndAGroupWritableOneIsNot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "playing another user needs the superuser";
+  struct Case {
+    unsigned parentMode;
+    const char* said;  // "made", or a part of the refusal
+  } cases[] = {{0755, "made"}, {01777, "made"}, {0775, "is not sticky"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parentMode);
+    storetest::TempDir temp;
+    fs::permissions(temp.path(), static_cast<fs::perms>(0755));
+    const fs::path parent = temp.path() / "root-owned";
+    fs::create_directories(parent / "data");
+    ASSERT_TRUE(storetest::giveToAnotherUser(parent / "data"));
+    fs::permissions(parent / "data", static_cast<fs::perms>(0700));
+    fs::permissions(parent, static_cast<fs::perms>(c.parentMode));
+    const std::string said = saidByMakeAs(parent / "data", kOtherUser);
+    if (std::string_view(c.said) == "made") {
+      EXPECT_EQ(said, "made");
+    } else {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+  }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -102,6 +104,12 @@ class ImageViewWebCacheTest : public ::testing::Test {
     s.Get("/broken.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string("\x89PNG\r\n\x1a\n", 8) + "garbage", "image/png");
     });
+    // Broken the first time, whole afterwards: a picture damaged on its way once.
+    s.Get("/flaky.png", [this](const httplib::Request&, httplib::Response& res) {
+      const bool first = countFlaky() == 1;
+      res.set_content(first ? std::string("\x89PNG\r\n\x1a\n", 8) + "garbage" : png(6, 6, 0, 0, 1),
+                      "image/png");
+    });
     // A few bytes that claim more pixels than any screen shows.
     s.Get("/huge.png", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(support::pngClaimingHugeSize(), "image/png");
@@ -126,9 +134,18 @@ class ImageViewWebCacheTest : public ::testing::Test {
     std::lock_guard lock(mutex_);
     return redHits_;
   }
+  int countFlaky() {
+    std::lock_guard lock(mutex_);
+    return ++flakyHits_;
+  }
+  int flakyHits() {
+    std::lock_guard lock(mutex_);
+    return flakyHits_;
+  }
 
   std::mutex mutex_;
   int redHits_ = 0;
+  int flakyHits_ = 0;
   std::shared_ptr<Image> placeholder_;
   LoopbackServer server_;
 };
@@ -182,6 +199,34 @@ TEST_F(ImageViewWebCacheTest, FailureLeavesThePlaceholderOrNothing) {
       EXPECT_TRUE(seen->error) << addr;
     }
   }
+}
+
+TEST_F(ImageViewWebCacheTest, APictureThatDoesNotDecodeIsForgottenAndFetchedAgainAtTheNextShowing) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("qinglan-broken-pictures-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  net::ImageCache::sharedImageCache().setDirectory(folder.string());
+  const std::string flaky = address("/flaky.png");
+  const std::string kept = net::ImageCache::sharedImageCache().pathForAddress(flaky);
+
+  auto view = ImageView::create();
+  auto first = std::make_shared<Seen>();
+  ImageViewWebCache::setImageWithURL(view, flaky, placeholder_, record(first));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return first->calls > 0; }, kWait));
+  EXPECT_TRUE(first->error);
+  // The write to disk runs on a worker; whatever it left, nothing of the broken picture stays.
+  RunLoop::main().runUntilIdle(kWait);
+  EXPECT_FALSE(net::ImageCache::sharedImageCache().imageFromMemory(flaky));
+  EXPECT_FALSE(std::filesystem::exists(kept)) << kept;
+
+  auto again = std::make_shared<Seen>();
+  ImageViewWebCache::setImageWithURL(view, flaky, placeholder_, record(again));
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return again->calls > 0; }, kWait));
+  ASSERT_TRUE(again->image);
+  EXPECT_EQ(firstPixel(*again->image).b, 255);
+  EXPECT_EQ(flakyHits(), 2);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(ImageViewWebCacheTest, LatestRequestOfAViewWinsAndTheReplacedOneIsNeverTold) {
