@@ -351,10 +351,12 @@ FileKind kindOf(const std::filesystem::path& file) {
 }
 
 bool restrictToOwner(const std::filesystem::path& file) {
-  struct stat st;
-  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if ((st.st_mode & 077) == 0) return false;
-  return ::chmod(file.c_str(), st.st_mode & 0600) == 0;
+  // Opened and checked as opened, never through a link: what is narrowed is the file looked at.
+  Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & 077) == 0 || st.st_uid != ::geteuid()) return false;
+  return ::fchmod(fd.get(), st.st_mode & 0600) == 0;
 }
 
 }  // namespace store

@@ -81,8 +81,8 @@ enum class FileKind { kMissing, kRegular, kOther };
 // What is at `file`, links not followed: a link, pipe, socket, device or folder is kOther.
 FileKind kindOf(const std::filesystem::path& file);
 
-// Narrows a file's mode to owner read and write when group or others have any access; true when it
-// was narrowed.
+// Narrows a regular file's mode to owner read and write when group or others have any access and it is the
+// user's own; true when it was narrowed. A link is not followed.
 bool restrictToOwner(const std::filesystem::path& file);
 
 // The owner of what is at `path` (links not followed) when it is not the running user; nullopt when it is
