@@ -52,6 +52,28 @@ TEST_F(AdViewControllerTest, LoadsTheAddressUnchangedUnderTheTitleAndCompletesTh
   EXPECT_EQ(home->presentedViewController(), nullptr);
 }
 
+TEST_F(AdViewControllerTest, ABannersPageShowsTheBarWhileItLoadsAndThenItsOwnTitle) {
+  // The page is held back, as a slow server would: the bar moves from the start of the load.
+  auto held = present(server_->baseAddress() + "/front/activity/newcomer?delay=60");
+  ASSERT_TRUE(held->webView()->isLoading());
+  EXPECT_GE(held->progressProxy()->progress(), YHWebViewProgress::kInitialProgressValue);
+  EXPECT_GE(held->progressView()->progress(), YHWebViewProgress::kInitialProgressValue);
+  EXPECT_GT(held->progressView()->progressBarView()->frame().maxX(), 0) << "the bar shows in the view";
+  EXPECT_FALSE(held->progressView()->isHidden());
+  held->webView()->stopLoading();
+  held->back();
+  driver().advance(1);
+
+  auto screen = present(server_->baseAddress() + "/front/activity/newcomer");
+  ASSERT_TRUE(
+      driver().runUntil([&] { return !screen->webView()->isLoading() && screen->webView()->request(); }));
+  const std::string pageTitle = screen->webView()->stringByEvaluatingJavaScriptFromString("document.title");
+  ASSERT_FALSE(pageTitle.empty());
+  EXPECT_EQ(screen->title(), pageTitle) << "a page opened without a title is named by the page";
+  EXPECT_TRUE(driver().showsText(pageTitle));
+  EXPECT_FLOAT_EQ(screen->progressProxy()->progress(), 1.0f);
+}
+
 TEST_F(AdViewControllerTest, EachLoadFailureAddsANoConnectionLabel) {
   standin::Server gone;
   ASSERT_TRUE(gone.start());
