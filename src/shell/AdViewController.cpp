@@ -24,8 +24,8 @@ void AdViewController::viewDidLoad() {
   createWebView();
   addProgress();
   view()->setBackgroundColor(kBarRed);
-  // The estimator is the web view's delegate before the page is asked for, so the bar moves from the
-  // start of the load and not only at its end.
+  // The bar shows from the moment the page is asked for, not only once the engine reports its start:
+  // until then the screen would be bare.
   loadPage();
 }
 
@@ -51,7 +51,10 @@ void AdViewController::loadPage() {
   // Addresses come from the server and from push messages: nothing but web pages is opened.
   if (auto request = ui::URLRequest::requestWithURL(url_)) {
     const std::string& scheme = request->url().scheme();
-    if (scheme == "http" || scheme == "https") webView_->loadRequest(*request);
+    if (scheme == "http" || scheme == "https") {
+      webView_->loadRequest(*request);
+      progressProxy_->loadRequested(*request);
+    }
   }
 }
 

@@ -53,9 +53,17 @@ TEST_F(AdViewControllerTest, LoadsTheAddressUnchangedUnderTheTitleAndCompletesTh
 }
 
 TEST_F(AdViewControllerTest, ABannersPageShowsTheBarWhileItLoadsAndThenItsOwnTitle) {
-  // The page is held back, as a slow server would: the bar moves from the start of the load.
-  auto held = present(server_->baseAddress() + "/front/activity/newcomer?delay=60");
+  // The page is held back, as a slow server would. The bar moves as soon as the page is asked for,
+  // before the engine reports the start of the load.
+  auto held = ui::ViewController::make<AdViewController>();
+  held->setUrl(server_->baseAddress() + "/front/activity/newcomer?delay=60");
+  home->presentViewController(ui::NavigationController::initWithRootViewController(held), true);
+  ASSERT_TRUE(held->view());
+  ASSERT_EQ(held->progressProxy()->maxLoadCount(), 0u) << "no load reported yet";
+  EXPECT_GE(held->progressView()->progress(), YHWebViewProgress::kInitialProgressValue);
+  driver().advance(1);
   ASSERT_TRUE(held->webView()->isLoading());
+  EXPECT_EQ(held->progressProxy()->maxLoadCount(), 1u) << "the requested page did not start the bar over";
   EXPECT_GE(held->progressProxy()->progress(), YHWebViewProgress::kInitialProgressValue);
   EXPECT_GE(held->progressView()->progress(), YHWebViewProgress::kInitialProgressValue);
   EXPECT_GT(held->progressView()->progressBarView()->frame().maxX(), 0) << "the bar shows in the view";
