@@ -33,6 +33,7 @@
 #include "platform/base/value.h"
 #include "server-standin/FixtureStore.h"
 #include "server-standin/LoanApplicationCheck.h"
+#include "server-standin/MessageBoxes.h"
 #include "server-standin/PartnerPages.h"
 #include "server-standin/Signing.h"
 
@@ -196,8 +197,7 @@ struct Server::Impl {
         tokenLifetime(options.tokenLifetimeSeconds),
         pages(options.fieldKey, options.fixturesDir + "/pages",
               [this](const std::string& opt, const std::map<std::string, std::string>& params) {
-                const FixtureStore::Lookup found = fixtures.answerFor(opt, params);
-                return found.error.empty() ? found.answer : std::nullopt;
+                return fixtureAnswer(opt, params);
               }) {}
 
   Options options;
@@ -213,12 +213,19 @@ struct Server::Impl {
   std::vector<RecordedRequest> requests;
   std::map<std::string, std::deque<Canned>> canned;
   FixtureStore fixtures;
+  MessageBoxes messageBoxes;
   std::map<std::string, double> tokens;        // token to expiry, seconds since 1970 on the server's clock
   std::map<std::string, std::string> avatars;  // the address of an uploaded avatar to its JPEG
   double tokenLifetime;
   PartnerPages pages;  // called with `mutex` held, since it reads `fixtures`
 
   double now() const { return options.now ? options.now() : systemNow(); }
+  // The fixtures' usable answer, if any; with `mutex` held.
+  std::optional<Json> fixtureAnswer(const std::string& opt,
+                                    const std::map<std::string, std::string>& params) const {
+    const FixtureStore::Lookup found = fixtures.answerFor(opt, params);
+    return found.error.empty() ? found.answer : std::nullopt;
+  }
   base::TimeZone zone() const { return base::TimeZone::fixed(options.zoneOffsetSeconds); }
 
   void installRoutes();
@@ -541,8 +548,11 @@ Outcome Server::Impl::answerApi(const std::vector<QueryEntry>& entries, Recorded
       return jsonOutcome(withOpt({{"error", -1}, {"msg", "参数错误"}}, rec.opt));
     }
   }
-  if (auto c = takeCanned(rec.opt)) return applyCanned(*c, rec, false);
-  return usualAnswer(rec);
+  const auto c = takeCanned(rec.opt);
+  Outcome out = c ? applyCanned(*c, rec, false) : usualAnswer(rec);
+  // A change the client never heard of did not happen: the server fails before it applies one.
+  if (!out.drop && out.status == 200) messageBoxes.remember(rec.opt, rec.params, out.answer);
+  return out;
 }
 
 // Feedback is taken as the title of a transfer offer is: escaped for an address, once.
@@ -595,6 +605,10 @@ Outcome Server::Impl::usualAnswer(RecordedRequest& rec) {
     const std::string user = rec.opt == "1001" ? base::textOf(answer, "id") : param(rec, "id");
     if (avatars.contains(avatarAddress(user))) answer["headImg"] = avatarAddress(user);
   }
+  answer = messageBoxes.answerFor(rec.opt, rec.params, std::move(answer),
+                                  [this](const std::string& opt, const MessageBoxes::Params& params) {
+                                    return fixtureAnswer(opt, params);
+                                  });
   return jsonOutcome(withOpt(std::move(answer), rec.opt));
 }
 

@@ -55,7 +55,9 @@ void MessageBoxCell::layoutSubviews() {
   statusImage_->setFrame(ui::Rect(13, 12, 12, 12));
   statusImage_->setHidden(!object_.isUnread());
   selectImage_->setFrame(ui::Rect(11, 29, 24, 24));
-  selectImage_->setHidden(object_.selectall != "1");
+  // While the table shows its selection circles, a row chosen by select-all is selected like any other
+  // and its circle carries the mark; a second mark would only cover the start of the text.
+  selectImage_->setHidden(object_.selectall != "1" || isEditing());
   titleName_->setFrame(ui::Rect(35, 8, 200, 20));
   titleName_->setText(object_.titleName);
   // The day keeps room for "MM-dd" while the editing controls narrow the row.

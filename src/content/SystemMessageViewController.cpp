@@ -235,6 +235,12 @@ void SystemMessageViewController::selectClick() {
   showActiveButtons(selectNum_);
   setSelectAllMarks(selectNum_);
   listView_->reloadData();
+  // The reload dropped the rows chosen one by one; rows chosen by select-all look as chosen rows do.
+  if (selectNum_) {
+    for (int row = 0; row < static_cast<int>(dataArrays_.size()); ++row)
+      listView_->selectRowAtIndexPathAnimatedScrollPosition(ui::IndexPath{0, row}, false,
+                                                            ui::TableViewScrollPosition::none);
+  }
 }
 
 std::vector<std::int64_t> SystemMessageViewController::batchIds() const {
@@ -272,7 +278,8 @@ void SystemMessageViewController::actionSheetDidDismissWithButtonIndex(ui::Actio
 
 void SystemMessageViewController::deleteClick() {
   if (isBatchInFlight()) return;
-  const auto selected = listView_->indexPathsForSelectedRows().size();
+  // With select-all, the table's selection is select-all's own, not rows chosen one by one.
+  const auto selected = selectNum_ ? 0 : listView_->indexPathsForSelectedRows().size();
   alertIds_ = batchIds();
   std::string message;
   if (!selectNum_ && selected > 0) {
@@ -364,7 +371,14 @@ void SystemMessageViewController::removeRowsWithIds(const std::set<std::int64_t>
   std::erase_if(dataArrays_,
                 [&](const MessageBox& box) { return box.messageId && ids.contains(*box.messageId); });
   listView_->deleteRowsAtIndexPathsWithRowAnimation(gone, animation);
-  showPlaceholderWhenEmpty();
+  if (!dataArrays_.empty()) {
+    showPlaceholderWhenEmpty();
+    return;
+  }
+  // The rows taken are gone, not the box: what the server still holds past them comes with its first
+  // page, and "暂无记录" shows only when that page is empty.
+  navigationItem()->setRightBarButtonItem(nullptr);
+  updateTable();
 }
 
 void SystemMessageViewController::showRefusal(const Json& answer) {

@@ -22,7 +22,7 @@
 // and marks it read ("85"). Once messages are there, the edit mode selects rows, or all rows with the check
 // box, and marks them read or unread ("85", "86") or deletes them ("82"); a swipe deletes one row. Rows
 // change only when the server has confirmed, so the list always matches the server's and the detail's
-// positions.
+// positions; a delete that leaves no row loads the first page again, since the server may hold more.
 class SystemMessageViewController : public ui::ViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,

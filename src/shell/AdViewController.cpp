@@ -24,6 +24,9 @@ void AdViewController::viewDidLoad() {
   createWebView();
   addProgress();
   view()->setBackgroundColor(kBarRed);
+  // The bar shows from the moment the page is asked for, not only once the engine reports its start:
+  // until then the screen would be bare.
+  loadPage();
 }
 
 void AdViewController::initNVC() {
@@ -41,12 +44,18 @@ void AdViewController::createWebView() {
   webView_ = ui::WebView::create(ui::Rect(0, 0, bounds.width(), bounds.height() - 64));
   webView_->setBackgroundColor(ui::Color::clearColor());
   webView_->scrollView()->setBounces(false);
+  view()->addSubview(webView_);
+}
+
+void AdViewController::loadPage() {
   // Addresses come from the server and from push messages: nothing but web pages is opened.
   if (auto request = ui::URLRequest::requestWithURL(url_)) {
     const std::string& scheme = request->url().scheme();
-    if (scheme == "http" || scheme == "https") webView_->loadRequest(*request);
+    if (scheme == "http" || scheme == "https") {
+      webView_->loadRequest(*request);
+      progressProxy_->loadRequested(*request);
+    }
   }
-  view()->addSubview(webView_);
 }
 
 void AdViewController::addProgress() {
@@ -82,6 +91,13 @@ void AdViewController::checkNetworkState(bool reachable) {
 
 void AdViewController::back() {
   dismissViewControllerAnimatedCompletion(true);
+}
+
+void AdViewController::webViewDidFinishLoad(ui::WebView& webView) {
+  // A page opened without a title of its own (a banner's) is named by the page, as the money pages are.
+  if (!titleName_.empty()) return;
+  const std::string title = webView.stringByEvaluatingJavaScriptFromString("document.title");
+  if (!title.empty()) setTitle(title);
 }
 
 void AdViewController::webViewDidFailLoadWithError(ui::WebView&, const net::HttpError&) {

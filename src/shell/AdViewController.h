@@ -33,12 +33,14 @@ class AdViewController : public ui::ViewController, public ui::WebViewDelegate {
   void viewWillAppear(bool animated) override;
   void back();
 
+  void webViewDidFinishLoad(ui::WebView& webView) override;
   void webViewDidFailLoadWithError(ui::WebView& webView, const net::HttpError& error) override;
 
  private:
   void initNVC();
   void createWebView();
   void addProgress();
+  void loadPage();
   void panDuanWangLuo();
   void checkNetworkState(bool reachable);
 

@@ -33,15 +33,25 @@ bool YHWebViewProgress::webViewShouldStartLoadWithRequestNavigationType(
   }
   const bool isTopLevelNavigation = request.mainDocumentURL() == request.url();
   if (answer && !isFragmentJump && isWebScheme(request.url().scheme()) && isTopLevelNavigation) {
+    const bool requested =
+        awaitingStart_ && currentURL_ && currentURL_->absoluteString() == request.url().absoluteString();
     currentURL_ = request.url();
-    reset();
+    if (!requested) reset();
   }
   return answer;
+}
+
+void YHWebViewProgress::loadRequested(const ui::URLRequest& request) {
+  currentURL_ = request.url();
+  reset();
+  awaitingStart_ = true;
+  startProgress();
 }
 
 void YHWebViewProgress::webViewDidStartLoad(ui::WebView& webView) {
   auto keep = shared_from_this();
   if (auto proxy = webViewProxy()) proxy->webViewDidStartLoad(webView);
+  awaitingStart_ = false;
   ++loadingCount_;
   maxLoadCount_ = std::max(maxLoadCount_, loadingCount_);
   startProgress();
@@ -100,6 +110,7 @@ void YHWebViewProgress::completeProgress() {
 }
 
 void YHWebViewProgress::reset() {
+  awaitingStart_ = false;
   loadingCount_ = 0;
   maxLoadCount_ = 0;
   interactive_ = false;

@@ -45,6 +45,10 @@ class YHWebViewProgress : public ui::WebViewDelegate, public std::enable_shared_
 
   // Back to 0 with no loads counted.
   void reset();
+  // The screen has asked for `request`: the bar moves at once, since an engine may report the start of
+  // the load only once its page process runs. The navigation to that address that follows does not
+  // start the bar over.
+  void loadRequested(const ui::URLRequest& request);
 
   // The script injected into an interactive page: once the page's load event fires, a hidden frame asks
   // for the marker address on the page's own scheme and host. Both are written into a script string,
@@ -71,4 +75,6 @@ class YHWebViewProgress : public ui::WebViewDelegate, public std::enable_shared_
   unsigned maxLoadCount_ = 0;
   std::optional<ui::URL> currentURL_;
   bool interactive_ = false;
+  // Set from loadRequested() until the engine reports the start of a load.
+  bool awaitingStart_ = false;
 };

@@ -108,10 +108,11 @@ TEST_F(SMDetailViewControllerTest, ADeleteShowsTheServersWordThenTheMessageBefor
 
 // The messages of user "10086" as a server keeps them: the list ("81", ten to a page) and the message at a
 // position ("136") answer from what is left, so a delete at the stand-in closes up the list as the server
-// does.
+// does. The stand-in remembers what was deleted for as long as it runs, so each shelf's ids start at
+// `firstId` and a shelf never meets the deletes of an earlier one.
 class MessageShelf {
  public:
-  explicit MessageShelf(int count) {
+  explicit MessageShelf(int count, std::int64_t firstId = 701) : firstId_(firstId) {
     for (int i = 1; i <= count; ++i) titles_.push_back("第" + std::to_string(i) + "条");
   }
   void remove(const std::string& title) { std::erase(titles_, title); }
@@ -119,7 +120,7 @@ class MessageShelf {
     server.setFixture("81", list());
     server.setFixture("136", positions());
   }
-  static std::int64_t idOf(const std::string& title) { return 700 + std::stoi(title.substr(3)); }
+  std::int64_t idOf(const std::string& title) const { return firstId_ - 1 + std::stoi(title.substr(3)); }
 
  private:
   Json message(std::size_t at) const {
@@ -163,6 +164,7 @@ class MessageShelf {
   }
 
   std::vector<std::string> titles_;
+  std::int64_t firstId_;
 };
 
 class SMDetailDeleteTest : public support::MessageFixture {
@@ -198,7 +200,7 @@ TEST_F(SMDetailDeleteTest, ADeleteShowsANeighbourOrGoesBackToTheBoxWithoutAnErro
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MessageShelf shelf(c.count);
+    MessageShelf shelf(c.count, 701 + 10 * (&c - cases));
     shelf.serve(*server_);
     server_->clearRequests();
     logInAs("10086");
@@ -223,7 +225,7 @@ TEST_F(SMDetailDeleteTest, ADeleteShowsANeighbourOrGoesBackToTheBoxWithoutAnErro
     ASSERT_TRUE(driver().tap("loan_nopass"));
     ASSERT_TRUE(driver().tapAlertButton("确定"));
     ASSERT_TRUE(waitForRequests("82"));
-    EXPECT_EQ(asked("82", "ids"), std::vector<std::string>{std::to_string(MessageShelf::idOf(deleted))});
+    EXPECT_EQ(asked("82", "ids"), std::vector<std::string>{std::to_string(shelf.idOf(deleted))});
     if (*c.asked) {
       ASSERT_TRUE(waitForRequests("136", 2));
     }
@@ -241,7 +243,7 @@ TEST_F(SMDetailDeleteTest, ADeleteShowsANeighbourOrGoesBackToTheBoxWithoutAnErro
     if (c.shown) {
       ASSERT_EQ(driver().topController().get(), detail.get()) << "the detail stays";
       EXPECT_EQ(detail->titleLabel()->text(), *c.shown);
-      EXPECT_EQ(detail->messageId(), std::to_string(MessageShelf::idOf(*c.shown)));
+      EXPECT_EQ(detail->messageId(), std::to_string(shelf.idOf(*c.shown)));
       tapBackItem();
       driver().advance(ui::ViewController::kTransitionDuration);
     }

@@ -143,11 +143,12 @@ TEST_F(SystemMessageViewControllerTest, SelectedRowsAreDeletedOnlyWhenTheServerC
     bool stillEditing;
     const char* message;
   };
+  // The confirmed delete comes last: the stand-in keeps what it deleted.
   const Case cases[] = {
-      {"confirmed", std::nullopt, true, 8, false, "删除成功"},
       {"refused", standin::Canned{.answer = Json{{"error", 1}, {"msg", "删除失败"}}}, true, 10, true,
        "删除失败"},
       {"no network", std::nullopt, false, 10, true, "无可用网络"},
+      {"confirmed", std::nullopt, true, 8, false, "删除成功"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,26 +295,81 @@ TEST_F(SystemMessageViewControllerTest, EditingIsOfferedOnlyWhileTheBoxHoldsMess
   EXPECT_EQ(requestCount("82") + requestCount("85") + requestCount("86"), 0u);
 }
 
-TEST_F(SystemMessageViewControllerTest, SelectAllFreezesTheListAndNamesEveryRow) {
+TEST_F(SystemMessageViewControllerTest, DeletingAllShowsWhatTheServerStillHoldsUntilItsBoxIsEmpty) {
+  open();
+  struct Step {
+    const char* ids;
+    std::vector<std::string> left;
+  };
+  // The server forgets what it deleted: 13 messages, ten on the first page.
+  const Step steps[] = {
+      {"501,502,503,504,505,506,507,508,509,510", {"生日祝福", "福利劵到账", "账户安全提醒"}},
+      {"511,512,513", {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.ids);
+    server_->clearRequests();
+    enterEditMode();
+    ASSERT_TRUE(driver().tap("selectBtn"));
+    EXPECT_TRUE(box_->isSelectAll());
+    EXPECT_FALSE(box_->listView()->isUserInteractionEnabled());
+    EXPECT_FALSE(driver().tryTap(cell(0)->titleName())) << "the list stands still";
+
+    ASSERT_TRUE(driver().tap("deleteBtn"));
+    ASSERT_EQ(driver().alerts().size(), 1u);
+    EXPECT_EQ(driver().alerts()[0].message, "确定要删除全部信息吗？");
+    ASSERT_TRUE(driver().tapAlertButton("确定"));
+    // Until the first page has come again, the box never claims to be empty.
+    bool claimedEmpty = false;
+    ASSERT_TRUE(runUntil([&] {
+      claimedEmpty = claimedEmpty || driver().showsText("暂无记录");
+      return requestCount("81") == 1 && !box_->pagedList()->isLoading() && !box_->isBatchInFlight();
+    }));
+    driver().runUntilIdle();
+    EXPECT_FALSE(claimedEmpty && !step.left.empty());
+    EXPECT_EQ(asked("82", "ids"), std::vector<std::string>{step.ids});
+    EXPECT_EQ(asked("81", "currPage"), std::vector<std::string>{"1"});
+    EXPECT_EQ(titles(), step.left);
+    EXPECT_FALSE(box_->isSelectAll());
+    EXPECT_FALSE(box_->isEditing());
+    EXPECT_TRUE(box_->listView()->isUserInteractionEnabled());
+    EXPECT_EQ(driver().showsText("暂无记录"), step.left.empty());
+    EXPECT_EQ(driver().showsText("编辑"), !step.left.empty()) << "an empty box has nothing to edit";
+  }
+  // Once the server's box is empty, pulling down brings nothing back.
+  pullDown(box_->listView());
+  ASSERT_TRUE(waitForRequests("81", 2));
+  driver().runUntilIdle();
+  EXPECT_TRUE(box_->dataArrays().empty());
+  EXPECT_TRUE(driver().showsText("暂无记录"));
+}
+
+TEST_F(SystemMessageViewControllerTest, RowsChosenBySelectAllLookAsChosenRowsDo) {
   open();
   enterEditMode();
+  tapRow(1);
   ASSERT_TRUE(driver().tap("selectBtn"));
-  EXPECT_TRUE(box_->isSelectAll());
-  EXPECT_FALSE(box_->listView()->isUserInteractionEnabled());
-  EXPECT_FALSE(cell(3)->selectImage()->isHidden());
-  EXPECT_FALSE(driver().tryTap(cell(3)->titleName()));
-
+  box_->listView()->layoutIfNeeded();
+  const auto visible = box_->listView()->indexPathsForVisibleRows();
+  ASSERT_GE(visible.size(), 5u);
+  for (const auto& path : visible) {
+    auto c = cell(path.row);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->isSelected()) << "row " << path.row;
+    EXPECT_EQ(c->editingControl(), ui::TableViewCellEditingControl::selectionCircle);
+    EXPECT_TRUE(c->selectImage()->isHidden()) << "the circle carries the mark, nothing covers the text";
+  }
+  // Every row is chosen, so the alert asks about all of them.
   ASSERT_TRUE(driver().tap("deleteBtn"));
   ASSERT_EQ(driver().alerts().size(), 1u);
   EXPECT_EQ(driver().alerts()[0].message, "确定要删除全部信息吗？");
-  ASSERT_TRUE(driver().tapAlertButton("确定"));
-  ASSERT_TRUE(batchAnswered());
-  EXPECT_EQ(asked("82", "ids"), std::vector<std::string>{"501,502,503,504,505,506,507,508,509,510"});
-  EXPECT_TRUE(box_->dataArrays().empty());
-  EXPECT_FALSE(box_->isSelectAll());
-  EXPECT_TRUE(box_->listView()->isUserInteractionEnabled());
-  EXPECT_FALSE(driver().showsText("编辑")) << "the emptied box has nothing left to edit";
-  EXPECT_FALSE(driver().showsText("取消"));
+  ASSERT_TRUE(driver().tapAlertButton("取消"));
+
+  ASSERT_TRUE(driver().tap("selectBtn"));
+  box_->listView()->layoutIfNeeded();
+  for (const auto& path : visible) EXPECT_FALSE(cell(path.row)->isSelected()) << "row " << path.row;
+  EXPECT_TRUE(box_->listView()->indexPathsForSelectedRows().empty());
+  EXPECT_EQ(requestCount("82"), 0u);
 }
 
 TEST_F(SystemMessageViewControllerTest, AMarkChangesTheRowsWhenConfirmedAndTheServersStatesFollow) {
@@ -386,6 +442,16 @@ TEST_F(SystemMessagePictureTest, EditModeWithTwoRowsChosen) {
     ASSERT_TRUE(driver().tap(cell->titleName()));
   }
   expectPicture("message_box_edit");
+}
+
+TEST_F(SystemMessagePictureTest, SelectAllChoosesEveryRowAsATapWould) {
+  logInAs("10086");
+  auto box = present(SystemMessageViewController::create());
+  ASSERT_TRUE(waitForRequests("81"));
+  ASSERT_TRUE(driver().tap("编辑"));
+  driver().advance(SystemMessageViewController::kBarAnimation);
+  ASSERT_TRUE(driver().tap("selectBtn"));
+  expectPicture("message_box_select_all");
 }
 
 }  // namespace

@@ -643,6 +643,33 @@ TEST_F(ServerTest, DroppedConnectionGivesTheClientNoAnswerAndServingGoesOn) {
       CURLE_GOT_NOTHING);
 }
 
+TEST_F(ServerTest, DeletedMessagesStayDeletedWhileTheServerRuns) {
+  const std::string tok = token();
+  const auto firstPage = [&] {
+    std::vector<int> ids;
+    const Json answer =
+        call({{"OPT", "81"}, {"access_token", tok}, {"id", "10086"}, {"currPage", "1"}}).json();
+    for (const auto& item : answer["page"]["page"]) ids.push_back(item.value("id", 0));
+    return ids;
+  };
+  const auto remove = [&](const std::string& ids) {
+    return call({{"OPT", "82"}, {"access_token", tok}, {"id", "10086"}, {"ids", ids}});
+  };
+  ASSERT_EQ(firstPage().front(), 501);
+  // A delete whose answer never left the server did not happen.
+  server_->enqueue("82", {.dropConnection = true});
+  EXPECT_EQ(remove("501").code, CURLE_GOT_NOTHING);
+  server_->enqueue("82", {.answer = Json{{"error", 1}, {"msg", "删除失败"}}});
+  EXPECT_EQ(remove("501").json()["error"], 1);
+  EXPECT_EQ(firstPage().front(), 501);
+
+  EXPECT_EQ(remove("501,502").json()["msg"], "删除成功");
+  const auto ids = firstPage();
+  ASSERT_EQ(ids.size(), 10u);
+  EXPECT_EQ(ids.front(), 503);
+  EXPECT_EQ(ids.back(), 512);
+}
+
 TEST_F(ServerTest, MalformedRequestsGet400AndTheServerKeepsServing) {
   const std::string api = Server::kApiPath;
   const std::string validQuery = signedQuery(completed({{"OPT", "4001"}}), kKey);

@@ -52,6 +52,36 @@ TEST_F(AdViewControllerTest, LoadsTheAddressUnchangedUnderTheTitleAndCompletesTh
   EXPECT_EQ(home->presentedViewController(), nullptr);
 }
 
+TEST_F(AdViewControllerTest, ABannersPageShowsTheBarWhileItLoadsAndThenItsOwnTitle) {
+  // The page is held back, as a slow server would. The bar moves as soon as the page is asked for,
+  // before the engine reports the start of the load.
+  auto held = ui::ViewController::make<AdViewController>();
+  held->setUrl(server_->baseAddress() + "/front/activity/newcomer?delay=60");
+  home->presentViewController(ui::NavigationController::initWithRootViewController(held), true);
+  ASSERT_TRUE(held->view());
+  ASSERT_EQ(held->progressProxy()->maxLoadCount(), 0u) << "no load reported yet";
+  EXPECT_GE(held->progressView()->progress(), YHWebViewProgress::kInitialProgressValue);
+  driver().advance(1);
+  ASSERT_TRUE(held->webView()->isLoading());
+  EXPECT_EQ(held->progressProxy()->maxLoadCount(), 1u) << "the requested page did not start the bar over";
+  EXPECT_GE(held->progressProxy()->progress(), YHWebViewProgress::kInitialProgressValue);
+  EXPECT_GE(held->progressView()->progress(), YHWebViewProgress::kInitialProgressValue);
+  EXPECT_GT(held->progressView()->progressBarView()->frame().maxX(), 0) << "the bar shows in the view";
+  EXPECT_FALSE(held->progressView()->isHidden());
+  held->webView()->stopLoading();
+  held->back();
+  driver().advance(1);
+
+  auto screen = present(server_->baseAddress() + "/front/activity/newcomer");
+  ASSERT_TRUE(
+      driver().runUntil([&] { return !screen->webView()->isLoading() && screen->webView()->request(); }));
+  const std::string pageTitle = screen->webView()->stringByEvaluatingJavaScriptFromString("document.title");
+  ASSERT_FALSE(pageTitle.empty());
+  EXPECT_EQ(screen->title(), pageTitle) << "a page opened without a title is named by the page";
+  EXPECT_TRUE(driver().showsText(pageTitle));
+  EXPECT_FLOAT_EQ(screen->progressProxy()->progress(), 1.0f);
+}
+
 TEST_F(AdViewControllerTest, EachLoadFailureAddsANoConnectionLabel) {
   standin::Server gone;
   ASSERT_TRUE(gone.start());
