@@ -6,6 +6,9 @@
 #include "app/Program.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
 #include <sstream>
@@ -86,12 +89,33 @@ bool ControlChannel::runLine(const std::string& line, std::string& answer, std::
     answer = at.str();
     return true;
   }
+  if (line == "caret") {
+    // Where the caret of the input being edited stands, as `where` answers a text.
+    auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+    ui::Rect caret;
+    if (auto* field = dynamic_cast<ui::TextField*>(input)) caret = field->caretRect();
+    if (auto* textView = dynamic_cast<ui::TextView*>(input)) caret = textView->caretRect();
+    if (caret.isEmpty()) {
+      why = "no text input is being edited";
+      return false;
+    }
+    const ui::Rect r = input->convertRectToView(caret, nullptr);
+    const ui::Point origin = input->window() ? input->window()->frame().origin : ui::Point{};
+    std::ostringstream at;
+    at << " at " << origin.x + r.midX() << " " << origin.y + r.midY();
+    answer = at.str();
+    return true;
+  }
   if (line == "minimize" || line == "restore") {
     frontEnd_.setMinimized(line == "minimize");
     return true;
   }
   if (line.starts_with("im-commit ")) {
     frontEnd_.commitInputMethodText(line.substr(10));
+    return true;
+  }
+  if (line == "preedit" || line.starts_with("preedit ")) {
+    frontEnd_.showInputMethodPreedit(line.size() > 8 ? line.substr(8) : std::string());
     return true;
   }
   if (line.starts_with("clipboard ")) {

@@ -15,10 +15,12 @@ class ScriptRunner;
 // with "ok N" or "failed N: why" (N counts the lines): how tests and tools read back what a person's
 // input did in the window. Besides the script's commands it takes the window's own: `frame PATH` writes
 // the picture presented last, `minimize` and `restore` are the window manager's state, `close` is the
-// title bar's close button, `im-commit TEXT` is the input method committing TEXT, `clipboard TEXT` is
-// another application copying TEXT onto the desktop's clipboard, and `where TEXT` answers
-// "ok N at X Y": the centre of what shows TEXT, in points of the screen, where a pointer aims;
-// `where-all TEXT` answers every visible one, the one `where` picks first: "ok N at X1 Y1, X2 Y2".
+// title bar's close button, `im-commit TEXT` is the input method committing TEXT, `preedit TEXT` is it
+// composing TEXT before it commits (`preedit` alone: composing nothing), `clipboard TEXT` is another
+// application copying TEXT onto the desktop's clipboard, and `where TEXT` answers "ok N at X Y": the centre
+// of what shows TEXT, in points of the screen, where a pointer aims; `where-all TEXT` answers every visible
+// one, the one `where` picks first: "ok N at X1 Y1, X2 Y2"; `caret` answers where the caret of the input
+// being edited stands, in the same form.
 class ControlChannel {
  public:
   ControlChannel(ScriptRunner& runner, FrontEnd& frontEnd, std::ostream& out);

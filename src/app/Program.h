@@ -23,6 +23,8 @@ class FrontEnd {
   virtual void setMinimized(bool minimized) = 0;
   // Text the desktop's input method commits.
   virtual void commitInputMethodText(const std::string& text) = 0;
+  // Text the desktop's input method composes before it commits (empty: none).
+  virtual void showInputMethodPreedit(const std::string& text) = 0;
   // Text another application copies onto the desktop's clipboard.
   virtual void setClipboardText(const std::string& text) = 0;
   // Ends what it started on the main loop, before the application's screens go.

@@ -51,6 +51,9 @@ class WindowFrontEnd : public FrontEnd {
   void commitInputMethodText(const std::string& text) override {
     if (host_) host_->commitInputMethodText(text);
   }
+  void showInputMethodPreedit(const std::string& text) override {
+    if (host_) host_->showInputMethodPreedit(text);
+  }
   void setClipboardText(const std::string& text) override {
     if (host_) host_->setClipboardText(text);
   }

@@ -69,6 +69,26 @@ class WindowTypingProgramTest : public support::WindowProgramFixture {
     click("扩大生产");
   }
 
+  // The feedback box of the account tab, being edited.
+  void openFeedbackBox() {
+    openAccountTab();
+    if (HasFatalFailure()) return;
+    click("帮助与反馈");
+    ASSERT_TRUE(expectOnScreen("意见反馈"));
+    click("意见反馈");
+    ASSERT_TRUE(expectOnScreen("请输入你的宝贵意见"));
+    click("请输入你的宝贵意见");
+  }
+
+  // The login screen of a fresh window, its phone field being edited.
+  void openLoginPhoneField() {
+    ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+    click("我");
+    ASSERT_TRUE(expectOnScreen("同意协议并登录"));
+    click("手机号");
+  }
+
   static constexpr const char* kRechargePage = "/front/account/submitRechargeApp";
   static constexpr const char* kWithdrawalPage = "/front/account/submitWithdrawalApp";
   static constexpr const char* kBidPage = "/front/invest/confirmInvestApp";
@@ -159,11 +179,8 @@ TEST_F(WindowTypingProgramTest, ARefusedPointIsAnsweredAndAClickBesideTheInputsU
 // field takes no letter: typed or pasted, it is refused with the notice. A pasted amount reaches the money
 // form as typed, for the form's own check.
 TEST_F(WindowTypingProgramTest, TabBetweenTheLoginFieldsLogsInAndPastesGoWhereTypingGoes) {
-  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
-  click("我");
-  ASSERT_TRUE(expectOnScreen("同意协议并登录"));
-  click("手机号");
+  openLoginPhoneField();
+  if (HasFatalFailure()) return;
   typeKeys("1380000000");
   ASSERT_TRUE(expectOnScreen("1380000000"));
   typeKeys("q");
@@ -227,18 +244,61 @@ TEST_F(WindowTypingProgramTest, ALongAddressShowsTheCharacterTypedLast) {
 
 // The feedback box ends its editing on Enter; what the person types next still goes into it.
 TEST_F(WindowTypingProgramTest, TypingAfterEnterInTheFeedbackBoxGoesBackIntoIt) {
-  openAccountTab();
+  openFeedbackBox();
   if (HasFatalFailure()) return;
-  click("帮助与反馈");
-  ASSERT_TRUE(expectOnScreen("意见反馈"));
-  click("意见反馈");
-  ASSERT_TRUE(expectOnScreen("请输入你的宝贵意见"));
-  click("请输入你的宝贵意见");
   typeKeys("slow");
   ASSERT_TRUE(expectOnScreen("slow"));
   xdotool("key Return");
   typeKeys(" payouts");
   ASSERT_TRUE(expectOnScreen("slow payouts"));
+}
+
+// A digit left out in the middle of a phone number goes in where a click puts the caret, and a typo in the
+// hidden password goes with Left and Backspace: the login with the mended texts succeeds.
+TEST_F(WindowTypingProgramTest, AMissingDigitGoesInWhereTheClickPutsTheCaretAndATypoGoesWithBackspace) {
+  openLoginPhoneField();
+  if (HasFatalFailure()) return;
+  typeKeys("1300000000");
+  ASSERT_TRUE(expectOnScreen("1300000000"));
+  const auto end = pointsOf(control("caret"));
+  ASSERT_EQ(end.size(), 1u) << control("caret");
+  // Home puts the caret before the first digit; the digits are equally wide, so the place after "13" is
+  // a fifth of the way to the end.
+  xdotool("key Home");
+  std::vector<std::pair<int, int>> start;
+  ASSERT_TRUE(within([&] {
+    start = pointsOf(control("caret"));
+    return start.size() == 1 && start[0].first < end[0].first - 40;
+  })) << control("caret");
+  clickAt(start[0].first + (end[0].first - start[0].first) / 5, start[0].second);
+  typeKeys("8");
+  ASSERT_TRUE(expectOnScreen("13800000000")) << "the 8 went where the click put the caret, not at the start";
+  xdotool("key Tab");
+  typeKeys("qinglan1293");
+  ASSERT_TRUE(expectOnScreen("•••••••••••"));
+  xdotool("key Left BackSpace");
+  ASSERT_TRUE(expectOnScreen("••••••••••")) << "Backspace took the character before the caret";
+  click("同意协议并登录");
+  ASSERT_TRUE(expectOnScreen("青岚用户8866")) << "the stand-in knows only the mended number and password";
+}
+
+// A selection made with Shift and the arrows is cut and pasted back where the caret goes, and what the
+// input method composes shows at the caret until it commits.
+TEST_F(WindowTypingProgramTest, ASelectionIsCutAndPastedAtTheCaretAndComposingShowsThere) {
+  openFeedbackBox();
+  if (HasFatalFailure()) return;
+  typeKeys("payouts slow");
+  ASSERT_TRUE(expectOnScreen("payouts slow"));
+  xdotool("key shift+Left shift+Left shift+Left shift+Left ctrl+x BackSpace");
+  ASSERT_TRUE(expectOnScreen("payouts"));
+  xdotool("key Home ctrl+v");
+  ASSERT_TRUE(expectOnScreen("slowpayouts")) << "the cut word came back at the caret";
+  typeKeys(" ");
+  ASSERT_TRUE(expectOnScreen("slow payouts"));
+  ASSERT_EQ(control("preedit kuai").rfind("ok ", 0), 0u);
+  ASSERT_TRUE(expectOnScreen("slow kuaipayouts")) << "the composing text shows at the caret";
+  ASSERT_EQ(control("im-commit 快").rfind("ok ", 0), 0u);
+  ASSERT_TRUE(expectOnScreen("slow 快payouts")) << "the commit takes the composing text's place";
 }
 
 }  // namespace

@@ -286,6 +286,10 @@ TEST_F(RegistrationViewControllerTest, EyeShowsAndHidesThePasswordButNotWhileIts
 
   ASSERT_TRUE(driver().type(screen->passWindow(), "x"));
   ASSERT_TRUE(screen->passWindow()->isFirstResponder());
+  // While it is edited the clear button stands beside the eye, not over it.
+  ASSERT_TRUE(screen->passWindow()->isShowingClearButton());
+  const ui::Rect clear = screen->passWindow()->clearButtonRectForBounds(screen->passWindow()->bounds());
+  EXPECT_FALSE(clear.insetBy(-5, -5).intersects(screen->passWindow()->rightImage()->frame()));
   driver().tap(screen->passWindow()->rightImage());
   EXPECT_TRUE(screen->passWindow()->isSecureTextEntry());
   driver().dismissKeyboard();

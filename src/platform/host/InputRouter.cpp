@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
+#include "platform/base/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AttributedString.h"
@@ -63,6 +65,27 @@ std::string textOf(const ui::View& input) {
   return {};
 }
 
+ui::Range selectionOf(const ui::View& input) {
+  if (auto* field = dynamic_cast<const ui::TextField*>(&input)) return field->selectedRange();
+  if (auto* textView = dynamic_cast<const ui::TextView*>(&input)) return textView->selectedRange();
+  return {};
+}
+
+void setMarkedTextOf(ui::View& input, const std::string& text) {
+  if (auto* field = dynamic_cast<ui::TextField*>(&input)) field->setMarkedText(text);
+  if (auto* textView = dynamic_cast<ui::TextView*>(&input)) textView->setMarkedText(text);
+}
+
+// The notice's reply button goes back to the router that raised it, as long as it is there.
+class RefusalAnswer : public ui::AlertViewDelegate {
+ public:
+  explicit RefusalAnswer(std::function<void()> answered) : answered_(std::move(answered)) {}
+  void alertViewWillDismissWithButtonIndex(ui::AlertView&, int) override { answered_(); }
+
+ private:
+  std::function<void()> answered_;
+};
+
 // The view right under the window that holds `view`: the screen it is on, or an overlay (an alert, a
 // sheet) over the screens.
 std::shared_ptr<ui::View> layerOf(std::shared_ptr<ui::View> view) {
@@ -78,18 +101,30 @@ bool isBeside(const std::shared_ptr<ui::View>& hit, const std::shared_ptr<ui::Vi
   return hit && layerOf(hit) == layerOf(input);
 }
 
-// What of `text` did not arrive, when an input went from `before` to `after`: the end that a bound cut
-// off, or all of it.
-std::string notArrived(const std::string& before, const std::string& after, const std::string& text) {
-  if (after.size() < before.size() || after.compare(0, before.size(), before) != 0) return text;
-  const std::size_t arrived = after.size() - before.size();
-  if (arrived > text.size() || text.compare(0, arrived, after, before.size()) != 0) return text;
+// What of `text` did not arrive, when an input went from `before` to `after` as `text` replaced
+// `selection`: the end that a bound cut off, or all of it.
+std::string notArrived(const std::string& before, ui::Range selection, const std::string& after,
+                       const std::string& text) {
+  const std::string head = ui::utf16Substring(before, ui::Range{0, selection.location});
+  const std::size_t tailStart = ui::utf16ToByteOffset(before, selection.end());
+  const std::size_t tail = before.size() - std::min(before.size(), tailStart);
+  if (after.size() < head.size() + tail || after.compare(0, head.size(), head) != 0 ||
+      after.compare(after.size() - tail, tail, before, tailStart) != 0)
+    return text;
+  const std::size_t arrived = after.size() - head.size() - tail;
+  if (arrived > text.size() || text.compare(0, arrived, after, head.size(), arrived) != 0) return text;
   return text.substr(arrived);
 }
 
 std::string inQuotes(const std::string& text) {
   if (ui::utf16Length(text) <= kQuotedLength) return "“" + text + "”";
   return "“" + ui::utf16Substring(text, ui::Range{0, kQuotedLength}) + "…”";
+}
+
+// A refused character as the notice names it: a blank between quotes reads as nothing at all.
+std::string named(const std::string& character) {
+  if (character == " " || character == "\u3000") return "空格";
+  return inQuotes(character);
 }
 
 // How far a scroll view can move from `offset` along one axis, within its content and insets.
@@ -239,6 +274,8 @@ bool InputRouter::commitText(const std::string& text) {
   auto* input = inputForTyping();
   if (!input) return false;
   auto keep = input->weak_from_this().lock();
+  // What the input method composed ends in what it commits.
+  setMarkedTextOf(*input, {});
   if (refusalNotice()) {
     refuseTyping(*input, text, text);
     return false;
@@ -255,22 +292,24 @@ bool InputRouter::commitText(const std::string& text) {
     refuseTyping(*input, refused, text);
     return false;
   }
-  // Whole, as a paste: the desktop's keys are no phone pad, so nothing typed is dropped on the way and
-  // the delegate and the screen's own check see the text as typed.
+  // Whole, as a paste, at the caret: the desktop's keys are no phone pad, so nothing typed is dropped on
+  // the way and the delegate and the screen's own check see the text as typed, where it was typed.
   const std::string before = textOf(*input);
+  const ui::Range selection = selectionOf(*input);
   bool changed = false;
   std::size_t bound = 0;
   if (auto* field = dynamic_cast<ui::TextField*>(input)) {
     bound = ui::TextField::kMaximumLength;
-    changed = field->replaceCharactersInRange(ui::Range{ui::utf16Length(before), 0}, text);
+    changed = field->replaceCharactersInRange(selection, text);
   } else if (auto* textView = dynamic_cast<ui::TextView*>(input)) {
-    changed = textView->replaceCharactersInRange(ui::Range{ui::utf16Length(before), 0}, text);
+    changed = textView->replaceCharactersInRange(selection, text);
   } else {
     return false;
   }
-  if (const std::string after = textOf(*input); after != before + text) {
-    const bool overBound = bound > 0 && ui::utf16Length(before) + ui::utf16Length(text) > bound;
-    const std::string lost = notArrived(before, after, text);
+  if (const std::string after = textOf(*input); after != ui::utf16Replace(before, selection, text)) {
+    const bool overBound =
+        bound > 0 && ui::utf16Length(before) - selection.length + ui::utf16Length(text) > bound;
+    const std::string lost = notArrived(before, selection, after, text);
     if (overBound) {
       refuseTyping(*input, lost, lost, bound);
     } else if (isNumberField(*input)) {
@@ -280,14 +319,27 @@ bool InputRouter::commitText(const std::string& text) {
   return changed;
 }
 
-bool InputRouter::paste(const std::string& text) {
+bool InputRouter::paste(const std::string& text, std::size_t leftOut) {
   auto* input = inputForTyping();
   if (!input) return false;
-  if (!dynamic_cast<ui::TextField*>(input)) return commitText(text);
+  auto keep = input->weak_from_this().lock();
+  pasteLeftOut_ = leftOut;
   std::string line = text;
-  std::replace_if(
-      line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-  return commitText(line);
+  if (dynamic_cast<ui::TextField*>(input)) {
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+  }
+  const bool changed = commitText(line);
+  // The whole start went in, and only what the clipboard held beyond it is missing.
+  if (pasteLeftOut_ > 0 && changed) refuseTyping(*input, {}, {});
+  pasteLeftOut_ = 0;
+  return changed;
+}
+
+void InputRouter::setMarkedText(const std::string& text) {
+  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  if (!input || refusalNotice()) return;
+  setMarkedTextOf(*input, text);
 }
 
 std::shared_ptr<ui::AlertView> InputRouter::refusalNotice() const {
@@ -306,30 +358,46 @@ void InputRouter::refuseTyping(const ui::View& input, const std::string& refused
     notTyped_.clear();
     notTypedCount_ = 0;
     refusal_ = ui::AlertView::create("没有输入", "", {}, std::string("好"));
+    refusalDelegate_ = std::make_shared<RefusalAnswer>([this] { refusalAnswered(); });
+    refusal_->setDelegate(refusalDelegate_);
+    refusedInput_ = std::const_pointer_cast<ui::View>(input.shared_from_this());
   }
-  // The notice quotes only the start, and counts the rest.
+  // The notice quotes only the start, and counts the rest, with what a paste never brought.
   if (ui::utf16Length(notTyped_) <= kQuotedLength)
     notTyped_ = ui::utf16Substring(notTyped_ + notTyped, ui::Range{0, kQuotedLength + 1});
-  notTypedCount_ += characterCount(notTyped);
+  notTypedCount_ += characterCount(notTyped) + std::exchange(pasteLeftOut_, 0);
   const std::string what = refusedBound_ > 0 ? "这一栏最多收" + std::to_string(refusedBound_) + "个字"
-                                             : "这一栏不收" + inQuotes(firstRefused_);
+                                             : "这一栏不收" + named(firstRefused_);
   auto* field = dynamic_cast<const ui::TextField*>(&input);
-  if (field && field->isSecureTextEntry()) {
+  if (firstRefused_.empty()) {
+    refusal_->setMessage("粘贴的文字太长，最后" + std::to_string(notTypedCount_) + "个字没有输入。");
+  } else if (field && field->isSecureTextEntry()) {
     refusal_->setMessage(refusedBound_ > 0 ? what + "，多出的字符没有输入。"
                                            : "这一栏不收刚才输入的字符，它们没有输入。");
-  } else if (notTyped_ == firstRefused_) {
+  } else if (notTyped_ == firstRefused_ && notTypedCount_ == 1) {
     refusal_->setMessage(
         what + (refusedBound_ > 0 ? "，" + inQuotes(firstRefused_) + "没有输入。" : "，它没有输入。"));
-  } else if (ui::utf16Length(notTyped_) <= kQuotedLength) {
+  } else if (ui::utf16Length(notTyped_) <= kQuotedLength && characterCount(notTyped_) == notTypedCount_) {
     refusal_->setMessage(what + "，" + inQuotes(notTyped_) + "都没有输入。");
   } else {
-    refusal_->setMessage(what + "，" + inQuotes(notTyped_) + "共" + std::to_string(notTypedCount_) +
-                         "个字都没有输入。");
+    const std::string quoted =
+        ui::utf16Length(notTyped_) <= kQuotedLength ? "“" + notTyped_ + "…”" : inQuotes(notTyped_);
+    refusal_->setMessage(what + "，" + quoted + "共" + std::to_string(notTypedCount_) + "个字都没有输入。");
   }
   refusal_->show();
+  // A form showing figures of its text learns that the text is not what was typed.
+  base::NotificationCenter::defaultCenter().post(ui::Keyboard::kTypingRefusedNotification,
+                                                 static_cast<const ui::View*>(&input),
+                                                 std::const_pointer_cast<ui::View>(input.shared_from_this()));
 }
 
-bool InputRouter::pressKey(Key key) {
+void InputRouter::refusalAnswered() {
+  auto input = std::exchange(refusedInput_, {}).lock();
+  base::NotificationCenter::defaultCenter().post(ui::Keyboard::kTypingRefusalAnsweredNotification,
+                                                 static_cast<const ui::View*>(input.get()), input);
+}
+
+bool InputRouter::pressKey(Key key, bool shift) {
   if (auto notice = refusalNotice()) {
     // The person answers the notice: it goes, and the key does nothing else.
     notice->dismissWithClickedButtonIndexAnimated(notice->cancelButtonIndex(), false);
@@ -338,10 +406,19 @@ bool InputRouter::pressKey(Key key) {
   auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
   if (!input) return false;
   auto keep = input->weak_from_this().lock();
+  auto* field = dynamic_cast<ui::TextField*>(input);
+  auto* textView = dynamic_cast<ui::TextView*>(input);
   returnedFrom_.reset();
+  const auto moveCaret = [&](ui::TextEditor::Motion motion) {
+    if (field) return field->moveCaret(motion, shift);
+    return textView && textView->moveCaret(motion, shift);
+  };
   switch (key) {
     case Key::backspace:
       return ui::Keyboard::pressKey("⌫");
+    case Key::deleteForward:
+      if (field) return field->deleteForward();
+      return textView && textView->deleteForward();
     case Key::enter: {
       const bool pressed = ui::Keyboard::pressKey("return");
       if (!ui::Responder::currentFirstResponder()) returnedFrom_ = keep;
@@ -365,11 +442,39 @@ bool InputRouter::pressKey(Key key) {
       if (auto window = input->window()) return window->endEditing(false);
       return false;
     case Key::left:
+      return moveCaret(ui::TextEditor::Motion::left);
     case Key::right:
-      // The platform's inputs type at the end of their text and have no caret to move.
-      return false;
+      return moveCaret(ui::TextEditor::Motion::right);
+    case Key::home:
+      return moveCaret(ui::TextEditor::Motion::home);
+    case Key::end:
+      return moveCaret(ui::TextEditor::Motion::end);
+    case Key::selectAll:
+      if (field) return field->selectAll();
+      return textView && textView->selectAll();
   }
   return false;
+}
+
+std::optional<std::string> InputRouter::copySelection() {
+  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  if (!input || refusalNotice()) return std::nullopt;
+  if (auto* field = dynamic_cast<ui::TextField*>(input)) return field->copyableText();
+  if (auto* textView = dynamic_cast<ui::TextView*>(input)) return textView->copyableText();
+  return std::nullopt;
+}
+
+std::optional<std::string> InputRouter::cutSelection() {
+  auto copied = copySelection();
+  if (!copied) return std::nullopt;
+  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  auto keep = input->weak_from_this().lock();
+  // Removed as Backspace removes a selection: the form's delegate may keep it, and then nothing is cut.
+  bool removed = false;
+  if (auto* field = dynamic_cast<ui::TextField*>(input)) removed = field->deleteBackward();
+  if (auto* textView = dynamic_cast<ui::TextView*>(input)) removed = textView->deleteBackward();
+  if (!removed) return std::nullopt;
+  return copied;
 }
 
 }  // namespace host

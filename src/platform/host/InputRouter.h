@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Geometry.h"
 
 namespace ui {
 class AlertView;
+class AlertViewDelegate;
 class TouchSequence;
 class View;
 }  // namespace ui
@@ -45,25 +47,37 @@ class InputRouter {
   // Ctrl with the wheel: two fingers pinching by `scale` over the view under the pointer (the crop).
   bool pinch(ui::Point point, double scale);
 
-  // Text an input method or a key committed: goes whole at the end of the input being edited, as a
-  // paste does, when the phone's keyboard of the input could type all of it (see
-  // Keyboard::takesTypedCharacter); its delegate then takes or refuses it, and the screen's own check
-  // judges what it holds. Otherwise none of it goes in, and a notice says what was not typed. A number
-  // field whose delegate refuses it, or any input whose length bound cuts it, raises the same notice,
-  // which names the bound then. While the notice stands the input takes no typing, so a refused "."
-  // never joins "60" and "5" into 605 unseen; what is typed meanwhile is counted in the notice. After
-  // Enter ended the editing, the next text goes back into that input. Returns whether it changed the
-  // text.
+  // Text an input method or a key committed: goes whole at the caret of the input being edited (over its
+  // selection, in place of what the input method was composing), as a paste does, when the phone's
+  // keyboard of the input could type all of it (see Keyboard::takesTypedCharacter); its delegate then
+  // takes or refuses it, and the screen's own check judges what it holds. Otherwise none of it goes in,
+  // and a notice says what was not typed. A number field whose delegate refuses it, or any input whose
+  // length bound cuts it, raises the same notice, which names the bound then. While the notice stands
+  // the input takes no typing, so a refused "." never joins "60" and "5" into 605 unseen; what is typed
+  // meanwhile is counted in the notice. Whenever text is held back from an input,
+  // Keyboard::kTypingRefusedNotification is posted with the input as sender and object, and
+  // kTypingRefusalAnsweredNotification once the notice goes. After Enter ended the editing, the next
+  // text goes back into that input. Returns whether it changed the text.
   bool commitText(const std::string& text);
   // The desktop clipboard's text pasted into the input being edited: the same road as typing. Line breaks
-  // and tabs in a one-line field become spaces, as they show there.
-  bool paste(const std::string& text);
-  enum class Key { backspace, enter, left, right, escape, tab, backtab };
+  // and tabs in a one-line field become spaces, as they show there. `leftOut` counts the characters of
+  // the clipboard that were not brought at all (past the host's bound on a paste): they count as not
+  // typed.
+  bool paste(const std::string& text, std::size_t leftOut = 0);
+  // What the input method composes before it commits (empty: nothing), shown at the caret of the input
+  // being edited.
+  void setMarkedText(const std::string& text);
+  enum class Key { backspace, deleteForward, enter, left, right, home, end, escape, tab, backtab, selectAll };
   // Keys of the physical keyboard that act on the input being edited: Tab and Shift+Tab move the editing
   // to the next and the previous text input of its screen in reading order, as the phone keyboard's next
-  // key does, and past the last (or before the first) end it. While the notice of refused typing stands,
+  // key does, and past the last (or before the first) end it. The arrows, Home and End move the caret,
+  // with `shift` selecting; Backspace and Delete act at it. While the notice of refused typing stands,
   // a key only closes it. Returns whether one was there.
-  bool pressKey(Key key);
+  bool pressKey(Key key, bool shift = false);
+  // Ctrl+C and Ctrl+X: the selected text for the desktop's clipboard (cut also removes it, through the
+  // input's delegate); nothing from a secure field or without a selection.
+  std::optional<std::string> copySelection();
+  std::optional<std::string> cutSelection();
   // The notice of refused typing, while it is on screen (or waits behind another alert).
   std::shared_ptr<ui::AlertView> refusalNotice() const;
 
@@ -89,11 +103,15 @@ class InputRouter {
   // input's length bound when that is what refused.
   void refuseTyping(const ui::View& input, const std::string& refused, const std::string& notTyped,
                     std::size_t bound = 0);
+  void refusalAnswered();
   std::shared_ptr<ui::AlertView> refusal_;
-  std::string firstRefused_;       // what the input refused
-  std::size_t refusedBound_ = 0;   // the length bound that refused it, or 0
-  std::string notTyped_;           // the start of everything not typed since, while the notice stands
-  std::size_t notTypedCount_ = 0;  // and how many characters that was
+  std::shared_ptr<ui::AlertViewDelegate> refusalDelegate_;
+  std::weak_ptr<ui::View> refusedInput_;  // the input the standing notice is about
+  std::string firstRefused_;              // what the input refused
+  std::size_t refusedBound_ = 0;          // the length bound that refused it, or 0
+  std::string notTyped_;                  // the start of everything not typed since, while the notice stands
+  std::size_t notTypedCount_ = 0;         // and how many characters that was
+  std::size_t pasteLeftOut_ = 0;          // characters of the paste under way that the host never brought
 };
 
 }  // namespace host

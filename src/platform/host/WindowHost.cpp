@@ -17,6 +17,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/View.h"
 
@@ -35,6 +37,17 @@ constexpr double kWheelStep = 48;
 constexpr double kPinchStep = 1.1;
 // The most of the clipboard's text a paste brings, in bytes: far more than any input of the phone holds.
 constexpr std::size_t kMaxPaste = 64 * 1024;
+// The most of the clipboard read past that only to count its characters for the notice: beyond it the
+// reading stops, and the count says what was read.
+constexpr std::size_t kMaxPasteCounted = 64 * 1024 * 1024;
+constexpr gsize kPasteChunk = 64 * 1024;
+
+// Characters of UTF-8 bytes: every byte that does not continue a character starts one.
+std::size_t utf8Characters(const char* bytes, std::size_t size) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < size; ++i) count += (static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80;
+  return count;
+}
 
 // Room the window manager's title bar takes above the window, and, where the monitor's free area is not
 // known (outside X11), the desktop's panels too.
@@ -92,6 +105,10 @@ struct WindowHost::Impl {
   ui::Point dragStart;
   InputRouter input;
   GCancellable* pasting = nullptr;  // the clipboard read under way, cancelled with the window
+  GInputStream* pasteStream = nullptr;
+  std::string pasteKept;         // the start of the clipboard's text, a little over the bound
+  std::size_t pasteRead = 0;     // bytes read in all
+  std::size_t pasteLeftOut = 0;  // characters read past what is kept
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
 
@@ -141,7 +158,12 @@ struct WindowHost::Impl {
   void placeInputMethod() {
     auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
     if (!input || !im) return;
-    const ui::Rect r = fit.toWindow(input->convertRectToView(input->bounds(), nullptr));
+    // At the caret, where the composing text shows; beside the whole input when it has none.
+    ui::Rect at = input->bounds();
+    if (auto* field = dynamic_cast<ui::TextField*>(input)) at = field->caretRect();
+    if (auto* textView = dynamic_cast<ui::TextView*>(input)) at = textView->caretRect();
+    if (at.isEmpty()) at = input->bounds();
+    const ui::Rect r = fit.toWindow(input->convertRectToView(at, nullptr));
     GdkRectangle where{static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
                        static_cast<int>(r.height())};
     gtk_im_context_set_cursor_location(im, &where);
@@ -256,36 +278,64 @@ struct WindowHost::Impl {
                                gpointer data) {
     auto* self = static_cast<Impl*>(data);
     const bool control = (state & GDK_CONTROL_MASK) != 0;
-    if ((control && (keyval == GDK_KEY_v || keyval == GDK_KEY_V)) ||
-        ((state & GDK_SHIFT_MASK) && (keyval == GDK_KEY_Insert || keyval == GDK_KEY_KP_Insert))) {
+    const bool shift = (state & GDK_SHIFT_MASK) != 0;
+    const guint key = gdk_keyval_to_lower(keyval);
+    if ((control && key == GDK_KEY_v) ||
+        (shift && (keyval == GDK_KEY_Insert || keyval == GDK_KEY_KP_Insert))) {
       self->pasteClipboard();
       return TRUE;
     }
+    if (control && (key == GDK_KEY_c || key == GDK_KEY_x || keyval == GDK_KEY_Insert)) {
+      const bool cut = key == GDK_KEY_x;
+      if (auto text = cut ? self->input.cutSelection() : self->input.copySelection())
+        gdk_clipboard_set_text(gtk_widget_get_clipboard(self->area), text->c_str());
+      self->changed();
+      return TRUE;
+    }
     bool handled = false;
+    const auto press = [&](InputRouter::Key k) { handled = self->input.pressKey(k, shift); };
     switch (keyval) {
       case GDK_KEY_Tab:
       case GDK_KEY_KP_Tab:
-        handled = self->input.pressKey((state & GDK_SHIFT_MASK) ? InputRouter::Key::backtab
-                                                                : InputRouter::Key::tab);
+        press(shift ? InputRouter::Key::backtab : InputRouter::Key::tab);
         break;
       case GDK_KEY_ISO_Left_Tab:
-        handled = self->input.pressKey(InputRouter::Key::backtab);
+        press(InputRouter::Key::backtab);
         break;
       case GDK_KEY_BackSpace:
-        handled = self->input.pressKey(InputRouter::Key::backspace);
+        press(InputRouter::Key::backspace);
+        break;
+      case GDK_KEY_Delete:
+      case GDK_KEY_KP_Delete:
+        press(InputRouter::Key::deleteForward);
         break;
       case GDK_KEY_Return:
       case GDK_KEY_KP_Enter:
-        handled = self->input.pressKey(InputRouter::Key::enter);
+        press(InputRouter::Key::enter);
         break;
       case GDK_KEY_Escape:
-        handled = self->input.pressKey(InputRouter::Key::escape);
+        press(InputRouter::Key::escape);
         break;
       case GDK_KEY_Left:
-        handled = self->input.pressKey(InputRouter::Key::left);
+      case GDK_KEY_KP_Left:
+        press(InputRouter::Key::left);
         break;
       case GDK_KEY_Right:
-        handled = self->input.pressKey(InputRouter::Key::right);
+      case GDK_KEY_KP_Right:
+        press(InputRouter::Key::right);
+        break;
+      case GDK_KEY_Home:
+      case GDK_KEY_KP_Home:
+        press(InputRouter::Key::home);
+        break;
+      case GDK_KEY_End:
+      case GDK_KEY_KP_End:
+        press(InputRouter::Key::end);
+        break;
+      case GDK_KEY_a:
+      case GDK_KEY_A:
+        if (!control) return FALSE;
+        press(InputRouter::Key::selectAll);
         break;
       default:
         return FALSE;
@@ -295,35 +345,100 @@ struct WindowHost::Impl {
     return handled;
   }
 
-  // The clipboard's text, when it comes, goes where typing goes.
+  // The clipboard's text, when it comes, goes where typing goes. It is read as a stream: the start is
+  // kept, the rest only counted, so a huge clipboard costs no more memory than the bound.
   void pasteClipboard() {
-    if (pasting) g_cancellable_cancel(pasting);
-    g_clear_object(&pasting);
+    endPaste();
     pasting = g_cancellable_new();
-    gdk_clipboard_read_text_async(gtk_widget_get_clipboard(area), pasting, onClipboardText, this);
+    const char* mimeTypes[] = {"text/plain;charset=utf-8", nullptr};
+    gdk_clipboard_read_async(gtk_widget_get_clipboard(area), mimeTypes, G_PRIORITY_DEFAULT, pasting,
+                             onClipboardStream, this);
   }
 
-  static void onClipboardText(GObject* clipboard, GAsyncResult* result, gpointer data) {
+  void endPaste() {
+    if (pasting) g_cancellable_cancel(pasting);
+    g_clear_object(&pasting);
+    g_clear_object(&pasteStream);
+    pasteKept.clear();
+    pasteRead = 0;
+    pasteLeftOut = 0;
+  }
+
+  static void onClipboardStream(GObject* clipboard, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
-    char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(clipboard), result, &error);
+    GInputStream* stream = gdk_clipboard_read_finish(GDK_CLIPBOARD(clipboard), result, nullptr, &error);
     // A cancelled read belongs to a paste given up or a window that is gone.
     const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     g_clear_error(&error);
     if (cancelled) {
-      g_free(text);
+      if (stream) g_object_unref(stream);
       return;
     }
     auto* self = static_cast<Impl*>(data);
-    g_clear_object(&self->pasting);
-    if (!text) return;
+    if (!stream) {
+      self->endPaste();
+      return;
+    }
+    self->pasteStream = stream;
+    self->readPasteChunk();
+  }
+
+  void readPasteChunk() {
+    g_input_stream_read_bytes_async(pasteStream, kPasteChunk, G_PRIORITY_DEFAULT, pasting, onClipboardChunk,
+                                    this);
+  }
+
+  static void onClipboardChunk(GObject* stream, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(stream), result, &error);
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    const bool failed = error != nullptr;
+    g_clear_error(&error);
+    if (cancelled) {
+      if (bytes) g_bytes_unref(bytes);
+      return;
+    }
+    auto* self = static_cast<Impl*>(data);
+    gsize size = 0;
+    const auto* chunk = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+    // A few bytes over the bound are kept so that the cut can fall between characters.
+    const std::size_t room = kMaxPaste + 4 - std::min(kMaxPaste + 4, self->pasteKept.size());
+    const std::size_t kept = std::min<std::size_t>(room, size);
+    if (kept > 0) self->pasteKept.append(chunk, kept);
+    if (size > kept) self->pasteLeftOut += utf8Characters(chunk + kept, size - kept);
+    self->pasteRead += size;
+    if (bytes) g_bytes_unref(bytes);
+    if (!failed && size > 0 && self->pasteRead < kMaxPasteCounted) {
+      self->readPasteChunk();
+      return;
+    }
+    self->deliverPaste();
+  }
+
+  void deliverPaste() {
     // Another application's text: bounded, cut between characters, and only valid UTF-8 goes on.
-    const std::size_t length = std::strlen(text);
+    const char* text = pasteKept.c_str();
+    const std::size_t length = pasteKept.size();
     const char* end = text + std::min(length, kMaxPaste);
     if (end != text + length) end = g_utf8_find_prev_char(text, end + 1);
-    char* valid = g_utf8_make_valid(text, end ? end - text : 0);
-    g_free(text);
-    self->input.paste(valid);
+    if (!end) end = text;
+    const std::size_t leftOut =
+        pasteLeftOut + utf8Characters(end, static_cast<std::size_t>(text + length - end));
+    char* valid = g_utf8_make_valid(text, end - text);
+    endPaste();
+    input.paste(valid, leftOut);
     g_free(valid);
+    placeInputMethod();
+    changed();
+  }
+
+  // The input method's text before it commits shows at the caret.
+  static void onPreeditChanged(GtkIMContext* context, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    char* preedit = nullptr;
+    gtk_im_context_get_preedit_string(context, &preedit, nullptr, nullptr);
+    self->input.setMarkedText(preedit ? preedit : "");
+    g_free(preedit);
     self->placeInputMethod();
     self->changed();
   }
@@ -446,6 +561,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   self->im = gtk_im_multicontext_new();
   gtk_im_context_set_client_widget(self->im, self->area);
   g_signal_connect(self->im, "commit", G_CALLBACK(Impl::onCommit), self);
+  g_signal_connect(self->im, "preedit-changed", G_CALLBACK(Impl::onPreeditChanged), self);
   GtkEventController* keys = gtk_event_controller_key_new();
   gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), self->im);
   g_signal_connect(keys, "key-pressed", G_CALLBACK(Impl::onKeyPressed), self);
@@ -467,8 +583,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
 
 WindowHost::~WindowHost() {
   impl_->endOfTurn.remove();
-  if (impl_->pasting) g_cancellable_cancel(impl_->pasting);
-  g_clear_object(&impl_->pasting);
+  impl_->endPaste();
   ui::Application::shared().setOtherApplicationOpener({});
   impl_->web.reset();
   if (impl_->im) {
@@ -520,6 +635,12 @@ void WindowHost::setMinimized(bool minimized) {
 
 void WindowHost::commitInputMethodText(const std::string& text) {
   g_signal_emit_by_name(impl_->im, "commit", text.c_str());
+}
+
+void WindowHost::showInputMethodPreedit(const std::string& text) {
+  impl_->input.setMarkedText(text);
+  impl_->placeInputMethod();
+  impl_->changed();
 }
 
 void WindowHost::setClipboardText(const std::string& text) {

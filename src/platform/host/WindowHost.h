@@ -55,6 +55,8 @@ class WindowHost {
   void setMinimized(bool minimized);
   // Text the input method commits (pinyin turned into characters), through its own signal.
   void commitInputMethodText(const std::string& text);
+  // Text the input method composes before it commits (empty: none), as its preedit signal brings it.
+  void showInputMethodPreedit(const std::string& text);
   // Puts text on the desktop's clipboard, as another application's copy does.
   void setClipboardText(const std::string& text);
 

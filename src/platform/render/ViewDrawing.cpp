@@ -47,6 +47,25 @@ void drawClippedText(Canvas& canvas, const ui::TextStyle& style, const ui::Rect&
   cairo_restore(cr);
 }
 
+// The platform's tint: the caret and the composing text's underline; the selection is a light wash of it.
+const ui::Color kCaretColor = ui::Color::rgb255(0, 122, 255);
+const ui::Color kSelectionColor = ui::Color::rgb255(0, 122, 255).withAlpha(0.25);
+
+// What editing adds to a text input's text, each where the input says (a null rectangle: nothing): the
+// selection under the text, the composing text's underline and the caret over it, within `clip`.
+void drawEditing(Canvas& canvas, const ui::Rect& clip, const ui::Rect& selection, const ui::Rect& marked,
+                 const ui::Rect& caret) {
+  cairo_t* cr = canvas.cr();
+  cairo_save(cr);
+  cairo_rectangle(cr, clip.x(), clip.y(), clip.width(), clip.height());
+  cairo_clip(cr);
+  if (!selection.isEmpty()) canvas.fillRect(selection, kSelectionColor);
+  if (!marked.isEmpty())
+    canvas.line({marked.minX(), marked.maxY() - 0.5}, {marked.maxX(), marked.maxY() - 0.5}, kCaretColor, 1);
+  if (!caret.isEmpty()) canvas.fillRect(caret, kCaretColor);
+  cairo_restore(cr);
+}
+
 void drawTextField(Canvas& canvas, const ui::TextField& field) {
   const ui::Rect border = field.borderRectForBounds(field.bounds());
   if (field.background()) {
@@ -86,10 +105,19 @@ void drawTextField(Canvas& canvas, const ui::TextField& field) {
     style.text = ui::AttributedString(field.displayedTextForWidth(field.currentTextRect().width()));
     style.color =
         field.isEnabled() ? field.textColor() : field.textColor().withAlpha(field.textColor().alpha * 0.5);
-    if (field.isShowingTextEnd()) style.alignment = ui::TextAlignment::left;
+    if (field.isScrollingText()) style.alignment = ui::TextAlignment::left;
   }
-  drawClippedText(canvas, style, field.currentTextRect(),
-                  field.isShowingPlaceholder() ? std::nullopt : std::optional(field.displayedTextRect()));
+  const ui::Rect textRect = field.currentTextRect();
+  drawEditing(canvas, textRect, field.selectionRect(), {}, {});
+  std::optional<ui::Rect> laidOut;
+  if (!field.isShowingPlaceholder()) {
+    laidOut = field.displayedTextRect();
+    // A hair wider than measured, so rounding never wraps the one line it is.
+    if (field.isScrollingText()) laidOut->size.width += 1;
+  }
+  drawClippedText(canvas, style, textRect, laidOut);
+  drawEditing(canvas, textRect, {}, field.markedTextRect(),
+              field.isShowingCaret() ? field.caretRect() : ui::Rect());
   cairo_t* cr = canvas.cr();
 
   if (field.isShowingClearButton()) {
@@ -107,8 +135,10 @@ void drawTextField(Canvas& canvas, const ui::TextField& field) {
 }
 
 void drawTextView(Canvas& canvas, const ui::TextView& view) {
-  if (view.text().empty()) return;
-  canvas.drawText(view.textStyle(), view.textRect(), false);
+  for (const ui::Rect& r : view.selectionRects()) drawEditing(canvas, view.bounds(), r, {}, {});
+  if (!view.textStyle().text.string().empty()) canvas.drawText(view.textStyle(), view.textRect(), false);
+  for (const ui::Rect& r : view.markedTextRects()) drawEditing(canvas, view.bounds(), {}, r, {});
+  drawEditing(canvas, view.bounds(), {}, {}, view.isShowingCaret() ? view.caretRect() : ui::Rect());
 }
 
 // A control that is not enabled shows at half strength.

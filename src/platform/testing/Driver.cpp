@@ -71,7 +71,7 @@ std::vector<std::string> textsOf(const ui::View& view) {
       texts.push_back(field->placeholder());
     }
   } else if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) {
-    if (!textView->text().empty()) texts.push_back(textView->text());
+    if (!textView->displayedText().empty()) texts.push_back(textView->displayedText());
   } else if (auto* toggle = dynamic_cast<const ui::TextSwitch*>(&view)) {
     if (!toggle->currentText().empty()) texts.push_back(toggle->currentText());
   } else if (auto* segments = dynamic_cast<const ui::SegmentedControl*>(&view)) {

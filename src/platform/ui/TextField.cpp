@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
@@ -24,6 +25,10 @@ double textInset(TextBorderStyle s) {
 }
 
 constexpr double kClearButtonSize = 19;
+// Room between the clear button and a right view beside it, more than the margin a tap on the button has.
+constexpr double kClearButtonGap = 6;
+// The caret is this wide, as the phone draws it.
+constexpr double kCaretWidth = 2;
 
 // Code points of UTF-8 text, with their byte lengths.
 template <class F>
@@ -43,14 +48,10 @@ std::string_view startWithin(std::string_view text, std::size_t units) {
   return text.substr(0, end);
 }
 
-// The longest end of `text` of at most `units` UTF-16 units, cut between characters.
-std::string_view endWithin(std::string_view text, std::size_t units) {
-  const std::size_t length = utf16Length(text);
-  if (length <= units) return text;
-  std::size_t start = utf16ToByteOffset(text, length - units);
-  // A character of two units may straddle the cut: it is left out whole.
-  if (utf16Length(text.substr(start)) > units) start = utf16ToByteOffset(text, length - units + 1);
-  return text.substr(start);
+std::size_t characterCount(const std::string& s) {
+  std::size_t count = 0;
+  forEachCodePoint(s, [&](char32_t, std::size_t, std::size_t) { ++count; });
+  return count;
 }
 
 // No glyph of the fonts in use is narrower than this share of its size (a thin space is about a fifth).
@@ -73,6 +74,9 @@ std::shared_ptr<TextField> TextField::self() {
 
 void TextField::setText(const std::string& text) {
   text_ = std::string(startWithin(text, kMaximumLength));
+  // Text set in code leaves the caret after it, where typing goes on.
+  const std::size_t end = utf16Length(text_);
+  editor_.select(end, end, text_);
   setNeedsLayout();
 }
 
@@ -156,6 +160,12 @@ Rect TextField::rightViewRectForBounds(const Rect& bounds) const {
 }
 
 Rect TextField::clearButtonRectForBounds(const Rect& bounds) const {
+  // Beside a right view, never over it: the password field's eye stays tappable while it is edited.
+  if (isShowingRightView()) {
+    return Rect(rightViewRectForBounds(bounds).minX() - kClearButtonGap - kClearButtonSize,
+                bounds.origin.y + (bounds.size.height - kClearButtonSize) / 2, kClearButtonSize,
+                kClearButtonSize);
+  }
   return Rect(bounds.maxX() - kClearButtonSize - 6,
               bounds.origin.y + (bounds.size.height - kClearButtonSize) / 2, kClearButtonSize,
               kClearButtonSize);
@@ -165,9 +175,8 @@ Rect TextField::textRectForBounds(const Rect& bounds) const {
   double inset = textInset(borderStyle_);
   double left = inset, right = inset;
   if (isShowingLeftView()) left = std::max(left, leftViewRectForBounds(bounds).maxX() - bounds.origin.x);
-  if (isShowingRightView())
-    right = std::max(right, bounds.maxX() - rightViewRectForBounds(bounds).minX());
-  else if (isShowingClearButton())
+  if (isShowingRightView()) right = std::max(right, bounds.maxX() - rightViewRectForBounds(bounds).minX());
+  if (isShowingClearButton())
     right = std::max(right, bounds.maxX() - clearButtonRectForBounds(bounds).minX());
   return Rect(bounds.origin.x + left, bounds.origin.y, std::max(0.0, bounds.size.width - left - right),
               bounds.size.height);
@@ -205,33 +214,172 @@ Size TextField::sizeThatFits(Size) const {
 }
 
 std::string TextField::displayedText() const {
-  if (!secure_) return text_;
+  std::string shown = text_;
+  const std::string& marked = editor_.markedText();
+  if (editing_ && !marked.empty())
+    shown = utf16Replace(text_, Range{editor_.selectedRange().location, 0}, marked);
+  if (!secure_) return shown;
   std::string out;
-  forEachCodePoint(text_, [&](char32_t, std::size_t, std::size_t) { out += "\u2022"; });
+  forEachCodePoint(shown, [&](char32_t, std::size_t, std::size_t) { out += "\u2022"; });
   return out;
 }
 
 std::string TextField::displayedTextForWidth(double width) const {
+  if (editing_) return displayedText();
   const double narrowest = std::max(font_.pointSize(), 1.0) * kNarrowestAdvance;
   // One character more than fit, so that a line cut by its width still ends where it would.
   const double fit = std::ceil(std::clamp(width, 0.0, 1e6) / narrowest) + 1;
-  const std::string shown = displayedText();
-  const auto units = static_cast<std::size_t>(fit);
-  if (editing_ && TextMeasure::sizeOfText(shown, font_).width > width)
-    return std::string(endWithin(shown, units));
-  return std::string(startWithin(shown, units));
+  return std::string(startWithin(displayedText(), static_cast<std::size_t>(fit)));
 }
 
-bool TextField::isShowingTextEnd() const {
-  return editing_ && !text_.empty() &&
+bool TextField::isScrollingText() const {
+  return editing_ && !displayedText().empty() &&
          TextMeasure::sizeOfText(displayedText(), font_).width > currentTextRect().width();
+}
+
+TextStyle TextField::displayedStyle() const {
+  TextStyle style;
+  style.text = AttributedString(displayedText());
+  style.font = font_;
+  style.lineBreakMode = LineBreakMode::clipping;
+  style.numberOfLines = 1;
+  return style;
+}
+
+// Secure entry shows one bullet of one unit for each character, which may take two; an input method's
+// text stands at the caret in between.
+std::size_t TextField::displayedUnitOf(std::size_t unit) const {
+  const std::size_t caret = editor_.selectedRange().location;
+  std::size_t shown = unit;
+  if (secure_) {
+    shown = 0;
+    std::size_t units = 0;
+    forEachCodePoint(text_, [&](char32_t, std::size_t, std::size_t n) {
+      if (units < unit) ++shown;
+      units += n == 4 ? 2 : 1;
+    });
+  }
+  if (unit > caret) shown += markedLength();
+  return shown;
+}
+
+std::size_t TextField::unitOfDisplayed(std::size_t displayed) const {
+  // The inverse, by search: a field holds a few hundred units at most.
+  const std::size_t length = utf16Length(text_);
+  std::size_t unit = 0;
+  while (unit < length) {
+    const std::size_t next = nextCaretPosition(text_, unit);
+    if (displayedUnitOf(next) > displayed) {
+      // Nearer to the end of the character than its start: after it.
+      return displayed - displayedUnitOf(unit) > displayedUnitOf(next) - displayed ? next : unit;
+    }
+    unit = next;
+  }
+  return length;
+}
+
+std::size_t TextField::markedLength() const {
+  if (!editing_) return 0;
+  return secure_ ? characterCount(editor_.markedText()) : utf16Length(editor_.markedText());
+}
+
+Point TextField::displayedTextOrigin() const {
+  const Rect rect = currentTextRect();
+  const Rect laidOut = displayedTextRect();
+  const double width = TextMeasure::sizeOfText(displayedText(), font_).width;
+  double x = laidOut.x();
+  if (!isScrollingText()) {
+    if (alignment_ == TextAlignment::center) x += (rect.width() - width) / 2;
+    if (alignment_ == TextAlignment::right) x += rect.width() - width;
+  }
+  // Centred on the line as the painter centres the text.
+  return {x, rect.y() + (rect.height() - TextMeasure::lineHeight(font_)) / 2};
 }
 
 Rect TextField::displayedTextRect() const {
   const Rect rect = currentTextRect();
-  if (!isShowingTextEnd()) return rect;
-  const double width = TextMeasure::sizeOfText(displayedTextForWidth(rect.width()), font_).width;
-  return Rect(rect.maxX() - width, rect.y(), width, rect.height());
+  if (!isScrollingText()) {
+    scroll_ = 0;
+    return rect;
+  }
+  const TextStyle style = displayedStyle();
+  const double width = TextMeasure::measure(style).width;
+  const double caret = TextMeasure::caretRect(style, displayedUnitOf(editor_.caret()) + markedLength()).x();
+  // The least scrolling that shows the caret, and no blank past the text's end.
+  scroll_ = std::clamp(scroll_, caret - rect.width(), caret);
+  scroll_ = std::clamp(scroll_, 0.0, std::max(0.0, width - rect.width()));
+  return Rect(rect.x() - scroll_, rect.y(), width, rect.height());
+}
+
+Rect TextField::rectBetween(std::size_t fromDisplayed, std::size_t toDisplayed) const {
+  const TextStyle style = displayedStyle();
+  const Point origin = displayedTextOrigin();
+  const Rect from = TextMeasure::caretRect(style, fromDisplayed);
+  const Rect to = TextMeasure::caretRect(style, toDisplayed);
+  const double height = from.height() > 0 ? from.height() : TextMeasure::lineHeight(font_);
+  return Rect(origin.x + std::min(from.x(), to.x()), origin.y, std::abs(to.x() - from.x()), height);
+}
+
+bool TextField::isShowingCaret() const {
+  return editing_ && editor_.isCaretOn() && !editor_.hasSelection();
+}
+
+Rect TextField::caretRect() const {
+  if (!editing_) return Rect();
+  // After what the input method composes, where its next letter goes.
+  const std::size_t at = displayedUnitOf(editor_.caret()) + markedLength();
+  Rect caret = rectBetween(at, at);
+  const Rect rect = currentTextRect();
+  // Kept inside the text rectangle: a caret at the end of a scrolled text stands on its edge.
+  const double x = std::clamp(caret.x() - kCaretWidth / 2, rect.minX(), rect.maxX() - kCaretWidth);
+  return Rect(x, caret.y(), kCaretWidth, caret.height());
+}
+
+Rect TextField::selectionRect() const {
+  if (!editing_ || !editor_.hasSelection()) return Rect();
+  const Range range = editor_.selectedRange();
+  return rectBetween(displayedUnitOf(range.location), displayedUnitOf(range.end()));
+}
+
+Rect TextField::markedTextRect() const {
+  if (!editing_ || editor_.markedText().empty()) return Rect();
+  const std::size_t at = displayedUnitOf(editor_.selectedRange().location);
+  return rectBetween(at, at + markedLength());
+}
+
+std::size_t TextField::caretIndexAtPoint(Point point) const {
+  const Point origin = displayedTextOrigin();
+  const std::size_t shown = TextMeasure::caretIndexAtPoint(
+      displayedStyle(), {point.x - origin.x, TextMeasure::lineHeight(font_) / 2});
+  return unitOfDisplayed(shown);
+}
+
+void TextField::setSelectedRange(Range range) {
+  editor_.setSelectedRange(range, text_);
+  if (editing_) editor_.wake();
+}
+
+bool TextField::moveCaret(TextEditor::Motion motion, bool extend) {
+  if (!isFirstResponder()) return false;
+  editor_.wake();
+  return editor_.move(motion, extend, text_);
+}
+
+bool TextField::selectAll() {
+  if (!isFirstResponder()) return false;
+  editor_.selectAll(text_);
+  return true;
+}
+
+std::optional<std::string> TextField::copyableText() const {
+  if (secure_ || !editing_ || !editor_.hasSelection()) return std::nullopt;
+  return utf16Substring(text_, editor_.selectedRange());
+}
+
+void TextField::setMarkedText(const std::string& text) {
+  if (!isFirstResponder()) return;
+  editor_.setMarkedText(std::string(startWithin(text, kMaximumLength)));
+  editor_.wake();
 }
 
 bool TextField::canBecomeFirstResponder() const {
@@ -246,6 +394,10 @@ bool TextField::becomeFirstResponder() {
   if (!Responder::becomeFirstResponder()) return false;
   editing_ = true;
   if (clearsOnBeginEditing_) text_.clear();
+  // Editing begins at the end of the text, where typing goes on from what is there.
+  const std::size_t end = utf16Length(text_);
+  editor_.select(end, end, text_);
+  editor_.wake();
   setNeedsLayout();
   layoutIfNeeded();
   if (auto d = delegate(); d && s) d->textFieldDidBeginEditing(s);
@@ -264,6 +416,9 @@ bool TextField::resignFirstResponder() {
   }
   if (!Responder::resignFirstResponder()) return false;
   editing_ = false;
+  editor_.sleep();
+  editor_.setMarkedText({});
+  selecting_ = false;
   setNeedsLayout();
   layoutIfNeeded();
   if (auto d = delegate(); d && s) d->textFieldDidEndEditing(s);
@@ -274,11 +429,42 @@ bool TextField::resignFirstResponder() {
   return true;
 }
 
+void TextField::touchesBeganWithEvent(const TouchSet& touches, const Event* event) {
+  Control::touchesBeganWithEvent(touches, event);
+  // Only in a text already being edited: the tap that begins editing leaves the caret at the end.
+  dragged_ = false;
+  selecting_ = false;
+  if (touches.empty()) return;
+  const Point point = touches.anyObject().locationInView(this);
+  selecting_ = editing_ && !(isShowingClearButton() &&
+                             clearButtonRectForBounds(bounds()).insetBy(-5, -5).contains(point));
+  if (!selecting_) return;
+  const std::size_t at = caretIndexAtPoint(point);
+  editor_.select(at, at, text_);
+  editor_.wake();
+}
+
+void TextField::touchesMovedWithEvent(const TouchSet& touches, const Event* event) {
+  Control::touchesMovedWithEvent(touches, event);
+  if (!selecting_ || !editing_ || touches.empty()) return;
+  const Range was = editor_.selectedRange();
+  const std::size_t anchor = was.location == editor_.caret() ? was.end() : was.location;
+  editor_.select(anchor, caretIndexAtPoint(touches.anyObject().locationInView(this)), text_);
+  dragged_ = dragged_ || editor_.hasSelection();
+  editor_.wake();
+}
+
 void TextField::touchUpInsideAt(Point point) {
+  const bool selecting = std::exchange(selecting_, false);
   if (isShowingClearButton() && clearButtonRectForBounds(bounds()).insetBy(-5, -5).contains(point) &&
       editing_) {
     tapClearButton();
     return;
+  }
+  if (selecting && !dragged_) {
+    const std::size_t at = caretIndexAtPoint(point);
+    editor_.select(at, at, text_);
+    editor_.wake();
   }
   becomeFirstResponder();
 }
@@ -307,6 +493,8 @@ bool TextField::edit(Range range, const std::string& replacement) {
       !d->textFieldShouldChangeCharactersInRangeReplacementString(protector, range, fitting))
     return false;
   text_ = utf16Replace(text_, range, fitting);
+  editor_.didReplace(range, utf16Length(fitting));
+  editor_.wake();
   textDidChange();
   return true;
 }
@@ -316,18 +504,19 @@ bool TextField::insertText(const std::string& text) {
   bool changed = false;
   forEachCodePoint(text, [&](char32_t cp, std::size_t at, std::size_t n) {
     if (!Keyboard::hasKeyFor(keyboardType_, cp)) return;
-    changed = edit(Range{utf16Length(text_), 0}, text.substr(at, n)) || changed;
+    changed = edit(editor_.selectedRange(), text.substr(at, n)) || changed;
   });
   return changed;
 }
 
 bool TextField::deleteBackward() {
-  if (text_.empty()) return false;
-  std::size_t lastStart = 0;
-  forEachCodePoint(text_, [&](char32_t, std::size_t at, std::size_t) { lastStart = at; });
-  std::size_t units = utf16Length(std::string_view(text_).substr(lastStart));
-  std::size_t length = utf16Length(text_);
-  return edit(Range{length - units, units}, std::string());
+  const Range range = editor_.backwardDeletion(text_);
+  return range.length > 0 && edit(range, std::string());
+}
+
+bool TextField::deleteForward() {
+  const Range range = editor_.forwardDeletion(text_);
+  return range.length > 0 && edit(range, std::string());
 }
 
 bool TextField::replaceCharactersInRange(Range range, const std::string& text) {
@@ -339,6 +528,7 @@ bool TextField::tapClearButton() {
   if (auto d = delegate(); d && s && !d->textFieldShouldClear(s)) return false;
   if (text_.empty()) return false;
   text_.clear();
+  editor_.select(0, 0, text_);
   textDidChange();
   return true;
 }

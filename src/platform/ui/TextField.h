@@ -7,6 +7,7 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextEditor.h"
 #include "platform/ui/TextMeasure.h"
 
 namespace ui {
@@ -74,7 +75,9 @@ class TextFieldDelegate {
 // One line of editable text. Setting the text in code sends nothing; typing (insertText, deleteBackward,
 // the clear button) asks the delegate, then sends editing-changed and posts
 // "UITextFieldTextDidChangeNotification" with the field as sender and object. A tap makes it first
-// responder, which brings up the keyboard.
+// responder, which brings up the keyboard with the caret at the end of the text; a tap in the text being
+// edited puts the caret there, and a drag selects. Typing, deleting and pastes act at the caret (over
+// the selection), with the delegate asked about the real range.
 class TextField : public Control {
  public:
   // The most a field holds, in UTF-16 units: the longest entry a form asks for (an address, a company's
@@ -138,30 +141,60 @@ class TextField : public Control {
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
   bool isEditing() const { return editing_; }
 
-  // Typing, as the keyboard does it, at the end of the text, one key at a time; only the first responder
-  // takes keys, and keys its keyboard type lacks are not typed. Each returns whether the text changed.
+  // Typing, as the keyboard does it, at the caret (over the selection), one key at a time; only the first
+  // responder takes keys, and keys its keyboard type lacks are not typed. Each returns whether the text
+  // changed.
   bool insertText(const std::string& text);
   bool deleteBackward();
+  // The desktop's Delete key: the selection, or the character after the caret.
+  bool deleteForward();
   // Replaces a UTF-16 range (a paste over a selection): the keyboard is not involved, the delegate decides.
+  // The caret goes after what came in.
   bool replaceCharactersInRange(Range range, const std::string& text);
   // The clear button: asks the delegate, empties the text.
   bool tapClearButton();
   // The return key: asks the delegate, then sends editing-did-end-on-exit.
   void tapReturnKey();
 
-  // What is painted: the text, or one bullet per character in secure entry.
+  // The selection in UTF-16 units of the text; of no length, it is the caret. Set in code it snaps onto
+  // characters within the text.
+  Range selectedRange() const { return editor_.selectedRange(); }
+  void setSelectedRange(Range range);
+  // The arrows, Home and End while editing; `extend` (Shift) selects. Returns whether the caret moved.
+  bool moveCaret(TextEditor::Motion motion, bool extend = false);
+  bool selectAll();
+  // The selected text for a copy; nothing from a secure field, whose text never leaves it.
+  std::optional<std::string> copyableText() const;
+  // The text an input method is composing, shown at the caret until it commits (empty: none). Only while
+  // editing.
+  const std::string& markedText() const { return editor_.markedText(); }
+  void setMarkedText(const std::string& text);
+  // The caret position nearest a point of the field (its own coordinates) while editing.
+  std::size_t caretIndexAtPoint(Point point) const;
+  const TextEditor& editor() const { return editor_; }
+
+  // What is painted: the text, or one bullet per character in secure entry; while editing with an input
+  // method composing, its text at the caret.
   std::string displayedText() const;
   // The start of the displayed text that one line `width` points wide can show at most: painting shapes
-  // only that much, whatever the text's length. While editing a text wider than that, its end instead:
-  // typing goes at the end, and what is typed stays in view there.
+  // only that much, whatever the text's length. While editing, all of it, which the field's bound keeps
+  // short: the caret may be anywhere in it.
   std::string displayedTextForWidth(double width) const;
-  // Whether the text is being edited and is wider than the rectangle it is painted in, so it shows its end.
-  bool isShowingTextEnd() const;
-  // Where the displayed text is laid out: the current text rectangle, or while it shows the end of the
-  // text, a rectangle as wide as what is shown that ends where the text rectangle ends (and is clipped to
-  // it).
+  // Whether the text is being edited and is wider than the rectangle it is painted in, so it scrolls to
+  // keep the caret in view.
+  bool isScrollingText() const;
+  // Where the displayed text is laid out: the current text rectangle, or while it scrolls, a rectangle
+  // as wide as the text that sticks out of the text rectangle (and is clipped to it) as far as the caret
+  // needs to stay in view.
   Rect displayedTextRect() const;
-  bool isShowingPlaceholder() const { return text_.empty(); }
+  // Where the caret stands while editing, in the field's coordinates (an empty rectangle otherwise), and
+  // whether it shows now: not in the dark half of its blink, nor while a selection shows instead.
+  Rect caretRect() const;
+  bool isShowingCaret() const;
+  // Where the selection and the composing text show; empty rectangles when they do not.
+  Rect selectionRect() const;
+  Rect markedTextRect() const;
+  bool isShowingPlaceholder() const { return text_.empty() && editor_.markedText().empty(); }
   bool isShowingClearButton() const;
   bool isShowingLeftView() const;
   bool isShowingRightView() const;
@@ -184,6 +217,8 @@ class TextField : public Control {
   bool blocksAncestorTaps() const override { return false; }
   void layoutSubviews() override;
   Size sizeThatFits(Size size) const override;
+  void touchesBeganWithEvent(const TouchSet& touches, const Event* event) override;
+  void touchesMovedWithEvent(const TouchSet& touches, const Event* event) override;
 
  protected:
   void touchUpInsideAt(Point point) override;
@@ -194,6 +229,15 @@ class TextField : public Control {
   // Asks the delegate, applies, notifies. The typing path of every edit.
   bool edit(Range range, const std::string& replacement);
   void textDidChange();
+  // The displayed text laid out on one line from the origin, and where a text unit is in it.
+  TextStyle displayedStyle() const;
+  std::size_t displayedUnitOf(std::size_t unit) const;
+  std::size_t unitOfDisplayed(std::size_t displayed) const;
+  // Units the composing text takes in the displayed text.
+  std::size_t markedLength() const;
+  // Where the displayed text's line starts and its top, in the field's coordinates.
+  Point displayedTextOrigin() const;
+  Rect rectBetween(std::size_t fromDisplayed, std::size_t toDisplayed) const;
 
   std::string text_;
   std::string placeholder_;
@@ -219,6 +263,13 @@ class TextField : public Control {
   std::shared_ptr<View> inputAccessoryView_;
   std::weak_ptr<TextFieldDelegate> delegate_;
   bool editing_ = false;
+  TextEditor editor_;
+  // How far the text being edited is scrolled left, in points; kept between edits so the caret moves
+  // through the text before it scrolls.
+  mutable double scroll_ = 0;
+  // A finger went down in the text being edited: its moves select from where it went down.
+  bool selecting_ = false;
+  bool dragged_ = false;
 };
 
 }  // namespace ui

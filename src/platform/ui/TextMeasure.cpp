@@ -361,4 +361,31 @@ double TextMeasure::lineHeight(const Font& font) {
   return measure(style).height;
 }
 
+Rect TextMeasure::caretRect(const TextStyle& style, std::size_t unit) {
+  const std::string& text = style.text.string();
+  PangoLayoutPtr layout = createLayout(measuringContext(), style);
+  const std::size_t byte = utf16ToByteOffset(text, std::min(unit, utf16Length(text)));
+  PangoRectangle strong;
+  pango_layout_get_cursor_pos(layout.get(), static_cast<int>(byte), &strong, nullptr);
+  return Rect(static_cast<double>(strong.x) / PANGO_SCALE, static_cast<double>(strong.y) / PANGO_SCALE, 0,
+              static_cast<double>(strong.height) / PANGO_SCALE);
+}
+
+std::size_t TextMeasure::caretIndexAtPoint(const TextStyle& style, Point point) {
+  const std::string& text = style.text.string();
+  if (text.empty()) return 0;
+  PangoLayoutPtr layout = createLayout(measuringContext(), style);
+  int index = 0;
+  int trailing = 0;
+  pango_layout_xy_to_index(layout.get(), base::saturatedInt(point.x * PANGO_SCALE),
+                           base::saturatedInt(point.y * PANGO_SCALE), &index, &trailing);
+  auto byte = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
+  // The trailing side of a character is after all of it; a line's break stays before its separator.
+  for (; trailing > 0 && byte < text.size(); --trailing) {
+    if (text[byte] == '\n' || text[byte] == '\r') break;
+    byte += utf8CharacterLength(text, byte);
+  }
+  return utf16Length(std::string_view(text).substr(0, byte));
+}
+
 }  // namespace ui

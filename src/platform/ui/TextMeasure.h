@@ -82,6 +82,14 @@ class TextMeasure {
   // Height of one line of the font.
   static double lineHeight(const Font& font);
 
+  // Where a caret before the character at UTF-16 unit `unit` of the style's text stands, as the style
+  // lays the text out from the origin: a rectangle of no width, as high as its line. Past the end: after
+  // the last character.
+  static Rect caretRect(const TextStyle& style, std::size_t unit);
+  // The caret position (in UTF-16 units) nearest `point` of the laid-out text: the side of the character
+  // under it that the point is closer to, the end of a line right of it.
+  static std::size_t caretIndexAtPoint(const TextStyle& style, Point point);
+
   static std::string fontConfigPath();
 };
 

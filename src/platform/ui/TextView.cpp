@@ -1,5 +1,6 @@
 #include "platform/ui/TextView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/NotificationCenter.h"
@@ -32,6 +33,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d) {
 void TextView::setText(const std::string& text) {
   text_ = text;
   attributedText_.reset();
+  editor_.select(utf16Length(text_), utf16Length(text_), text_);
   updateContentSize();
   textDidChange();
 }
@@ -39,6 +41,7 @@ void TextView::setText(const std::string& text) {
 void TextView::setAttributedText(std::optional<AttributedString> text) {
   attributedText_ = std::move(text);
   text_ = attributedText_ ? attributedText_->string() : std::string();
+  editor_.select(utf16Length(text_), utf16Length(text_), text_);
   updateContentSize();
   textDidChange();
 }
@@ -60,7 +63,11 @@ void TextView::setTextContainerInset(const EdgeInsets& e) {
 
 TextStyle TextView::textStyle() const {
   TextStyle style;
-  style.text = attributedText_ ? *attributedText_ : AttributedString(text_);
+  if (!editor_.markedText().empty()) {
+    style.text = AttributedString(displayedText());
+  } else {
+    style.text = attributedText_ ? *attributedText_ : AttributedString(text_);
+  }
   style.font = font_;
   style.color = textColor_;
   style.alignment = alignment_;
@@ -105,6 +112,8 @@ bool TextView::becomeFirstResponder() {
   auto s = self();
   if (auto d = textViewDelegate(); d && s && !d->textViewShouldBeginEditing(s)) return false;
   if (!Responder::becomeFirstResponder()) return false;
+  editor_.select(utf16Length(text_), utf16Length(text_), text_);
+  editor_.wake();
   if (auto d = textViewDelegate(); d && s) d->textViewDidBeginEditing(s);
   base::NotificationCenter::defaultCenter().post("UITextViewTextDidBeginEditingNotification",
                                                  static_cast<const View*>(this), s);
@@ -119,6 +128,11 @@ bool TextView::resignFirstResponder() {
     if (auto d = textViewDelegate(); d && s && !d->textViewShouldEndEditing(s)) return false;
   }
   if (!Responder::resignFirstResponder()) return false;
+  editor_.sleep();
+  if (!editor_.markedText().empty()) {
+    editor_.setMarkedText({});
+    updateContentSize();
+  }
   if (auto d = textViewDelegate(); d && s) d->textViewDidEndEditing(s);
   base::NotificationCenter::defaultCenter().post("UITextViewTextDidEndEditingNotification",
                                                  static_cast<const View*>(this), s);
@@ -126,7 +140,14 @@ bool TextView::resignFirstResponder() {
   return true;
 }
 
-void TextView::touchesEndedWithEvent(const TouchSet&, const Event*) {
+void TextView::touchesEndedWithEvent(const TouchSet& touches, const Event*) {
+  // A tap in the text being edited moves the caret there; the tap that begins editing leaves it at the end.
+  if (isFirstResponder() && !touches.empty()) {
+    const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
+    editor_.select(at, at, text_);
+    editor_.wake();
+    return;
+  }
   becomeFirstResponder();
 }
 
@@ -141,10 +162,10 @@ bool TextView::edit(Range range, const std::string& replacement) {
     return false;
   text_ = utf16Replace(text_, range, replacement);
   attributedText_.reset();
+  editor_.didReplace(range, utf16Length(replacement));
+  editor_.wake();
   updateContentSize();
-  // Typing goes at the end, and the end stays in view as the caret does.
-  if (const double hidden = contentSize().height - bounds().height(); hidden > 0)
-    setContentOffset({contentOffset().x, hidden});
+  scrollCaretIntoView();
   textDidChange();
   if (auto d = textViewDelegate(); d && protector) d->textViewDidChange(protector);
   base::NotificationCenter::defaultCenter().post("UITextViewTextDidChangeNotification",
@@ -155,29 +176,128 @@ bool TextView::edit(Range range, const std::string& replacement) {
 bool TextView::insertText(const std::string& text) {
   bool changed = false;
   for (std::size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t n = c < 0x80             ? 1
-                    : (c & 0xE0) == 0xC0 ? 2
-                    : (c & 0xF0) == 0xE0 ? 3
-                    : (c & 0xF8) == 0xF0 ? 4
-                                         : 1;
-    n = std::min(n, text.size() - i);
-    changed = edit(Range{utf16Length(text_), 0}, text.substr(i, n)) || changed;
+    const std::size_t n = utf8CharacterLength(text, i);
+    changed = edit(editor_.selectedRange(), text.substr(i, n)) || changed;
     i += n;
   }
   return changed;
 }
 
 bool TextView::deleteBackward() {
-  if (text_.empty()) return false;
-  std::size_t i = text_.size() - 1;
-  while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
-  std::size_t units = utf16Length(std::string_view(text_).substr(i));
-  return edit(Range{utf16Length(text_) - units, units}, std::string());
+  const Range range = editor_.backwardDeletion(text_);
+  return range.length > 0 && edit(range, std::string());
+}
+
+bool TextView::deleteForward() {
+  const Range range = editor_.forwardDeletion(text_);
+  return range.length > 0 && edit(range, std::string());
 }
 
 bool TextView::replaceCharactersInRange(Range range, const std::string& text) {
   return edit(range, text);
+}
+
+std::string TextView::displayedText() const {
+  if (editor_.markedText().empty()) return text_;
+  return utf16Replace(text_, Range{editor_.selectedRange().location, 0}, editor_.markedText());
+}
+
+Rect TextView::caretRectAt(std::size_t displayed) const {
+  const Rect text = textRect();
+  const Rect caret = TextMeasure::caretRect(textStyle(), displayed);
+  const double height = caret.height() > 0 ? caret.height() : TextMeasure::lineHeight(font_);
+  return Rect(text.x() + caret.x(), text.y() + caret.y(), 0, height);
+}
+
+std::vector<Rect> TextView::rectsBetween(std::size_t from, std::size_t to) const {
+  const Rect a = caretRectAt(from), b = caretRectAt(to);
+  if (std::abs(a.y() - b.y()) < 0.5) return {Rect(a.x(), a.y(), b.x() - a.x(), a.height())};
+  // Across lines: the rest of the first, the lines between whole, the start of the last.
+  const Rect text = textRect();
+  std::vector<Rect> rects{Rect(a.x(), a.y(), text.maxX() - a.x(), a.height())};
+  if (b.y() > a.maxY() + 0.5) rects.emplace_back(text.x(), a.maxY(), text.width(), b.y() - a.maxY());
+  rects.emplace_back(text.x(), b.y(), b.x() - text.x(), b.height());
+  return rects;
+}
+
+bool TextView::isShowingCaret() const {
+  return isFirstResponder() && editor_.isCaretOn() && !editor_.hasSelection();
+}
+
+Rect TextView::caretRect() const {
+  if (!isFirstResponder()) return Rect();
+  const Rect at = caretRectAt(editor_.caret() + utf16Length(editor_.markedText()));
+  return Rect(at.x() - 1, at.y(), 2, at.height());
+}
+
+std::vector<Rect> TextView::selectionRects() const {
+  if (!isFirstResponder() || !editor_.hasSelection()) return {};
+  const Range range = editor_.selectedRange();
+  return rectsBetween(range.location, range.end());
+}
+
+std::vector<Rect> TextView::markedTextRects() const {
+  if (!isFirstResponder() || editor_.markedText().empty()) return {};
+  const std::size_t at = editor_.selectedRange().location;
+  return rectsBetween(at, at + utf16Length(editor_.markedText()));
+}
+
+std::size_t TextView::caretIndexAtPoint(Point point) const {
+  const Rect text = textRect();
+  const std::size_t shown =
+      TextMeasure::caretIndexAtPoint(textStyle(), {point.x - text.x(), point.y - text.y()});
+  // Inside the composing text, the caret stays where it composes; after it, back by its length.
+  const std::size_t caret = editor_.selectedRange().location;
+  const std::size_t marked = utf16Length(editor_.markedText());
+  if (shown <= caret) return shown;
+  return shown <= caret + marked ? caret : shown - marked;
+}
+
+void TextView::setSelectedRange(Range range) {
+  editor_.setSelectedRange(range, text_);
+  if (isFirstResponder()) {
+    editor_.wake();
+    scrollCaretIntoView();
+  }
+}
+
+bool TextView::moveCaret(TextEditor::Motion motion, bool extend) {
+  if (!isFirstResponder()) return false;
+  editor_.wake();
+  const bool moved = editor_.move(motion, extend, text_);
+  scrollCaretIntoView();
+  return moved;
+}
+
+bool TextView::selectAll() {
+  if (!isFirstResponder()) return false;
+  editor_.selectAll(text_);
+  return true;
+}
+
+std::optional<std::string> TextView::copyableText() const {
+  if (!isFirstResponder() || !editor_.hasSelection()) return std::nullopt;
+  return utf16Substring(text_, editor_.selectedRange());
+}
+
+void TextView::setMarkedText(const std::string& text) {
+  if (!isFirstResponder()) return;
+  editor_.setMarkedText(text);
+  editor_.wake();
+  updateContentSize();
+  scrollCaretIntoView();
+}
+
+void TextView::scrollCaretIntoView() {
+  const Rect caret = caretRectAt(editor_.caret() + utf16Length(editor_.markedText()));
+  const double top = caret.minY() - textContainerInset_.top;
+  // Rounded as the content size is, so the last line scrolls fully into view.
+  const double bottom = std::ceil(caret.maxY() + textContainerInset_.bottom) - bounds().height();
+  double y = contentOffset().y;
+  if (y > top) y = top;
+  if (y < bottom) y = bottom;
+  y = std::clamp(y, 0.0, std::max(0.0, contentSize().height - bounds().height()));
+  if (y != contentOffset().y) setContentOffset({contentOffset().x, y});
 }
 
 }  // namespace ui

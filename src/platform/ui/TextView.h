@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextEditor.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
 
@@ -38,7 +40,8 @@ class TextViewDelegate : public virtual ScrollViewDelegate {
 
 // Multi-line text, editable or not. Typing asks the delegate, then tells it of the change and posts
 // "UITextViewTextDidChangeNotification"; text set in code tells nobody but textDidChange, the hook that
-// subclasses with a placeholder use.
+// subclasses with a placeholder use. Editing begins with the caret at the end; a tap in the text being
+// edited puts it there, and typing, deleting and pastes act at it, the caret kept in view.
 class TextView : public ScrollView {
  public:
   static std::shared_ptr<TextView> create(Rect frame = {});
@@ -69,10 +72,31 @@ class TextView : public ScrollView {
   std::shared_ptr<TextViewDelegate> textViewDelegate() const { return textDelegate_.lock(); }
   bool isEditing() const { return isFirstResponder(); }
 
-  // Typing at the end of the text; only the first responder takes keys. Return whether the text changed.
+  // Typing at the caret (over the selection); only the first responder takes keys. Return whether the
+  // text changed.
   bool insertText(const std::string& text);
   bool deleteBackward();
+  bool deleteForward();
   bool replaceCharactersInRange(Range range, const std::string& text);
+
+  // The caret and selection, in UTF-16 units of the text, as a text field has them.
+  Range selectedRange() const { return editor_.selectedRange(); }
+  void setSelectedRange(Range range);
+  bool moveCaret(TextEditor::Motion motion, bool extend = false);
+  bool selectAll();
+  std::optional<std::string> copyableText() const;
+  const std::string& markedText() const { return editor_.markedText(); }
+  void setMarkedText(const std::string& text);
+  // The caret position nearest a point of the view's content.
+  std::size_t caretIndexAtPoint(Point point) const;
+  const TextEditor& editor() const { return editor_; }
+  // In the content's coordinates, as a text field's.
+  Rect caretRect() const;
+  bool isShowingCaret() const;
+  // The text with what the input method composes at the caret: what is laid out.
+  std::string displayedText() const;
+  std::vector<Rect> selectionRects() const;
+  std::vector<Rect> markedTextRects() const;
 
   // The style the painter lays the text out with, and where (inside the text container insets, at the
   // top of the content).
@@ -95,6 +119,10 @@ class TextView : public ScrollView {
   std::shared_ptr<TextView> self();
   bool edit(Range range, const std::string& replacement);
   void updateContentSize();
+  // The lines' pieces from one caret position of the displayed text to another.
+  std::vector<Rect> rectsBetween(std::size_t from, std::size_t to) const;
+  Rect caretRectAt(std::size_t displayed) const;
+  void scrollCaretIntoView();
 
   std::string text_;
   std::optional<AttributedString> attributedText_;
@@ -107,6 +135,7 @@ class TextView : public ScrollView {
   KeyboardType keyboardType_ = KeyboardType::defaultType;
   ReturnKeyType returnKeyType_ = ReturnKeyType::defaultType;
   std::weak_ptr<TextViewDelegate> textDelegate_;
+  TextEditor editor_;
 };
 
 }  // namespace ui

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DemoScreens.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/testing/AppTest.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
@@ -119,7 +121,98 @@ TEST_F(InputRouterTest, CommittedTextGoesIntoTheFieldAsTypedANumberFieldsDigitsA
   EXPECT_EQ(input_.refusalNotice(), nullptr) << "the field took everything";
   EXPECT_TRUE(input_.pressKey(InputRouter::Key::backspace));
   EXPECT_EQ(form->phoneField()->text(), "60.");
-  EXPECT_FALSE(input_.pressKey(InputRouter::Key::left)) << "the platform's inputs have no caret to move";
+}
+
+// A typo in the middle of a number is mended where it is: the arrows, Home and End move the caret,
+// Backspace and Delete act at it, typing goes in there, and a selection is cut and pasted elsewhere.
+TEST_F(InputRouterTest, KeysMoveTheCaretAndTypingCutAndPasteActWhereItIs) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("手机号"));
+  auto phone = form->phoneField();
+  typeKeys(input_, "1380000000");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::home));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(input_.pressKey(InputRouter::Key::right));
+  EXPECT_TRUE(input_.commitText("8"));
+  EXPECT_EQ(phone->text(), "13880000000");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::left));
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::backspace));
+  EXPECT_EQ(phone->text(), "1380000000");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::deleteForward));
+  EXPECT_EQ(phone->text(), "130000000");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::end));
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::left, true));
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::left, true));
+  EXPECT_EQ(input_.cutSelection(), std::optional<std::string>("00"));
+  EXPECT_EQ(phone->text(), "1300000");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::home));
+  EXPECT_TRUE(input_.paste("00"));
+  EXPECT_EQ(phone->text(), "001300000");
+  EXPECT_EQ(input_.copySelection(), std::nullopt) << "nothing is selected";
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::selectAll));
+  EXPECT_EQ(input_.copySelection(), std::optional<std::string>("001300000"));
+  click(centreOf("密码"));
+  input_.commitText("qinglan123");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::selectAll));
+  EXPECT_EQ(input_.copySelection(), std::nullopt) << "a password never leaves its field";
+  EXPECT_EQ(input_.cutSelection(), std::nullopt);
+  EXPECT_EQ(form->passwordField()->text(), "qinglan123");
+  // What the input method composes shows at the caret and gives way to what it commits.
+  const ui::Rect phoneRect = phone->convertRectToView(phone->bounds(), nullptr);
+  click(phoneRect.center());
+  input_.pressKey(InputRouter::Key::home);
+  input_.setMarkedText("86");
+  EXPECT_EQ(phone->displayedText(), "86001300000");
+  EXPECT_EQ(phone->text(), "001300000");
+  EXPECT_TRUE(input_.commitText("86"));
+  EXPECT_EQ(phone->text(), "86001300000");
+  EXPECT_EQ(phone->markedText(), "");
+}
+
+// A form that shows figures of its text hears when typing was held back from it, and when the person
+// answered the notice that says so.
+TEST_F(InputRouterTest, HoldingTypingBackAndAnsweringTheNoticeArePostedWithTheInput) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("手机号"));
+  std::vector<std::string> heard;
+  auto& center = base::NotificationCenter::defaultCenter();
+  const auto* phone = static_cast<const ui::View*>(form->phoneField().get());
+  auto refused = center.observe(
+      ui::Keyboard::kTypingRefusedNotification,
+      [&](const base::Notification&) { heard.push_back("refused"); }, phone);
+  auto answered = center.observe(
+      ui::Keyboard::kTypingRefusalAnsweredNotification,
+      [&](const base::Notification&) { heard.push_back("answered"); }, phone);
+  typeKeys(input_, "1a2");
+  EXPECT_EQ(heard, (std::vector<std::string>{"refused", "refused"})) << "each key held back is told";
+  click(centreOf("好"));
+  driver().runUntilIdle();
+  EXPECT_EQ(heard, (std::vector<std::string>{"refused", "refused", "answered"}));
+  input_.commitText("b");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::escape));
+  driver().runUntilIdle();
+  EXPECT_EQ(heard.back(), "answered") << "a key answers it as well";
+  EXPECT_EQ(heard.size(), 5u);
+}
+
+// A paste larger than the host brings counts all it left out, not only what reached the field.
+TEST_F(InputRouterTest, TheNoticeCountsWhatAPasteLeftOutAsNotTyped) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("手机号"));
+  EXPECT_TRUE(input_.paste("12", 5));
+  EXPECT_EQ(form->phoneField()->text(), "12");
+  ASSERT_NE(input_.refusalNotice(), nullptr);
+  EXPECT_EQ(input_.refusalNotice()->message(), "粘贴的文字太长，最后5个字没有输入。");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::escape));
+  click(centreOf("密码"));
+  auto field = form->passwordField();
+  field->setSecureTextEntry(false);
+  field->setText(std::string(ui::TextField::kMaximumLength - 2, 'a'));
+  EXPECT_TRUE(input_.paste("xyz", 1000));
+  ASSERT_NE(input_.refusalNotice(), nullptr);
+  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏最多收256个字，“z…”共1001个字都没有输入。");
 }
 
 // A screen that takes digits only and says nothing when it refuses the rest.
@@ -195,12 +288,12 @@ TEST_F(InputRouterTest, WhatANumberPadCannotTypeNeverGoesInAndRaisesTheNotice) {
   auto paste = [&](const std::string& text) { return input_.paste(text); };
   const Case cases[] = {
       {"a letter", commit, "a", "这一栏不收“a”，它没有输入。"},
-      {"a trailing space", commit, " ", "这一栏不收“ ”，它没有输入。"},
+      {"a trailing space", commit, " ", "这一栏不收空格，它没有输入。"},
       {"an input method", commit, "60，5", "这一栏不收“，”，“60，5”都没有输入。"},
       {"a paste", paste, "abc", "这一栏不收“a”，“abc”都没有输入。"},
       {"a paste of a grouped number", paste, "10,000", "这一栏不收“,”，“10,000”都没有输入。"},
       {"a paste of an exponent", paste, "1e3", "这一栏不收“e”，“1e3”都没有输入。"},
-      {"a copied line", paste, "60\n", "这一栏不收“ ”，“60 ”都没有输入。"},
+      {"a copied line", paste, "60\n", "这一栏不收空格，“60 ”都没有输入。"},
   };
   click(centreOf("手机号"));
   for (const auto& c : cases) {

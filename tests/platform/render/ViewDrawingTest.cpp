@@ -18,6 +18,8 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -206,6 +208,38 @@ TEST_F(ViewDrawing, TextFieldShowsPlaceholderGreyTextInItsColourAndSecureDots) {
   ui::Rect ink = inkOf(root);
   EXPECT_GT(ink.width(), 0);
   EXPECT_EQ(field->displayedText(), "••••••");
+}
+
+// The field being edited shows its caret where typing goes, blinking on the clock, the selection in a
+// wash behind the text, and the composing text underlined.
+TEST_F(ViewDrawing, TheEditedFieldShowsItsCaretSelectionAndComposingText) {
+  auto controller = std::make_shared<ui::ViewController>();
+  auto window = showInWindow(controller);
+  auto field = ui::TextField::create({10, 10, 200, 40});
+  field->setText("1380000");
+  controller->view()->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->setSelectedRange({3, 0});
+  const ui::Rect caret = field->caretRect();
+  const ui::Point inCaret = field->convertPointToView(caret.center(), nullptr);
+  const Rgba tint{0, 122, 255, 255};
+  auto pixel = [&](ui::Point p) { return probe::at(render::paintToSurface(*window).get(), p); };
+  EXPECT_TRUE(pixel(inCaret).near(tint, 8)) << pixel(inCaret);
+  driver().advance(ui::TextEditor::kBlinkInterval);
+  EXPECT_FALSE(pixel(inCaret).near(tint, 60)) << "the dark half of the blink";
+  driver().advance(ui::TextEditor::kBlinkInterval);
+  EXPECT_TRUE(pixel(inCaret).near(tint, 8));
+  // A selection of "00" after the caret: a light wash of the tint between the digits.
+  field->setSelectedRange({3, 2});
+  const ui::Rect selected = field->selectionRect();
+  const Rgba wash = pixel(field->convertPointToView({selected.midX(), selected.minY() + 1}, nullptr));
+  EXPECT_GT(wash.b, wash.r + 40) << wash;
+  EXPECT_FALSE(pixel(inCaret).near(tint, 60)) << "no caret while a selection shows";
+  field->setSelectedRange({7, 0});
+  field->setMarkedText("86");
+  const ui::Rect marked = field->markedTextRect();
+  const Rgba underline = pixel(field->convertPointToView({marked.midX(), marked.maxY() - 0.5}, nullptr));
+  EXPECT_TRUE(underline.near(tint, 40)) << underline;
 }
 
 TEST_F(ViewDrawing, ControlsShowTheirState) {

@@ -273,25 +273,210 @@ TEST_F(TextFieldTest, ATextWiderThanTheFieldShowsItsEndWhileItIsEdited) {
   const std::string digits = "1234567890123456789012345678901234567890";
   ASSERT_TRUE(field->becomeFirstResponder());
   ASSERT_TRUE(field->insertText("12"));
-  EXPECT_FALSE(field->isShowingTextEnd()) << "a short text stays where it starts";
+  EXPECT_FALSE(field->isScrollingText()) << "a short text stays where it starts";
   EXPECT_EQ(field->displayedTextRect(), field->currentTextRect());
   field->setText(digits.substr(0, 39));
   ASSERT_TRUE(field->insertText("0"));
   const Rect rect = field->currentTextRect();
   const std::string shown = field->displayedTextForWidth(rect.width());
-  ASSERT_TRUE(field->isShowingTextEnd());
+  ASSERT_TRUE(field->isScrollingText());
   EXPECT_TRUE(digits.ends_with(shown)) << shown;
   EXPECT_GE(TextMeasure::sizeOfText(shown, field->font()).width, rect.width()) << "and fills the line";
   const Rect laidOut = field->displayedTextRect();
   EXPECT_DOUBLE_EQ(laidOut.maxX(), rect.maxX()) << "the last digit ends at the field's end";
   EXPECT_LT(laidOut.minX(), rect.minX());
   field->setSecureTextEntry(true);
-  EXPECT_TRUE(field->isShowingTextEnd()) << "bullets as digits";
+  EXPECT_TRUE(field->isScrollingText()) << "bullets as digits";
   field->setSecureTextEntry(false);
   ASSERT_TRUE(field->resignFirstResponder());
-  EXPECT_FALSE(field->isShowingTextEnd());
+  EXPECT_FALSE(field->isScrollingText());
   EXPECT_TRUE(digits.starts_with(field->displayedTextForWidth(rect.width())));
   EXPECT_EQ(field->displayedTextRect(), field->currentTextRect());
+}
+
+// A typo in the middle of a number is mended there: every key acts at the caret, and the form's delegate
+// is asked about the real range.
+TEST_F(TextFieldTest, KeysDeletesAndPastesActAtTheCaretAndTheDelegateSeesTheRealRange) {
+  auto field = addField(Rect(0, 0, 200, 40));
+  auto delegate = std::make_shared<LimitDelegate>(11);
+  field->setDelegate(delegate);
+  field->setKeyboardType(KeyboardType::phonePad);
+  field->setText("1380000000");
+  ASSERT_TRUE(field->becomeFirstResponder());
+  EXPECT_EQ(field->selectedRange(), (Range{10, 0})) << "editing begins at the end";
+  field->setSelectedRange(Range{3, 0});
+  EXPECT_TRUE(field->insertText("8"));
+  EXPECT_EQ(field->text(), "13880000000");
+  EXPECT_EQ(delegate->asked.back(), "3,0:8");
+  EXPECT_EQ(field->selectedRange(), (Range{4, 0}));
+  EXPECT_FALSE(field->insertText("9")) << "the form's own bound holds in the middle too";
+  EXPECT_EQ(field->text(), "13880000000");
+  EXPECT_TRUE(field->moveCaret(TextEditor::Motion::left));
+  EXPECT_TRUE(field->deleteBackward());
+  EXPECT_EQ(delegate->asked.back(), "2,1:");
+  EXPECT_EQ(field->text(), "1380000000");
+  EXPECT_TRUE(field->deleteForward());
+  EXPECT_EQ(delegate->asked.back(), "2,1:");
+  EXPECT_EQ(field->text(), "130000000");
+  EXPECT_TRUE(field->moveCaret(TextEditor::Motion::right, true));
+  EXPECT_TRUE(field->moveCaret(TextEditor::Motion::right, true));
+  EXPECT_EQ(field->selectedRange(), (Range{2, 2}));
+  EXPECT_EQ(field->copyableText(), std::optional<std::string>("00"));
+  EXPECT_TRUE(field->replaceCharactersInRange(field->selectedRange(), "86"));
+  EXPECT_EQ(field->text(), "138600000");
+  EXPECT_EQ(field->selectedRange(), (Range{4, 0})) << "the caret goes after what came in";
+  EXPECT_TRUE(field->moveCaret(TextEditor::Motion::home));
+  EXPECT_FALSE(field->deleteBackward()) << "nothing before the caret";
+  EXPECT_TRUE(field->selectAll());
+  field->setSecureTextEntry(true);
+  EXPECT_EQ(field->copyableText(), std::nullopt) << "a secure field's text never leaves it";
+  field->setSecureTextEntry(false);
+  EXPECT_TRUE(field->deleteBackward());
+  EXPECT_EQ(field->text(), "");
+  ASSERT_TRUE(field->resignFirstResponder());
+  EXPECT_FALSE(field->moveCaret(TextEditor::Motion::end)) << "only the field being edited has a caret";
+}
+
+// A tap where a caret stands in the text puts the caret there again, in plain and secure fields, at
+// every position and any alignment; the tap that begins editing leaves it at the end.
+TEST_F(TextFieldTest, ATapInTheEditedTextPutsTheCaretWhereItLands) {
+  struct Case {
+    const char* text;
+    bool secure;
+    TextAlignment alignment;
+  };
+  const Case cases[] = {{"13800000000", false, TextAlignment::left},
+                        {"青岚贷 abc", false, TextAlignment::center},
+                        {"a\U0001F600b密码", true, TextAlignment::right}};
+  for (const auto& c : cases) {
+    auto field = addField(Rect(0, 0, 300, 40));
+    field->setText(c.text);
+    field->setSecureTextEntry(c.secure);
+    field->setTextAlignment(c.alignment);
+    root_->layoutIfNeeded();
+    sendTap(root_, {20, 20});
+    ASSERT_TRUE(field->isEditing());
+    const std::size_t end = utf16Length(c.text);
+    EXPECT_EQ(field->selectedRange(), (Range{end, 0})) << c.text;
+    for (std::size_t at = 0; at <= end; at = nextCaretPosition(c.text, at)) {
+      field->setSelectedRange(Range{at, 0});
+      const Rect caret = field->caretRect();
+      ASSERT_FALSE(caret.isEmpty()) << c.text << " at " << at;
+      EXPECT_TRUE(field->currentTextRect().contains(caret.center())) << c.text << " at " << at;
+      field->setSelectedRange(Range{at == 0 ? end : 0, 0});
+      sendTap(root_, caret.center());
+      EXPECT_EQ(field->selectedRange(), (Range{at, 0})) << c.text << " at " << at;
+      if (at == end) break;
+    }
+    // A drag from the start to the end selects everything, and hides the caret behind the selection.
+    field->setSelectedRange(Range{0, 0});
+    const Point start = field->caretRect().center();
+    field->setSelectedRange(Range{end, 0});
+    const Point last = field->caretRect().center();
+    {
+      TouchSequence drag(root_, start);
+      drag.moveTo({(start.x + last.x) / 2, start.y});
+      drag.moveTo(last);
+      drag.end();
+    }
+    EXPECT_EQ(field->selectedRange(), (Range{0, end})) << c.text;
+    EXPECT_FALSE(field->isShowingCaret()) << c.text;
+    EXPECT_FALSE(field->selectionRect().isEmpty()) << c.text;
+    field->removeFromSuperview();
+  }
+}
+
+// A text longer than the field scrolls so that the caret stays in view wherever it goes, and moves no
+// more than that takes; the secure field's bullets scroll with the same caret.
+TEST_F(TextFieldTest, TheCaretStaysInViewAsItMovesThroughALongText) {
+  for (const bool secure : {false, true}) {
+    auto field = addField(Rect(0, 0, 120, 40));
+    field->setSecureTextEntry(secure);
+    field->setText("No. 88 Qinglan Road, Xihu District, Hangzhou 310000");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const Rect rect = field->currentTextRect();
+    ASSERT_TRUE(field->isScrollingText());
+    EXPECT_DOUBLE_EQ(field->displayedTextRect().maxX(), rect.maxX()) << "the end shows, where the caret is";
+    double laidOutX = field->displayedTextRect().minX();
+    int scrolls = 0;
+    while (field->moveCaret(TextEditor::Motion::left)) {
+      const Rect caret = field->caretRect();
+      EXPECT_GE(caret.minX(), rect.minX()) << secure;
+      EXPECT_LE(caret.maxX(), rect.maxX()) << secure;
+      if (field->displayedTextRect().minX() != laidOutX) ++scrolls;
+      EXPECT_GE(field->displayedTextRect().minX(), laidOutX) << "moving left never scrolls right";
+      laidOutX = field->displayedTextRect().minX();
+    }
+    EXPECT_DOUBLE_EQ(field->displayedTextRect().minX(), rect.minX()) << "at the start, the start shows";
+    EXPECT_GT(scrolls, 3) << "the text scrolled as the caret went, not at once";
+    EXPECT_TRUE(field->moveCaret(TextEditor::Motion::right));
+    EXPECT_DOUBLE_EQ(field->displayedTextRect().minX(), rect.minX()) << "a caret in view moves no text";
+    EXPECT_TRUE(field->moveCaret(TextEditor::Motion::end));
+    EXPECT_DOUBLE_EQ(field->displayedTextRect().maxX(), rect.maxX());
+    ASSERT_TRUE(field->resignFirstResponder());
+    field->removeFromSuperview();
+  }
+}
+
+// Each bullet of a secure field stands for a character, however many units it takes: the caret after
+// the emoji stands after the second bullet.
+TEST_F(TextFieldTest, ASecureFieldsCaretStandsAmongItsBulletsAsAmongTheCharacters) {
+  auto secure = addField(Rect(0, 0, 200, 40));
+  secure->setSecureTextEntry(true);
+  secure->setText("a\U0001F600b");
+  auto bullets = addField(Rect(0, 0, 200, 40));
+  bullets->setText("\u2022\u2022\u2022");
+  ASSERT_TRUE(secure->becomeFirstResponder());
+  secure->setSelectedRange(Range{3, 0});
+  const double x = secure->caretRect().x();
+  ASSERT_TRUE(bullets->becomeFirstResponder());
+  bullets->setSelectedRange(Range{2, 0});
+  EXPECT_DOUBLE_EQ(bullets->caretRect().x(), x);
+}
+
+// The input method's text shows at the caret, underlined, before it commits; an empty field shows it in
+// place of its placeholder.
+TEST_F(TextFieldTest, ComposingTextShowsAtTheCaretUnderlinedAndIsNotTheFieldsText) {
+  auto field = addField(Rect(0, 0, 200, 40));
+  field->setPlaceholder("请输入地址");
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->setMarkedText("qing");
+  EXPECT_FALSE(field->isShowingPlaceholder());
+  EXPECT_EQ(field->displayedText(), "qing");
+  EXPECT_EQ(field->text(), "");
+  field->setText("西湖路");
+  field->setSelectedRange(Range{2, 0});
+  field->setMarkedText("qing");
+  EXPECT_EQ(field->displayedText(), "西湖qing路");
+  const Rect marked = field->markedTextRect();
+  ASSERT_FALSE(marked.isEmpty());
+  EXPECT_NEAR(field->caretRect().center().x, marked.maxX(), 1.5) << "the caret follows the composing text";
+  ASSERT_TRUE(field->resignFirstResponder());
+  EXPECT_EQ(field->displayedText(), "西湖路") << "what was never committed goes with the editing";
+  EXPECT_TRUE(field->markedTextRect().isEmpty());
+}
+
+// The clear button sits beside the right view (the password field's eye), never over it.
+TEST_F(TextFieldTest, TheClearButtonAndTheRightViewDoNotOverlap) {
+  auto field = addField(Rect(0, 0, 280, 45));
+  auto eye = Button::create(Rect(0, 0, 20, 20));
+  field->setRightView(eye);
+  field->setRightViewMode(TextFieldViewMode::always);
+  field->setClearButtonMode(TextFieldViewMode::whileEditing);
+  field->setText("secret");
+  ASSERT_TRUE(field->becomeFirstResponder());
+  root_->layoutIfNeeded();
+  ASSERT_TRUE(field->isShowingClearButton());
+  const Rect clear = field->clearButtonRectForBounds(field->bounds());
+  EXPECT_FALSE(clear.intersects(eye->frame()));
+  EXPECT_LE(field->currentTextRect().maxX(), clear.minX()) << "the text stops before the button";
+  int taps = 0;
+  eye->addAction([&](Control&) { ++taps; }, ControlEvents::touchUpInside);
+  sendTap(root_, eye->frame().center());
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(field->text(), "secret");
+  sendTap(root_, clear.center());
+  EXPECT_EQ(field->text(), "");
 }
 
 }  // namespace

@@ -89,5 +89,48 @@ TEST_F(TextViewTest, TypingBeyondTheBottomKeepsTheEndInView) {
   EXPECT_DOUBLE_EQ(view->contentOffset().y, view->contentSize().height - 60) << "the last line shows";
 }
 
+// The feedback box edits where the caret is: a tap in its text puts the caret there, typing and
+// deleting act at it with the real range, and the caret stays in view when it goes to the top.
+TEST_F(TextViewTest, EditingActsAtTheCaretWhichATapPlacesAndTheViewKeepsInSight) {
+  auto view = TextView::create(Rect(0, 0, 200, 60));
+  root_->addSubview(view);
+  auto delegate = std::make_shared<NoReturn>();
+  view->setDelegate(delegate);
+  view->setFont(Font::systemFontOfSize(14));
+  view->setText("slow payouts");
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  EXPECT_EQ(view->selectedRange(), (Range{12, 0})) << "editing begins at the end";
+  // Where the caret would stand after "slow", a tap puts it.
+  view->setSelectedRange(Range{4, 0});
+  const Point afterSlow = view->caretRect().center();
+  view->setSelectedRange(Range{0, 0});
+  sendTap(root_, afterSlow);
+  EXPECT_EQ(view->selectedRange(), (Range{4, 0}));
+  EXPECT_TRUE(view->insertText("er"));
+  EXPECT_EQ(view->text(), "slower payouts");
+  EXPECT_TRUE(view->moveCaret(TextEditor::Motion::left, true));
+  EXPECT_TRUE(view->deleteBackward());
+  EXPECT_EQ(view->text(), "slowe payouts");
+  EXPECT_TRUE(view->deleteForward());
+  EXPECT_EQ(delegate->changes.back(), "slowepayouts");
+  view->setMarkedText("kuai");
+  EXPECT_EQ(view->textStyle().text.string(), "slowekuaipayouts") << "composing shows at the caret";
+  EXPECT_EQ(view->text(), "slowepayouts");
+  EXPECT_FALSE(view->markedTextRects().empty());
+  view->setMarkedText("");
+  // Without the box's own return key rule, the lines run past the bottom.
+  view->setDelegate(std::weak_ptr<TextViewDelegate>());
+  for (int line = 0; line < 8; ++line) EXPECT_TRUE(view->insertText("\n四五六"));
+  ASSERT_GT(view->contentOffset().y, 0) << "the caret went below the bottom and the view followed";
+  EXPECT_TRUE(view->moveCaret(TextEditor::Motion::home));
+  EXPECT_EQ(view->contentOffset().y, 0) << "back at the top with the caret";
+  EXPECT_TRUE(view->moveCaret(TextEditor::Motion::end));
+  const Rect caret = view->caretRect();
+  EXPECT_GE(caret.minY(), view->contentOffset().y);
+  EXPECT_LE(caret.maxY(), view->contentOffset().y + view->bounds().height());
+}
+
 }  // namespace
 }  // namespace ui
