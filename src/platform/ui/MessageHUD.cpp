@@ -27,6 +27,26 @@ std::shared_ptr<MessageHUD>& instance() {
   return hud;
 }
 
+// The narrowest width up to maxWidth that keeps the label's text on as few lines as maxWidth does, and
+// the size there: a message that wraps has lines of even length, never a last character or two alone.
+Size evenlyWrapped(const Label& label, double maxWidth) {
+  const Size oneLine = label.sizeThatFits(Size{1e6, 1e6});
+  if (oneLine.width <= maxWidth) return oneLine;
+  const Size widest = label.sizeThatFits(Size{maxWidth, 1e6});
+  double fits = maxWidth;
+  double tooNarrow = 0;
+  // A tenth of a point is finer than any character; the bound keeps the number of measurements small.
+  for (int i = 0; i < 16 && fits - tooNarrow > 0.1; ++i) {
+    const double width = (fits + tooNarrow) / 2;
+    if (label.sizeThatFits(Size{width, 1e6}).height > widest.height) {
+      tooNarrow = width;
+    } else {
+      fits = width;
+    }
+  }
+  return label.sizeThatFits(Size{fits, 1e6});
+}
+
 }  // namespace
 
 std::shared_ptr<MessageHUD> MessageHUD::shared() {
@@ -140,7 +160,7 @@ void MessageHUD::layoutSubviews() {
   std::shared_ptr<View> top = form_ == Form::status ? std::static_pointer_cast<View>(spinner_) : markLabel_;
   Size topSize = top->sizeThatFits(Size{kPanelMaxTextWidth, 1e6});
   if (top == spinner_) topSize = spinner_->sizeThatFits(Size{});
-  Size textSize = status_.empty() ? Size{} : statusLabel_->sizeThatFits(Size{kPanelMaxTextWidth, 1e6});
+  Size textSize = status_.empty() ? Size{} : evenlyWrapped(*statusLabel_, kPanelMaxTextWidth);
   textSize.width = std::min(textSize.width, kPanelMaxTextWidth);
   const double contentHeight = topSize.height + (textSize.height > 0 ? kGap + textSize.height : 0);
   const double width = std::max(kPanelMinSide, std::max(topSize.width, textSize.width) + 2 * kMargin);
