@@ -552,7 +552,7 @@ TEST_F(FinancialDetailsViewControllerTest, TheCalculatorHearsEachChangeOnceAndNo
   EXPECT_TRUE(firstField.expired());
 }
 
-TEST_F(FinancialDetailsViewControllerTest, TheWrongAmountMessageShowsAboveTheCalculatorOnEvenLines) {
+TEST_F(FinancialDetailsViewControllerTest, TheWrongAmountMessageShowsAboveTheCalculatorOnOneLine) {
   auto detail = openCalculator({{"period_unit", 0}, {"aprStr", "12"}, {"period", 3}});
   auto calculator = detail->calculate();
   ASSERT_TRUE(calculator);
@@ -562,18 +562,14 @@ TEST_F(FinancialDetailsViewControllerTest, TheWrongAmountMessageShowsAboveTheCal
   EXPECT_EQ(hud->window(), FinancialDetailsViewController::overlayWindow());
   const auto label = hud->statusLabel();
   const ui::Rect frame = label->frame();
-  // Measured at the width it has, the whole text fits in the label.
-  const ui::Size needed = label->sizeThatFits(ui::Size{frame.width(), 1e6});
-  EXPECT_LE(needed.width, frame.width());
-  EXPECT_LE(needed.height, frame.height());
-  EXPECT_LE(hud->convertRectToView(label->frame(), nullptr).maxX(), ui::Screen::main().bounds().width());
-  // Its lines are even: all of them together are no more than a character or so wider than the text on
-  // one line, where a last "入!" alone would leave most of a line empty.
+  // On a phone's width it takes one line, whole, on the screen.
   const ui::Size oneLine = label->sizeThatFits(ui::Size{1e6, 1e6});
-  const double lines = std::round(frame.height() / oneLine.height);
-  ASSERT_GE(lines, 1);
-  EXPECT_LE(lines * frame.width() - oneLine.width, lines * label->font().pointSize())
-      << lines << " lines of " << frame.width() << " for " << oneLine.width;
+  EXPECT_LE(oneLine.width, frame.width());
+  EXPECT_GE(frame.height(), oneLine.height);
+  const ui::Rect onScreen = label->convertRectToView(label->bounds(), nullptr);
+  EXPECT_GE(onScreen.minX(), 0);
+  EXPECT_LE(onScreen.maxX(), ui::Screen::main().bounds().width());
+  EXPECT_LT(frame.height(), 2 * oneLine.height);
 }
 
 }  // namespace

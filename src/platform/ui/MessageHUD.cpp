@@ -14,6 +14,9 @@ namespace {
 
 constexpr double kPanelMinSide = 100;
 constexpr double kPanelMaxTextWidth = 200;
+// A text may be as wide as the screen leaves inside the panel's margins and this gap on each side (never
+// narrower than the usual bound), so that a sentence of a phone screen's width stays on one line.
+constexpr double kScreenGap = 20;
 constexpr double kMargin = 14;
 constexpr double kGap = 8;
 
@@ -160,8 +163,9 @@ void MessageHUD::layoutSubviews() {
   std::shared_ptr<View> top = form_ == Form::status ? std::static_pointer_cast<View>(spinner_) : markLabel_;
   Size topSize = top->sizeThatFits(Size{kPanelMaxTextWidth, 1e6});
   if (top == spinner_) topSize = spinner_->sizeThatFits(Size{});
-  Size textSize = status_.empty() ? Size{} : evenlyWrapped(*statusLabel_, kPanelMaxTextWidth);
-  textSize.width = std::min(textSize.width, kPanelMaxTextWidth);
+  const double maxTextWidth = std::max(kPanelMaxTextWidth, area.width() - 2 * (kMargin + kScreenGap));
+  Size textSize = status_.empty() ? Size{} : evenlyWrapped(*statusLabel_, maxTextWidth);
+  textSize.width = std::min(textSize.width, maxTextWidth);
   const double contentHeight = topSize.height + (textSize.height > 0 ? kGap + textSize.height : 0);
   const double width = std::max(kPanelMinSide, std::max(topSize.width, textSize.width) + 2 * kMargin);
   const double height = std::max(kPanelMinSide, contentHeight + 2 * kMargin);
