@@ -10,6 +10,7 @@
 #include "platform/base/value.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageHUD.h"
 
 namespace {
@@ -57,14 +58,21 @@ std::optional<std::int64_t> centsOf(const std::string& text) {
 
 std::shared_ptr<calculateView> calculateView::create() {
   auto view = std::make_shared<calculateView>();
-  // One observer for the panel's life, on its own field only.
+  // One observer of each for the panel's life, on its own field only.
   std::weak_ptr<ui::View> weak = view;
-  view->textObserver_ = base::NotificationCenter::defaultCenter().observe(
-      "UITextFieldTextDidChangeNotification",
-      [weak](const base::Notification&) {
-        if (auto self = std::static_pointer_cast<calculateView>(weak.lock())) self->textFieldChanged();
-      },
-      static_cast<const ui::View*>(view->calculateField().get()));
+  const auto* field = static_cast<const ui::View*>(view->calculateField().get());
+  auto observe = [&](const char* name, void (calculateView::*action)()) {
+    return base::NotificationCenter::defaultCenter().observe(
+        name,
+        [weak, action](const base::Notification&) {
+          if (auto self = std::static_pointer_cast<calculateView>(weak.lock())) (self.get()->*action)();
+        },
+        field);
+  };
+  view->textObserver_ = observe("UITextFieldTextDidChangeNotification", &calculateView::textFieldChanged);
+  view->refusedObserver_ = observe(ui::Keyboard::kTypingRefusedNotification, &calculateView::typingRefused);
+  view->answeredObserver_ =
+      observe(ui::Keyboard::kTypingRefusalAnsweredNotification, &calculateView::typingRefusalAnswered);
   return view;
 }
 
@@ -134,6 +142,26 @@ void calculateView::setModel(std::shared_ptr<FinancialModel> model) {
 }
 
 void calculateView::textFieldChanged() {
+  refusalStands_ = false;
+  showFigures(true);
+}
+
+void calculateView::typingRefused() {
+  refusalStands_ = true;
+  // "10" left of "10,000" must not pass for the income of ten thousand.
+  expectedEarningNumber_->setText("");
+  TotalNumber_->setText("");
+}
+
+void calculateView::typingRefusalAnswered() {
+  if (!refusalStands_) return;
+  refusalStands_ = false;
+  // The user has read what was left out; the figures are of the text as it stands. A text that is no
+  // amount was already said to be wrong when it was typed.
+  showFigures(false);
+}
+
+void calculateView::showFigures(bool sayWhy) {
   if (!model1_) return;
   const int unit = base::intValue(model1_->period_unit());
   if (unit != -1 && unit != 0 && unit != 1) return;
@@ -143,7 +171,7 @@ void calculateView::textFieldChanged() {
   if (!cents) {
     expectedEarningNumber_->setText("");
     TotalNumber_->setText("");
-    ui::MessageHUD::showErrorWithStatus(kWrongAmount);
+    if (sayWhy) ui::MessageHUD::showErrorWithStatus(kWrongAmount);
     return;
   }
   // Money is worked out in double precision: single precision loses cents on amounts of a few

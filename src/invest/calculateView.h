@@ -30,6 +30,11 @@ class calculateView : public ui::View, public ui::GestureRecognizerDelegate {
   const std::shared_ptr<FinancialModel>& model1() const { return model1_; }
   void layoutSubviews() override;
   void textFieldChanged();
+  // The platform held typed text back from the field: its text is not what was typed, so no figures
+  // show for it until the notice is answered or the text changes again.
+  void typingRefused();
+  void typingRefusalAnswered();
+  bool isRefusalStanding() const { return refusalStands_; }
   bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& recognizer,
                                            const ui::Touch& touch) override;
   const std::shared_ptr<ui::TextField>& calculateField() const { return calculateField_; }
@@ -57,5 +62,11 @@ class calculateView : public ui::View, public ui::GestureRecognizerDelegate {
   std::shared_ptr<ui::Label> TotalNumber_;
   std::shared_ptr<ui::ImageView> backImage_;
   std::shared_ptr<FinancialModel> model1_;
+  // Figures of the field's text; sayWhy puts up the error when the text is no amount.
+  void showFigures(bool sayWhy);
+
   base::Observer textObserver_;
+  base::Observer refusedObserver_;
+  base::Observer answeredObserver_;
+  bool refusalStands_ = false;
 };

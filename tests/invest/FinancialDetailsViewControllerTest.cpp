@@ -10,9 +10,13 @@
 #include "invest/InvestFixture.h"
 #include "invest/calculateView.h"
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MessageHUD.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "shell/ScreenFactory.h"
 
 namespace {
@@ -36,6 +40,15 @@ class FinancialDetailsViewControllerTest : public invest_test::InvestFixture {
     auto detail = open(id);
     EXPECT_TRUE(runUntil([&] { return detail->model()->error() == "0" || !lastHud().empty(); }));
     driver().advance(FinancialDetailsViewController::kBarDelay);
+    return detail;
+  }
+
+  // The product's calculator open over its loaded detail.
+  std::shared_ptr<FinancialDetailsViewController> openCalculator(Json changes) {
+    server_->setFixture("4004", product(std::move(changes)));
+    auto detail = openLoaded(7);
+    driver().tap("计算器");
+    EXPECT_TRUE(detail->calculate());
     return detail;
   }
 
@@ -266,9 +279,7 @@ TEST_F(FinancialDetailsViewControllerTest, CalculatorWorksOutIncomeForEachTermUn
 }
 
 TEST_F(FinancialDetailsViewControllerTest, ClearedAmountGivesTheResultsOfZero) {
-  server_->setFixture("4004", product({{"period_unit", 1}, {"period", 30}}));
-  auto detail = openLoaded(7);
-  driver().tap("计算器");
+  auto detail = openCalculator({{"period_unit", 1}, {"period", 30}});
   auto field = detail->calculate()->calculateField();
   driver().type(field, "5");
   field->deleteBackward();
@@ -307,9 +318,7 @@ TEST_F(FinancialDetailsViewControllerTest, CalculatorShowsTheFiguresOfTheWholeAm
       {"-100", false, "", ""},
       {"１００", false, "", ""},
   };
-  server_->setFixture("4004", product({{"period_unit", 0}, {"aprStr", "12"}, {"period", 12}}));
-  auto detail = openLoaded(7);
-  driver().tap("计算器");
+  auto detail = openCalculator({{"period_unit", 0}, {"aprStr", "12"}, {"period", 12}});
   auto calculator = detail->calculate();
   ASSERT_TRUE(calculator);
   auto field = calculator->calculateField();
@@ -337,9 +346,7 @@ TEST_F(FinancialDetailsViewControllerTest, CalculatorShowsTheFiguresOfTheWholeAm
 }
 
 TEST_F(FinancialDetailsViewControllerTest, ATapOnTheAmountBeingTypedKeepsTheCalculatorAndTheTyping) {
-  server_->setFixture("4004", product({{"period_unit", 0}, {"aprStr", "12"}, {"period", 12}}));
-  auto detail = openLoaded(7);
-  driver().tap("计算器");
+  auto detail = openCalculator({{"period_unit", 0}, {"aprStr", "12"}, {"period", 12}});
   auto calculator = detail->calculate();
   ASSERT_TRUE(calculator);
   ASSERT_TRUE(calculator->calculateField()->isFirstResponder());
@@ -431,6 +438,138 @@ TEST_F(FinancialDetailsViewControllerTest, DetailAndCalculatorMatchTheirReferenc
   driver().tap("计算器");
   driver().type(detail->calculate()->calculateField(), "10000");
   EXPECT_TRUE(matchesGolden("detail_calculator"));
+}
+
+// The view a finger at that point of the screen reaches: the front-most window that takes it decides.
+std::shared_ptr<ui::View> touchedAt(ui::Point onScreen) {
+  auto windows = ui::Application::shared().windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if ((*it)->isHidden()) continue;
+    if (auto hit = (*it)->hitTest(onScreen - (*it)->frame().origin)) return hit;
+  }
+  return nullptr;
+}
+
+TEST_F(FinancialDetailsViewControllerTest,
+       ANoticeRaisedInTheCalculatorShowsAboveItAndIsAnsweredWithoutClosingIt) {
+  auto detail = openCalculator({{"period_unit", 0}, {"aprStr", "12"}, {"period", 12}});
+  auto calculator = detail->calculate();
+  ASSERT_TRUE(calculator);
+  driver().type(calculator->calculateField(), "10");
+  auto notice = ui::AlertView::create("没有输入", "这一栏不收“,”，它没有输入。", {}, std::string("好"));
+  notice->show();
+  driver().runUntilIdle();
+  // Every part of the notice, its title too, takes the finger itself: nothing lies over it.
+  for (const auto& part : {std::static_pointer_cast<ui::View>(notice->titleLabel()),
+                           std::static_pointer_cast<ui::View>(notice->messageLabel()),
+                           std::static_pointer_cast<ui::View>(notice->buttons().front())}) {
+    const auto hit = touchedAt(part->convertPointToView(part->bounds().center(), nullptr));
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit == notice || hit->isDescendantOfView(notice.get())) << hit.get();
+  }
+  EXPECT_TRUE(driver().showsText("没有输入"));
+  ASSERT_TRUE(driver().tapAlertButton("好").tapped);
+  driver().advance(ui::AlertView::kDismissDuration);
+  EXPECT_TRUE(driver().alerts().empty());
+  auto overlay = FinancialDetailsViewController::overlayWindow();
+  ASSERT_TRUE(overlay);
+  EXPECT_FALSE(overlay->isHidden());
+  EXPECT_EQ(detail->calculate(), calculator);
+  EXPECT_TRUE(calculator->calculateField()->isFirstResponder());
+  EXPECT_EQ(calculator->calculateField()->text(), "10");
+  // Once answered, the notice's window takes no touch: the dimmed area closes the calculator again.
+  driver().tap(overlay->subviews().front());
+  EXPECT_FALSE(FinancialDetailsViewController::overlayWindow());
+}
+
+TEST_F(FinancialDetailsViewControllerTest, NoFiguresShowWhileTypingHeldBackFromTheAmountStands) {
+  struct Case {
+    const char* name;
+    // After the refusal: the notice is answered, or the text changes (typing goes on once it is).
+    bool answered;
+    const char* typedAfter;
+    const char* total;
+  };
+  const Case cases[] = {
+      {"answered", true, "", "11.20"},
+      {"text changed", false, "0", "112.00"},
+      {"answered, then typed on", true, "000", "11200.00"},
+  };
+  auto detail = openCalculator({{"period_unit", 0}, {"aprStr", "12"}, {"period", 12}});
+  auto calculator = detail->calculate();
+  ASSERT_TRUE(calculator);
+  auto field = calculator->calculateField();
+  auto& center = base::NotificationCenter::defaultCenter();
+  auto post = [&](const char* name, const std::shared_ptr<ui::View>& input) {
+    center.post(name, static_cast<const ui::View*>(input.get()), input);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->setText("");
+    // "10,000" from the desktop's keys: the comma and what follows it were held back.
+    driver().type(field, "10");
+    ASSERT_EQ(calculator->TotalNumber()->text(), "11.20");
+    post(ui::Keyboard::kTypingRefusedNotification, field);
+    EXPECT_TRUE(calculator->isRefusalStanding());
+    EXPECT_EQ(calculator->expectedEarningNumber()->text(), "");
+    EXPECT_EQ(calculator->TotalNumber()->text(), "");
+    // Another input's refusal and answer are not the calculator's.
+    auto other = ui::TextField::create();
+    post(ui::Keyboard::kTypingRefusalAnsweredNotification, other);
+    EXPECT_EQ(calculator->TotalNumber()->text(), "");
+    driver().advance(10);
+    EXPECT_EQ(calculator->TotalNumber()->text(), "");
+    if (c.answered) post(ui::Keyboard::kTypingRefusalAnsweredNotification, field);
+    if (*c.typedAfter) driver().type(field, c.typedAfter);
+    EXPECT_FALSE(calculator->isRefusalStanding());
+    EXPECT_EQ(calculator->TotalNumber()->text(), c.total);
+    EXPECT_NE(calculator->expectedEarningNumber()->text(), "");
+  }
+}
+
+TEST_F(FinancialDetailsViewControllerTest, TheCalculatorHearsEachChangeOnceAndNothingOnceReplaced) {
+  auto detail = openCalculator({{"period_unit", 0}, {"aprStr", "12"}, {"period", 12}});
+  auto calculator = detail->calculate();
+  ASSERT_TRUE(calculator);
+  // Laid out again and again, as rotations and keyboards do; a wrong amount is still said once.
+  for (int i = 0; i < 3; ++i) {
+    calculator->setNeedsLayout();
+    calculator->layoutIfNeeded();
+  }
+  const std::size_t before = driver().hudMessages().size();
+  driver().type(calculator->calculateField(), "1.2.");
+  const auto messages = driver().hudMessages();
+  ASSERT_EQ(messages.size(), before + 1);
+  EXPECT_EQ(messages.back(), calculateView::kWrongAmount);
+
+  std::weak_ptr<calculateView> first = calculator;
+  std::weak_ptr<ui::TextField> firstField = calculator->calculateField();
+  calculator.reset();
+  driver().tap(FinancialDetailsViewController::overlayWindow()->subviews().front());
+  driver().tap("计算器");
+  ASSERT_TRUE(detail->calculate());
+  EXPECT_TRUE(first.expired());
+  EXPECT_TRUE(firstField.expired());
+}
+
+TEST_F(FinancialDetailsViewControllerTest, TheWrongAmountMessageShowsAboveTheCalculatorOnOneLine) {
+  auto detail = openCalculator({{"period_unit", 0}, {"aprStr", "12"}, {"period", 3}});
+  auto calculator = detail->calculate();
+  ASSERT_TRUE(calculator);
+  driver().type(calculator->calculateField(), "1.2.3");
+  ASSERT_EQ(lastHud(), calculateView::kWrongAmount);
+  auto hud = ui::MessageHUD::shared();
+  EXPECT_EQ(hud->window(), FinancialDetailsViewController::overlayWindow());
+  const auto label = hud->statusLabel();
+  const ui::Rect frame = label->frame();
+  // On a phone's width it takes one line, whole, on the screen.
+  const ui::Size oneLine = label->sizeThatFits(ui::Size{1e6, 1e6});
+  EXPECT_LE(oneLine.width, frame.width());
+  EXPECT_GE(frame.height(), oneLine.height);
+  const ui::Rect onScreen = label->convertRectToView(label->bounds(), nullptr);
+  EXPECT_GE(onScreen.minX(), 0);
+  EXPECT_LE(onScreen.maxX(), ui::Screen::main().bounds().width());
+  EXPECT_LT(frame.height(), 2 * oneLine.height);
 }
 
 }  // namespace

@@ -117,6 +117,12 @@ std::string quoted(const std::string& s) {
   return "\"" + s + "\"";
 }
 
+// Modal overlays cover with plain dimming views, in their own window; a refused tap names the overlay.
+std::string whileAlertShows() {
+  auto alert = ui::AlertView::currentAlert();
+  return alert ? " while the alert " + quoted(alert->title()) + " is on screen" : std::string();
+}
+
 // Touch targets that handle touches themselves; a tap that lands on one of their superviews instead
 // missed them. Passive views (labels, images, plain views) are reached through whatever holds them.
 bool wantsTouches(const ui::View& view) {
@@ -435,7 +441,7 @@ TapResult Driver::checkTappable(const std::shared_ptr<ui::View>& view, const std
       if (!hit) continue;  // a window without a view there lets the touch through to the ones behind
       r.failure = TapFailure::covered;
       r.hitView = hit;
-      r.reason = name + " is covered by a window in front: " + describe(*hit);
+      r.reason = name + " is covered by a window in front: " + describe(*hit) + whileAlertShows();
       return r;
     }
     break;
@@ -452,10 +458,7 @@ TapResult Driver::checkTappable(const std::shared_ptr<ui::View>& view, const std
   if (!reaches) {
     r.failure = TapFailure::covered;
     std::ostringstream os;
-    os << name << " is covered at " << r.point << " by " << describe(*hit);
-    // Modal overlays cover with plain dimming views; name the overlay itself.
-    if (auto alert = ui::AlertView::currentAlert())
-      os << " while the alert \"" << alert->title() << "\" is on screen";
+    os << name << " is covered at " << r.point << " by " << describe(*hit) << whileAlertShows();
     r.reason = os.str();
     return r;
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -176,8 +175,9 @@ void AlertView::rebuild() {
 }
 
 void AlertView::attachToScreen() {
-  auto window = Application::shared().overlayWindow();
-  if (!window) return;
+  // Not the key window: an overlay window over it (a calculator's) would cover the alert and take the
+  // taps meant for its buttons.
+  auto window = Window::alertWindow();
   dimming_->setFrame(window->bounds());
   dimming_->addSubview(shared_from_this());
   setAutoresizingMask(Autoresizing::flexibleLeftMargin | Autoresizing::flexibleRightMargin |
@@ -188,7 +188,11 @@ void AlertView::attachToScreen() {
 
 void AlertView::detachFromScreen() {
   removeFromSuperview();
-  dimming_->removeFromSuperview();
+  if (auto window = dimming_->window()) {
+    window->removeOverlayView(dimming_);
+  } else {
+    dimming_->removeFromSuperview();
+  }
 }
 
 void AlertView::presentNow() {

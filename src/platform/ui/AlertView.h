@@ -35,7 +35,7 @@ class AlertViewDelegate {
 // A modal alert: title, message and buttons. The cancel button, when given, is index 0 and the other
 // buttons follow in order. Alerts shown while another is on screen wait their turn: only the first shown
 // is visible, and dismissing it shows the next. A shown alert keeps itself alive until it is dismissed.
-// It appears over everything in the key window, dimming it.
+// It appears over everything on screen, overlay windows included, dimming it.
 class AlertView : public View {
  public:
   static constexpr double kWidth = 270;

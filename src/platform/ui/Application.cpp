@@ -116,8 +116,14 @@ std::vector<std::shared_ptr<Window>> Application::windows() const {
 }
 
 std::shared_ptr<Window> Application::overlayWindow() const {
-  if (auto key = keyWindow(); key && !key->isHidden()) return key;
   auto all = windows();
+  // A visible overlay window over the screens (a calculator's) would hide a message raised inside it.
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    if ((*it)->isHidden() || (*it)->windowLevel() >= Window::kLevelAlert) continue;
+    if ((*it)->windowLevel() > Window::kLevelNormal) return *it;
+    break;
+  }
+  if (auto key = keyWindow(); key && !key->isHidden()) return key;
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if (!(*it)->isHidden() && (*it)->windowLevel() == Window::kLevelNormal) return *it;
   }

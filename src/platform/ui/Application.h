@@ -95,8 +95,9 @@ class Application {
   // Windows, back to front (by level, then in order of creation). Only windows still alive are listed.
   std::vector<std::shared_ptr<Window>> windows() const;
   std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
-  // Where alerts, action sheets and the message overlay go: the key window while it is visible, else
-  // the front-most visible window of normal level; null when none is.
+  // Where action sheets and the message overlay go: the front-most visible overlay window above normal
+  // level and below the alerts' (a calculator's), else the key window while it is visible, else the
+  // front-most visible window of normal level; null when none is.
   std::shared_ptr<Window> overlayWindow() const;
 
   int applicationIconBadgeNumber() const { return badge_; }

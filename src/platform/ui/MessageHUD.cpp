@@ -14,6 +14,9 @@ namespace {
 
 constexpr double kPanelMinSide = 100;
 constexpr double kPanelMaxTextWidth = 200;
+// A text may be as wide as the screen leaves inside the panel's margins and this gap on each side (never
+// narrower than the usual bound), so that a sentence of a phone screen's width stays on one line.
+constexpr double kScreenGap = 20;
 constexpr double kMargin = 14;
 constexpr double kGap = 8;
 
@@ -25,6 +28,26 @@ std::vector<MessageHUD::Record>& records() {
 std::shared_ptr<MessageHUD>& instance() {
   static std::shared_ptr<MessageHUD> hud;
   return hud;
+}
+
+// The narrowest width up to maxWidth that keeps the label's text on as few lines as maxWidth does, and
+// the size there: a message that wraps has lines of even length, never a last character or two alone.
+Size evenlyWrapped(const Label& label, double maxWidth) {
+  const Size oneLine = label.sizeThatFits(Size{1e6, 1e6});
+  if (oneLine.width <= maxWidth) return oneLine;
+  const Size widest = label.sizeThatFits(Size{maxWidth, 1e6});
+  double fits = maxWidth;
+  double tooNarrow = 0;
+  // A tenth of a point is finer than any character; the bound keeps the number of measurements small.
+  for (int i = 0; i < 16 && fits - tooNarrow > 0.1; ++i) {
+    const double width = (fits + tooNarrow) / 2;
+    if (label.sizeThatFits(Size{width, 1e6}).height > widest.height) {
+      tooNarrow = width;
+    } else {
+      fits = width;
+    }
+  }
+  return label.sizeThatFits(Size{fits, 1e6});
 }
 
 }  // namespace
@@ -140,8 +163,9 @@ void MessageHUD::layoutSubviews() {
   std::shared_ptr<View> top = form_ == Form::status ? std::static_pointer_cast<View>(spinner_) : markLabel_;
   Size topSize = top->sizeThatFits(Size{kPanelMaxTextWidth, 1e6});
   if (top == spinner_) topSize = spinner_->sizeThatFits(Size{});
-  Size textSize = status_.empty() ? Size{} : statusLabel_->sizeThatFits(Size{kPanelMaxTextWidth, 1e6});
-  textSize.width = std::min(textSize.width, kPanelMaxTextWidth);
+  const double maxTextWidth = std::max(kPanelMaxTextWidth, area.width() - 2 * (kMargin + kScreenGap));
+  Size textSize = status_.empty() ? Size{} : evenlyWrapped(*statusLabel_, maxTextWidth);
+  textSize.width = std::min(textSize.width, maxTextWidth);
   const double contentHeight = topSize.height + (textSize.height > 0 ? kGap + textSize.height : 0);
   const double width = std::max(kPanelMinSide, std::max(topSize.width, textSize.width) + 2 * kMargin);
   const double height = std::max(kPanelMinSide, contentHeight + 2 * kMargin);

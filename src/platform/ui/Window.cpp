@@ -137,6 +137,37 @@ void Window::addOverlayView(const std::shared_ptr<View>& view) {
   addSubview(view);
 }
 
+void Window::removeOverlayView(const std::shared_ptr<View>& view) {
+  if (!view || view->superview().get() != this) return;
+  auto protector = shared_from_this();
+  view->removeFromSuperview();
+  std::erase_if(overlays_, [&view](const std::weak_ptr<View>& o) {
+    auto v = o.lock();
+    return !v || v == view;
+  });
+  if (this == currentAlertWindow().lock().get() && overlayViews().empty()) setHidden(true);
+}
+
+std::weak_ptr<Window>& Window::currentAlertWindow() {
+  static std::weak_ptr<Window> window;
+  return window;
+}
+
+std::shared_ptr<Window> Window::alertWindow() {
+  auto window = currentAlertWindow().lock();
+  // A hidden one is on its way out; the screen may also have changed size since it was made.
+  if (!window || window->isHidden()) {
+    window = Window::create(Screen::main().bounds());
+    window->setBackgroundColor(Color::clearColor());
+    window->setOpaque(false);
+    window->setWindowLevel(kLevelAlert);
+    currentAlertWindow() = window;
+  }
+  window->setFrame(Screen::main().bounds());
+  window->setHidden(false);
+  return window;
+}
+
 std::vector<std::shared_ptr<View>> Window::overlayViews() const {
   std::vector<std::shared_ptr<View>> out;
   for (const auto& view : subviews()) {

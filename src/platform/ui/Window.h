@@ -43,8 +43,15 @@ class Window : public View {
   // Controllers' views (the root, presented screens) go under the overlays; overlays go on top.
   void insertControllerView(const std::shared_ptr<View>& view);
   void addOverlayView(const std::shared_ptr<View>& view);
+  // Takes an overlay off. The alerts' window hides once it holds none, so it takes no touch while empty.
+  void removeOverlayView(const std::shared_ptr<View>& view);
   // The overlays on the window now, bottom to top.
   std::vector<std::shared_ptr<View>> overlayViews() const;
+
+  // Where alerts go: a window of alert level over the whole screen, in front of every other window, so
+  // a notice raised inside an overlay window (a calculator over its screen) shows above it and is
+  // answered without touching it. Made and shown when asked for; let go once hidden.
+  static std::shared_ptr<Window> alertWindow();
 
   // The text inputs of the screen (or overlay) that shows `input`, that could take the editing now, in
   // reading order: by rows from the top, left to right within a row. Tab walks them as the phone
@@ -59,6 +66,7 @@ class Window : public View {
 
  private:
   bool isOverlay(const View* view) const;
+  static std::weak_ptr<Window>& currentAlertWindow();
 
   std::shared_ptr<ViewController> root_;
   double level_ = kLevelNormal;

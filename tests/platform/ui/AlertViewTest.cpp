@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ControllerTestSupport.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TouchDispatch.h"
 
 namespace ui::testing {
@@ -28,6 +29,30 @@ class AlertViewTest : public ControllerTest {
     ControllerTest::SetUp();
     window_->setRootViewController(screen("R"));
   }
+  // Where a finger finds the view's centre on the screen.
+  static Point onScreen(const std::shared_ptr<View>& view) {
+    const auto window = view->window();
+    return view->convertPointToView(view->bounds().center(), nullptr) +
+           (window ? window->frame().origin : Point{});
+  }
+  // The window a finger at that point of the screen reaches, as the screen decides: the front-most
+  // visible one that takes it.
+  static std::shared_ptr<Window> windowAt(Point point) {
+    auto windows = Application::shared().windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+      if (!(*it)->isHidden() && (*it)->hitTest(point - (*it)->frame().origin)) return *it;
+    }
+    return nullptr;
+  }
+  static std::shared_ptr<View> touchedAt(Point point) {
+    auto window = windowAt(point);
+    return window ? window->hitTest(point - window->frame().origin) : nullptr;
+  }
+  static std::shared_ptr<View> tapScreen(Point point) {
+    auto window = windowAt(point);
+    return window ? sendTap(window, point - window->frame().origin) : nullptr;
+  }
+
   std::shared_ptr<AlertRecorder> delegate_ = std::make_shared<AlertRecorder>();
 };
 
@@ -62,7 +87,7 @@ TEST_F(AlertViewTest, TappingAButtonTellsTheDelegateItsIndexThenDismisses) {
     if (b->currentTitle() == "去开通") open = b;
   }
   ASSERT_TRUE(open);
-  sendTap(window_, centerInWindow(open));
+  EXPECT_EQ(tapScreen(onScreen(open)), open);
   EXPECT_EQ(delegate_->calls,
             (std::vector<std::string>{"您暂未开通托管账户 clicked 1", "您暂未开通托管账户 will dismiss 1"}));
   EXPECT_TRUE(AlertView::visibleAlerts().empty());
@@ -92,7 +117,7 @@ TEST_F(AlertViewTest, AlertCoversTheScreenSoTheScreenTakesNoTouch) {
   window_->rootViewController()->view()->addSubview(behind);
   auto alert = AlertView::create("网速不给力啊", "网络不良，请检查网络设置", delegate_, "退出", {});
   alert->show();
-  EXPECT_NE(window_->hitTest(Point{10, 250}), behind);
+  EXPECT_NE(touchedAt(Point{10, 250}), behind);
   EXPECT_EQ(alert->messageLabel()->text(), "网络不良，请检查网络设置");
 }
 
@@ -117,9 +142,9 @@ TEST_F(AlertViewTest, LongMessageIsCutSoTheTitleAndButtonsStayOnScreen) {
     EXPECT_GE(alert->messageLabel()->numberOfLines(), 1);
     EXPECT_EQ(alert->messageLabel()->lineBreakMode(), LineBreakMode::truncatingTail);
     for (const auto& button : alert->buttons()) {
-      EXPECT_EQ(window_->hitTest(centerInWindow(button)), button) << button->currentTitle();
+      EXPECT_EQ(touchedAt(onScreen(button)), button) << button->currentTitle();
     }
-    sendTap(window_, centerInWindow(alert->buttons().back()));
+    tapScreen(onScreen(alert->buttons().back()));
     EXPECT_TRUE(AlertView::visibleAlerts().empty());
     advance(AlertView::kDismissDuration);
   }
@@ -139,6 +164,59 @@ TEST_F(AlertViewTest, ShownAlertKeepsItselfAliveUntilDismissed) {
   weak.lock()->dismissWithClickedButtonIndexAnimated(0, false);
   EXPECT_EQ(weak.lock(), nullptr);
   EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"提示 will dismiss 0", "提示 did dismiss 0"}));
+}
+
+// A notice raised while an overlay is up (a calculator's window over the screen, a drop-down's layer over
+// the key window) shows in front of it and is answered without the overlay hearing the tap; once
+// answered, the overlay takes touches again.
+TEST_F(AlertViewTest, AnAlertShowsAboveEveryOverlayAndItsAnswerLeavesTheOverlayAlone) {
+  struct Case {
+    const char* name;
+    double level;  // an overlay window of that level, or the key window's own layer when 0
+  };
+  for (const Case& c : {Case{"overlay window over the status bar", Window::kLevelStatusBar},
+                        Case{"overlay window just under alerts", Window::kLevelAlert - 1},
+                        Case{"layer over the key window", 0}}) {
+    SCOPED_TRACE(c.name);
+    int overlayTaps = 0;
+    auto cover = View::create(Screen::main().bounds());
+    cover->setBackgroundColor(Color::colorWithWhiteAlpha(0, 0.5));
+    cover->addGestureRecognizer(
+        TapGestureRecognizer::create([&overlayTaps](GestureRecognizer&) { ++overlayTaps; }));
+    std::shared_ptr<Window> overlay;
+    if (c.level > 0) {
+      overlay = Window::create();
+      overlay->setWindowLevel(c.level);
+      overlay->setHidden(false);
+      overlay->addSubview(cover);
+    } else {
+      window_->addSubview(cover);
+    }
+    auto alert = AlertView::create("没有输入", "这一栏不收“,”，它没有输入。", delegate_, "好", {});
+    alert->show();
+    std::weak_ptr<Window> alertWindow = alert->window();
+    EXPECT_EQ(Application::shared().windows().back(), alertWindow.lock());
+    for (const auto& part : {std::static_pointer_cast<View>(alert->titleLabel()),
+                             std::static_pointer_cast<View>(alert->buttons().front())}) {
+      const auto hit = touchedAt(onScreen(part));
+      ASSERT_TRUE(hit);
+      EXPECT_TRUE(hit == alert || hit->isDescendantOfView(alert.get()));
+    }
+    // Around the alert, its dimming takes the finger, not the overlay.
+    tapScreen(Point{5, 5});
+    EXPECT_EQ(tapScreen(onScreen(alert->buttons().front())), alert->buttons().front());
+    EXPECT_EQ(overlayTaps, 0);
+    EXPECT_EQ(delegate_->calls.front(), "没有输入 clicked 0");
+    EXPECT_EQ(alert->window(), nullptr);
+    EXPECT_TRUE(alertWindow.expired());
+    EXPECT_EQ(touchedAt(Point{5, 5}), cover);
+    tapScreen(Point{5, 5});
+    EXPECT_EQ(overlayTaps, 1);
+    advance(AlertView::kDismissDuration);
+    delegate_->calls.clear();
+    if (overlay) overlay->setHidden(true);
+    cover->removeFromSuperview();
+  }
 }
 
 }  // namespace

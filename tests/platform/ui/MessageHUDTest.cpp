@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ControllerTestSupport.h"
 
 namespace ui::testing {
@@ -73,6 +75,41 @@ TEST_F(MessageHUDTest, StatusFormStaysUntilDismissed) {
   EXPECT_TRUE(MessageHUD::isVisible());
   MessageHUD::dismiss();
   EXPECT_FALSE(MessageHUD::isVisible());
+}
+
+// A message fits its label whole and, when it wraps, on lines of even length: never a last character or
+// two alone on a line of their own.
+TEST_F(MessageHUDTest, AMessageFitsItsLabelOnEvenLines) {
+  struct Case {
+    const char* text;
+    int lines;
+  };
+  const Case cases[] = {
+      {"无可用网络", 1},
+      {"可投的金额有误,请重新输入!", 1},
+      {"您的账户余额不足以完成这笔投资，请先充值后再来投资，或者减少投资的金额", 3},
+      {"您的账户余额不足以完成这笔投资，请先充值后再来投资，或者减少投资的金额。如有疑问请联系客服", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    MessageHUD::showErrorWithStatus(c.text);
+    auto hud = MessageHUD::shared();
+    auto label = hud->statusLabel();
+    const Rect frame = label->frame();
+    const Size needed = label->sizeThatFits(Size{frame.width(), 1e6});
+    EXPECT_LE(needed.width, frame.width());
+    EXPECT_LE(needed.height, frame.height());
+    const Rect onScreen = label->convertRectToView(label->bounds(), nullptr);
+    EXPECT_GE(onScreen.minX(), 0);
+    EXPECT_LE(onScreen.maxX(), window_->bounds().width());
+    const Size oneLine = label->sizeThatFits(Size{1e6, 1e6});
+    const int lines = static_cast<int>(std::lround(frame.height() / oneLine.height));
+    EXPECT_EQ(lines, c.lines);
+    // All the lines together are no wider than the text on one line and a character per line.
+    EXPECT_LE(lines * frame.width() - oneLine.width, lines * label->font().pointSize())
+        << lines << " lines of " << frame.width() << " for " << oneLine.width;
+    MessageHUD::dismiss();
+  }
 }
 
 }  // namespace
