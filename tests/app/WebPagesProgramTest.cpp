@@ -278,11 +278,18 @@ TEST_F(WebPagesProgramTest, InTheWindowTheBankChosenWithAClickOfThePointerEndsIn
                            "tap 充值\nexpect 个人可用金额:12580.50元\ntap 请输入金额(不低于50元)\ntype 60\n"
                            "tap 确认\nexpect 确认充值\nexpect 60 元\n");
   for (std::string line; std::getline(steps, line);) ASSERT_TRUE(step(program, line));
+  // A frame drawn after what came before: the live page is laid, shown or hidden by then as the screen
+  // is now, so a click lands on what it aims at, not on a page still shown where a sheet now lies.
+  const auto drawn = [&] {
+    return program.control("frame " + (folder_ / "frame.png").string()).rfind("ok ", 0) == 0;
+  };
   // The pick list lies under the page's header and its first card: at one pixel a point, where the
   // page's own layout puts it below the navigation bar.
+  ASSERT_TRUE(drawn());
   click(160, kPickListY);
   ASSERT_TRUE(shows("where 工商银行")) << "the bank's pick list opened over the page\n"
                                        << program.outputSoFar();
+  ASSERT_TRUE(drawn());
   const std::string at = program.control("where 工商银行");
   std::istringstream where(at.substr(at.find(" at ") + 4));
   double x = 0, y = 0;

@@ -247,14 +247,16 @@ bool copyGuard(GuardCopy& copy) {
   copy.folderFd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   bool made = copy.folderFd >= 0 && ::fstat(copy.folderFd, &copy.folderAsMade) == 0 &&
               copy.folderAsMade.st_uid == ::geteuid() && (copy.folderAsMade.st_mode & 077) == 0;
-  if (made) {
+  if (!made) {
+    copy.problem = "cannot be copied (its folder " + name + " is not the user's own)";
+  } else {
     const int out = ::openat(copy.folderFd, kWebKitExtensionFile,
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0500);
     made = out >= 0 && writeAll(out, *bytes) && ::fstat(out, &copy.fileAsMade) == 0;
+    if (!made) copy.problem = std::string("cannot be copied (") + std::strerror(errno) + ")";
     if (out >= 0) ::close(out);
   }
   if (!made) {
-    copy.problem = std::string("cannot be copied (") + std::strerror(errno) + ")";
     if (copy.folderFd >= 0) {
       ::unlinkat(copy.folderFd, kWebKitExtensionFile, 0);
       ::close(copy.folderFd);
