@@ -20,7 +20,19 @@
 
 namespace {
 
-// The money pages walked through the real web engine: the program runs a script with
+// Polls `done` every tenth of a second; false after a minute, time for a failure to show on a loaded
+// two-core machine.
+template <class Done>
+bool pollUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    usleep(100'000);
+  }
+  return done();
+}
+
+// The money pages walked through the real web engine: the window program runs the steps on
 // `--web-engine webkit` against an in-process server whose partner pages are real forms.
 class WebPagesProgramTest : public ::testing::Test {
  protected:
@@ -44,44 +56,59 @@ class WebPagesProgramTest : public ::testing::Test {
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
 
-  struct Run {
-    int code;
-    std::string output;
-  };
-  // The first launch (the guide) is passed headless; the script runs on the next one.
-  Run play(const std::string& script) {
+  // The first launch (the guide), passed headless.
+  void passGuide() {
     std::ofstream(folder_ / "first.txt") << "wait 0\n";
-    std::ofstream(folder_ / "script.txt") << script;
-    const std::vector<std::string> base = {QINGLAN_PROGRAM, "--settings",
-                                           (folder_ / "settings.json").string(), "--data-dir",
-                                           (folder_ / "data").string()};
-    auto first = base;
-    first.insert(first.end(), {"--script", (folder_ / "first.txt").string()});
-    support::ChildProcess guide(first);
+    support::ChildProcess guide({QINGLAN_PROGRAM, "--settings", (folder_ / "settings.json").string(),
+                                 "--data-dir", (folder_ / "data").string(), "--script",
+                                 (folder_ / "first.txt").string()});
     guide.output(60);
     EXPECT_EQ(guide.waitForExit(30), 0);
-    auto args = base;
-    args.insert(args.end(), {"--web-engine", "webkit", "--script", (folder_ / "script.txt").string(),
-                             "--shots", (folder_ / "shots").string()});
-    support::ChildProcess program(args);
-    std::string output = program.output(170);
-    return {program.waitForExit(30), output};
   }
 
   // The window program on the real engine at one pixel a point, after a first launch passed the guide;
   // null, with the failure said, when it does not come to run.
   std::unique_ptr<support::ChildProcess> openWindow() {
-    auto guide = play("wait 0\n");
-    EXPECT_EQ(guide.code, 0) << guide.output;
-    if (guide.code != 0) return nullptr;
+    passGuide();
     auto program = std::make_unique<support::ChildProcess>(
         std::vector<std::string>{QINGLAN_PROGRAM, "--window", "--control", "--scale", "1", "--web-engine",
                                  "webkit", "--settings", (folder_ / "settings.json").string(), "--data-dir",
-                                 (folder_ / "data").string()},
+                                 (folder_ / "data").string(), "--shots", (folder_ / "shots").string()},
         true);
     if (program->started() && program->waitForText("qinglan: running until stopped", 60)) return program;
     ADD_FAILURE() << "the window program did not come to run: " << program->outputSoFar();
     return nullptr;
+  }
+
+  // Sends `line` to the program. A line that failed for what it waits for or acts on not being on screen
+  // yet (an `expect`, a tap on what has not come) did nothing, and is asked again until the test's bound
+  // has passed: the program's own gives up after a few seconds, which a real page on a busy machine may
+  // take. Whether it ended "ok", its failure said.
+  static bool step(support::ChildProcess& program, const std::string& line) {
+    std::string answer;
+    const auto notThereYet = [&] {
+      return answer.find("did not come on screen") != std::string::npos ||
+             answer.find("no visible view shows") != std::string::npos;
+    };
+    const bool done = pollUntil([&] {
+                        answer = program.control(line);
+                        return answer.rfind("ok ", 0) == 0 || !notThereYet();
+                      }) &&
+                      answer.rfind("ok ", 0) == 0;
+    if (!done) ADD_FAILURE() << line << ": " << answer << "\n" << program.outputSoFar();
+    return done;
+  }
+
+  // Runs `script` in the window program, a line at a time (see step), up to the first line that fails,
+  // then closes the window; whether every line ended "ok" and the program closed.
+  bool play(const std::string& script) {
+    auto program = openWindow();
+    if (!program) return false;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && !step(*program, line)) return false;
+    }
+    return program->control("close").rfind("ok ", 0) == 0 && program->waitForExit(30) == 0;
   }
 
   std::size_t requestsFor(const std::string& opt) const {
@@ -130,66 +157,61 @@ class WebPagesProgramTest : public ::testing::Test {
 
 TEST_F(WebPagesProgramTest, ARechargeOfSixtyOnThePartnersPageEndsInSuccessAndTheBalanceIsAskedAgain) {
   const std::size_t balanceAsked = requestsFor("4005");
-  auto run = play(std::string(kToBidding) +
-                  "tap 充值\n"
-                  "expect 个人可用金额:12580.50元\n"
-                  "tap 请输入金额(不低于50元)\n"
-                  "type 60\n"
-                  "tap 确认\n"
-                  "expect 确认充值\n"
-                  "expect 60 元\n"
-                  "shot recharge-page\n"
-                  "web-type bank 工商银行\n"
-                  "web-tap 确认充值\n"
-                  "expect 充值成功\n"
-                  "wait 2\n"
-                  "expect 个人可用余额:12580.50\n");
-  ASSERT_EQ(run.code, 0) << run.output;
+  ASSERT_TRUE(play(std::string(kToBidding) + "tap 充值\n"
+                                             "expect 个人可用金额:12580.50元\n"
+                                             "tap 请输入金额(不低于50元)\n"
+                                             "type 60\n"
+                                             "tap 确认\n"
+                                             "expect 确认充值\n"
+                                             "expect 60 元\n"
+                                             "shot recharge-page\n"
+                                             "web-type bank 工商银行\n"
+                                             "web-tap 确认充值\n"
+                                             "expect 充值成功\n"
+                                             "wait 2\n"
+                                             "expect 个人可用余额:12580.50\n"));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "shots" / "recharge-page.png"));
   EXPECT_GT(requestsFor("4005"), balanceAsked + 1) << "the bidding screen asked for the balance again";
 }
 
 TEST_F(WebPagesProgramTest, ABidConfirmedWithThePaymentPasswordEndsInSuccess) {
-  auto run = play(std::string(kToBidding) + kToBidConfirmation +
-                  "expect 1000 元\n"
-                  "web-type payPassword 246810\n"
-                  "web-tap 确认投标\n"
-                  "expect 投标成功\n");
-  ASSERT_EQ(run.code, 0) << run.output;
+  ASSERT_TRUE(play(std::string(kToBidding) + kToBidConfirmation +
+                   "expect 1000 元\n"
+                   "web-type payPassword 246810\n"
+                   "web-tap 确认投标\n"
+                   "expect 投标成功\n"));
   EXPECT_EQ(postsTo("/front/invest/confirmInvestApp").size(), 1u) << "the page posted its form once";
 }
 
 TEST_F(WebPagesProgramTest, ABidWithAWrongPaymentPasswordEndsOnTheFailureResult) {
-  auto run = play(std::string(kToBidding) + kToBidConfirmation +
-                  "web-type payPassword 111111\n"
-                  "web-tap 确认投标\n"
-                  "expect 支付密码错误\n");
-  EXPECT_EQ(run.code, 0) << run.output;
+  ASSERT_TRUE(play(std::string(kToBidding) + kToBidConfirmation +
+                   "web-type payPassword 111111\n"
+                   "web-tap 确认投标\n"
+                   "expect 支付密码错误\n"));
 }
 
 TEST_F(WebPagesProgramTest, AnInvestorWithoutAnEscrowAccountOpensOneOnThePartnersForm) {
-  auto run = play(
-      "expect 青岚季盈 QL-1021\n"
-      "tap 我\n"
-      "expect 同意协议并登录\n"
-      "tap 手机号\n"
-      "type 13900000001\n"
-      "tap 密码\n"
-      "type qinglan123\n"
-      "tap 同意协议并登录\n"
-      "wait 3\n"
-      "expect 新用户0001\n"
-      "tap 充值\n"
-      "expect 您暂未开通托管账户\n"
-      "tap 去开通\n"
-      "expect 确认开通\n"
-      "web-type name 林青岚\n"
-      "web-type idNumber 11010519491231002X\n"
-      "web-type phone 13900000001\n"
-      "web-type card 6222021001008866\n"
-      "web-tap 确认开通\n"
-      "expect 开户成功\n");
-  ASSERT_EQ(run.code, 0) << run.output;
+  ASSERT_TRUE(
+      play("expect 青岚季盈 QL-1021\n"
+           "tap 我\n"
+           "expect 同意协议并登录\n"
+           "tap 手机号\n"
+           "type 13900000001\n"
+           "tap 密码\n"
+           "type qinglan123\n"
+           "tap 同意协议并登录\n"
+           "wait 3\n"
+           "expect 新用户0001\n"
+           "tap 充值\n"
+           "expect 您暂未开通托管账户\n"
+           "tap 去开通\n"
+           "expect 确认开通\n"
+           "web-type name 林青岚\n"
+           "web-type idNumber 11010519491231002X\n"
+           "web-type phone 13900000001\n"
+           "web-type card 6222021001008866\n"
+           "web-tap 确认开通\n"
+           "expect 开户成功\n"));
   const auto posted = postsTo("/front/account/createAcct");
   ASSERT_EQ(posted.size(), 1u) << "the form was sent once, by the page itself";
   EXPECT_EQ(posted[0].formFields.at("name"), "林青岚");
@@ -197,34 +219,17 @@ TEST_F(WebPagesProgramTest, AnInvestorWithoutAnEscrowAccountOpensOneOnThePartner
   EXPECT_EQ(posted[0].formFields.at("card"), "6222021001008866");
 }
 
-// Polls `done` every tenth of a second; false after a minute, time for a failure to show on a loaded
-// two-core machine.
-template <class Done>
-bool pollUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    usleep(100'000);
-  }
-  return done();
-}
-
 TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmptiesTheEnginesCache) {
   // In the window, one command at a time, so the engine's cache can be watched between them.
   auto opened = openWindow();
   ASSERT_TRUE(opened);
   support::ChildProcess& program = *opened;
-  auto step = [&](const std::string& line) {
-    const std::string answer = program.control(line);
-    EXPECT_EQ(answer.rfind("ok ", 0), 0u) << line << ": " << answer;
-    return answer.rfind("ok ", 0) == 0;
-  };
   for (const char* line :
        {"expect 青岚季盈 QL-1021", "tap 我", "expect 同意协议并登录", "tap 手机号", "type 13800000000",
         "tap 密码", "type qinglan123", "tap 同意协议并登录", "wait 3", "tap 新闻动态",
         "expect 青岚贷完成银行资金存管系统升级", "tap 青岚贷完成银行资金存管系统升级",
         "expect 升级期间充值与提现均未受影响。", "expect 升级报告"}) {
-    ASSERT_TRUE(step(line)) << program.outputSoFar();
+    ASSERT_TRUE(step(program, line));
   }
   for (const char* picture : {"/upload/images/banner1.png", "/upload/images/report.png"}) {
     int served = 0;
@@ -236,7 +241,7 @@ TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmpties
       << "waited for the engine to keep pages in " << cache;
 
   for (const char* line : {"tap 返回", "tap 返回", "tap 设置", "tap 清除缓存", "tap 确定"}) {
-    ASSERT_TRUE(step(line)) << program.outputSoFar();
+    ASSERT_TRUE(step(program, line));
   }
   EXPECT_TRUE(pollUntil([&] { return support::webEngineCacheRecords(cache) == 0; }))
       << "waited for the engine's disk cache to empty; records left: "
@@ -272,14 +277,19 @@ TEST_F(WebPagesProgramTest, InTheWindowTheBankChosenWithAClickOfThePointerEndsIn
   std::istringstream steps(std::string(kToBidding) +
                            "tap 充值\nexpect 个人可用金额:12580.50元\ntap 请输入金额(不低于50元)\ntype 60\n"
                            "tap 确认\nexpect 确认充值\nexpect 60 元\n");
-  for (std::string line; std::getline(steps, line);) {
-    ASSERT_EQ(program.control(line).rfind("ok ", 0), 0u) << line << "\n" << program.outputSoFar();
-  }
+  for (std::string line; std::getline(steps, line);) ASSERT_TRUE(step(program, line));
+  // A frame drawn after what came before: the live page is laid, shown or hidden by then as the screen
+  // is now, so a click lands on what it aims at, not on a page still shown where a sheet now lies.
+  const auto drawn = [&] {
+    return program.control("frame " + (folder_ / "frame.png").string()).rfind("ok ", 0) == 0;
+  };
   // The pick list lies under the page's header and its first card: at one pixel a point, where the
   // page's own layout puts it below the navigation bar.
+  ASSERT_TRUE(drawn());
   click(160, kPickListY);
   ASSERT_TRUE(shows("where 工商银行")) << "the bank's pick list opened over the page\n"
                                        << program.outputSoFar();
+  ASSERT_TRUE(drawn());
   const std::string at = program.control("where 工商银行");
   std::istringstream where(at.substr(at.find(" at ") + 4));
   double x = 0, y = 0;

@@ -2,14 +2,20 @@
 
 #include <cairo.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <webkit/webkit.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/base/BuildSettings.h"
@@ -33,6 +39,45 @@ namespace {
 
 class WebKitEngine;
 
+// The guard the page processes load: a copy made once, at the engine's start, in a new folder that only
+// the user can write, so that the one beside the module removed, updated or rebuilt in place never
+// reaches a page process started later. Both go with the program.
+struct GuardCopy {
+  // The guard beside the module, as the warnings name it.
+  std::string original;
+  // The copy's folder, empty when there is none, and why.
+  std::string folder;
+  std::string problem;
+  int folderFd = -1;
+  struct stat folderAsMade {};
+  struct stat fileAsMade {};
+
+  GuardCopy() = default;
+  GuardCopy(const GuardCopy&) = delete;
+  GuardCopy& operator=(const GuardCopy&) = delete;
+  ~GuardCopy() {
+    if (folderFd < 0) return;
+    ::unlinkat(folderFd, kWebKitExtensionFile, 0);
+    ::close(folderFd);
+    ::rmdir(folder.c_str());
+  }
+
+  // Whether the copy is still the file made at the start, in its folder: a page process that starts now
+  // takes the guard.
+  bool intact() const {
+    struct stat now {};
+    if (folderFd < 0 || ::lstat(folder.c_str(), &now) != 0 || !sameFile(now, folderAsMade)) return false;
+    return ::fstatat(folderFd, kWebKitExtensionFile, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(now, fileAsMade) && now.st_size == fileAsMade.st_size &&
+           now.st_mtim.tv_sec == fileAsMade.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == fileAsMade.st_mtim.tv_nsec;
+  }
+
+  static bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+  }
+};
+
 struct Engines {
   GtkOverlay* overlay = nullptr;
   WebKitFolders folders;
@@ -40,9 +85,10 @@ struct Engines {
   WebKitWebContext* context = nullptr;
   WebKitNetworkSession* session = nullptr;
   std::vector<WebKitEngine*> live;
-  // The guard's file the page processes load, and whether it is there as a regular file.
-  std::string guard;
-  bool guardPresent = false;
+  GuardCopy guard;
+  // The pages whose guard reported, of this build, by page id: a page shows and loads only while its
+  // view's page is one of them.
+  std::set<guint64> guardedPages;
   // A page process reported no guard of this build: every page runs headless from then on.
   bool unguarded = false;
 };
@@ -124,39 +170,123 @@ net::HttpError errorOf(const GError* error) {
   return net::HttpErrors::transport(net::kUnknown, detail);
 }
 
-// The engine makes a missing folder itself, open to everyone under the usual mask, and what it keeps
-// inside is only as private as the folder: so the folder is made here first, owner-only from its
-// making, and narrowed if it was found open. A link in its place is not followed.
-void makeOwnerOnlyFolder(const std::string& path) {
-  if (path.empty()) return;
-  const std::filesystem::path folder(path);
-  std::error_code ignored;
-  std::filesystem::create_directories(folder.parent_path(), ignored);
-  if (::mkdir(folder.c_str(), 0700) == 0) return;
+// The program hands over folders of the user's own, owner-only; one that a clearing of the caches took
+// is made again here, owner-only from its making, before the engine would make it open to everyone.
+// Nothing is changed of a folder (or a link) found in its place.
+void makeFolderIfMissing(const std::string& path) {
+  if (!path.empty()) ::mkdir(path.c_str(), 0700);
+}
+
+void makeEngineFoldersIfMissing() {
+  makeFolderIfMissing(engines().folders.data);
+  makeFolderIfMissing(engines().folders.cache);
+}
+
+// Where the guard's copy goes: the user's runtime folder when it is the user's own and closed to others,
+// otherwise the temporary folder, where the copy's folder is made under a name no one can guess.
+std::filesystem::path privateBase() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0) {
-    ::chmod(folder.c_str(), st.st_mode & 0700);
+  if (runtime && runtime[0] == '/' && ::lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
+      st.st_uid == ::geteuid() && (st.st_mode & 077) == 0)
+    return runtime;
+  std::error_code error;
+  const auto temp = std::filesystem::temp_directory_path(error);
+  return error ? std::filesystem::path("/tmp") : temp;
+}
+
+// The guard's bytes, read without following a link at its place; nothing when it is not a regular file.
+std::optional<std::string> readGuard(const std::string& path, std::string& problem) {
+  constexpr off_t kLargest = 64 * 1024 * 1024;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    problem = "is missing";
+    return std::nullopt;
   }
+  struct stat st {};
+  std::optional<std::string> bytes;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargest) {
+    problem = "is missing (not a file)";
+  } else {
+    bytes.emplace();
+    char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kLargest)) {
+        problem = "cannot be read";
+        bytes.reset();
+        break;
+      }
+      bytes->append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Copies the guard at `original` into a new folder of its own; false, with the problem, when it cannot.
+bool copyGuard(GuardCopy& copy) {
+  const auto bytes = readGuard(copy.original, copy.problem);
+  if (!bytes) return false;
+  std::string name = (privateBase() / "qinglan-webkit-guard-XXXXXX").string();
+  if (!::mkdtemp(name.data())) {
+    copy.problem = std::string("cannot be copied (") + std::strerror(errno) + ")";
+    return false;
+  }
+  copy.folder = name;
+  copy.folderFd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  bool made = copy.folderFd >= 0 && ::fstat(copy.folderFd, &copy.folderAsMade) == 0 &&
+              copy.folderAsMade.st_uid == ::geteuid() && (copy.folderAsMade.st_mode & 077) == 0;
+  if (!made) {
+    copy.problem = "cannot be copied (its folder " + name + " is not the user's own)";
+  } else {
+    const int out = ::openat(copy.folderFd, kWebKitExtensionFile,
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0500);
+    made = out >= 0 && writeAll(out, *bytes) && ::fstat(out, &copy.fileAsMade) == 0;
+    if (!made) copy.problem = std::string("cannot be copied (") + std::strerror(errno) + ")";
+    if (out >= 0) ::close(out);
+  }
+  if (!made) {
+    if (copy.folderFd >= 0) {
+      ::unlinkat(copy.folderFd, kWebKitExtensionFile, 0);
+      ::close(copy.folderFd);
+      copy.folderFd = -1;
+    }
+    ::rmdir(name.c_str());
+    copy.folder.clear();
+  }
+  return made;
 }
 
 // The page processes take the extension that refuses addresses with a user or password from the folder
-// beside this module, found as the window finds the module: never through the environment or a library
-// path. Whether it loads there is known only from its report (see WebKitEngine::guardReported).
+// beside this module, found as the window finds the module (never through the environment or a library
+// path), but only through the copy made here. Whether it loads there is known only from its reports
+// (see WebKitEngine::guardReported).
 void useGuardExtension(WebKitWebContext* context) {
   Dl_info self{};
   const bool found = ::dladdr(reinterpret_cast<void*>(&useGuardExtension), &self) != 0 && self.dli_fname;
-  const auto folder = found ? std::filesystem::path(self.dli_fname).parent_path() / kWebKitExtensionFolder
-                            : std::filesystem::path();
-  std::error_code error;
-  engines().guard = found ? (folder / kWebKitExtensionFile).string() : std::string("?");
-  engines().guardPresent = found && std::filesystem::is_regular_file(folder / kWebKitExtensionFile, error);
-  if (engines().guardPresent)
-    webkit_web_context_set_web_process_extensions_directory(context, folder.c_str());
-}
-
-void makeEngineFoldersOwnerOnly() {
-  makeOwnerOnlyFolder(engines().folders.data);
-  makeOwnerOnlyFolder(engines().folders.cache);
+  GuardCopy& guard = engines().guard;
+  if (!found) {
+    guard.original = "?";
+    guard.problem = "is missing";
+    return;
+  }
+  guard.original =
+      (std::filesystem::path(self.dli_fname).parent_path() / kWebKitExtensionFolder / kWebKitExtensionFile)
+          .string();
+  if (!copyGuard(guard)) return;
+  webkit_web_context_add_path_to_sandbox(context, guard.folder.c_str(), TRUE);
+  webkit_web_context_set_web_process_extensions_directory(context, guard.folder.c_str());
 }
 
 // A page's pick list shown as the phone shows one: a sheet of its options over the screen, painted and
@@ -182,16 +312,20 @@ class PickList : public ui::ActionSheetDelegate, public std::enable_shared_from_
 
   void showOver(ui::WebView& page) {
     std::vector<std::string> titles;
+    int selected = -1;
     const guint count = webkit_option_menu_get_n_items(menu_);
     for (guint i = 0; i < count && static_cast<int>(titles.size()) < kMostShown; ++i) {
       WebKitOptionMenuItem* item = webkit_option_menu_get_item(menu_, i);
       if (!item || webkit_option_menu_item_is_group_label(item) || !webkit_option_menu_item_is_enabled(item))
         continue;
+      if (webkit_option_menu_item_is_selected(item)) selected = static_cast<int>(titles.size());
       const char* label = webkit_option_menu_item_get_label(item);
       titles.emplace_back(label ? label : "");
       items_.push_back(static_cast<int>(i));
     }
     auto sheet = ui::ActionSheet::create("", weak_from_this(), std::string("取消"), std::nullopt, titles);
+    // The option in force now is marked, as the phone's list marks it.
+    if (selected >= 0) sheet->setMarkedButtonIndex(sheet->firstOtherButtonIndex() + selected);
     sheet_ = sheet;
     sheet->showInView(page.shared_from_this());
   }
@@ -286,9 +420,10 @@ class WebKitEngine : public ui::WebEngine {
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
-    g_signal_connect(view_, "user-message-received", G_CALLBACK(onUserMessage), this);
     g_signal_connect(view_, "show-option-menu", G_CALLBACK(onShowOptionMenu), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
+    g_signal_connect(view_, "notify::page-id", G_CALLBACK(onPageIdChanged), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
     GtkWidget* widget = GTK_WIDGET(view_);
     // It fills the place the overlay gives it (see placeOf), whatever size it would take itself.
     gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
@@ -296,11 +431,7 @@ class WebKitEngine : public ui::WebEngine {
     gtk_widget_set_visible(widget, FALSE);
     if (engines().overlay) gtk_overlay_add_overlay(engines().overlay, widget);
     engines().live.push_back(this);
-    // A script in the empty view starts its page process, whose guard reports as it takes the page,
-    // before the script's answer comes back on the same channel: an answer without that report means
-    // no guard of this build runs there.
-    webkit_web_view_evaluate_javascript(view_, "0", 1, "qinglan", nullptr, cancellable_, onGuardProbeAnswered,
-                                        new EngineCall{std::weak_ptr<bool>(alive_), this});
+    probeGuard();
   }
 
   ~WebKitEngine() override {
@@ -320,7 +451,7 @@ class WebKitEngine : public ui::WebEngine {
   }
 
   void load(const ui::URLRequest& request) override {
-    if (!guarded_) {
+    if (!pageGuarded()) {
       held_ = Held{request, std::nullopt};
       return;
     }
@@ -339,7 +470,7 @@ class WebKitEngine : public ui::WebEngine {
     g_object_unref(uri);
   }
   void loadHTML(const std::string& html, const ui::URL& baseURL) override {
-    if (!guarded_) {
+    if (!pageGuarded()) {
       held_ = Held{ui::URLRequest(baseURL), html};
       return;
     }
@@ -348,7 +479,7 @@ class WebKitEngine : public ui::WebEngine {
     webkit_web_view_load_html(view_, html.c_str(), base == "about:blank" ? nullptr : base.c_str());
   }
   void reload() override {
-    if (!guarded_) return;
+    if (!pageGuarded()) return;
     stopped_ = false;
     webkit_web_view_reload_bypass_cache(view_);
   }
@@ -361,12 +492,12 @@ class WebKitEngine : public ui::WebEngine {
   bool canGoBack() const override { return webkit_web_view_can_go_back(view_); }
   bool canGoForward() const override { return webkit_web_view_can_go_forward(view_); }
   void goBack() override {
-    if (!guarded_) return;
+    if (!pageGuarded()) return;
     stopped_ = false;
     webkit_web_view_go_back(view_);
   }
   void goForward() override {
-    if (!guarded_) return;
+    if (!pageGuarded()) return;
     stopped_ = false;
     webkit_web_view_go_forward(view_);
   }
@@ -394,7 +525,8 @@ class WebKitEngine : public ui::WebEngine {
 
   void place(const ScreenFit& fit) {
     GtkWidget* widget = GTK_WIDGET(view_);
-    const std::optional<ui::Rect> shown = visibleRect();
+    // A page no guard reported for shows neither itself nor its picture.
+    const std::optional<ui::Rect> shown = pageGuarded() ? visibleRect() : std::nullopt;
     if (!shown) {
       if (gtk_widget_get_visible(widget)) {
         takeSnapshot();
@@ -424,6 +556,32 @@ class WebKitEngine : public ui::WebEngine {
     }
   }
 
+  // A page process cancelled a request of page `id` for the user or password in its address. A redirect
+  // so cancelled ends the load as a refused navigation does, not as one the person stopped. A page not
+  // shown yet (moving into another process) is known by no view: the views loading now take it.
+  static void onRefused(guint64 id, bool inRedirect) {
+    base::logWarning("web engine: refused an address that carries a user or password");
+    if (!inRedirect) return;
+    const auto& live = engines().live;
+    const bool shown = std::any_of(live.begin(), live.end(), [id](const WebKitEngine* engine) {
+      return webkit_web_view_get_page_id(engine->view_) == id;
+    });
+    for (auto* engine : live) {
+      if (shown ? webkit_web_view_get_page_id(engine->view_) == id
+                : webkit_web_view_is_loading(engine->view_))
+        engine->refusedRedirect_ = true;
+    }
+  }
+
+  // A page process's guard reported for page `id`, of this build.
+  static void onGuardReported(guint64 id) {
+    engines().guardedPages.insert(id);
+    auto live = engines().live;
+    for (auto* engine : live) {
+      if (webkit_web_view_get_page_id(engine->view_) == id) engine->guardReported();
+    }
+  }
+
   // Where the overlay lays the page of `widget` out; nothing for a widget of no page or a page never placed.
   static std::optional<GdkRectangle> placeOf(GtkWidget* widget) {
     for (const auto* engine : engines().live) {
@@ -448,10 +606,21 @@ class WebKitEngine : public ui::WebEngine {
     std::optional<std::string> html;
   };
 
+  bool pageGuarded() const {
+    return !unguarded_ && engines().guardedPages.contains(webkit_web_view_get_page_id(view_));
+  }
+
+  // A script in the view starts its page process (again, after one ended), whose guard reports as it
+  // takes the page, before the script's answer comes back on the same channel: an answer without that
+  // report means no guard of this build runs there.
+  void probeGuard() {
+    webkit_web_view_evaluate_javascript(view_, "0", 1, "qinglan", nullptr, cancellable_, onGuardProbeAnswered,
+                                        new EngineCall{std::weak_ptr<bool>(alive_), this});
+  }
+
+  // The guard of the view's page reported: the load held meanwhile goes.
   void guardReported() {
-    if (guarded_ || unguarded_) return;
-    guarded_ = true;
-    if (!held_) return;
+    if (!pageGuarded() || !held_) return;
     Held held = std::move(*held_);
     held_.reset();
     if (held.html) {
@@ -461,18 +630,19 @@ class WebKitEngine : public ui::WebEngine {
     }
   }
 
-  // The view goes over to the headless engine, with the load held meanwhile; this engine is gone then.
-  void guardMissing() {
-    if (guarded_ || unguarded_) return;
+  // The view goes over to the headless engine, with the load held meanwhile (or `instead`, the page
+  // this engine must not go on with); this engine is gone then.
+  void guardMissing(const std::string& why, std::optional<ui::URLRequest> instead = std::nullopt) {
+    if (unguarded_) return;
     unguarded_ = true;
+    gtk_widget_set_visible(GTK_WIDGET(view_), FALSE);
     auto& all = engines();
     if (!all.unguarded) {
       all.unguarded = true;
-      base::logWarning("web engine: the page guard " + all.guard +
-                       (all.guardPresent ? " did not report (it cannot be loaded or is of another build)"
-                                         : " is missing") +
+      base::logWarning("web engine: the page guard " + all.guard.original + " " + why +
                        "; pages run on the headless engine");
     }
+    if (!held_ && instead) held_ = Held{*instead, std::nullopt};
     base::RunLoop::main().post([self = this, alive = std::weak_ptr<bool>(alive_)] {
       if (!alive.lock()) return;
       std::optional<Held> held = std::move(self->held_);
@@ -481,13 +651,40 @@ class WebKitEngine : public ui::WebEngine {
     });
   }
 
+  // Why no guard reported for the view's page process.
+  static std::string whyUnreported() {
+    const GuardCopy& guard = engines().guard;
+    return guard.folder.empty() ? guard.problem
+                                : "did not report (it cannot be loaded or is of another build)";
+  }
+
   static void onGuardProbeAnswered(GObject* source, GAsyncResult* result, gpointer data) {
     std::unique_ptr<EngineCall> call(static_cast<EngineCall*>(data));
     GError* error = nullptr;
     JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
     if (value) g_object_unref(value);
     if (error) g_error_free(error);
-    if (call->alive.lock()) call->engine->guardMissing();
+    if (call->alive.lock() && !call->engine->pageGuarded()) call->engine->guardMissing(whyUnreported());
+  }
+
+  // The page moved into another page process (to another site): its guard reported as that process took
+  // the page, before anything of it came, or the page must not show.
+  static void onPageIdChanged(WebKitWebView*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    if (self->pageGuarded() || self->unguarded_) return;
+    const char* uri = webkit_web_view_get_uri(self->view_);
+    auto url = uri ? ui::URL::URLWithString(uri) : std::nullopt;
+    webkit_web_view_stop_loading(self->view_);
+    self->guardMissing("did not report for a page in a new page process",
+                       url ? std::optional(ui::URLRequest(*url)) : std::nullopt);
+  }
+
+  // The page's process ended: the one that takes the page next must report again, whatever id it keeps.
+  static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    engines().guardedPages.erase(webkit_web_view_get_page_id(self->view_));
+    gtk_widget_set_visible(GTK_WIDGET(self->view_), FALSE);
+    if (!self->unguarded_) self->probeGuard();
   }
 
   // Where the live page goes on the screen, or nothing when it must not show: not in a visible window,
@@ -546,6 +743,7 @@ class WebKitEngine : public ui::WebEngine {
   }
 
   void takeSnapshot() {
+    if (!pageGuarded()) return;
     auto* call = new EngineCall{std::weak_ptr<bool>(alive_), this};
     webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
                                  cancellable_, onSnapshot, call);
@@ -635,6 +833,16 @@ class WebKitEngine : public ui::WebEngine {
     }
     ui::URLRequest asked(*url);
     if (const char* method = webkit_uri_request_get_http_method(request)) asked.setHTTPMethod(method);
+    // A navigation may start a page process (another site's): it takes the guard's copy only while that
+    // is the file made at the start. Nothing goes otherwise, and the page goes over to the headless engine.
+    if (!engines().guard.intact() || !self->pageGuarded()) {
+      webkit_policy_decision_ignore(decision);
+      self->guardMissing(engines().guard.intact()
+                             ? whyUnreported()
+                             : "copy in " + engines().guard.folder + " was removed or changed",
+                         asked);
+      return TRUE;
+    }
     const auto navigation = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
     const bool allowed = self->owner_.engineShouldNavigate(asked, navigation) && mayLoad(*url);
     if (!allowed) {
@@ -648,29 +856,6 @@ class WebKitEngine : public ui::WebEngine {
       return TRUE;
     }
     webkit_policy_decision_use(decision);
-    return TRUE;
-  }
-
-  // The page process cancelled a request for the user or password in its address. A redirect so
-  // cancelled ends the load as a refused navigation does, not as one the person stopped.
-  static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    const char* name = webkit_user_message_get_name(message);
-    if (g_strcmp0(name, kGuardReadyMessage) == 0) {
-      GVariant* build = webkit_user_message_get_parameters(message);
-      if (build && g_variant_is_of_type(build, G_VARIANT_TYPE_STRING) &&
-          g_strcmp0(g_variant_get_string(build, nullptr), kGuardBuild) == 0) {
-        self->guardReported();
-      }
-      return TRUE;
-    }
-    if (g_strcmp0(name, kRefusedCredentialsMessage) != 0) return FALSE;
-    GVariant* inRedirect = webkit_user_message_get_parameters(message);
-    if (inRedirect && g_variant_is_of_type(inRedirect, G_VARIANT_TYPE_BOOLEAN) &&
-        g_variant_get_boolean(inRedirect)) {
-      self->refusedRedirect_ = true;
-    }
-    base::logWarning("web engine: refused an address that carries a user or password");
     return TRUE;
   }
 
@@ -737,8 +922,7 @@ class WebKitEngine : public ui::WebEngine {
   std::shared_ptr<bool> alive_;
   WebKitWebView* view_ = nullptr;
   GCancellable* cancellable_ = nullptr;
-  // Whether this view's page process reported its guard, or answered without it.
-  bool guarded_ = false;
+  // The view's page went over to the headless engine.
   bool unguarded_ = false;
   std::optional<Held> held_;
   std::shared_ptr<PickList> pickList_;
@@ -756,6 +940,32 @@ class WebKitEngine : public ui::WebEngine {
 }  // namespace
 
 namespace {
+
+// A page process's guard tells the context of each page it takes and of each request it refuses, on the
+// process's own channel.
+gboolean onContextMessage(WebKitWebContext*, WebKitUserMessage* message, gpointer) {
+  const char* name = webkit_user_message_get_name(message);
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (g_strcmp0(name, kGuardReadyMessage) == 0) {
+    if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(st)"))) {
+      const char* build = nullptr;
+      guint64 page = 0;
+      g_variant_get(parameters, "(&st)", &build, &page);
+      if (g_strcmp0(build, kGuardBuild) == 0) WebKitEngine::onGuardReported(page);
+    }
+    return TRUE;
+  }
+  if (g_strcmp0(name, kRefusedCredentialsMessage) == 0) {
+    if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bt)"))) {
+      gboolean inRedirect = FALSE;
+      guint64 page = 0;
+      g_variant_get(parameters, "(bt)", &inRedirect, &page);
+      WebKitEngine::onRefused(page, inRedirect);
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
 
 gboolean onChildPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer) {
   const std::optional<GdkRectangle> place = WebKitEngine::placeOf(widget);
@@ -779,9 +989,10 @@ void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders) {
     const auto fonts = std::filesystem::path(ui::TextMeasure::fontConfigPath()).parent_path();
     all.context = webkit_web_context_new();
     webkit_web_context_add_path_to_sandbox(all.context, fonts.c_str(), TRUE);
+    g_signal_connect(all.context, "user-message-received", G_CALLBACK(onContextMessage), nullptr);
     useGuardExtension(all.context);
     all.folders = folders;
-    makeEngineFoldersOwnerOnly();
+    makeEngineFoldersIfMissing();
     // Without a folder of the user's own for its stores the engine keeps them in memory only.
     all.session = folders.data.empty() || folders.cache.empty()
                       ? webkit_network_session_new_ephemeral()
@@ -799,15 +1010,15 @@ std::unique_ptr<ui::WebEngine> makeWebKitEngine(ui::WebView& view) {
 void clearWebKitCaches() {
   if (!engines().session) return;
   // A clearing of the caches folder may have taken the engine's folder with it: it is there again,
-  // owner-only, before the engine would make it, and checked once more when the engine is done.
-  makeEngineFoldersOwnerOnly();
+  // owner-only, before the engine would make it, and once more when the engine is done.
+  makeEngineFoldersIfMissing();
   webkit_website_data_manager_clear(
       webkit_network_session_get_website_data_manager(engines().session),
       static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_MEMORY_CACHE | WEBKIT_WEBSITE_DATA_DISK_CACHE),
       0, nullptr,
       [](GObject* manager, GAsyncResult* result, gpointer) {
         webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
-        makeEngineFoldersOwnerOnly();
+        makeEngineFoldersIfMissing();
       },
       nullptr);
 }

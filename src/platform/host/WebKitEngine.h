@@ -16,7 +16,9 @@ class WebView;
 namespace host {
 
 // Where the engine keeps what it stores: cookies and local storage under the data folder, its cache
-// under the caches folder that the settings' cache clearing empties. Both owner-only.
+// under the caches folder that the settings' cache clearing empties. Both are handed over owner-only
+// (the engine takes paths only); it makes one again, owner-only, when it is missing, and changes
+// nothing of a folder it finds.
 struct WebKitFolders {
   std::string data;
   std::string cache;
@@ -25,10 +27,11 @@ struct WebKitFolders {
 // Pages go into `overlay`, each a widget laid over the window's picture at its view's frame, and the
 // engine keeps its stores in `folders`. A second call only moves the pages to a new overlay.
 void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders);
-// A WebKit page for `view`; prepareWebKitEngines first. It loads nothing before its page process has
-// reported the guard against addresses with a user or password; a process that cannot (the guard is
-// missing, unloadable or of another build) sends the view over to the headless engine, with a warning
-// said once, and views made after that get nothing: they are headless.
+// A WebKit page for `view`; prepareWebKitEngines first. It loads and shows nothing before its page
+// process has reported the guard against addresses with a user or password for the page (again when the
+// page moves into another process); a process that does not (the guard is missing, unloadable or of
+// another build), or a navigation that finds the guard's copy gone, sends the view over to the headless
+// engine, with a warning said once, and views made after that get nothing: they are headless.
 std::unique_ptr<ui::WebEngine> makeWebKitEngine(ui::WebView& view);
 // Empties the engine's memory and disk caches (nothing before prepareWebKitEngines).
 void clearWebKitCaches();

@@ -1,7 +1,7 @@
 // Runs inside the web engine's page process, which hears of every request before it goes: there a
 // redirect's Location still holds the user and password the engine would otherwise take out and send as
 // credentials to the host it names. It knows nothing of the client; it only cancels such requests and
-// tells the page's view why.
+// tells the engine why.
 #include <webkit/webkit-web-process-extension.h>
 
 #include <algorithm>
@@ -53,10 +53,19 @@ bool carriesUserInfo(std::string_view address) {
   return text.find('@', host) < hostEnd;
 }
 
-void tellView(WebKitWebPage* page, bool inRedirect) {
-  webkit_web_page_send_message_to_view(
-      page, webkit_user_message_new(host::kRefusedCredentialsMessage, g_variant_new_boolean(inRedirect)),
-      nullptr, nullptr, nullptr);
+// The extension of this page process, set as the process loads it.
+WebKitWebProcessExtension* theExtension = nullptr;
+
+// Told to the engine on the process's own channel, with the page's id: a page not yet shown (one moving
+// into this process from another site) has no channel to its view yet.
+void tellEngine(const char* name, GVariant* parameters) {
+  webkit_web_process_extension_send_message_to_context(
+      theExtension, webkit_user_message_new(name, parameters), nullptr, nullptr, nullptr);
+}
+
+void tellRefused(WebKitWebPage* page, bool inRedirect) {
+  tellEngine(host::kRefusedCredentialsMessage,
+             g_variant_new("(bt)", inRedirect, webkit_web_page_get_id(page)));
 }
 
 gboolean onSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURIResponse* redirectedResponse,
@@ -65,13 +74,13 @@ gboolean onSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURI
     SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(redirectedResponse);
     const char* location = headers ? soup_message_headers_get_one(headers, "Location") : nullptr;
     if (location && carriesUserInfo(location)) {
-      tellView(page, true);
+      tellRefused(page, true);
       return TRUE;
     }
   }
   const char* uri = webkit_uri_request_get_uri(request);
   if (uri && carriesUserInfo(uri)) {
-    tellView(page, redirectedResponse != nullptr);
+    tellRefused(page, redirectedResponse != nullptr);
     return TRUE;
   }
   return FALSE;
@@ -79,15 +88,17 @@ gboolean onSendRequest(WebKitWebPage* page, WebKitURIRequest* request, WebKitURI
 
 void onPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "send-request", G_CALLBACK(onSendRequest), nullptr);
-  // Before anything of the page can load: the view holds its loads until it hears this.
-  webkit_web_page_send_message_to_view(
-      page, webkit_user_message_new(host::kGuardReadyMessage, g_variant_new_string(host::kGuardBuild)),
-      nullptr, nullptr, nullptr);
+  // Before anything of the page can load, and for every page this process takes (a page that moves to
+  // another site gets a new process and a new id): the engine shows and loads nothing of a page whose id
+  // it has not heard here.
+  tellEngine(host::kGuardReadyMessage,
+             g_variant_new("(st)", host::kGuardBuild, webkit_web_page_get_id(page)));
 }
 
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize(
     WebKitWebProcessExtension* extension) {
+  theExtension = extension;
   g_signal_connect(extension, "page-created", G_CALLBACK(onPageCreated), nullptr);
 }

@@ -7,12 +7,13 @@ namespace host {
 inline constexpr const char* kWebKitExtensionFolder = "webkit-extensions";
 inline constexpr const char* kWebKitExtensionFile = "qinglan-webkit-guard.so";
 
-// Sent to the page's view when a request was cancelled for the user or password in its address; its
-// boolean says whether that address came in a redirect.
+// Sent to the engine's context when a request was cancelled for the user or password in its address,
+// with whether that address came in a redirect and the page's id ("(bt)").
 inline constexpr const char* kRefusedCredentialsMessage = "qinglan.refused-credentials";
 
-// Sent to each page's view as its page process takes the page, with the extension's build as text: the
-// module shows no page before its view has heard it from an extension of its own build.
+// Sent to the engine's context as a page process takes a page, with the extension's build as text and the
+// page's id ("(st)"): the module shows and loads nothing of a page whose id it has not heard with its own
+// build.
 inline constexpr const char* kGuardReadyMessage = "qinglan.guard-ready";
 inline constexpr const char* kGuardBuild = QINGLAN_WEBKIT_GUARD_BUILD;
 

@@ -80,6 +80,11 @@ void ActionSheet::setDestructiveButtonIndex(int index) {
   rebuild();
 }
 
+void ActionSheet::setMarkedButtonIndex(int index) {
+  markedButtonIndex_ = index >= 0 && index < numberOfButtons() ? index : -1;
+  rebuild();
+}
+
 int ActionSheet::firstOtherButtonIndex() const {
   for (int i = 0; i < numberOfButtons(); ++i) {
     if (i != cancelButtonIndex_ && i != destructiveButtonIndex_) return i;
@@ -93,6 +98,7 @@ void ActionSheet::rebuild() {
   cancelGroup_.reset();
   buttons_.clear();
   titleLabel_.reset();
+  markLabel_.reset();
 
   const bool onScreen = dimming_->superview() != nullptr;
   const Rect screen = onScreen ? dimming_->bounds() : Screen::main().bounds();
@@ -107,6 +113,16 @@ void ActionSheet::rebuild() {
     button->titleLabel()->setFont(index == cancelButtonIndex_ ? Font::boldSystemFontOfSize(20)
                                                               : Font::systemFontOfSize(20));
     button->setTag(index);
+    if (index == markedButtonIndex_) {
+      // Beside the title, not in it: the title stays the option's own text.
+      markLabel_ = Label::create(Rect(width - kButtonHeight, 0, kButtonHeight, kButtonHeight));
+      markLabel_->setText("✓");
+      markLabel_->setFont(Font::systemFontOfSize(20));
+      markLabel_->setTextColor(Color::systemBlue());
+      markLabel_->setTextAlignment(TextAlignment::center);
+      markLabel_->setUserInteractionEnabled(false);
+      button->addSubview(markLabel_);
+    }
     button->addAction(
         [weak, index](Control&) {
           if (auto self = std::static_pointer_cast<ActionSheet>(weak.lock())) self->clickButtonAtIndex(index);

@@ -76,6 +76,10 @@ class ActionSheet : public View {
   int destructiveButtonIndex() const { return destructiveButtonIndex_; }
   void setDestructiveButtonIndex(int index);
   int firstOtherButtonIndex() const;
+  // The button of the choice in force now (a pick list's option selected now): it shows a check mark at
+  // its end. -1 for none.
+  int markedButtonIndex() const { return markedButtonIndex_; }
+  void setMarkedButtonIndex(int index);
 
   // Shows the sheet over the window of `view` (the key window when the view is in none).
   void showInView(const std::shared_ptr<View>& view);
@@ -89,6 +93,8 @@ class ActionSheet : public View {
   static void dismissAllForReset();
 
   std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
+  // The check mark on the marked button; null when none is marked.
+  std::shared_ptr<Label> markLabel() const { return markLabel_; }
   const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
 
  private:
@@ -101,10 +107,12 @@ class ActionSheet : public View {
   std::vector<std::string> buttonTitles_;
   int cancelButtonIndex_ = -1;
   int destructiveButtonIndex_ = -1;
+  int markedButtonIndex_ = -1;
   // The buttons other than cancel (under the title), and the cancel button's own group.
   std::shared_ptr<View> group_;
   std::shared_ptr<View> cancelGroup_;
   std::shared_ptr<Label> titleLabel_;
+  std::shared_ptr<Label> markLabel_;
   std::vector<std::shared_ptr<Button>> buttons_;
   std::shared_ptr<View> dimming_;
 };

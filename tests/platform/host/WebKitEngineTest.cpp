@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WebViewFixture.h"
@@ -28,10 +33,13 @@ namespace ui::testing {
 
 namespace {
 
-// The engine's stores for this program, removed when it ends.
+// The engine's stores for this program, removed when it ends: owner-only, as the program hands them over.
 struct EngineFolders {
   std::filesystem::path root =
       std::filesystem::temp_directory_path() / ("qinglan-webkit-test-" + std::to_string(getpid()));
+  EngineFolders() {
+    for (const auto& folder : {root, data(), root / "Caches", cache()}) ::mkdir(folder.c_str(), 0700);
+  }
   ~EngineFolders() {
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
@@ -102,9 +110,42 @@ void leaveEngineUnderTest() {
 
 namespace {
 
+// A server of the test's own at a loopback address: another address is another site to the engine, and
+// a page that goes there moves into another page process.
+class SiteServer {
+ public:
+  explicit SiteServer(std::string host) : host_(std::move(host)) {
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port(host_);
+    if (port_ > 0) {
+      thread_ = std::thread([this] { server_.listen_after_bind(); });
+      while (!server_.is_running()) std::this_thread::yield();
+    }
+  }
+  ~SiteServer() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  SiteServer(const SiteServer&) = delete;
+  SiteServer& operator=(const SiteServer&) = delete;
+
+  httplib::Server& server() { return server_; }
+  bool listening() const { return port_ > 0; }
+  // `path` here, with `user` and a password before the host when given.
+  std::string at(const std::string& path, const std::string& user = "") const {
+    return "http://" + (user.empty() ? "" : user + ":pw@") + host_ + ":" + std::to_string(port_) + path;
+  }
+
+ private:
+  std::string host_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
 // A host that answers every request with a demand for credentials, and keeps what it heard.
 struct CredentialsHost {
-  CredentialsHost() {
+  explicit CredentialsHost(std::string host = "127.0.0.1") : server(std::move(host)) {
     server.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       ++reached;
       if (req.has_header("Authorization")) ++credentials;
@@ -115,16 +156,86 @@ struct CredentialsHost {
     });
   }
   // The host's address with a user and password in it.
-  std::string withUser(const std::string& path) const {
-    return "http://user:pw@127.0.0.1:" + std::to_string(server.port()) + path;
-  }
-  LoopbackServer server;
+  std::string withUser(const std::string& path) const { return server.at(path, "user"); }
+  SiteServer server;
   std::atomic<int> reached{0};
   std::atomic<int> credentials{0};
 };
 
+// What lies beside a copy of the engine's module as its guard.
+enum class GuardFile { none, empty, built };
+
+// The build's guard, beside its module.
+std::filesystem::path builtGuard() {
+  return std::filesystem::path(QINGLAN_WEBKIT_MODULE).parent_path() / "webkit-extensions" /
+         "qinglan-webkit-guard.so";
+}
+
+// The folders of the guards' copies the engines in this program made, found through the folder each
+// keeps open.
+std::set<std::string> guardCopies() {
+  std::set<std::string> found;
+  std::error_code error;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    std::error_code unreadable;
+    const auto target = std::filesystem::read_symlink(it->path(), unreadable);
+    if (!unreadable && target.filename().string().starts_with("qinglan-webkit-guard-"))
+      found.insert(target.string());
+  }
+  return found;
+}
+
 class WebKitEngineTest : public WebViewTest {
  protected:
+  // Runs `body` with the pages made meanwhile on a copy of the engine's module in `folder` of its own,
+  // with `guard` beside it: the copy keeps page processes of its own, so that guard is the only one they
+  // could take. The build's own module runs the pages again after.
+  void onModuleCopy(const std::filesystem::path& folder, GuardFile guard,
+                    const std::function<void(host::WebKitLoader&)>& body) {
+    std::filesystem::create_directories(folder / "webkit-extensions");
+    const auto module = folder / "qinglan-webkit.so";
+    std::filesystem::copy_file(QINGLAN_WEBKIT_MODULE, module,
+                               std::filesystem::copy_options::overwrite_existing);
+    if (guard == GuardFile::empty) std::ofstream(folder / "webkit-extensions" / "qinglan-webkit-guard.so");
+    if (guard == GuardFile::built)
+      std::filesystem::copy_file(builtGuard(), folder / "webkit-extensions" / "qinglan-webkit-guard.so",
+                                 std::filesystem::copy_options::overwrite_existing);
+    leaveEngineUnderTest();
+    host::pollGlibWithMainRunLoop();
+    warnings_.clear();
+    delegate_ = std::make_shared<WebRecorder>(server_.address());
+    {
+      host::WebKitLoader copy(
+          module.string(), GTK_OVERLAY(pageWindow().overlay),
+          host::WebKitFolders{(folder / "WebKit").string(), (folder / "Caches").string()});
+      body(copy);
+      for (auto& page : pages_) page->removeFromSuperview();
+      pages_.clear();
+    }
+    std::string why;
+    ASSERT_TRUE(useEngineUnderTest(why)) << why;
+  }
+
+  // A new web view in the window, told to the delegate: its page takes a page process of its own.
+  std::shared_ptr<WebView> newPage() {
+    auto page = WebView::create(Rect(0, 64, 320, 400));
+    window_->addSubview(page);
+    page->setDelegate(delegate_);
+    pages_.push_back(page);
+    return page;
+  }
+
+  // The warnings that name the page guard.
+  std::vector<std::string> guardWarnings() const {
+    std::vector<std::string> said;
+    std::copy_if(warnings_.begin(), warnings_.end(), std::back_inserter(said),
+                 [](const std::string& line) { return line.find("page guard") != std::string::npos; });
+    return said;
+  }
+
+  std::vector<std::shared_ptr<WebView>> pages_;
+
   // Runs the loop until the engine's disk cache holds records (or none); says how many it saw last.
   ::testing::AssertionResult waitForCacheRecords(const std::string& what, bool some) {
     auto result =
@@ -242,13 +353,12 @@ TEST_F(WebKitEngineTest, AModuleThatCannotLoadLeavesPagesHeadlessAndIsSaidOnce) 
   ASSERT_TRUE(useEngineUnderTest(why)) << why;
 }
 
-// A copy of the engine's module in a folder of its own, its guard missing or an empty file: the copy
-// keeps page processes of its own, so that guard is the only one they could take. Pages go over to the
-// headless engine, which refuses the redirect, before the real one loads anything; it is said once.
+// A copy of the engine's module with its guard missing or an empty file. Pages go over to the headless
+// engine, which refuses the redirect, before the real one loads anything; it is said once.
 TEST_F(WebKitEngineTest, WithoutAGuardThatReportsPagesRunHeadlessAndTheOtherHostHearsNothing) {
   struct Case {
     const char* name;
-    bool emptyFile;
+    GuardFile guard;
     const char* said;
   };
   std::string location;
@@ -256,52 +366,128 @@ TEST_F(WebKitEngineTest, WithoutAGuardThatReportsPagesRunHeadlessAndTheOtherHost
     res.status = 302;
     res.set_header("Location", location);
   });
-  for (const Case& c : {Case{"missing", false, "is missing"}, Case{"empty", true, "did not report"}}) {
+  for (const Case& c :
+       {Case{"missing", GuardFile::none, "is missing"}, Case{"empty", GuardFile::empty, "did not report"}}) {
     SCOPED_TRACE(c.name);
     CredentialsHost other;
     location = other.withUser("/");
-    const auto folder = folders().root / (std::string("module-") + c.name);
-    std::filesystem::create_directories(folder / "webkit-extensions");
-    const auto module = folder / "qinglan-webkit.so";
-    std::filesystem::copy_file(QINGLAN_WEBKIT_MODULE, module,
-                               std::filesystem::copy_options::overwrite_existing);
-    if (c.emptyFile) std::ofstream(folder / "webkit-extensions" / "qinglan-webkit-guard.so");
-    leaveEngineUnderTest();
-    host::pollGlibWithMainRunLoop();
-    warnings_.clear();
-    delegate_ = std::make_shared<WebRecorder>(server_.address());
-    {
-      host::WebKitLoader copy(
-          module.string(), GTK_OVERLAY(pageWindow().overlay),
-          host::WebKitFolders{(folder / "WebKit").string(), (folder / "Caches").string()});
-      std::vector<std::shared_ptr<WebView>> pages;
+    onModuleCopy(folders().root / (std::string("module-") + c.name), c.guard, [&](host::WebKitLoader& copy) {
       for (int i = 1; i <= 2; ++i) {
-        auto page = WebView::create(Rect(0, 64, 320, 400));
-        window_->addSubview(page);
-        page->setDelegate(delegate_);
+        auto page = newPage();
         page->loadRequest(requestFor("/to-other"));
-        pages.push_back(page);
         ASSERT_TRUE(waitForEnds(i));
         EXPECT_EQ(delegate_->calls.back(), "fail 102");
         EXPECT_EQ(page->engine(), nullptr) << "the page went over to the headless engine";
       }
       EXPECT_TRUE(copy.loaded());
-      for (auto& page : pages) page->removeFromSuperview();
-    }
-    EXPECT_EQ(other.reached, 0) << "the other host heard nothing";
-    const auto said = std::count_if(warnings_.begin(), warnings_.end(), [](const std::string& line) {
-      return line.find("page guard") != std::string::npos;
     });
-    EXPECT_EQ(said, 1);
-    for (const auto& line : warnings_) {
-      if (line.find("page guard") != std::string::npos) {
-        EXPECT_NE(line.find(c.said), std::string::npos) << line;
-        EXPECT_NE(line.find("pages run on the headless engine"), std::string::npos) << line;
-      }
-    }
-    std::string why;
-    ASSERT_TRUE(useEngineUnderTest(why)) << why;
+    EXPECT_EQ(other.reached, 0) << "the other host heard nothing";
+    const auto said = guardWarnings();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("pages run on the headless engine"), std::string::npos) << said[0];
   }
+}
+
+// The guard beside the module removed, or rebuilt in place (here to a file that is no module), while the
+// window runs: the page processes started after take the copy the engine made at its start. A page in a
+// new view's process, and a page that moves to another site (into another process), still have their
+// redirects to an address with a user and password refused, on the real engine, and nothing is said.
+TEST_F(WebKitEngineTest, AGuardRemovedOrRebuiltWhileTheWindowRunsStillGuardsEveryNewPageProcess) {
+  SiteServer site("127.0.0.2");
+  ASSERT_TRUE(site.listening());
+  std::string location;
+  for (httplib::Server* host : {&server_.server(), &site.server()}) {
+    host->Get("/to-other", [&location](const httplib::Request&, httplib::Response& res) {
+      res.status = 302;
+      res.set_header("Location", location);
+    });
+  }
+  for (const char* change : {"removed", "rebuilt"}) {
+    SCOPED_TRACE(change);
+    CredentialsHost other("127.0.0.3");
+    ASSERT_TRUE(other.server.listening());
+    location = other.withUser("/");
+    const auto folder = folders().root / (std::string("module-") + change);
+    onModuleCopy(folder, GuardFile::built, [&](host::WebKitLoader&) {
+      auto first = newPage();
+      first->loadRequest(requestFor("/page1"));
+      ASSERT_TRUE(waitForEnds(1));
+      ASSERT_NE(first->engine(), nullptr);
+      const auto guard = folder / "webkit-extensions" / "qinglan-webkit-guard.so";
+      if (std::string(change) == "removed") {
+        std::filesystem::remove(guard);
+      } else {
+        std::ofstream(guard, std::ios::trunc) << "another build";
+      }
+
+      auto second = newPage();
+      second->loadRequest(requestFor("/to-other"));
+      ASSERT_TRUE(waitForEnds(2));
+      EXPECT_EQ(delegate_->calls.back(), "fail 102");
+      EXPECT_NE(second->engine(), nullptr) << "a new view's page stays on the real engine";
+
+      first->loadRequest(URLRequest(*URL::URLWithString(site.at("/to-other"))));
+      ASSERT_TRUE(waitForEnds(3));
+      EXPECT_EQ(delegate_->calls.back(), "fail 102");
+      EXPECT_NE(first->engine(), nullptr) << "the page that moved stays on the real engine";
+    });
+    EXPECT_EQ(other.reached, 0) << "the other host heard nothing";
+    EXPECT_EQ(guardWarnings(), std::vector<std::string>());
+  }
+}
+
+// A page that moves to another site moves into another page process, whose guard reports the page's new
+// id: the page shows there, on the real engine. With the guard's copy gone, a page that would move is
+// held before anything of it goes and runs on the headless engine from there, which is said once, as is
+// every new view's page; the other host hears nothing.
+TEST_F(WebKitEngineTest, APageMovingToAnotherSiteShowsOnlyWhereTheGuardReportedForIt) {
+  SiteServer site("127.0.0.2");
+  ASSERT_TRUE(site.listening());
+  CredentialsHost other("127.0.0.3");
+  ASSERT_TRUE(other.server.listening());
+  site.server().Get("/site", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<title>site</title>", "text/html");
+  });
+  site.server().Get("/to-other", [&other](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", other.withUser("/"));
+  });
+  const URLRequest toSite(*URL::URLWithString(site.at("/site")));
+  const URLRequest toOther(*URL::URLWithString(site.at("/to-other")));
+
+  web_->loadRequest(requestFor("/page1"));
+  ASSERT_TRUE(waitForEnds(1));
+  web_->loadRequest(toSite);
+  ASSERT_TRUE(waitForEnds(2));
+  EXPECT_EQ(delegate_->calls.back(), "finish");
+  ASSERT_NE(web_->engine(), nullptr) << "the page on the other site stays on the real engine";
+  EXPECT_EQ(web_->engine()->title(), "site");
+  EXPECT_EQ(guardWarnings(), std::vector<std::string>());
+
+  const auto before = guardCopies();
+  onModuleCopy(folders().root / "module-copy-gone", GuardFile::built, [&](host::WebKitLoader&) {
+    auto page = newPage();
+    page->loadRequest(requestFor("/page1"));
+    ASSERT_TRUE(waitForEnds(1));
+    ASSERT_NE(page->engine(), nullptr);
+    std::vector<std::string> made;
+    std::ranges::set_difference(guardCopies(), before, std::back_inserter(made));
+    ASSERT_EQ(made.size(), 1u) << "the copy's engine made one copy of the guard";
+    EXPECT_EQ(modeOf(made[0]), 0700);
+    ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(made[0]) / "qinglan-webkit-guard.so"));
+
+    page->loadRequest(toOther);
+    ASSERT_TRUE(waitForEnds(2));
+    EXPECT_EQ(delegate_->calls.back(), "fail 102") << "the headless engine refused the redirect";
+    EXPECT_EQ(page->engine(), nullptr) << "the page went over to the headless engine";
+    auto next = newPage();
+    EXPECT_EQ(next->engine(), nullptr);
+  });
+  EXPECT_EQ(other.reached, 0) << "the other host heard nothing";
+  const auto said = guardWarnings();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("was removed or changed"), std::string::npos) << said[0];
 }
 
 // A page's own script may ask for an address with a user and password: the engine takes them out of the
@@ -473,8 +659,9 @@ TEST_F(WebKitWindowTest, ALivePageCoversItsViewsPlaceAfterEveryResize) {
   }
 }
 
-// A pick list of a page opens over it when clicked, and the option clicked becomes the page's.
-TEST_F(WebKitWindowTest, APickListOpensOnAClickAndTheOptionClickedIsSent) {
+// A pick list of a page opens over it when clicked, marking the option selected now, and the option
+// clicked becomes the page's: the list opened again marks it.
+TEST_F(WebKitWindowTest, APickListOpensOnAClickMarkingTheOptionSelectedNowAndTheOptionClickedIsSent) {
   server_.server().Get("/bank", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(
         "<title>bank</title><form method=post action=/bank><select name=bank "
@@ -488,12 +675,34 @@ TEST_F(WebKitWindowTest, APickListOpensOnAClickAndTheOptionClickedIsSent) {
     res.set_content(std::string("<title>") + (chosen ? "充值成功" : "请选择银行") + "</title>",
                     "text/html; charset=utf-8");
   });
+  // The option the open list marks, as its button's title, drawn with the mark on that button.
+  const auto marked = [] {
+    auto sheet = ActionSheet::visibleActionSheets().back();
+    auto mark = sheet->markLabel();
+    const auto& buttons = sheet->buttons();
+    const bool drawn = mark && std::any_of(buttons.begin(), buttons.end(), [&](const auto& b) {
+                         return mark->superview() == b && b->tag() == sheet->markedButtonIndex();
+                       });
+    return drawn ? sheet->buttonTitleAtIndex(sheet->markedButtonIndex()) : std::string("none drawn");
+  };
+  const auto opened = [] { return !ActionSheet::visibleActionSheets().empty(); };
+  const auto closed = [] { return ActionSheet::visibleActionSheets().empty(); };
   ASSERT_TRUE(loadAndClickThePage("/bank"));
-  ASSERT_TRUE(waitFor("the pick list to open", [] { return !ActionSheet::visibleActionSheets().empty(); }));
+  ASSERT_TRUE(waitFor("the pick list to open", opened));
+  EXPECT_EQ(marked(), "请选择银行");
   auto bank = titled(ActionSheet::visibleActionSheets().back()->buttons(), "工商银行");
   ASSERT_TRUE(bank) << "the list offers the page's options";
   clickAt(inWindow(bank));
-  ASSERT_TRUE(waitFor("the pick list to close", [] { return ActionSheet::visibleActionSheets().empty(); }));
+  ASSERT_TRUE(waitFor("the pick list to close", closed));
+
+  ASSERT_TRUE(waitFor("the page to show again", [&] { return placeOf(livePage()) == placeOfView(page_); }));
+  clickAt(inWindow(page_));
+  ASSERT_TRUE(waitFor("the pick list to open again", opened));
+  EXPECT_EQ(marked(), "工商银行");
+  auto cancel = titled(ActionSheet::visibleActionSheets().back()->buttons(), "取消");
+  ASSERT_TRUE(cancel);
+  clickAt(inWindow(cancel));
+  ASSERT_TRUE(waitFor("the pick list to close again", closed));
   page_->engine()->evaluateScript("document.forms[0].submit()", [](std::optional<std::string>) {});
   ASSERT_TRUE(waitForEnds(2));
   EXPECT_EQ(delegate_->titleAtFinish, "充值成功");

@@ -87,5 +87,31 @@ TEST_F(ActionSheetTest, CancelButtonSitsApartAtTheBottom) {
   EXPECT_DOUBLE_EQ(frame.minY() - otherFrame.maxY(), ActionSheet::kMargin);
 }
 
+// The choice in force now (a pick list's option selected now) carries a check mark at its button's end,
+// beside its title, which stays the option's own; a tap on the mark is a tap on the button.
+TEST_F(ActionSheetTest, TheMarkedButtonShowsACheckMarkAtItsEndAndATapOnItChoosesIt) {
+  auto sheet =
+      ActionSheet::create("", delegate_, "取消", std::nullopt, {"请选择银行", "工商银行", "农业银行"});
+  EXPECT_EQ(sheet->markedButtonIndex(), -1);
+  EXPECT_EQ(sheet->markLabel(), nullptr);
+  sheet->setMarkedButtonIndex(9);
+  EXPECT_EQ(sheet->markedButtonIndex(), -1) << "no such button";
+  sheet->setMarkedButtonIndex(1);
+  sheet->showInView(root_->view());
+  auto marked = buttonTitled(*sheet, "工商银行");
+  ASSERT_TRUE(marked);
+  auto mark = sheet->markLabel();
+  ASSERT_TRUE(mark);
+  EXPECT_EQ(mark->superview(), marked);
+  EXPECT_EQ(mark->text(), "✓");
+  EXPECT_EQ(marked->currentTitle(), "工商银行");
+  EXPECT_GT(mark->frame().minX(), marked->bounds().width() / 2);
+  EXPECT_LE(mark->frame().maxX(), marked->bounds().width());
+  for (const char* other : {"请选择银行", "农业银行", "取消"})
+    EXPECT_TRUE(buttonTitled(*sheet, other)->subviews().size() < marked->subviews().size()) << other;
+  sendTap(window_, centerInWindow(mark));
+  EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"clicked 1"}));
+}
+
 }  // namespace
 }  // namespace ui::testing
