@@ -69,7 +69,7 @@ TEST_F(TuiJianViewControllerTest, TheContentFollowsTheScreensHeight) {
   std::size_t asked = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.height);
-    ui::Screen::main().setSize(ui::Size(c.width, c.height));
+    ui::Screen::main().setSize(ui::Size{c.width, c.height});
     auto screen = openWithOffer(++asked);
     expectFrame(screen->promoteView()->frame(), c.picture);
     expectFrame(screen->rewardLabel()->frame(), c.reward);

@@ -111,7 +111,7 @@ TEST_F(markDetailViewControllerTest, TabsSwitchByButtonSwipeAndPullUp) {
   // Pulled up beyond the end of the description by just over 100 points.
   const auto table = screen->tableView();
   const double beyond = table->contentSize().height - table->frame().height() + 100;
-  table->setContentOffset(ui::Point(0, beyond + 0.05));
+  table->setContentOffset(ui::Point{0, beyond + 0.05});
   screen->scrollViewDidScroll(table);
   EXPECT_EQ(screen->count(), 1);
   EXPECT_TRUE(screen->button1()->isSelected());

@@ -58,12 +58,12 @@ TEST_F(TransferListVCtrTest, SectionBandsScrollAway) {
     double top;
   };
   for (const auto& c : {Case{10, -10}, Case{200, -15}, Case{0, 0}}) {
-    table->setContentOffset(ui::Point(0, c.y));
+    table->setContentOffset(ui::Point{0, c.y});
     list->scrollViewDidScroll(table);
     EXPECT_DOUBLE_EQ(table->contentInset().top, c.top) << c.y;
   }
   table->setContentInset(ui::EdgeInsets{-7, 0, 0, 0});
-  table->setContentOffset(ui::Point(0, -20));
+  table->setContentOffset(ui::Point{0, -20});
   list->scrollViewDidScroll(table);
   EXPECT_DOUBLE_EQ(table->contentInset().top, -7);
 }
