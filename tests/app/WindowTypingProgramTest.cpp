@@ -299,6 +299,25 @@ TEST_F(WindowTypingProgramTest, ASelectionIsCutAndPastedAtTheCaretAndComposingSh
   ASSERT_TRUE(expectOnScreen("slow kuaipayouts")) << "the composing text shows at the caret";
   ASSERT_EQ(control("im-commit 快").rfind("ok ", 0), 0u);
   ASSERT_TRUE(expectOnScreen("slow 快payouts")) << "the commit takes the composing text's place";
+  // A drag from the text's start to past its end selects all of it in the box too, which is cut whole.
+  const auto caretAfter = [&](const std::string& keys, std::vector<std::pair<int, int>> was) {
+    xdotool("key " + keys);
+    std::vector<std::pair<int, int>> now;
+    EXPECT_TRUE(within([&] {
+      now = pointsOf(control("caret"));
+      return now.size() == 1 && now != was;
+    })) << control("caret");
+    return now.empty() ? std::pair<int, int>{} : now[0];
+  };
+  const auto end = caretAfter("ctrl+End", pointsOf(control("caret")));
+  const auto start = caretAfter("ctrl+Home", {end});
+  ASSERT_LT(start.first, end.first - 40);
+  drag(start, {{(start.first + end.first) / 2, start.second}, {end.first + 20, end.second}});
+  xdotool("key ctrl+x");
+  ASSERT_TRUE(goneFromScreen("payouts")) << "the drag selected the whole text";
+  typeKeys("X ");
+  xdotool("key ctrl+v");
+  ASSERT_TRUE(expectOnScreen("X slow 快payouts"));
 }
 
 }  // namespace

@@ -541,7 +541,9 @@ TEST_F(ServerTest, FeedbackMustCarryItsTextEscapedOnce) {
     EXPECT_TRUE(rec.signatureValid) << rec.rejection;
     EXPECT_EQ(answer.value("error", -1), c.accepted ? 0 : -1);
     EXPECT_EQ(rec.rejection.empty(), c.accepted) << rec.rejection;
-    if (!c.accepted) EXPECT_EQ(answer.value("msg", ""), "参数错误");
+    if (!c.accepted) {
+      EXPECT_EQ(answer.value("msg", ""), "参数错误");
+    }
   }
 }
 

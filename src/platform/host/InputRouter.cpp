@@ -445,10 +445,18 @@ bool InputRouter::pressKey(Key key, bool shift) {
       return moveCaret(ui::TextEditor::Motion::left);
     case Key::right:
       return moveCaret(ui::TextEditor::Motion::right);
+    case Key::up:
+      return moveCaret(ui::TextEditor::Motion::up);
+    case Key::down:
+      return moveCaret(ui::TextEditor::Motion::down);
     case Key::home:
       return moveCaret(ui::TextEditor::Motion::home);
     case Key::end:
       return moveCaret(ui::TextEditor::Motion::end);
+    case Key::textStart:
+      return moveCaret(ui::TextEditor::Motion::textStart);
+    case Key::textEnd:
+      return moveCaret(ui::TextEditor::Motion::textEnd);
     case Key::selectAll:
       if (field) return field->selectAll();
       return textView && textView->selectAll();

@@ -67,7 +67,24 @@ class InputRouter {
   // What the input method composes before it commits (empty: nothing), shown at the caret of the input
   // being edited.
   void setMarkedText(const std::string& text);
-  enum class Key { backspace, deleteForward, enter, left, right, home, end, escape, tab, backtab, selectAll };
+  // textStart and textEnd: Ctrl+Home and Ctrl+End.
+  enum class Key {
+    backspace,
+    deleteForward,
+    enter,
+    left,
+    right,
+    up,
+    down,
+    home,
+    end,
+    textStart,
+    textEnd,
+    escape,
+    tab,
+    backtab,
+    selectAll
+  };
   // Keys of the physical keyboard that act on the input being edited: Tab and Shift+Tab move the editing
   // to the next and the previous text input of its screen in reading order, as the phone keyboard's next
   // key does, and past the last (or before the first) end it. The arrows, Home and End move the caret,

@@ -324,13 +324,21 @@ struct WindowHost::Impl {
       case GDK_KEY_KP_Right:
         press(InputRouter::Key::right);
         break;
+      case GDK_KEY_Up:
+      case GDK_KEY_KP_Up:
+        press(InputRouter::Key::up);
+        break;
+      case GDK_KEY_Down:
+      case GDK_KEY_KP_Down:
+        press(InputRouter::Key::down);
+        break;
       case GDK_KEY_Home:
       case GDK_KEY_KP_Home:
-        press(InputRouter::Key::home);
+        press(control ? InputRouter::Key::textStart : InputRouter::Key::home);
         break;
       case GDK_KEY_End:
       case GDK_KEY_KP_End:
-        press(InputRouter::Key::end);
+        press(control ? InputRouter::Key::textEnd : InputRouter::Key::end);
         break;
       case GDK_KEY_a:
       case GDK_KEY_A:

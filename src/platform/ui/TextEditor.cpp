@@ -1,24 +1,43 @@
 #include "platform/ui/TextEditor.h"
 
+#include <pango/pango.h>
+
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
 namespace {
 
-// The caret position at or before `unit`, and the one after it: a position inside a character of two
-// units moves to its start.
-std::pair<std::size_t, std::size_t> caretPositionsAround(const std::string& text, std::size_t unit) {
-  std::size_t at = 0;
-  for (std::size_t byte = 0; byte < text.size();) {
+// Where a caret may stand in a text, in UTF-16 units: at every start of a grapheme cluster and at the
+// end, as Pango's text boundaries give them. Text that is not valid UTF-8 stops at every character.
+std::vector<std::size_t> caretStops(const std::string& text) {
+  std::vector<std::size_t> stops;
+  const bool valid = g_utf8_validate_len(text.data(), text.size(), nullptr);
+  std::vector<PangoLogAttr> attrs;
+  if (valid) {
+    attrs.resize(static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size()))) + 1);
+    pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(),
+                        attrs.data(), static_cast<int>(attrs.size()));
+  }
+  std::size_t unit = 0, character = 0;
+  for (std::size_t byte = 0; byte < text.size(); ++character) {
+    if (!valid || attrs[character].is_cursor_position) stops.push_back(unit);
     const std::size_t n = utf8CharacterLength(text, byte);
-    const std::size_t units = n == 4 ? 2 : 1;
-    if (at + units > unit) return {at, at + units};
-    at += units;
+    unit += n == 4 ? 2 : 1;
     byte += n;
   }
-  return {at, at};
+  stops.push_back(unit);
+  return stops;
+}
+
+// The caret position at or before `unit`, and the one after it.
+std::pair<std::size_t, std::size_t> caretPositionsAround(const std::string& text, std::size_t unit) {
+  const std::vector<std::size_t> stops = caretStops(text);
+  auto after = std::upper_bound(stops.begin(), stops.end(), unit);
+  const std::size_t at = *(after - 1);
+  return {at, after == stops.end() ? at : *after};
 }
 
 std::size_t snapped(const std::string& text, std::size_t unit) {
@@ -46,24 +65,31 @@ void TextEditor::select(std::size_t anchor, std::size_t caret, const std::string
 }
 
 bool TextEditor::move(Motion motion, bool extend, const std::string& text) {
-  const std::size_t was = caret_, anchorWas = anchor_;
   const Range selection = selectedRange();
-  std::size_t to = caret_;
   switch (motion) {
     case Motion::left:
-      to = !extend && selection.length > 0 ? selection.location : previousCaretPosition(text, caret_);
-      break;
+      return moveTo(
+          !extend && selection.length > 0 ? selection.location : previousCaretPosition(text, caret_), extend,
+          text);
     case Motion::right:
-      to = !extend && selection.length > 0 ? selection.end() : nextCaretPosition(text, caret_);
-      break;
+      return moveTo(!extend && selection.length > 0 ? selection.end() : nextCaretPosition(text, caret_),
+                    extend, text);
     case Motion::home:
-      to = 0;
-      break;
+    case Motion::textStart:
+      return moveTo(0, extend, text);
     case Motion::end:
-      to = utf16Length(text);
+    case Motion::textEnd:
+      return moveTo(utf16Length(text), extend, text);
+    case Motion::up:
+    case Motion::down:
       break;
   }
-  select(extend ? anchor_ : to, to, text);
+  return false;
+}
+
+bool TextEditor::moveTo(std::size_t caret, bool extend, const std::string& text) {
+  const std::size_t was = caret_, anchorWas = anchor_;
+  select(extend ? anchor_ : caret, caret, text);
   return caret_ != was || anchor_ != anchorWas;
 }
 

@@ -14,7 +14,10 @@ namespace ui {
 // in wherever a position must be checked against it.
 class TextEditor {
  public:
-  enum class Motion { left, right, home, end };
+  // Home and End go to the ends of the line the caret is on, Up and Down to the line above or below:
+  // only the input that lays the text out knows its lines (a one-line input: the text's ends, and no
+  // line above or below). Ctrl+Home and Ctrl+End go to the text's ends.
+  enum class Motion { left, right, home, end, up, down, textStart, textEnd };
   // Half a blink: the caret shows this long, then hides as long, as the desktop's inputs blink.
   static constexpr double kBlinkInterval = 0.6;
   // Blinking stops after this long without a key or a tap, the caret left showing, so an input left
@@ -31,9 +34,14 @@ class TextEditor {
   // Both ends snapped into the text and onto a character's start.
   void select(std::size_t anchor, std::size_t caret, const std::string& text);
   void setSelectedRange(Range range, const std::string& text) { select(range.location, range.end(), text); }
-  // The caret moved as an arrow, Home or End key moves it; `extend` (Shift held) keeps the anchor.
-  // Without it, Left and Right first collapse a selection onto its edge. Returns whether anything moved.
+  // The caret moved as an arrow, Home or End key moves it in a text of one line; `extend` (Shift held)
+  // keeps the anchor. Without it, Left and Right first collapse a selection onto its edge. Returns
+  // whether anything moved.
   bool move(Motion motion, bool extend, const std::string& text);
+  // The caret moved to `caret`, a selection from the anchor made when `extend`.
+  bool moveTo(std::size_t caret, bool extend, const std::string& text);
+  // A drag: the selection from where it began to `caret`.
+  void extendTo(std::size_t caret, const std::string& text) { select(anchor_, caret, text); }
   // Ctrl+A: the whole text, the caret at its end, showing.
   void selectAll(const std::string& text);
   // What Backspace and Delete remove: the selection, or the character before or after the caret.
@@ -65,8 +73,9 @@ class TextEditor {
   base::Timer blink_;
 };
 
-// The previous and next caret positions of UTF-16 unit `unit` of a text: a character's start, never
-// inside a character that takes two units.
+// The previous and next caret positions of UTF-16 unit `unit` of a text: the start of a character as a
+// reader sees it (a letter with its marks, an emoji sequence, a flag), never inside one, nor inside a
+// character that takes two units.
 std::size_t previousCaretPosition(const std::string& text, std::size_t unit);
 std::size_t nextCaretPosition(const std::string& text, std::size_t unit);
 

@@ -447,9 +447,7 @@ void TextField::touchesBeganWithEvent(const TouchSet& touches, const Event* even
 void TextField::touchesMovedWithEvent(const TouchSet& touches, const Event* event) {
   Control::touchesMovedWithEvent(touches, event);
   if (!selecting_ || !editing_ || touches.empty()) return;
-  const Range was = editor_.selectedRange();
-  const std::size_t anchor = was.location == editor_.caret() ? was.end() : was.location;
-  editor_.select(anchor, caretIndexAtPoint(touches.anyObject().locationInView(this)), text_);
+  editor_.extendTo(caretIndexAtPoint(touches.anyObject().locationInView(this)), text_);
   dragged_ = dragged_ || editor_.hasSelection();
   editor_.wake();
 }

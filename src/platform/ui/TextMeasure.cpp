@@ -388,4 +388,26 @@ std::size_t TextMeasure::caretIndexAtPoint(const TextStyle& style, Point point) 
   return utf16Length(std::string_view(text).substr(0, byte));
 }
 
+Range TextMeasure::lineRangeAt(const TextStyle& style, std::size_t unit) {
+  const std::string& text = style.text.string();
+  if (text.empty()) return {};
+  PangoLayoutPtr layout = createLayout(measuringContext(), style);
+  const std::size_t byte = utf16ToByteOffset(text, std::min(unit, utf16Length(text)));
+  int number = 0;
+  pango_layout_index_to_line_x(layout.get(), static_cast<int>(byte), FALSE, &number, nullptr);
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), number);
+  if (!line) return {};
+  const auto start = std::min(text.size(), static_cast<std::size_t>(std::max(line->start_index, 0)));
+  auto end = std::min(text.size(), start + static_cast<std::size_t>(std::max(line->length, 0)));
+  while (end > start && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+  if (end < text.size() && end > start && text[end] != '\n' && text[end] != '\r') {
+    // Wrapped: back over the last character, to its start.
+    std::size_t last = start;
+    for (std::size_t at = start; at < end; at += utf8CharacterLength(text, at)) last = at;
+    end = last;
+  }
+  const std::size_t from = utf16Length(std::string_view(text).substr(0, start));
+  return Range{from, utf16Length(std::string_view(text).substr(0, end)) - from};
+}
+
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
@@ -140,15 +141,34 @@ bool TextView::resignFirstResponder() {
   return true;
 }
 
-void TextView::touchesEndedWithEvent(const TouchSet& touches, const Event*) {
-  // A tap in the text being edited moves the caret there; the tap that begins editing leaves it at the end.
-  if (isFirstResponder() && !touches.empty()) {
-    const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
-    editor_.select(at, at, text_);
-    editor_.wake();
+// In the text being edited, a touch puts the caret where it falls and a drag selects from there; the tap
+// that begins editing leaves the caret at the end.
+void TextView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
+  selecting_ = isFirstResponder() && !touches.empty();
+  if (!selecting_) return;
+  const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
+  editor_.select(at, at, text_);
+  editor_.wake();
+}
+
+void TextView::touchesMovedWithEvent(const TouchSet& touches, const Event*) {
+  if (!selecting_ || !isFirstResponder() || touches.empty()) return;
+  editor_.extendTo(caretIndexAtPoint(touches.anyObject().locationInView(this)), text_);
+  editor_.wake();
+  // Dragged past the top or the bottom, the text follows.
+  scrollCaretIntoView();
+}
+
+void TextView::touchesEndedWithEvent(const TouchSet& touches, const Event* event) {
+  if (std::exchange(selecting_, false)) {
+    touchesMovedWithEvent(touches, event);
     return;
   }
   becomeFirstResponder();
+}
+
+void TextView::touchesCancelledWithEvent(const TouchSet&, const Event*) {
+  selecting_ = false;
 }
 
 bool TextView::edit(Range range, const std::string& replacement) {
@@ -264,7 +284,24 @@ void TextView::setSelectedRange(Range range) {
 bool TextView::moveCaret(TextEditor::Motion motion, bool extend) {
   if (!isFirstResponder()) return false;
   editor_.wake();
-  const bool moved = editor_.move(motion, extend, text_);
+  using Motion = TextEditor::Motion;
+  bool moved = false;
+  if (motion == Motion::home || motion == Motion::end) {
+    const Range line = TextMeasure::lineRangeAt(textStyle(), editor_.caret());
+    moved = editor_.moveTo(motion == Motion::home ? line.location : line.end(), extend, text_);
+  } else if (motion == Motion::up || motion == Motion::down) {
+    // Into the line above or below, as near the caret's place across as it has; past the first or the
+    // last line, to the text's end that way.
+    const Rect caret = caretRect();
+    const Rect text = textRect();
+    const double y = motion == Motion::up ? caret.minY() - 1 : caret.maxY() + 1;
+    std::size_t to = motion == Motion::up ? 0 : utf16Length(text_);
+    if (y >= text.minY() && y < text.minY() + TextMeasure::measure(textStyle()).height)
+      to = caretIndexAtPoint({caret.midX(), y});
+    moved = editor_.moveTo(to, extend, text_);
+  } else {
+    moved = editor_.move(motion, extend, text_);
+  }
   scrollCaretIntoView();
   return moved;
 }

@@ -109,7 +109,12 @@ class TextView : public ScrollView {
   bool isTextInput() const override { return true; }
   void layoutSubviews() override;
   Size sizeThatFits(Size size) const override;
+  void touchesBeganWithEvent(const TouchSet& touches, const Event* event) override;
+  void touchesMovedWithEvent(const TouchSet& touches, const Event* event) override;
   void touchesEndedWithEvent(const TouchSet& touches, const Event* event) override;
+  void touchesCancelledWithEvent(const TouchSet& touches, const Event* event) override;
+  // While it is edited, a drag in it selects rather than scrolls.
+  bool selectsWithDrags() const override { return isFirstResponder(); }
 
  protected:
   // After every change of the text, typed or set.
@@ -136,6 +141,7 @@ class TextView : public ScrollView {
   ReturnKeyType returnKeyType_ = ReturnKeyType::defaultType;
   std::weak_ptr<TextViewDelegate> textDelegate_;
   TextEditor editor_;
+  bool selecting_ = false;  // a touch that began in the text being edited
 };
 
 }  // namespace ui

@@ -167,7 +167,7 @@ void TouchSequence::moveTo(Point point, double seconds) {
     bool swiped = false;
     for (auto& g : m.recognizers)
       if (isActive(g->state()) && dynamic_cast<SwipeGestureRecognizer*>(g.get())) swiped = true;
-    if (!swiped && std::hypot(travel.x, travel.y) > kDragThreshold) {
+    if (!swiped && !m.hit->selectsWithDrags() && std::hypot(travel.x, travel.y) > kDragThreshold) {
       if (auto s = m.scrollViewFor(travel)) {
         m.startScrolling(s);
         delta = travel;

@@ -189,6 +189,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Text inputs still take the touch that ends a tap a gesture recognizer also recognised, as their own
   // recognisers do on the platform.
   virtual bool isTextInput() const { return false; }
+  // Whether a drag that begins here goes to this view's own touches instead of scrolling the scroll
+  // view it lies in (or is).
+  virtual bool selectsWithDrags() const { return false; }
   // Buttons, switches, segments and page controls keep single taps from the tap recognizers of the
   // views they sit in.
   virtual bool blocksAncestorTaps() const { return false; }

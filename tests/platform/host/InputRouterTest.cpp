@@ -148,6 +148,11 @@ TEST_F(InputRouterTest, KeysMoveTheCaretAndTypingCutAndPasteActWhereItIs) {
   EXPECT_TRUE(input_.pressKey(InputRouter::Key::home));
   EXPECT_TRUE(input_.paste("00"));
   EXPECT_EQ(phone->text(), "001300000");
+  EXPECT_FALSE(input_.pressKey(InputRouter::Key::up)) << "a one-line field has no line above";
+  EXPECT_FALSE(input_.pressKey(InputRouter::Key::down));
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::textEnd, true));
+  EXPECT_EQ(input_.copySelection(), std::optional<std::string>("1300000")) << "shift+ctrl+end";
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::left));
   EXPECT_EQ(input_.copySelection(), std::nullopt) << "nothing is selected";
   EXPECT_TRUE(input_.pressKey(InputRouter::Key::selectAll));
   EXPECT_EQ(input_.copySelection(), std::optional<std::string>("001300000"));

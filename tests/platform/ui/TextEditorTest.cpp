@@ -66,6 +66,40 @@ TEST(TextEditor, BackspaceAndDeleteTakeTheSelectionOrOneWholeCharacter) {
   EXPECT_EQ(editor.selectedRange(), (Range{6, 0})) << "the caret goes after what replaced the selection";
 }
 
+TEST(TextEditor, TheCaretStepsOverWhatAReaderSeesAsOneCharacter) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t caret;
+    Motion motion;
+    std::size_t want;
+  };
+  // "e" with a combining acute accent: 2 units; a flag, two regional indicators: 4; a family joined by
+  // zero-width joiners: 8; a thumb with a skin tone: 4.
+  const std::string accent = "e\u0301", flag = "\U0001F1E8\U0001F1F3";
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467", thumb = "\U0001F44D\U0001F3FD";
+  const Case cases[] = {
+      {"right over a letter and its mark", "a" + accent + "b", 1, Motion::right, 3},
+      {"left over a letter and its mark", "a" + accent + "b", 3, Motion::left, 1},
+      {"a caret between a letter and its mark snaps before the letter", "a" + accent, 2, Motion::right, 3},
+      {"right over a flag", flag + "x", 0, Motion::right, 4},
+      {"left over a family", "x" + family, 9, Motion::left, 1},
+      {"right over a skin tone's thumb", thumb + "x", 0, Motion::right, 4},
+      {"chinese steps one character at a time", "青岚", 0, Motion::right, 1},
+      {"bytes that are not UTF-8 step one at a time", std::string("a\xff\xfe"), 1, Motion::right, 2},
+  };
+  for (const auto& c : cases) {
+    TextEditor editor;
+    editor.select(c.caret, c.caret, c.text);
+    editor.move(c.motion, false, c.text);
+    EXPECT_EQ(editor.selectedRange(), (Range{c.want, 0})) << c.what;
+  }
+  TextEditor editor;
+  const std::string text = "x" + family;
+  editor.select(9, 9, text);
+  EXPECT_EQ(editor.backwardDeletion(text), (Range{1, 8})) << "backspace takes the whole family";
+}
+
 class TextEditorBlinkTest : public testing::UiTest {};
 
 TEST_F(TextEditorBlinkTest, TheCaretBlinksOnTheClockUntilItIsLeftAloneThenStaysAndWakesNothing) {

@@ -124,12 +124,110 @@ TEST_F(TextViewTest, EditingActsAtTheCaretWhichATapPlacesAndTheViewKeepsInSight)
   view->setDelegate(std::weak_ptr<TextViewDelegate>());
   for (int line = 0; line < 8; ++line) EXPECT_TRUE(view->insertText("\n四五六"));
   ASSERT_GT(view->contentOffset().y, 0) << "the caret went below the bottom and the view followed";
-  EXPECT_TRUE(view->moveCaret(TextEditor::Motion::home));
+  EXPECT_TRUE(view->moveCaret(TextEditor::Motion::textStart));
   EXPECT_EQ(view->contentOffset().y, 0) << "back at the top with the caret";
-  EXPECT_TRUE(view->moveCaret(TextEditor::Motion::end));
+  EXPECT_TRUE(view->moveCaret(TextEditor::Motion::textEnd));
   const Rect caret = view->caretRect();
   EXPECT_GE(caret.minY(), view->contentOffset().y);
   EXPECT_LE(caret.maxY(), view->contentOffset().y + view->bounds().height());
+}
+
+// Three lines: "first line" and "second" end at hard breaks, the long third wraps at the view's width.
+TEST_F(TextViewTest, HomeEndUpAndDownFollowTheLinesAsTheyAreLaidOut) {
+  auto view = TextView::create(Rect(0, 0, 120, 200));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  const std::string text = "first line\nsecond\nwords that wrap onto more lines";
+  view->setText(text);
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  const auto unitOf = [&](const std::string& part) { return utf16Length(text.substr(0, text.find(part))); };
+  using Motion = TextEditor::Motion;
+  struct Case {
+    const char* what;
+    std::size_t from;
+    Motion motion;
+    std::size_t want;
+  };
+  const std::size_t second = unitOf("second"), third = unitOf("words");
+  // Where the third paragraph's first laid-out line ends: before the break's space.
+  view->setSelectedRange(Range{third, 0});
+  const double firstWrappedY = view->caretRect().midY();
+  std::size_t wrapAt = third;
+  while (wrapAt < text.size()) {
+    view->setSelectedRange(Range{wrapAt + 1, 0});
+    if (view->caretRect().midY() > firstWrappedY + 1) break;
+    ++wrapAt;
+  }
+  ASSERT_LT(wrapAt, text.size() - 1) << "the third paragraph wraps at 120 points";
+  const Case cases[] = {
+      {"home in the first line goes to its start", 3, Motion::home, 0},
+      {"end in the first line stops before its break", 3, Motion::end, second - 1},
+      {"home in the second line goes to its start, not the text's", second + 3, Motion::home, second},
+      {"end in a wrapped line stays on that line", third + 2, Motion::end, wrapAt},
+      {"home in the line a wrap began goes to the wrap", wrapAt + 3, Motion::home, wrapAt + 1},
+      {"down from the first line's start goes to the second's", 0, Motion::down, second},
+      {"up from the second line's start goes to the first's", second, Motion::up, 0},
+      {"up from the first line goes to the text's start", 4, Motion::up, 0},
+      {"down from the last line goes to the text's end", utf16Length(text) - 2, Motion::down,
+       utf16Length(text)},
+      {"ctrl+end goes to the text's end", 0, Motion::textEnd, utf16Length(text)},
+  };
+  for (const auto& c : cases) {
+    view->setSelectedRange(Range{c.from, 0});
+    view->moveCaret(c.motion);
+    EXPECT_EQ(view->selectedRange(), (Range{c.want, 0})) << c.what;
+  }
+  view->setSelectedRange(Range{second, 0});
+  EXPECT_TRUE(view->moveCaret(Motion::end, true));
+  EXPECT_EQ(view->selectedRange(), (Range{second, 6})) << "shift+end selects the rest of the line";
+}
+
+TEST_F(TextViewTest, ADragInTheEditedTextSelectsAndATapOutsideEditingBeginsIt) {
+  auto view = TextView::create(Rect(0, 0, 200, 60));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  // Taller than the view: a drag elsewhere would scroll it.
+  view->setText("one\ntwo\nthree\nfour\nfive\nsix");
+  root_->layoutIfNeeded();
+  ASSERT_GT(view->contentSize().height, view->bounds().height());
+  {
+    // Not edited yet: the drag scrolls, as on the phone.
+    TouchSequence drag(root_, {100, 50});
+    drag.moveTo({100, 30});
+    drag.moveTo({100, 10});
+    drag.end();
+  }
+  EXPECT_FALSE(view->isFirstResponder());
+  EXPECT_GT(view->contentOffset().y, 0);
+  view->setContentOffset({0, 0});
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  view->setSelectedRange(Range{0, 0});
+  const Point start = view->caretRect().center();
+  view->setSelectedRange(Range{7, 0});  // after "two"
+  const Point afterTwo = view->caretRect().center();
+  {
+    TouchSequence drag(root_, start);
+    drag.moveTo({start.x + 10, start.y + 5});
+    drag.moveTo(afterTwo);
+    drag.end();
+  }
+  EXPECT_EQ(view->selectedRange(), (Range{0, 7})) << "the drag selected \"one\\ntwo\" instead of scrolling";
+  EXPECT_EQ(view->contentOffset().y, 0);
+  EXPECT_EQ(view->copyableText(), "one\ntwo");
+  EXPECT_FALSE(view->isShowingCaret()) << "the selection shows, not the caret";
+  // Dragged below the bottom, the text follows the selection's end.
+  {
+    TouchSequence drag(root_, start);
+    drag.moveTo({start.x, 40});
+    drag.moveTo({start.x + 30, 200});
+    drag.end();
+  }
+  EXPECT_EQ(view->selectedRange().location, 0u);
+  EXPECT_GT(view->selectedRange().length, 7u);
+  EXPECT_GT(view->contentOffset().y, 0) << "the view scrolled to the selection's end";
 }
 
 }  // namespace

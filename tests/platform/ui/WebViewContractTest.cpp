@@ -143,7 +143,9 @@ TEST_F(CredentialAddressTest, PartsOfAPageAreNeverFetchedFromTheirHost) {
   EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"ask /parts other", "start", "finish"}));
   EXPECT_EQ(delegate_->titleAtFinish, "parts");
   // The headless engine fetches no parts of a page at all.
-  if (web_->engine()) EXPECT_TRUE(waitForRefusedCredentials(3));
+  if (web_->engine()) {
+    EXPECT_TRUE(waitForRefusedCredentials(3));
+  }
   EXPECT_EQ(reached_, 0) << "the other host heard nothing";
 }
 
