@@ -32,27 +32,23 @@ std::vector<std::size_t> caretStops(const std::string& text) {
   return stops;
 }
 
-// The caret position at or before `unit`, and the one after it.
-std::pair<std::size_t, std::size_t> caretPositionsAround(const std::string& text, std::size_t unit) {
-  const std::vector<std::size_t> stops = caretStops(text);
+// The stop at or before `unit`, and the one after it.
+std::pair<std::size_t, std::size_t> stopsAround(const std::vector<std::size_t>& stops, std::size_t unit) {
   auto after = std::upper_bound(stops.begin(), stops.end(), unit);
   const std::size_t at = *(after - 1);
   return {at, after == stops.end() ? at : *after};
 }
 
-std::size_t snapped(const std::string& text, std::size_t unit) {
-  return caretPositionsAround(text, unit).first;
-}
-
 }  // namespace
 
 std::size_t previousCaretPosition(const std::string& text, std::size_t unit) {
-  const std::size_t at = snapped(text, unit);
-  return at == 0 ? 0 : snapped(text, at - 1);
+  const std::vector<std::size_t> stops = caretStops(text);
+  const std::size_t at = stopsAround(stops, unit).first;
+  return at == 0 ? 0 : stopsAround(stops, at - 1).first;
 }
 
 std::size_t nextCaretPosition(const std::string& text, std::size_t unit) {
-  return caretPositionsAround(text, unit).second;
+  return stopsAround(caretStops(text), unit).second;
 }
 
 Range TextEditor::selectedRange() const {
@@ -60,8 +56,9 @@ Range TextEditor::selectedRange() const {
 }
 
 void TextEditor::select(std::size_t anchor, std::size_t caret, const std::string& text) {
-  anchor_ = snapped(text, anchor);
-  caret_ = snapped(text, caret);
+  const std::vector<std::size_t> stops = caretStops(text);
+  anchor_ = stopsAround(stops, anchor).first;
+  caret_ = stopsAround(stops, caret).first;
 }
 
 bool TextEditor::move(Motion motion, bool extend, const std::string& text) {
