@@ -30,6 +30,8 @@
 #include "platform/store/CachesFolder.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/DataFolderLock.h"
+#include "platform/store/SecretKeyring.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -185,13 +187,28 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         << "; the client uses only entries of its own there (move it away or give another --data-dir)\n";
     return 2;
   }
+  // One client per data folder: a second one would act on the first one's account and write its stores
+  // over the first one's changes. The lock is held until this run ends, however it ends.
+  const auto claim = store::DataFolderLock::claimForRun(dataFolder.path);
+  if (!claim.ok()) {
+    if (claim.heldBy) {
+      err << "qinglan: the data folder " << dataFolder.path.string() << " is in use by another qinglan (pid "
+          << (*claim.heldBy > 0 ? std::to_string(*claim.heldBy) : std::string("unknown"))
+          << "); one client runs per data folder: end that one, or give another --data-dir\n";
+    } else {
+      err << "qinglan: cannot use the data folder " << dataFolder.path.string() << ": " << claim.error
+          << "\n";
+    }
+    return 2;
+  }
   // From here on everyone, the window's web engine included, takes the one real folder.
   parsed.options->dataDir = dataFolder.path.string();
 
   base::BuildSettings::install(*settings.settings);
   ui::Application::shared().setInstalledApplicationSchemes(settings.settings->installedApplications);
   store::SettingsStore::installStandard(store::SettingsStore::open(options.dataDir));
-  store::CredentialStore::installStandard(store::CredentialStore::open(options.dataDir));
+  store::CredentialStore::installStandard(
+      store::CredentialStore::open(options.dataDir, store::SecretKeyring::desktop()));
   store::CachesFolder::setDataDirectory(options.dataDir);
   services::PhotoAlbum::setDirectory(options.photoAlbumDir());
   net::ImageCache::sharedImageCache().setDirectory(

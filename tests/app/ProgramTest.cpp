@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <random>
 
@@ -387,6 +388,42 @@ TEST_F(ProgramTest, AStopSignalEndsTheProgramAtEveryMoment) {
         EXPECT_EQ(code, 128 + signal) << what << ": " << program.output(0);
       }
     }
+  }
+}
+
+// One client per data folder: a second one, headless or window, scripted or not, ends at once naming the
+// folder and the first one's process; once the first has ended, however it ended, the next one runs.
+TEST_F(ProgramTest, ASecondClientOnTheSameDataFolderEndsWithTwoNamingTheFolderAndTheFirstsProcess) {
+  namespace fs = std::filesystem;
+  const fs::path data = folder_ / "data";
+  const std::vector<std::string> untilStopped = {
+      QINGLAN_PROGRAM, "--settings", (folder_ / "settings.json").string(), "--data-dir", data.string()};
+  auto scripted = standardArgs(writeScript("wait 0\n"));
+  std::vector<std::vector<std::string>> seconds = {{untilStopped.begin() + 1, untilStopped.end()}, scripted};
+  // The window program refuses before it opens its window, so no display is needed to see it.
+  if (fs::exists(fs::path(QINGLAN_PROGRAM).parent_path() / "qinglan-window")) {
+    auto window = scripted;
+    window.push_back("--window");
+    seconds.push_back(window);
+  } else {
+    std::cout << "the window program is not built: its second client is not tried\n";
+  }
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    support::ChildProcess first(untilStopped);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.waitForText("qinglan: running until stopped", 60)) << first.output(0);
+    const std::string line = "qinglan: the data folder " + fs::canonical(data).string() +
+                             " is in use by another qinglan (pid " + std::to_string(first.pid()) +
+                             "); one client runs per data folder: end that one, or give another --data-dir\n";
+    for (const auto& args : seconds) {
+      auto second = run(args);
+      EXPECT_EQ(second.code, 2) << args.back() << ": " << second.output;
+      EXPECT_EQ(second.output, line) << args.back();
+    }
+    ASSERT_NE(first.stopWith(signal, 30), -1);
+    auto next = run(scripted);
+    EXPECT_EQ(next.code, 0) << next.output;
   }
 }
 

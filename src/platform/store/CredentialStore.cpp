@@ -1,19 +1,25 @@
 #include "platform/store/CredentialStore.h"
 
+#include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <climits>
+#include <functional>
 #include <map>
 #include <mutex>
 
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/store/DataFolderLock.h"
+#include "platform/store/SecretKeyring.h"
 #include "platform/store/StoreFiles.h"
 
 namespace store {
@@ -163,23 +169,67 @@ std::shared_ptr<CredentialStore>& standardSlot() {
   return store;
 }
 
+// How a read of the file deals with one that is no credential store.
+enum class Reading {
+  kAtOpen,     // moved aside, and a file open to others narrowed
+  kUnderLock,  // moved aside: the write that follows starts a fresh file
+  kLook,       // read as empty: only a writer, under the lock, moves a file
+};
+
+std::string_view bytesOf(const Key& key) {
+  return {reinterpret_cast<const char*>(key.data()), key.size()};
+}
+
+void syncFolderOf(const std::filesystem::path& file) {
+  Fd fd(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
+}
+
+bool sameFileState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Whether this run has said that the key lies beside the secrets: once is enough.
+std::atomic<bool> saidKeyIsBeside{false};
+
 }  // namespace
 
 struct CredentialStore::Impl {
+  // Where the key of this run is.
+  enum class KeyPlace {
+    // A file beside the items: no keyring answers here, or none was asked.
+    kFile,
+    // The desktop's keyring, under the data folder's identity.
+    kKeyring,
+    // Nowhere that lasts: the keyring is locked or refused. Texts stored in this run are kept in memory
+    // only; what the file holds stays as it is (it opens again once the keyring gives the key), but a
+    // removal still takes it out of the file, so a logout holds whatever the keyring does.
+    kThisRunOnly,
+  };
+
   // Empty for a store kept in memory.
   std::filesystem::path dir;
   mutable std::mutex mutex;
   std::optional<Key> key;
+  KeyPlace place = KeyPlace::kFile;
+  // The items as the file held them when last read or written.
   Items items;
+  // The file as last read or written, held open so that its inode is not given to another file while a
+  // look compares it with what the name holds now. Invalid when there was none.
+  Fd seen{-1};
+  struct stat seenState {};
   // Texts already opened, so a read that every request makes (the access token) costs no cipher work.
-  // Written through by set, dropped by remove; an item that does not open is never kept here.
+  // Written through by set, dropped by remove and whenever another writer changed the file; an item that
+  // does not open is never kept here. With the key kept for this run only, the texts of this run.
   std::map<std::string, std::string, std::less<>> opened;
   // False when writing would replace a file we could neither read nor move aside.
   bool writable = true;
 
   ~Impl() {
     if (key) OPENSSL_cleanse(key->data(), key->size());
-    for (auto& entry : opened) forget(entry.second);
+    forgetAllOpened();
   }
 
   static void forget(std::string& text) { OPENSSL_cleanse(text.data(), text.size()); }
@@ -189,6 +239,11 @@ struct CredentialStore::Impl {
     if (it == opened.end()) return;
     forget(it->second);
     opened.erase(it);
+  }
+
+  void forgetAllOpened() {
+    for (auto& entry : opened) forget(entry.second);
+    opened.clear();
   }
 
   std::filesystem::path file() const { return dir / kFileName; }
@@ -209,17 +264,43 @@ struct CredentialStore::Impl {
     return bytes && writeFileAtomically(file(), *bytes);
   }
 
-  void loadItems() {
+  // Whether the name now holds another file than the one last read or written (or one was added or
+  // taken away): another writer changed the items since.
+  bool fileChanged() const {
+    struct stat now {};
+    const bool present = ::lstat(file().c_str(), &now) == 0;
+    if (!seen.valid()) return present;
+    return !present || !sameFileState(now, seenState);
+  }
+
+  void noteWritten() {
+    Fd fd(::open(file().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.valid() && ::fstat(fd.get(), &seenState) == 0) {
+      seen = std::move(fd);
+    } else {
+      seen = Fd(-1);
+    }
+  }
+
+  // Reads the items as the file holds them now; the texts opened before are forgotten, since another
+  // writer may have changed or removed them.
+  void readItems(Reading reading) {
+    forgetAllOpened();
+    items.clear();
+    seen = Fd(-1);
     const auto path = file();
     if (!isPresent(path)) return;
-    auto bytes = readWholeFile(path);
+    Fd opened(-1);
+    auto bytes = readWholeFile(path, opened);
     auto parsed = bytes ? parseItems(*bytes) : std::nullopt;
     if (parsed) {
       items = std::move(*parsed);
-      if (restrictToOwner(path))
+      if (::fstat(opened.get(), &seenState) == 0) seen = std::move(opened);
+      if (reading == Reading::kAtOpen && restrictToOwner(path))
         base::logWarning("credentials: " + path.string() + " was open to others; made it owner-only");
       return;
     }
+    if (reading == Reading::kLook) return;
     auto moved = moveAside(path);
     if (!moved) {
       writable = false;
@@ -229,6 +310,46 @@ struct CredentialStore::Impl {
     }
     base::logWarning("credentials: " + path.string() + " is not a credential store; moved it to " +
                      moved->string() + " and started empty");
+  }
+
+  enum class Outcome { kWritten, kUnchanged, kFailed };
+
+  // Applies `change` to the items as the file holds them now, under the folder's write lock, and writes
+  // the result: what another writer changed since this store last looked is kept, never written over.
+  // `change` gives false when it changed nothing.
+  Outcome rewrite(std::string_view name, const char* what, const std::function<bool(Items&)>& change) {
+    if (!writable) {
+      Items next = items;
+      if (!change(next)) return Outcome::kUnchanged;
+      base::logWarning(std::string("credentials: could not ") + what + " " + quoted(name) +
+                       ": the store has no usable file");
+      return Outcome::kFailed;
+    }
+    std::unique_ptr<DataFolderLock> lock;
+    if (!dir.empty()) {
+      std::string error;
+      lock = DataFolderLock::lockForWriting(dir, error);
+      if (!lock) {
+        base::logWarning(std::string("credentials: could not ") + what + " " + quoted(name) + ": " + error);
+        return Outcome::kFailed;
+      }
+      readItems(Reading::kUnderLock);
+      if (!writable) {
+        base::logWarning(std::string("credentials: could not ") + what + " " + quoted(name) +
+                         ": the store has no usable file");
+        return Outcome::kFailed;
+      }
+    }
+    Items next = items;
+    if (!change(next)) return Outcome::kUnchanged;
+    if (!persist(next)) {
+      base::logWarning(std::string("credentials: could not ") + what + " " + quoted(name) +
+                       ": the file could not be written");
+      return Outcome::kFailed;
+    }
+    items = std::move(next);
+    if (!dir.empty()) noteWritten();
+    return Outcome::kWritten;
   }
 
   std::optional<Key> readKey() const {
@@ -243,50 +364,68 @@ struct CredentialStore::Impl {
     return k;
   }
 
-  // Uses the key beside the items, or makes one. Items sealed under a key that is gone can never open
-  // again; they are moved aside with the file (never deleted, in case the key turns up) so that the
-  // new key starts with an empty store.
+  // The key file beside the items, when it is usable; one that is not is moved aside (false, with
+  // `lost` saying so, when that fails too: nothing can be stored then).
+  bool readKeyFile(std::optional<Key>& found, std::string& lost) {
+    const auto path = keyFile();
+    if (!isPresent(path)) return true;
+    found = readKey();
+    if (found) {
+      if (restrictToOwner(path))
+        base::logWarning("credentials: " + path.string() + " was open to others; made it owner-only");
+      return true;
+    }
+    auto moved = moveAside(path);
+    if (!moved) {
+      base::logWarning("credentials: the key file " + path.string() +
+                       " is unusable and could not be moved aside; nothing can be stored");
+      return false;
+    }
+    lost = "the key file " + path.string() + " was unusable (moved it to " + moved->string() + ")";
+    return true;
+  }
+
+  // Items sealed under a key that is gone can never open again; they are moved aside with the file (never
+  // deleted, in case the key turns up) so that a new key starts with an empty store. False when the file
+  // cannot be moved: nothing can be stored then.
+  bool setAsideUnopenable(std::string& lost) {
+    if (items.empty() || !writable) return writable;
+    auto moved = moveAside(file());
+    if (!moved) {
+      writable = false;
+      base::logWarning("credentials: " + lost + " and " + file().string() +
+                       " could not be moved aside; nothing can be stored");
+      return false;
+    }
+    lost += "; the " + std::to_string(items.size()) + " stored items can no longer be opened and read " +
+            "as absent (moved " + file().string() + " to " + moved->string() + ")";
+    items.clear();
+    seen = Fd(-1);
+    return true;
+  }
+
+  static std::optional<Key> randomKey() {
+    Key fresh;
+    if (RAND_bytes(fresh.data(), kKeySize) != 1) {
+      OPENSSL_cleanse(fresh.data(), fresh.size());
+      base::logWarning("credentials: no random key could be made; nothing can be stored");
+      return std::nullopt;
+    }
+    return fresh;
+  }
+
+  // Uses the key beside the items, or makes one.
   void loadOrMakeKey() {
     const auto path = keyFile();
     std::string lost;
-    if (isPresent(path)) {
-      key = readKey();
-      if (key) {
-        if (restrictToOwner(path))
-          base::logWarning("credentials: " + path.string() + " was open to others; made it owner-only");
-        return;
-      }
-      auto moved = moveAside(path);
-      if (!moved) {
-        base::logWarning("credentials: the key file " + path.string() +
-                         " is unusable and could not be moved aside; nothing can be stored");
-        return;
-      }
-      lost = "the key file " + path.string() + " was unusable (moved it to " + moved->string() + ")";
-    } else if (!items.empty()) {
-      lost = "the key file " + path.string() + " is missing";
-    }
+    if (!readKeyFile(key, lost)) return;
+    if (key) return;
+    if (lost.empty() && !items.empty()) lost = "the key file " + path.string() + " is missing";
+    if (!setAsideUnopenable(lost)) return;
 
-    if (!items.empty() && writable) {
-      auto moved = moveAside(file());
-      if (!moved) {
-        writable = false;
-        base::logWarning("credentials: " + lost + " and " + file().string() +
-                         " could not be moved aside; nothing can be stored");
-        return;
-      }
-      lost += "; the " + std::to_string(items.size()) + " stored items can no longer be opened and read " +
-              "as absent (moved " + file().string() + " to " + moved->string() + ")";
-      items.clear();
-    }
-
-    Key fresh;
-    if (RAND_bytes(fresh.data(), kKeySize) != 1) {
-      base::logWarning("credentials: no random key could be made; nothing can be stored");
-      return;
-    }
-    std::string_view freshBytes(reinterpret_cast<const char*>(fresh.data()), fresh.size());
-    switch (createExclusiveFile(path, freshBytes)) {
+    auto fresh = randomKey();
+    if (!fresh) return;
+    switch (createExclusiveFile(path, bytesOf(*fresh))) {
       case CreateResult::kCreated:
         key = fresh;
         break;
@@ -297,11 +436,103 @@ struct CredentialStore::Impl {
       case CreateResult::kFailed:
         break;
     }
-    OPENSSL_cleanse(fresh.data(), fresh.size());
+    OPENSSL_cleanse(fresh->data(), fresh->size());
     if (!lost.empty()) base::logWarning("credentials: " + lost + "; made a new key");
     if (!key)
       base::logWarning("credentials: the key file " + path.string() +
                        " could not be made; nothing can be stored");
+  }
+
+  SecretKeyring::FolderIdentity identity() const {
+    struct stat st {};
+    SecretKeyring::FolderIdentity folder{dir.string(), ""};
+    if (::stat(dir.c_str(), &st) == 0) folder.inode = std::to_string(st.st_ino);
+    return folder;
+  }
+
+  void sayKeyIsBeside(const std::string& problem) {
+    if (saidKeyIsBeside.exchange(true)) return;
+    base::logWarning("credentials: no desktop keyring answers (" + problem + "); the secrets in " +
+                     dir.string() + " are sealed by a key kept beside them, in " + keyFile().string());
+  }
+
+  void keepForThisRunOnly(const std::string& problem) {
+    place = KeyPlace::kThisRunOnly;
+    if (key) OPENSSL_cleanse(key->data(), key->size());
+    key.reset();
+    base::logWarning("credentials: the desktop keyring did not give the key of " + dir.string() + " (" +
+                     problem + "); nothing stored is read and nothing is remembered after this run");
+  }
+
+  // Takes the key from the keyring, moves a key file found beside the items into it, or makes a key there;
+  // keeps the key file where no keyring answers.
+  void takeKeyFromKeyring(SecretKeyring& keyring) {
+    const auto folder = identity();
+    auto found = keyring.lookup(folder);
+    if (found.status == SecretKeyring::Status::kUnreachable) {
+      sayKeyIsBeside(found.problem);
+      loadOrMakeKey();
+      return;
+    }
+    if (found.status == SecretKeyring::Status::kRefused) {
+      keepForThisRunOnly(found.problem);
+      return;
+    }
+    place = KeyPlace::kKeyring;
+    std::string lost;
+    std::optional<Key> fileKey;
+    if (!readKeyFile(fileKey, lost)) {
+      forget(found.secret);
+      return;
+    }
+    // A key file is the key the items were last sealed under (a run where no keyring answered made it):
+    // it replaces what the keyring held, and goes once the keyring has it.
+    if (fileKey) {
+      forget(found.secret);
+      key = fileKey;
+      OPENSSL_cleanse(fileKey->data(), fileKey->size());
+      auto stored = keyring.store(folder, bytesOf(*key));
+      forget(stored.secret);
+      if (stored.status != SecretKeyring::Status::kFound) {
+        place = KeyPlace::kFile;
+        base::logWarning("credentials: the desktop keyring did not take the key in " + keyFile().string() +
+                         " (" + stored.problem + "); it stays there");
+        return;
+      }
+      if (::unlink(keyFile().c_str()) != 0) {
+        base::logWarning("credentials: the key of " + dir.string() + " is in the desktop keyring now, but " +
+                         keyFile().string() + " could not be removed");
+        return;
+      }
+      syncFolderOf(keyFile());
+      base::logInfo("credentials: moved the key in " + keyFile().string() + " into the desktop keyring");
+      return;
+    }
+    if (found.status == SecretKeyring::Status::kFound && found.secret.size() == kKeySize) {
+      Key k;
+      std::copy(found.secret.begin(), found.secret.end(), k.begin());
+      forget(found.secret);
+      key = k;
+      OPENSSL_cleanse(k.data(), k.size());
+      return;
+    }
+    forget(found.secret);
+    if (lost.empty() && !items.empty()) {
+      lost = "the key of " + dir.string() + " is neither in the desktop keyring nor in " + keyFile().string();
+    }
+    if (!setAsideUnopenable(lost)) return;
+    auto fresh = randomKey();
+    if (!fresh) return;
+    auto stored = keyring.store(folder, bytesOf(*fresh));
+    forget(stored.secret);
+    if (!lost.empty()) base::logWarning("credentials: " + lost + "; made a new key");
+    if (stored.status != SecretKeyring::Status::kFound) {
+      OPENSSL_cleanse(fresh->data(), fresh->size());
+      keepForThisRunOnly(stored.problem);
+      return;
+    }
+    key = fresh;
+    OPENSSL_cleanse(fresh->data(), fresh->size());
   }
 };
 
@@ -316,7 +547,8 @@ std::shared_ptr<CredentialStore> CredentialStore::openInMemory() {
   return std::shared_ptr<CredentialStore>(new CredentialStore(std::move(impl)));
 }
 
-std::shared_ptr<CredentialStore> CredentialStore::open(const std::filesystem::path& dataDir) {
+std::shared_ptr<CredentialStore> CredentialStore::open(const std::filesystem::path& dataDir,
+                                                       std::shared_ptr<SecretKeyring> keyring) {
   auto impl = std::make_unique<Impl>();
   impl->dir = dataDir;
   if (!ensurePrivateDirectory(dataDir)) {
@@ -327,15 +559,28 @@ std::shared_ptr<CredentialStore> CredentialStore::open(const std::filesystem::pa
     // Items sealed under a key another user made, or written into their file, would be theirs to read.
     impl->writable = false;
     base::logWarning("credentials: " + foreign + "; it is left as it is and nothing can be stored");
+  } else if (std::string error; auto lock = DataFolderLock::lockForWriting(dataDir, error)) {
+    // The repairs of the start (a damaged file set aside, a key moved) are writes like any other.
+    impl->readItems(Reading::kAtOpen);
+    if (keyring) {
+      impl->takeKeyFromKeyring(*keyring);
+    } else {
+      impl->loadOrMakeKey();
+    }
   } else {
-    impl->loadItems();
-    impl->loadOrMakeKey();
+    impl->writable = false;
+    base::logWarning("credentials: " + error + "; nothing can be stored");
   }
   return std::shared_ptr<CredentialStore>(new CredentialStore(std::move(impl)));
 }
 
 bool CredentialStore::set(std::string_view key, std::string_view text) {
   std::lock_guard lock(impl_->mutex);
+  if (impl_->place == Impl::KeyPlace::kThisRunOnly) {
+    impl_->dropOpened(key);
+    impl_->opened.emplace(std::string(key), std::string(text));
+    return true;
+  }
   if (!impl_->writable || !impl_->key) {
     base::logWarning("credentials: could not store " + quoted(key) + ": the store has no usable file or key");
     return false;
@@ -345,13 +590,12 @@ bool CredentialStore::set(std::string_view key, std::string_view text) {
     base::logWarning("credentials: could not seal " + quoted(key));
     return false;
   }
-  Items next = impl_->items;
-  next[std::string(key)] = base64Encode(*sealed);
-  if (!impl_->persist(next)) {
-    base::logWarning("credentials: could not store " + quoted(key) + ": the file could not be written");
-    return false;
-  }
-  impl_->items = std::move(next);
+  const std::string encoded = base64Encode(*sealed);
+  const auto outcome = impl_->rewrite(key, "store", [&](Items& next) {
+    next[std::string(key)] = encoded;
+    return true;
+  });
+  if (outcome == Impl::Outcome::kFailed) return false;
   impl_->dropOpened(key);
   impl_->opened.emplace(std::string(key), std::string(text));
   return true;
@@ -359,7 +603,10 @@ bool CredentialStore::set(std::string_view key, std::string_view text) {
 
 std::optional<std::string> CredentialStore::get(std::string_view key) const {
   std::lock_guard lock(impl_->mutex);
+  const bool fromFile = impl_->place != Impl::KeyPlace::kThisRunOnly;
+  if (fromFile && !impl_->dir.empty() && impl_->fileChanged()) impl_->readItems(Reading::kLook);
   if (auto known = impl_->opened.find(key); known != impl_->opened.end()) return known->second;
+  if (!fromFile) return std::nullopt;
   auto it = impl_->items.find(key);
   if (it == impl_->items.end()) return std::nullopt;
   std::optional<std::string> plain;
@@ -378,21 +625,11 @@ std::optional<std::string> CredentialStore::get(std::string_view key) const {
 
 bool CredentialStore::remove(std::string_view key) {
   std::lock_guard lock(impl_->mutex);
-  auto it = impl_->items.find(key);
-  if (it == impl_->items.end()) return true;
-  if (!impl_->writable) {
-    base::logWarning("credentials: could not remove " + quoted(key) + ": the store has no usable file");
-    return false;
-  }
-  Items next = impl_->items;
-  next.erase(std::string(key));
-  if (!impl_->persist(next)) {
-    base::logWarning("credentials: could not remove " + quoted(key) + ": the file could not be written");
-    return false;
-  }
-  impl_->items = std::move(next);
+  // Even a text kept for this run only goes from the file too: an earlier run may have stored it there.
   impl_->dropOpened(key);
-  return true;
+  const auto outcome =
+      impl_->rewrite(key, "remove", [&](Items& next) { return next.erase(std::string(key)) > 0; });
+  return outcome != Impl::Outcome::kFailed;
 }
 
 void CredentialStore::installStandard(std::shared_ptr<CredentialStore> store) {
@@ -414,6 +651,8 @@ CredentialStore& CredentialStore::standard() {
 void CredentialStore::resetStandardForTesting() {
   std::lock_guard lock(standardMutex());
   standardSlot().reset();
+  // A test's run starts as a run of the program does.
+  saidKeyIsBeside = false;
 }
 
 }  // namespace store

@@ -17,6 +17,7 @@
 #include "platform/base/Text.h"
 #include "platform/store/CachesFolder.h"
 #include "platform/store/CredentialStore.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreFiles.h"
 
@@ -257,7 +258,7 @@ std::string DataFolder::entryOfAnotherUser(const std::filesystem::path& dataDir)
 
 bool DataFolder::isKnownEntry(std::string_view name) {
   return name == CachesFolder::kFolderName || name == CachesFolder::kWebEngineFolderName ||
-         name == kPhotoAlbumFolderName || isStoreFileName(name);
+         name == kPhotoAlbumFolderName || name == DataFolderLock::kFileName || isStoreFileName(name);
 }
 
 DataFolder::Repair DataFolder::secure(const std::filesystem::path& dataDir) {

@@ -349,23 +349,35 @@ struct SettingsStore::Impl {
               const std::function<int(sqlite3_stmt*)>& bindRest, const char* what) {
     std::lock_guard lock(mutex);
     if (!connection) return false;
-    const auto before = changeCounter();
-    int rc;
-    {
+    sqlite3* db = connection->db.get();
+    // A write transaction from the counter's read to the commit: no other writer can commit in between,
+    // so the counter tells exactly whether ours was the only commit since the cache was filled, and
+    // what is written is never a value read before another writer changed it.
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    std::optional<std::uint32_t> before;
+    bool changed = false;
+    if (rc == SQLITE_OK) {
+      before = changeCounter();
       StatementUse use(statement);
       rc = bindText(use.get(), 1, key);
       if (rc == SQLITE_OK) rc = bindRest(use.get());
-      // Outside a transaction each statement commits (and syncs) before step returns.
       if (rc == SQLITE_OK) rc = sqlite3_step(use.get());
+      if (rc == SQLITE_DONE) {
+        changed = sqlite3_changes(db) != 0;
+        // The commit syncs the file before it returns.
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = SQLITE_DONE;
+      }
     }
     if (rc != SQLITE_DONE) {
       forgetCache();
-      base::logWarning(std::string("settings: could not ") + what + " \"" + std::string(key) +
-                       "\": " + sqlite3_errmsg(connection->db.get()));
+      const std::string why = sqlite3_errmsg(db);
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      base::logWarning(std::string("settings: could not ") + what + " \"" + std::string(key) + "\": " + why);
       return false;
     }
     // Removing an absent key commits nothing, so the counter rightly stays where it was.
-    if (sqlite3_changes(connection->db.get()) == 0) {
+    if (!changed) {
       if (refreshCache()) remember(key, std::nullopt);
       return true;
     }

@@ -295,6 +295,11 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
+  Fd opened(-1);
+  return readWholeFile(file, opened);
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, Fd& opened) {
   // Without O_NONBLOCK a named pipe put in the file's place would hold the start in open() for good.
   Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return std::nullopt;
@@ -311,6 +316,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
   }
+  opened = std::move(fd);
   return bytes;
 }
 

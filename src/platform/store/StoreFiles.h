@@ -65,6 +65,9 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file
 // The whole contents of a regular file; nullopt when it is missing, not a regular file or unreadable.
 // Symbolic links are not followed, and a named pipe or device never blocks the call.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
+// The same, keeping the file open in `opened` (when it was read), so the caller can later tell whether the
+// name still holds this file: while it is open its inode is not given to another.
+std::optional<std::string> readWholeFile(const std::filesystem::path& file, Fd& opened);
 
 // Replaces `file` so that a reader sees the old or the new contents, never a mix, even across a power
 // loss: an owner-only temp file beside it, fsync, rename, fsync of the folder.

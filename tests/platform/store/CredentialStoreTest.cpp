@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+
 #include <functional>
+#include <map>
 #include <set>
 
 #include "platform/base/Json.h"
+#include "platform/store/SecretKeyring.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreTestSupport.h"
 
@@ -61,6 +68,29 @@ std::string base64Encode(const std::string& bytes) {
 bool contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
 }
+
+// Files written while it lives fail past `bytes`, as on a full disk: the kernel's bound holds for the
+// superuser too.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    savedSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, savedSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t savedSignal_;
+};
 
 TEST_F(CredentialStoreTest, TextsOfAnyContentReadBackNowAndAfterReopen) {
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -116,7 +146,7 @@ TEST_F(CredentialStoreTest, FilesAreOwnerOnlyEvenUnderAnOpenUmaskAndNoTempFileSt
   EXPECT_EQ(std::filesystem::file_size(data / CredentialStore::kKeyFileName), 32u);
   std::set<std::string> names;
   for (auto& e : std::filesystem::directory_iterator(data)) names.insert(e.path().filename().string());
-  EXPECT_EQ(names, (std::set<std::string>{"credentials.db", "credentials.key"}));
+  EXPECT_EQ(names, (std::set<std::string>{"credentials.db", "credentials.key", "qinglan.lock"}));
 }
 
 TEST_F(CredentialStoreTest, FilesOpenedUpToOthersAreNarrowedBackToOwnerOnly) {
@@ -410,13 +440,198 @@ TEST_F(CredentialStoreTest, AWriteThatFailsLeavesTheTextStoredBefore) {
   auto store = open();
   ASSERT_TRUE(store->set("access_token", "kept"));
   ASSERT_EQ(store->get("access_token"), "kept");
-  // A folder in the file's place cannot be replaced by the new file.
-  std::filesystem::remove(file());
-  std::filesystem::create_directories(file() / "blocker");
-
-  EXPECT_FALSE(store->set("access_token", "lost"));
-  EXPECT_FALSE(store->remove("access_token"));
+  const std::string before = readBytes(file());
+  {
+    // No file of more than a few bytes can be written (as on a full disk), whoever runs the test.
+    FileSizeLimit limit(16);
+    EXPECT_FALSE(store->set("access_token", "lost"));
+    EXPECT_FALSE(store->remove("access_token"));
+  }
   EXPECT_EQ(store->get("access_token"), "kept");
+  EXPECT_EQ(readBytes(file()), before);
+  EXPECT_TRUE(entriesStartingWith(dir_.path(), std::string(CredentialStore::kFileName) + ".tmp-").empty());
+}
+
+// Two clients on one folder, or two store objects, each with what it read at its start: a change of one
+// is a change of the file as it is, never a write-back of what the other read before.
+TEST_F(CredentialStoreTest, AChangeOfOneStoreKeepsWhatAnotherStoreChangedMeanwhile) {
+  struct Case {
+    const char* what;
+    std::function<void(CredentialStore&)> laterChange;
+    const char* tokenAfter;
+  };
+  const Case cases[] = {
+      {"it refreshes its token", [](CredentialStore& s) { ASSERT_TRUE(s.set("access_token", "refreshed")); },
+       "refreshed"},
+      {"it removes another item", [](CredentialStore& s) { ASSERT_TRUE(s.remove("GesturesPassword")); },
+       "old access_token"},
+      {"it stores an item of its own",
+       [](CredentialStore& s) { ASSERT_TRUE(s.set("UserPassword", "its own")); }, "old access_token"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    {
+      auto setup = CredentialStore::open(dir.path());
+      for (const char* key : {"Password", "noPassword", "GesturesPassword", "access_token"})
+        ASSERT_TRUE(setup->set(key, std::string("old ") + key));
+    }
+    auto a = CredentialStore::open(dir.path());
+    auto b = CredentialStore::open(dir.path());
+    // Both have opened the passwords, as two logged-in windows have.
+    for (const char* key : {"Password", "noPassword"}) {
+      ASSERT_EQ(a->get(key), std::string("old ") + key);
+      ASSERT_EQ(b->get(key), std::string("old ") + key);
+    }
+
+    // A logs out: both passwords go.
+    ASSERT_TRUE(a->remove("Password"));
+    ASSERT_TRUE(a->remove("noPassword"));
+    c.laterChange(*b);
+
+    for (const auto& store : {a, b, CredentialStore::open(dir.path())}) {
+      EXPECT_EQ(store->get("Password"), std::nullopt);
+      EXPECT_EQ(store->get("noPassword"), std::nullopt);
+    }
+    // And B's own change is there for everyone.
+    auto fresh = CredentialStore::open(dir.path());
+    EXPECT_EQ(fresh->get("access_token"), c.tokenAfter);
+  }
+  EXPECT_TRUE(log_.warnings().empty());
+}
+
+// What another writer stored after this store read an item is what the next read gives.
+TEST_F(CredentialStoreTest, AnItemReadBeforeFollowsWhatAnotherProcessStores) {
+  auto store = open();
+  ASSERT_TRUE(store->set("access_token", "first"));
+  ASSERT_EQ(store->get("access_token"), "first");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(CredentialStore::open(dir_.path())->set("access_token", "second") ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(store->get("access_token"), "second");
+}
+
+// A keyring that does as it is told, to try the store's part: what goes where, a key file moved, a
+// locked or refusing keyring and one that is not there.
+class FakeKeyring : public store::SecretKeyring {
+ public:
+  enum class Mode { kAnswers, kLocked, kRefusesToStore, kAbsent };
+  Mode mode = Mode::kAnswers;
+  std::map<std::string, std::string> secrets;  // by "path inode"
+  int lookups = 0;
+  int stores = 0;
+
+  Lookup lookup(const FolderIdentity& folder) override {
+    ++lookups;
+    if (mode == Mode::kAbsent) return {Status::kUnreachable, {}, "no session bus"};
+    if (mode == Mode::kLocked) return {Status::kRefused, {}, "the desktop keyring is locked"};
+    auto it = secrets.find(folder.path + " " + folder.inode);
+    if (it == secrets.end()) return {Status::kAbsent, {}, {}};
+    return {Status::kFound, it->second, {}};
+  }
+  Lookup store(const FolderIdentity& folder, std::string_view secret) override {
+    ++stores;
+    if (mode == Mode::kAbsent) return {Status::kUnreachable, {}, "no session bus"};
+    if (mode != Mode::kAnswers) return {Status::kRefused, {}, "refused"};
+    secrets[folder.path + " " + folder.inode] = std::string(secret);
+    return {Status::kFound, std::string(secret), {}};
+  }
+};
+
+TEST_F(CredentialStoreTest, WithAKeyringTheKeyLivesThereAndTheFolderAloneOpensNothing) {
+  auto keyring = std::make_shared<FakeKeyring>();
+  ASSERT_TRUE(CredentialStore::open(dir_.path(), keyring)->set("Password", "qinglan123"));
+  EXPECT_FALSE(std::filesystem::exists(keyFile()));
+  ASSERT_EQ(keyring->secrets.size(), 1u);
+  EXPECT_EQ(keyring->secrets.begin()->second.size(), 32u);
+  EXPECT_EQ(keyring->secrets.begin()->first.rfind(dir_.path().string() + " ", 0), 0u);
+  EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
+
+  // The same file in a folder of another identity (a copy elsewhere), or read without the keyring.
+  TempDir copy;
+  std::filesystem::copy_file(file(), copy.path() / CredentialStore::kFileName);
+  EXPECT_EQ(CredentialStore::open(copy.path(), keyring)->get("Password"), std::nullopt);
+  TempDir copyWithoutKeyring;
+  std::filesystem::copy_file(file(), copyWithoutKeyring.path() / CredentialStore::kFileName);
+  EXPECT_EQ(CredentialStore::open(copyWithoutKeyring.path())->get("Password"), std::nullopt);
+}
+
+TEST_F(CredentialStoreTest, AKeyFileFoundMovesIntoTheKeyringOnlyOnceTheKeyringTookIt) {
+  ASSERT_TRUE(open()->set("Password", "qinglan123"));
+  const std::string fileKey = readBytes(keyFile());
+  ASSERT_EQ(fileKey.size(), 32u);
+
+  auto keyring = std::make_shared<FakeKeyring>();
+  keyring->mode = FakeKeyring::Mode::kRefusesToStore;
+  EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
+  EXPECT_EQ(readBytes(keyFile()), fileKey) << "the keyring did not take it: the file stays";
+  ASSERT_EQ(log_.warnings().size(), 1u);
+  EXPECT_TRUE(contains(log_.warnings()[0], "did not take the key in " + keyFile().string()))
+      << log_.warnings()[0];
+
+  keyring->mode = FakeKeyring::Mode::kAnswers;
+  // A key the keyring held before (a run where it answered) gives way to the file's, which the items
+  // were last sealed under.
+  struct stat folder {};
+  ASSERT_EQ(::stat(dir_.path().c_str(), &folder), 0);
+  keyring->secrets[dir_.path().string() + " " + std::to_string(folder.st_ino)] = std::string(32, 'x');
+  EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
+  EXPECT_FALSE(std::filesystem::exists(keyFile()));
+  ASSERT_EQ(keyring->secrets.size(), 1u);
+  EXPECT_EQ(keyring->secrets.begin()->second, fileKey);
+  EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
+}
+
+// A locked or refusing keyring: the login screen shows without a remembered password, the session of
+// this run works, and a logout still takes the password out of the file.
+TEST_F(CredentialStoreTest, ALockedKeyringGivesNoRememberedPasswordOneWarningAndAWorkingRun) {
+  auto keyring = std::make_shared<FakeKeyring>();
+  {
+    auto store = CredentialStore::open(dir_.path(), keyring);
+    ASSERT_TRUE(store->set("Password", "qinglan123"));
+    ASSERT_TRUE(store->set("noPassword", "enciphered"));
+  }
+  const std::string stored = readBytes(file());
+  keyring->mode = FakeKeyring::Mode::kLocked;
+  log_.clear();
+
+  auto store = CredentialStore::open(dir_.path(), keyring);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(store->get("Password"), std::nullopt);
+  ASSERT_TRUE(store->set("access_token", "this run's"));
+  EXPECT_EQ(store->get("access_token"), "this run's");
+  EXPECT_EQ(readBytes(file()), stored) << "what this run stores is not written";
+  EXPECT_FALSE(std::filesystem::exists(keyFile()));
+  ASSERT_EQ(log_.warnings().size(), 1u) << "said once, not at every read";
+  EXPECT_TRUE(contains(log_.warnings()[0], "the desktop keyring is locked")) << log_.warnings()[0];
+
+  ASSERT_TRUE(store->remove("noPassword"));
+  EXPECT_FALSE(items().contains("noPassword")) << "a logout reaches the file";
+  keyring->mode = FakeKeyring::Mode::kAnswers;
+  auto unlocked = CredentialStore::open(dir_.path(), keyring);
+  EXPECT_EQ(unlocked->get("Password"), "qinglan123");
+  EXPECT_EQ(unlocked->get("noPassword"), std::nullopt);
+  EXPECT_EQ(unlocked->get("access_token"), std::nullopt);
+}
+
+TEST_F(CredentialStoreTest, WithoutAnyKeyringTheKeyStaysBesideAndThatIsSaidOncePerRun) {
+  CredentialStore::resetStandardForTesting();
+  auto keyring = std::make_shared<FakeKeyring>();
+  keyring->mode = FakeKeyring::Mode::kAbsent;
+  ASSERT_TRUE(CredentialStore::open(dir_.path(), keyring)->set("Password", "qinglan123"));
+  EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
+  EXPECT_EQ(readBytes(keyFile()).size(), 32u);
+  ASSERT_EQ(log_.warnings().size(), 1u);
+  EXPECT_EQ(log_.warnings()[0], "credentials: no desktop keyring answers (no session bus); the secrets in " +
+                                    dir_.path().string() + " are sealed by a key kept beside them, in " +
+                                    keyFile().string());
+  // A store given no keyring at all (the tests', the tools') says nothing.
+  log_.clear();
+  CredentialStore::resetStandardForTesting();
+  EXPECT_EQ(open()->get("Password"), "qinglan123");
+  EXPECT_TRUE(log_.warnings().empty());
 }
 
 }  // namespace

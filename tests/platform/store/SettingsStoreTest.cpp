@@ -657,4 +657,35 @@ TEST_F(SettingsStoreTest, AValueReadBeforeFollowsWhatAnotherConnectionCommits) {
   EXPECT_TRUE(log_.warnings().empty());
 }
 
+// Two clients on one folder each with what it read at its start: a write of one never brings back what
+// the other removed meanwhile, nor keeps the other from reading the removal.
+TEST_F(SettingsStoreTest, AWriteOfOneStoreKeepsWhatAnotherStoreRemovedMeanwhile) {
+  struct Case {
+    const char* what;
+    std::function<void(SettingsStore&)> laterChange;
+  };
+  const Case cases[] = {
+      {"it sets the token's expiry",
+       [](SettingsStore& s) { ASSERT_TRUE(s.setString("expire_time", "2099")); }},
+      {"it sets the removed key's neighbour",
+       [](SettingsStore& s) { ASSERT_TRUE(s.setBool("RemeberUser", true)); }},
+      {"it removes another key", [](SettingsStore& s) { ASSERT_TRUE(s.remove("loginTime")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    auto a = SettingsStore::open(dir.path());
+    auto b = SettingsStore::open(dir.path());
+    ASSERT_TRUE(a->setString("UserID", "10086"));
+    ASSERT_TRUE(a->setDouble("loginTime", 1700000000.0));
+    ASSERT_EQ(b->string("UserID"), "10086");
+
+    ASSERT_TRUE(a->remove("UserID"));
+    c.laterChange(*b);
+
+    for (const auto& store : {a, b, SettingsStore::open(dir.path())}) EXPECT_FALSE(store->has("UserID"));
+  }
+  EXPECT_TRUE(log_.warnings().empty());
+}
+
 }  // namespace
