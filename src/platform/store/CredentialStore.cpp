@@ -493,6 +493,11 @@ struct CredentialStore::Impl {
       OPENSSL_cleanse(fileKey->data(), fileKey->size());
       auto stored = keyring.store(folder, bytesOf(*key));
       forget(stored.secret);
+      if (stored.status == SecretKeyring::Status::kUnreachable) {
+        place = KeyPlace::kFile;
+        sayKeyIsBeside(stored.problem);
+        return;
+      }
       if (stored.status != SecretKeyring::Status::kFound) {
         place = KeyPlace::kFile;
         base::logWarning("credentials: the desktop keyring did not take the key in " + keyFile().string() +
@@ -525,6 +530,14 @@ struct CredentialStore::Impl {
     if (!fresh) return;
     auto stored = keyring.store(folder, bytesOf(*fresh));
     forget(stored.secret);
+    if (stored.status == SecretKeyring::Status::kUnreachable) {
+      OPENSSL_cleanse(fresh->data(), fresh->size());
+      place = KeyPlace::kFile;
+      sayKeyIsBeside(stored.problem);
+      if (!lost.empty()) base::logWarning("credentials: " + lost);
+      loadOrMakeKey();
+      return;
+    }
     if (!lost.empty()) base::logWarning("credentials: " + lost + "; made a new key");
     if (stored.status != SecretKeyring::Status::kFound) {
       OPENSSL_cleanse(fresh->data(), fresh->size());

@@ -51,6 +51,7 @@ class CredentialStore {
   // The process-wide store: the app installs it at start, tests install one over a temp folder.
   static void installStandard(std::shared_ptr<CredentialStore> store);
   static CredentialStore& standard();
+  // Also lets the next store opened say again, as at the start of a run, where its key lies.
   static void resetStandardForTesting();
 
  private:

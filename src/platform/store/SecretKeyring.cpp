@@ -172,7 +172,9 @@ class DesktopKeyring : public SecretKeyring {
     Collection collection(secret_collection_for_alias_sync(
         service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, deadline.cancellable(), &error));
     if (error != nullptr) return failed(error, "finding the default keyring");
-    if (!collection) return refused("the desktop keyring has no default collection");
+    // A keyring with nowhere to keep a secret (a service started on a machine without a login keyring)
+    // is as good as none.
+    if (!collection) return {Status::kUnreachable, {}, "the desktop keyring has no default collection"};
     if (secret_collection_get_locked(collection.get())) return refused("the desktop keyring is locked");
 
     Value value(

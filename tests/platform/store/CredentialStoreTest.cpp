@@ -518,7 +518,7 @@ TEST_F(CredentialStoreTest, AnItemReadBeforeFollowsWhatAnotherProcessStores) {
 // locked or refusing keyring and one that is not there.
 class FakeKeyring : public store::SecretKeyring {
  public:
-  enum class Mode { kAnswers, kLocked, kRefusesToStore, kAbsent };
+  enum class Mode { kAnswers, kLocked, kRefusesToStore, kAbsent, kNowhereToKeep };
   Mode mode = Mode::kAnswers;
   std::map<std::string, std::string> secrets;  // by "path inode"
   int lookups = 0;
@@ -535,6 +535,7 @@ class FakeKeyring : public store::SecretKeyring {
   Lookup store(const FolderIdentity& folder, std::string_view secret) override {
     ++stores;
     if (mode == Mode::kAbsent) return {Status::kUnreachable, {}, "no session bus"};
+    if (mode == Mode::kNowhereToKeep) return {Status::kUnreachable, {}, "no default collection"};
     if (mode != Mode::kAnswers) return {Status::kRefused, {}, "refused"};
     secrets[folder.path + " " + folder.inode] = std::string(secret);
     return {Status::kFound, std::string(secret), {}};
@@ -616,22 +617,34 @@ TEST_F(CredentialStoreTest, ALockedKeyringGivesNoRememberedPasswordOneWarningAnd
   EXPECT_EQ(unlocked->get("access_token"), std::nullopt);
 }
 
+// No keyring on the bus, or one with nowhere to keep a secret (a service without a login keyring).
 TEST_F(CredentialStoreTest, WithoutAnyKeyringTheKeyStaysBesideAndThatIsSaidOncePerRun) {
-  CredentialStore::resetStandardForTesting();
-  auto keyring = std::make_shared<FakeKeyring>();
-  keyring->mode = FakeKeyring::Mode::kAbsent;
-  ASSERT_TRUE(CredentialStore::open(dir_.path(), keyring)->set("Password", "qinglan123"));
-  EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
-  EXPECT_EQ(readBytes(keyFile()).size(), 32u);
-  ASSERT_EQ(log_.warnings().size(), 1u);
-  EXPECT_EQ(log_.warnings()[0], "credentials: no desktop keyring answers (no session bus); the secrets in " +
-                                    dir_.path().string() + " are sealed by a key kept beside them, in " +
-                                    keyFile().string());
-  // A store given no keyring at all (the tests', the tools') says nothing.
-  log_.clear();
-  CredentialStore::resetStandardForTesting();
-  EXPECT_EQ(open()->get("Password"), "qinglan123");
-  EXPECT_TRUE(log_.warnings().empty());
+  struct Case {
+    FakeKeyring::Mode mode;
+    const char* problem;
+  } cases[] = {{FakeKeyring::Mode::kAbsent, "no session bus"},
+               {FakeKeyring::Mode::kNowhereToKeep, "no default collection"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    TempDir dir;
+    log_.clear();
+    CredentialStore::resetStandardForTesting();
+    auto keyring = std::make_shared<FakeKeyring>();
+    keyring->mode = c.mode;
+    ASSERT_TRUE(CredentialStore::open(dir.path(), keyring)->set("Password", "qinglan123"));
+    EXPECT_EQ(CredentialStore::open(dir.path(), keyring)->get("Password"), "qinglan123");
+    const auto keyFile = dir.path() / CredentialStore::kKeyFileName;
+    EXPECT_EQ(readBytes(keyFile).size(), 32u);
+    ASSERT_EQ(log_.warnings().size(), 1u);
+    EXPECT_EQ(log_.warnings()[0], "credentials: no desktop keyring answers (" + std::string(c.problem) +
+                                      "); the secrets in " + dir.path().string() +
+                                      " are sealed by a key kept beside them, in " + keyFile.string());
+    // A store given no keyring at all (the tests', the tools') says nothing.
+    log_.clear();
+    CredentialStore::resetStandardForTesting();
+    EXPECT_EQ(CredentialStore::open(dir.path())->get("Password"), "qinglan123");
+    EXPECT_TRUE(log_.warnings().empty());
+  }
 }
 
 }  // namespace
