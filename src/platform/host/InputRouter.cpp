@@ -177,9 +177,8 @@ InputRouter::InputRouter() {
 
 InputRouter::~InputRouter() = default;
 
-InputRouter::InputPurpose InputRouter::inputPurposeOf(const ui::View& input) {
-  if (auto* field = dynamic_cast<const ui::TextField*>(&input); field && field->isSecureTextEntry())
-    return InputPurpose::password;
+InputRouter::InputPurpose InputRouter::inputPurposeOf(const ui::View& input) const {
+  if (isPasswordField(input)) return InputPurpose::password;
   switch (keyboardTypeOf(input)) {
     case ui::KeyboardType::numberPad:
       return InputPurpose::digits;

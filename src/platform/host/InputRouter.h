@@ -27,7 +27,7 @@ class InputRouter {
   // What an input takes, for the desktop's input method: a password, digits (a number pad), a number
   // (a decimal pad), a phone number, or any text.
   enum class InputPurpose { freeForm, digits, number, phone, password };
-  static InputPurpose inputPurposeOf(const ui::View& input);
+  InputPurpose inputPurposeOf(const ui::View& input) const;
   // Whether the input is a password field: secure now, or once seen secure and revealed by its eye since.
   bool isPasswordField(const ui::View& input) const;
   // The host's input method: told the purpose of each input whose editing begins (also when the editing
