@@ -423,7 +423,7 @@ struct WindowHost::Impl {
       return;
     }
     // GTK hands over UTF-8, whichever format the owner sent.
-    self->pasteText = std::make_unique<ClipboardText>("text/plain;charset=utf-8");
+    self->pasteText = std::make_unique<ClipboardText>();
     self->pasteText->append(text, std::strlen(text));
     g_free(text);
     self->deliverPaste();
