@@ -158,7 +158,7 @@ TEST_F(WindowTypingProgramTest, ARefusedPointIsAnsweredAndAClickBesideTheInputsU
   if (HasFatalFailure()) return;
   click("请输入借款金额");
   typeKeys("20.5");
-  ASSERT_TRUE(expectOnScreen("这一栏不收“.”，“.5”都没有输入。"));
+  ASSERT_TRUE(expectOnScreen("这一栏不收“.”，它和另外1个字都没有输入。"));
   control("wait 5");
   ASSERT_TRUE(expectOnScreen("没有输入")) << "the notice stays until it is answered";
   click("好");
@@ -197,7 +197,7 @@ TEST_F(WindowTypingProgramTest, TabBetweenTheLoginFieldsLogsInAndPastesGoWhereTy
   ASSERT_TRUE(goneFromScreen("没有输入"));
   control("clipboard abc");
   xdotool("key shift+Insert");
-  ASSERT_TRUE(expectOnScreen("这一栏不收“a”，“abc”都没有输入。"));
+  ASSERT_TRUE(expectOnScreen("这一栏不收“a”，它和另外2个字都没有输入。"));
   click("好");
   ASSERT_TRUE(goneFromScreen("没有输入"));
   control("clipboard 0");
