@@ -37,11 +37,6 @@ constexpr double kWheelStep = 48;
 // One notch with Ctrl held pinches by this factor.
 constexpr double kPinchStep = 1.1;
 constexpr gsize kPasteChunk = 64 * 1024;
-// Every text format an owner may offer, best first: GTK's own names, then X11's targets, which GTK passes
-// through as they are (Tk, for one, offers only those).
-const char* const kPasteFormats[] = {
-    "text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "STRING", "TEXT", "COMPOUND_TEXT", nullptr};
-
 // What the input method is told an input takes, as GTK's own entries tell it: a password field also
 // asks it to keep nothing (no learning, no candidates on show).
 std::pair<GtkInputPurpose, GtkInputHints> purposeAndHints(InputRouter::InputPurpose purpose) {
@@ -116,8 +111,7 @@ struct WindowHost::Impl {
   ui::Point dragStart;
   InputRouter input;
   GCancellable* pasting = nullptr;  // the clipboard read under way, cancelled with the window
-  std::unique_ptr<ClipboardText> pasteText;
-  guint pasteTimer = 0;  // ends a read that takes too long
+  guint pasteTimer = 0;             // ends a read that takes too long
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
 
@@ -391,7 +385,6 @@ struct WindowHost::Impl {
     pasteTimer = 0;
     if (pasting) g_cancellable_cancel(pasting);
     g_clear_object(&pasting);
-    pasteText.reset();
   }
 
   void failPaste(bool timedOut) {
@@ -423,14 +416,13 @@ struct WindowHost::Impl {
       return;
     }
     // GTK hands over UTF-8, whichever format the owner sent.
-    self->pasteText = std::make_unique<ClipboardText>();
-    self->pasteText->append(text, std::strlen(text));
+    ClipboardText assembled;
+    assembled.append(text, std::strlen(text));
     g_free(text);
-    self->deliverPaste();
+    self->deliverPaste(assembled.finish());
   }
 
-  void deliverPaste() {
-    const ClipboardText::Text text = pasteText->finish();
+  void deliverPaste(const ClipboardText::Text& text) {
     endPaste();
     input.paste(text.text, text.leftOut);
     placeInputMethod();
