@@ -171,7 +171,8 @@ InputRouter::InputRouter() {
       }));
   observers_.push_back(
       center.observe(ui::Keyboard::kTextInputTextSetNotification, [this](const base::Notification& n) {
-        if (n.sender && n.sender == ui::Responder::currentFirstResponder()) resetComposition();
+        auto* edited = dynamic_cast<const ui::View*>(ui::Responder::currentFirstResponder());
+        if (edited && n.sender == edited) resetComposition();
       }));
 }
 

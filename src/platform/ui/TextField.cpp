@@ -79,7 +79,8 @@ void TextField::setText(const std::string& text) {
   editor_.select(end, end, text_);
   editor_.setMarkedText({});
   setNeedsLayout();
-  base::NotificationCenter::defaultCenter().post(Keyboard::kTextInputTextSetNotification, this,
+  base::NotificationCenter::defaultCenter().post(Keyboard::kTextInputTextSetNotification,
+                                                 static_cast<const View*>(this),
                                                  std::static_pointer_cast<View>(self()));
 }
 

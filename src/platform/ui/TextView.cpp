@@ -38,8 +38,8 @@ void TextView::setText(const std::string& text) {
   editor_.setMarkedText({});
   updateContentSize();
   textDidChange();
-  base::NotificationCenter::defaultCenter().post(Keyboard::kTextInputTextSetNotification, this,
-                                                 weak_from_this().lock());
+  base::NotificationCenter::defaultCenter().post(Keyboard::kTextInputTextSetNotification,
+                                                 static_cast<const View*>(this), weak_from_this().lock());
 }
 
 void TextView::setAttributedText(std::optional<AttributedString> text) {
