@@ -38,6 +38,9 @@ class WindowProgramFixture : public ::testing::Test {
 #endif
     if (!hasDisplay()) GTEST_SKIP() << "no display (DISPLAY is not set): run the window tests under xvfb-run";
     if (commandOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    // GTK's own input method, the same on every machine whatever the desktop runs: it composes a character
+    // by its code after Ctrl+Shift+U.
+    setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
     folder_ = std::filesystem::temp_directory_path() /
               ("qinglan-window-" + std::to_string(std::random_device{}()) + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,6 +90,13 @@ class WindowTypingProgramTest : public support::WindowProgramFixture {
     click("手机号");
   }
 
+  // Tk's windowing shell, which owns the clipboard as Tk applications do; empty when it is not installed.
+  static std::string wishProgram() {
+    std::string path = support::commandOutput("command -v wish");
+    while (!path.empty() && (path.back() == '\n' || path.back() == ' ')) path.pop_back();
+    return path;
+  }
+
   static constexpr const char* kRechargePage = "/front/account/submitRechargeApp";
   static constexpr const char* kWithdrawalPage = "/front/account/submitWithdrawalApp";
   static constexpr const char* kBidPage = "/front/invest/confirmInvestApp";
@@ -150,7 +158,7 @@ TEST_F(WindowTypingProgramTest, ARefusedPointIsAnsweredAndAClickBesideTheInputsU
   if (HasFatalFailure()) return;
   click("请输入借款金额");
   typeKeys("20.5");
-  ASSERT_TRUE(expectOnScreen("这一栏不收“.”，“.5”都没有输入。"));
+  ASSERT_TRUE(expectOnScreen("这一栏不收“.”，它和另外1个字都没有输入。"));
   control("wait 5");
   ASSERT_TRUE(expectOnScreen("没有输入")) << "the notice stays until it is answered";
   click("好");
@@ -189,7 +197,7 @@ TEST_F(WindowTypingProgramTest, TabBetweenTheLoginFieldsLogsInAndPastesGoWhereTy
   ASSERT_TRUE(goneFromScreen("没有输入"));
   control("clipboard abc");
   xdotool("key shift+Insert");
-  ASSERT_TRUE(expectOnScreen("这一栏不收“a”，“abc”都没有输入。"));
+  ASSERT_TRUE(expectOnScreen("这一栏不收“a”，它和另外2个字都没有输入。"));
   click("好");
   ASSERT_TRUE(goneFromScreen("没有输入"));
   control("clipboard 0");
@@ -314,10 +322,114 @@ TEST_F(WindowTypingProgramTest, ASelectionIsCutAndPastedAtTheCaretAndComposingSh
   ASSERT_LT(start.first, end.first - 40);
   drag(start, {{(start.first + end.first) / 2, start.second}, {end.first + 20, end.second}});
   xdotool("key ctrl+x");
-  ASSERT_TRUE(goneFromScreen("payouts")) << "the drag selected the whole text";
-  typeKeys("X ");
+  ASSERT_TRUE(goneFromScreen("slow 快payouts"));
+  typeKeys("X");
+  ASSERT_TRUE(expectOnScreen("X")) << "the drag selected the whole text, and the cut left the box empty";
+  typeKeys(" ");
   xdotool("key ctrl+v");
   ASSERT_TRUE(expectOnScreen("X slow 快payouts"));
+}
+
+// Enter in the phone field moves on to the password field as the phone's next key does: the password
+// typed then is hidden there, never added to the number nor quoted by a notice. Enter in the last field
+// ends the editing, and what is typed then goes nowhere.
+TEST_F(WindowTypingProgramTest, APasswordTypedAfterEnterInThePhoneFieldGoesIntoThePasswordField) {
+  openLoginPhoneField();
+  if (HasFatalFailure()) return;
+  typeKeys("13800000000");
+  ASSERT_TRUE(expectOnScreen("13800000000"));
+  xdotool("key Return");
+  typeKeys("qinglan123");
+  ASSERT_TRUE(expectOnScreen("••••••••••")) << "the password field took the password, hidden";
+  EXPECT_EQ(control("where 13800000000").rfind("ok ", 0), 0u) << "the phone field holds the number alone";
+  EXPECT_EQ(control("where 没有输入").rfind("failed ", 0), 0u) << "no notice, let alone one quoting it";
+  xdotool("key Return");
+  typeKeys("123456");
+  click("同意协议并登录");
+  ASSERT_TRUE(expectOnScreen("青岚用户8866")) << "the digits after the last Enter went into no field";
+}
+
+// GTK's own input method composes a character by its code (Ctrl+Shift+U, then the digits); a click that
+// moves the caret ends the composition, so the next key types where the click put the caret.
+TEST_F(WindowTypingProgramTest, AClickEndsWhatTheInputMethodComposes) {
+  openFeedbackBox();
+  if (HasFatalFailure()) return;
+  typeKeys("ab");
+  ASSERT_TRUE(expectOnScreen("ab"));
+  const auto end = pointsOf(control("caret"));
+  ASSERT_EQ(end.size(), 1u) << control("caret");
+  xdotool("key Home");
+  std::vector<std::pair<int, int>> start;
+  ASSERT_TRUE(within([&] { return (start = pointsOf(control("caret"))).size() == 1 && start != end; }));
+  xdotool("key End ctrl+shift+u 4 f 6 0");
+  ASSERT_TRUE(expectOnScreen("abu4f60")) << "the input method composes at the caret";
+  clickAt(start[0].first, start[0].second);
+  typeKeys("x");
+  ASSERT_TRUE(expectOnScreen("xab")) << "the key typed at the click, not into the composition";
+}
+
+// Pastes from owners that send a large text in parts (Tk) and from GTK arrive whole in the feedback box.
+TEST_F(WindowTypingProgramTest, ALargePasteFromATkOrAGtkOwnerArrivesWhole) {
+  const std::string wish = wishProgram();
+  if (wish.empty()) GTEST_SKIP() << "wish (Debian's tk) is not installed";
+  openFeedbackBox();
+  if (HasFatalFailure()) return;
+  // Numbered words, so that a part lost, doubled or out of order shows.
+  std::string text;
+  for (int i = 0; i < 6000; ++i) {
+    char word[16];
+    std::snprintf(word, sizeof word, "%s%09d", i ? " " : "", i);
+    text += word;
+  }
+  text += ".";
+  ASSERT_EQ(text.size(), 60000u);
+  const auto script = folder_ / "owner.tcl";
+  std::ofstream(script) << "wm withdraw .\n"
+                           "set text [format %09d 0]\n"
+                           "for {set i 1} {$i < 6000} {incr i} { append text \" \" [format %09d $i] }\n"
+                           "append text .\n"
+                           "clipboard clear\n"
+                           "clipboard append $text\n"
+                           "puts ready\n"
+                           "flush stdout\n";
+  {
+    support::ChildProcess owner({wish, script.string()});
+    ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
+    xdotool("key ctrl+v");
+    ASSERT_TRUE(expectOnScreen(text)) << "all of Tk's text arrived";
+  }
+  xdotool("key ctrl+a Delete");
+  ASSERT_TRUE(goneFromScreen(text));
+  // The same words in another order, so that nothing left from Tk's paste passes for it.
+  const std::string gtkText = text.substr(1000) + " " + text.substr(0, 999);
+  ASSERT_EQ(gtkText.size(), text.size());
+  ASSERT_EQ(control("clipboard " + gtkText).rfind("ok ", 0), 0u);
+  xdotool("key ctrl+v");
+  ASSERT_TRUE(expectOnScreen(gtkText)) << "all of GTK's text arrived";
+}
+
+// An owner that never sends its text: the paste ends with a notice, not in silence.
+TEST_F(WindowTypingProgramTest, APasteThatNeverArrivesEndsWithANotice) {
+  const std::string wish = wishProgram();
+  if (wish.empty()) GTEST_SKIP() << "wish (Debian's tk) is not installed";
+  openFeedbackBox();
+  if (HasFatalFailure()) return;
+  const auto script = folder_ / "silent.tcl";
+  std::ofstream(script) << "wm withdraw .\n"
+                           "proc answer {offset count} { exec sleep 60 }\n"
+                           "selection handle -selection CLIPBOARD . answer\n"
+                           "selection own -selection CLIPBOARD .\n"
+                           "puts ready\n"
+                           "flush stdout\n";
+  support::ChildProcess owner({wish, script.string()});
+  ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
+  typeKeys("ab");
+  ASSERT_TRUE(expectOnScreen("ab"));
+  xdotool("key ctrl+v");
+  ASSERT_TRUE(expectOnScreen("粘贴失败"));
+  click("好");
+  typeKeys("c");
+  ASSERT_TRUE(expectOnScreen("abc"));
 }
 
 }  // namespace

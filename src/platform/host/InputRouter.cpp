@@ -28,8 +28,6 @@ ui::Point inWindow(const ui::View& window, ui::Point point) {
 
 // How far the pointer may wander between press and release and still click, as far as a tap may.
 constexpr double kClickMovement = 10;
-// The most of a refused text the notice quotes, in UTF-16 units: an input method may commit a sentence.
-constexpr std::size_t kQuotedLength = 12;
 
 ui::KeyboardType keyboardTypeOf(const ui::View& input) {
   if (auto* field = dynamic_cast<const ui::TextField*>(&input)) return field->keyboardType();
@@ -116,15 +114,35 @@ std::string notArrived(const std::string& before, ui::Range selection, const std
   return text.substr(arrived);
 }
 
-std::string inQuotes(const std::string& text) {
-  if (ui::utf16Length(text) <= kQuotedLength) return "“" + text + "”";
-  return "“" + ui::utf16Substring(text, ui::Range{0, kQuotedLength}) + "…”";
-}
-
 // A refused character as the notice names it: a blank between quotes reads as nothing at all.
 std::string named(const std::string& character) {
   if (character == " " || character == "\u3000") return "空格";
-  return inQuotes(character);
+  return "“" + character + "”";
+}
+
+// An input method's full-width digits and point, as a pad types them.
+std::string withAsciiDigits(const std::string& text) {
+  std::string out;
+  forEachCharacter(text, [&](char32_t cp, const std::string& character) {
+    if (cp >= U'\uFF10' && cp <= U'\uFF19') {
+      out.push_back(static_cast<char>('0' + (cp - U'\uFF10')));
+    } else if (cp == U'\uFF0E') {
+      out.push_back('.');
+    } else {
+      out += character;
+    }
+    return true;
+  });
+  return out;
+}
+
+// Whether the input is in a window, with it and every view it is in shown.
+bool isOnScreen(const std::shared_ptr<ui::View>& input) {
+  if (!input || !input->isInWindow()) return false;
+  for (auto view = input; view; view = view->superview()) {
+    if (view->isHidden()) return false;
+  }
+  return true;
 }
 
 // How far a scroll view can move from `offset` along one axis, within its content and insets.
@@ -137,8 +155,72 @@ double clampedOffset(double wanted, double contentLength, double boundsLength, d
 
 }  // namespace
 
-InputRouter::InputRouter() = default;
+InputRouter::InputRouter() {
+  auto& center = base::NotificationCenter::defaultCenter();
+  observers_.push_back(center.observe(ui::Keyboard::kTextInputDidBeginEditingNotification,
+                                      [this](const base::Notification& n) {
+                                        auto* input = static_cast<const ui::View*>(n.sender);
+                                        if (!input) return;
+                                        rememberPasswordField(*input);
+                                        if (inputMethod_.editingBegan)
+                                          inputMethod_.editingBegan(inputPurposeOf(*input));
+                                      }));
+  observers_.push_back(
+      center.observe(ui::Keyboard::kTextInputDidEndEditingNotification, [this](const base::Notification&) {
+        if (inputMethod_.reset) inputMethod_.reset();
+      }));
+  observers_.push_back(
+      center.observe(ui::Keyboard::kTextInputTextSetNotification, [this](const base::Notification& n) {
+        auto* edited = dynamic_cast<const ui::View*>(ui::Responder::currentFirstResponder());
+        if (edited && n.sender == edited) resetComposition();
+      }));
+}
+
 InputRouter::~InputRouter() = default;
+
+InputRouter::InputPurpose InputRouter::inputPurposeOf(const ui::View& input) const {
+  if (isPasswordField(input)) return InputPurpose::password;
+  switch (keyboardTypeOf(input)) {
+    case ui::KeyboardType::numberPad:
+      return InputPurpose::digits;
+    case ui::KeyboardType::decimalPad:
+      return InputPurpose::number;
+    case ui::KeyboardType::phonePad:
+      return InputPurpose::phone;
+    default:
+      return InputPurpose::freeForm;
+  }
+}
+
+bool InputRouter::isPasswordField(const ui::View& input) const {
+  auto* field = dynamic_cast<const ui::TextField*>(&input);
+  if (!field) return false;
+  if (field->isSecureTextEntry()) return true;
+  return std::any_of(passwordFields_.begin(), passwordFields_.end(),
+                     [&](const std::weak_ptr<ui::View>& seen) { return seen.lock().get() == &input; });
+}
+
+void InputRouter::rememberPasswordField(const ui::View& input) {
+  auto* field = dynamic_cast<const ui::TextField*>(&input);
+  if (!field || !field->isSecureTextEntry()) return;
+  std::erase_if(passwordFields_, [&](const std::weak_ptr<ui::View>& seen) {
+    return seen.expired() || seen.lock().get() == &input;
+  });
+  passwordFields_.push_back(std::const_pointer_cast<ui::View>(input.weak_from_this().lock()));
+}
+
+void InputRouter::setInputMethod(InputMethod inputMethod) {
+  inputMethod_ = std::move(inputMethod);
+  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  if (input && input->isTextInput() && inputMethod_.editingBegan)
+    inputMethod_.editingBegan(inputPurposeOf(*input));
+}
+
+void InputRouter::resetComposition() {
+  if (auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder()))
+    setMarkedTextOf(*input, {});
+  if (inputMethod_.reset) inputMethod_.reset();
+}
 
 std::shared_ptr<ui::View> InputRouter::windowAt(ui::Point point) {
   auto windows = ui::Application::shared().windows();
@@ -154,6 +236,8 @@ std::shared_ptr<ui::View> InputRouter::windowAt(ui::Point point) {
 void InputRouter::press(ui::Point point) {
   cancel();
   returnedFrom_.reset();
+  // The click may move the caret or the editing: what was composed stays where it was begun.
+  if (ui::Responder::currentFirstResponder()) resetComposition();
   if (ui::Keyboard::isVisible() && ui::Keyboard::frame().contains(point)) {
     onKeyboard_ = true;
     const auto keys = ui::Keyboard::keys();
@@ -175,6 +259,7 @@ void InputRouter::press(ui::Point point) {
 void InputRouter::pressBesideScreen(ui::Point point) {
   cancel();
   returnedFrom_.reset();
+  if (ui::Responder::currentFirstResponder()) resetComposition();
   pressBeside_ = true;
   pressPoint_ = point;
   auto* edited = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
@@ -258,14 +343,11 @@ bool InputRouter::pinch(ui::Point point, double scale) {
 
 ui::View* InputRouter::inputForTyping() {
   if (auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder())) return input;
-  // The return key ended the editing; on the phone the next key would be pressed on the keyboard that
-  // went with it, so the text goes back into that input as long as it is still there to take it.
+  // The return key ended the editing of a text view; on the phone the next key would be pressed on the
+  // keyboard that went with it, so the text goes back into that view as long as it is still there.
   auto returned = returnedFrom_.lock();
   returnedFrom_.reset();
-  if (!returned || !returned->isInWindow() || !ui::AlertView::visibleAlerts().empty()) return nullptr;
-  for (auto view = returned; view; view = view->superview()) {
-    if (view->isHidden()) return nullptr;
-  }
+  if (!isOnScreen(returned) || !ui::AlertView::visibleAlerts().empty()) return nullptr;
   return returned->becomeFirstResponder() ? returned.get() : nullptr;
 }
 
@@ -273,9 +355,16 @@ bool InputRouter::commitText(const std::string& text) {
   if (text.empty()) return false;
   auto* input = inputForTyping();
   if (!input) return false;
+  return commitInto(*input, text);
+}
+
+bool InputRouter::commitInto(ui::View& into, const std::string& committed) {
+  ui::View* input = &into;
   auto keep = input->weak_from_this().lock();
+  rememberPasswordField(*input);
   // What the input method composed ends in what it commits.
   setMarkedTextOf(*input, {});
+  const std::string text = isNumberField(*input) ? withAsciiDigits(committed) : committed;
   if (refusalNotice()) {
     refuseTyping(*input, text, text);
     return false;
@@ -319,21 +408,41 @@ bool InputRouter::commitText(const std::string& text) {
   return changed;
 }
 
-bool InputRouter::paste(const std::string& text, std::size_t leftOut) {
+bool InputRouter::requestPaste() {
   auto* input = inputForTyping();
-  if (!input) return false;
-  auto keep = input->weak_from_this().lock();
+  pasteAsked_ = input != nullptr;
+  pasteTarget_ = input ? input->weak_from_this() : std::weak_ptr<ui::View>();
+  return pasteAsked_;
+}
+
+bool InputRouter::paste(const std::string& text, std::size_t leftOut) {
+  if (!pasteAsked_ && !requestPaste()) return false;
+  pasteAsked_ = false;
+  // Only where the person asked for it: after the editing moved or ended, the text goes nowhere.
+  auto keep = std::exchange(pasteTarget_, {}).lock();
+  if (!isOnScreen(keep) || !keep->isFirstResponder()) return false;
+  ui::View* input = keep.get();
   pasteLeftOut_ = leftOut;
   std::string line = text;
   if (dynamic_cast<ui::TextField*>(input)) {
     std::replace_if(
         line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
   }
-  const bool changed = commitText(line);
+  const bool changed = !line.empty() && commitInto(*input, line);
   // The whole start went in, and only what the clipboard held beyond it is missing.
   if (pasteLeftOut_ > 0 && changed) refuseTyping(*input, {}, {});
   pasteLeftOut_ = 0;
   return changed;
+}
+
+void InputRouter::pasteFailed(bool timedOut) {
+  pasteAsked_ = false;
+  pasteTarget_.reset();
+  pasteFailure_ = ui::AlertView::create(
+      "粘贴失败",
+      timedOut ? "剪贴板5秒内没有给出文字，什么都没有粘贴。" : "剪贴板的文字没有读到，什么都没有粘贴。", {},
+      std::string("好"));
+  pasteFailure_->show();
 }
 
 void InputRouter::setMarkedText(const std::string& text) {
@@ -355,34 +464,33 @@ void InputRouter::refuseTyping(const ui::View& input, const std::string& refused
   if (!refusalNotice()) {
     firstRefused_ = refused;
     refusedBound_ = bound;
-    notTyped_.clear();
     notTypedCount_ = 0;
+    refusedSecret_ = false;
     refusal_ = ui::AlertView::create("没有输入", "", {}, std::string("好"));
     refusalDelegate_ = std::make_shared<RefusalAnswer>([this] { refusalAnswered(); });
     refusal_->setDelegate(refusalDelegate_);
     refusedInput_ = std::const_pointer_cast<ui::View>(input.shared_from_this());
   }
-  // The notice quotes only the start, and counts the rest, with what a paste never brought.
-  if (ui::utf16Length(notTyped_) <= kQuotedLength)
-    notTyped_ = ui::utf16Substring(notTyped_ + notTyped, ui::Range{0, kQuotedLength + 1});
+  // Typing aimed at a password field, or a notice about one, quotes nothing typed.
+  if (isPasswordField(input)) refusedSecret_ = true;
+  if (auto standing = refusedInput_.lock(); standing && isPasswordField(*standing)) refusedSecret_ = true;
+  // The notice names the one character refused and counts the rest, with what a paste never brought:
+  // what was typed may be a password typed into the wrong input.
   notTypedCount_ += characterCount(notTyped) + std::exchange(pasteLeftOut_, 0);
+  const std::string count = std::to_string(notTypedCount_);
   const std::string what = refusedBound_ > 0 ? "这一栏最多收" + std::to_string(refusedBound_) + "个字"
                                              : "这一栏不收" + named(firstRefused_);
-  auto* field = dynamic_cast<const ui::TextField*>(&input);
   if (firstRefused_.empty()) {
-    refusal_->setMessage("粘贴的文字太长，最后" + std::to_string(notTypedCount_) + "个字没有输入。");
-  } else if (field && field->isSecureTextEntry()) {
+    refusal_->setMessage("粘贴的文字太长，最后" + count + "个字没有输入。");
+  } else if (refusedSecret_) {
     refusal_->setMessage(refusedBound_ > 0 ? what + "，多出的字符没有输入。"
                                            : "这一栏不收刚才输入的字符，它们没有输入。");
-  } else if (notTyped_ == firstRefused_ && notTypedCount_ == 1) {
-    refusal_->setMessage(
-        what + (refusedBound_ > 0 ? "，" + inQuotes(firstRefused_) + "没有输入。" : "，它没有输入。"));
-  } else if (ui::utf16Length(notTyped_) <= kQuotedLength && characterCount(notTyped_) == notTypedCount_) {
-    refusal_->setMessage(what + "，" + inQuotes(notTyped_) + "都没有输入。");
+  } else if (refusedBound_ > 0) {
+    refusal_->setMessage(what + "，多出的" + count + "个字没有输入。");
+  } else if (notTypedCount_ <= 1) {
+    refusal_->setMessage(what + "，它没有输入。");
   } else {
-    const std::string quoted =
-        ui::utf16Length(notTyped_) <= kQuotedLength ? "“" + notTyped_ + "…”" : inQuotes(notTyped_);
-    refusal_->setMessage(what + "，" + quoted + "共" + std::to_string(notTypedCount_) + "个字都没有输入。");
+    refusal_->setMessage(what + "，它和另外" + std::to_string(notTypedCount_ - 1) + "个字都没有输入。");
   }
   refusal_->show();
   // A form showing figures of its text learns that the text is not what was typed.
@@ -409,6 +517,8 @@ bool InputRouter::pressKey(Key key, bool shift) {
   auto* field = dynamic_cast<ui::TextField*>(input);
   auto* textView = dynamic_cast<ui::TextView*>(input);
   returnedFrom_.reset();
+  // A key the input method let through acts at the caret or moves it: whatever it had begun is over.
+  resetComposition();
   const auto moveCaret = [&](ui::TextEditor::Motion motion) {
     if (field) return field->moveCaret(motion, shift);
     return textView && textView->moveCaret(motion, shift);
@@ -420,23 +530,22 @@ bool InputRouter::pressKey(Key key, bool shift) {
       if (field) return field->deleteForward();
       return textView && textView->deleteForward();
     case Key::enter: {
+      if (field) {
+        // The field's own return first (a form may act on it), then on as the phone's next key goes,
+        // unless the form moved the editing itself: keys never go back into a field that Enter left.
+        ui::Keyboard::pressKey("return");
+        auto* now = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+        if (!now || now == input) moveEditing(*input, true);
+        return true;
+      }
       const bool pressed = ui::Keyboard::pressKey("return");
       if (!ui::Responder::currentFirstResponder()) returnedFrom_ = keep;
       return pressed;
     }
     case Key::tab:
-    case Key::backtab: {
-      const auto inputs = ui::Window::textInputsInReadingOrder(*input);
-      auto at = std::find(inputs.begin(), inputs.end(), keep);
-      std::shared_ptr<ui::View> next;
-      if (at != inputs.end()) {
-        if (key == Key::tab && at + 1 != inputs.end()) next = *(at + 1);
-        if (key == Key::backtab && at != inputs.begin()) next = *(at - 1);
-      }
-      if (next && next->becomeFirstResponder()) return true;
-      if (auto window = input->window()) window->endEditing(false);
+    case Key::backtab:
+      moveEditing(*input, key == Key::tab);
       return true;
-    }
     case Key::escape:
       // The phone has no escape key; a tap outside the field that ends editing is its nearest.
       if (auto window = input->window()) return window->endEditing(false);
@@ -462,6 +571,20 @@ bool InputRouter::pressKey(Key key, bool shift) {
       return textView && textView->selectAll();
   }
   return false;
+}
+
+void InputRouter::moveEditing(ui::View& input, bool forward) {
+  auto keep = input.weak_from_this().lock();
+  const auto inputs = ui::Window::textInputsInReadingOrder(input);
+  auto at = std::find(inputs.begin(), inputs.end(), keep);
+  std::shared_ptr<ui::View> next;
+  if (at != inputs.end()) {
+    if (forward && at + 1 != inputs.end()) next = *(at + 1);
+    if (!forward && at != inputs.begin()) next = *(at - 1);
+  }
+  if (next && next->becomeFirstResponder()) return;
+  if (!input.isFirstResponder()) return;
+  if (auto window = input.window()) window->endEditing(false);
 }
 
 std::optional<std::string> InputRouter::copySelection() {

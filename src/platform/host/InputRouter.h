@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/base/NotificationCenter.h"
 #include "platform/ui/Geometry.h"
 
 namespace ui {
@@ -21,6 +24,21 @@ namespace host {
 // the window feeds it and tests can too. Main thread only.
 class InputRouter {
  public:
+  // What an input takes, for the desktop's input method: a password, digits (a number pad), a number
+  // (a decimal pad), a phone number, or any text.
+  enum class InputPurpose { freeForm, digits, number, phone, password };
+  InputPurpose inputPurposeOf(const ui::View& input) const;
+  // Whether the input is a password field: secure now, or once seen secure and revealed by its eye since.
+  bool isPasswordField(const ui::View& input) const;
+  // The host's input method: told the purpose of each input whose editing begins (also when the editing
+  // passes straight to another), and told to drop what it composes whenever the caret moves by a click
+  // or a key, the editing ends, or code sets the text of the input being edited.
+  struct InputMethod {
+    std::function<void(InputPurpose)> editingBegan;
+    std::function<void()> reset;
+  };
+  void setInputMethod(InputMethod inputMethod);
+
   InputRouter();
   ~InputRouter();
   InputRouter(const InputRouter&) = delete;
@@ -54,16 +72,24 @@ class InputRouter {
   // and a notice says what was not typed. A number field whose delegate refuses it, or any input whose
   // length bound cuts it, raises the same notice, which names the bound then. While the notice stands
   // the input takes no typing, so a refused "." never joins "60" and "5" into 605 unseen; what is typed
-  // meanwhile is counted in the notice. Whenever text is held back from an input,
+  // meanwhile is counted in the notice, which quotes no more than the one character refused, and nothing
+  // at all of a password field. Whenever text is held back from an input,
   // Keyboard::kTypingRefusedNotification is posted with the input as sender and object, and
-  // kTypingRefusalAnsweredNotification once the notice goes. After Enter ended the editing, the next
-  // text goes back into that input. Returns whether it changed the text.
+  // kTypingRefusalAnsweredNotification once the notice goes. After Enter ended the editing of a text
+  // view, the next text goes back into it. In number, decimal and phone pads an input method's
+  // full-width digits and point are their ASCII forms. Returns whether it changed the text.
   bool commitText(const std::string& text);
-  // The desktop clipboard's text pasted into the input being edited: the same road as typing. Line breaks
-  // and tabs in a one-line field become spaces, as they show there. `leftOut` counts the characters of
-  // the clipboard that were not brought at all (past the host's bound on a paste): they count as not
-  // typed.
+  // Ctrl+V: the paste that follows belongs to the input being edited now. False when there is none.
+  bool requestPaste();
+  // The desktop clipboard's text arrived for the paste asked for (with none asked for, for the input
+  // being edited now): the same road as typing, into that input only, and only while it is still on
+  // screen and being edited; otherwise the text is dropped. Line breaks and tabs in a one-line field
+  // become spaces, as they show there. `leftOut` counts the characters of the clipboard that were not
+  // brought at all (past the host's bound on a paste): they count as not typed.
   bool paste(const std::string& text, std::size_t leftOut = 0);
+  // The clipboard's text could not be read, or did not come in time: a notice says so.
+  void pasteFailed(bool timedOut);
+  std::shared_ptr<ui::AlertView> pasteFailureNotice() const { return pasteFailure_; }
   // What the input method composes before it commits (empty: nothing), shown at the caret of the input
   // being edited.
   void setMarkedText(const std::string& text);
@@ -87,9 +113,10 @@ class InputRouter {
   };
   // Keys of the physical keyboard that act on the input being edited: Tab and Shift+Tab move the editing
   // to the next and the previous text input of its screen in reading order, as the phone keyboard's next
-  // key does, and past the last (or before the first) end it. The arrows, Home and End move the caret,
-  // with `shift` selecting; Backspace and Delete act at it. While the notice of refused typing stands,
-  // a key only closes it. Returns whether one was there.
+  // key does, and past the last (or before the first) end it. Enter in a one-line field gives the field
+  // its return key, then moves on as Tab does, unless the screen moved the editing itself. The arrows, Home
+  // and End move the caret, with `shift` selecting; Backspace and Delete act at it. While the notice of
+  // refused typing stands, a key only closes it. Returns whether one was there.
   bool pressKey(Key key, bool shift = false);
   // Ctrl+C and Ctrl+X: the selected text for the desktop's clipboard (cut also removes it, through the
   // input's delegate); nothing from a secure field or without a selection.
@@ -112,10 +139,25 @@ class InputRouter {
   ui::Point pressPoint_;
 
   bool pressBeside_ = false;  // the finger is on the bars beside the screen
-  // The input whose editing Enter ended, which takes the text typed next.
+  // The text view whose editing Enter ended, which takes the text typed next.
   std::weak_ptr<ui::View> returnedFrom_;
+  // The input a paste was asked for, while its text is on the way.
+  std::weak_ptr<ui::View> pasteTarget_;
+  bool pasteAsked_ = false;
+  std::shared_ptr<ui::AlertView> pasteFailure_;
+
+  InputMethod inputMethod_;
+  std::vector<base::Observer> observers_;
+  // Fields seen secure, which stay password fields when an eye reveals them.
+  std::vector<std::weak_ptr<ui::View>> passwordFields_;
+  void rememberPasswordField(const ui::View& input);
+  // The input method drops what it composes, and the input being edited what it shows of it.
+  void resetComposition();
+  // Tab's move: to the next (or previous) input of the screen, or the end of the editing.
+  void moveEditing(ui::View& input, bool forward);
 
   ui::View* inputForTyping();
+  bool commitInto(ui::View& input, const std::string& text);
   // `refused` is what the input refused first, `notTyped` all that was not typed with it; `bound` is the
   // input's length bound when that is what refused.
   void refuseTyping(const ui::View& input, const std::string& refused, const std::string& notTyped,
@@ -124,10 +166,10 @@ class InputRouter {
   std::shared_ptr<ui::AlertView> refusal_;
   std::shared_ptr<ui::AlertViewDelegate> refusalDelegate_;
   std::weak_ptr<ui::View> refusedInput_;  // the input the standing notice is about
+  bool refusedSecret_ = false;            // the notice concerns a password field: it quotes nothing
   std::string firstRefused_;              // what the input refused
   std::size_t refusedBound_ = 0;          // the length bound that refused it, or 0
-  std::string notTyped_;                  // the start of everything not typed since, while the notice stands
-  std::size_t notTypedCount_ = 0;         // and how many characters that was
+  std::size_t notTypedCount_ = 0;         // characters not typed since, while the notice stands
   std::size_t pasteLeftOut_ = 0;          // characters of the paste under way that the host never brought
 };
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/base/RunLoop.h"
+#include "platform/host/ClipboardText.h"
 #include "platform/host/GlibLoop.h"
 #include "platform/host/InputRouter.h"
 #include "platform/host/ScreenFit.h"
@@ -35,18 +36,23 @@ namespace {
 constexpr double kWheelStep = 48;
 // One notch with Ctrl held pinches by this factor.
 constexpr double kPinchStep = 1.1;
-// The most of the clipboard's text a paste brings, in bytes: far more than any input of the phone holds.
-constexpr std::size_t kMaxPaste = 64 * 1024;
-// The most of the clipboard read past that only to count its characters for the notice: beyond it the
-// reading stops, and the count says what was read.
-constexpr std::size_t kMaxPasteCounted = 64 * 1024 * 1024;
 constexpr gsize kPasteChunk = 64 * 1024;
-
-// Characters of UTF-8 bytes: every byte that does not continue a character starts one.
-std::size_t utf8Characters(const char* bytes, std::size_t size) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < size; ++i) count += (static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80;
-  return count;
+// What the input method is told an input takes, as GTK's own entries tell it: a password field also
+// asks it to keep nothing (no learning, no candidates on show).
+std::pair<GtkInputPurpose, GtkInputHints> purposeAndHints(InputRouter::InputPurpose purpose) {
+  switch (purpose) {
+    case InputRouter::InputPurpose::password:
+      return {GTK_INPUT_PURPOSE_PASSWORD, GTK_INPUT_HINT_PRIVATE};
+    case InputRouter::InputPurpose::digits:
+      return {GTK_INPUT_PURPOSE_DIGITS, GTK_INPUT_HINT_NONE};
+    case InputRouter::InputPurpose::number:
+      return {GTK_INPUT_PURPOSE_NUMBER, GTK_INPUT_HINT_NONE};
+    case InputRouter::InputPurpose::phone:
+      return {GTK_INPUT_PURPOSE_PHONE, GTK_INPUT_HINT_NONE};
+    case InputRouter::InputPurpose::freeForm:
+      break;
+  }
+  return {GTK_INPUT_PURPOSE_FREE_FORM, GTK_INPUT_HINT_NONE};
 }
 
 // Room the window manager's title bar takes above the window, and, where the monitor's free area is not
@@ -105,10 +111,7 @@ struct WindowHost::Impl {
   ui::Point dragStart;
   InputRouter input;
   GCancellable* pasting = nullptr;  // the clipboard read under way, cancelled with the window
-  GInputStream* pasteStream = nullptr;
-  std::string pasteKept;         // the start of the clipboard's text, a little over the bound
-  std::size_t pasteRead = 0;     // bytes read in all
-  std::size_t pasteLeftOut = 0;  // characters read past what is kept
+  guint pasteTimer = 0;             // ends a read that takes too long
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
 
@@ -152,6 +155,19 @@ struct WindowHost::Impl {
     cairo_rectangle(cr, x, y, width, height);
     cairo_fill(cr);
     ++frames;
+  }
+
+  // An input's editing began: the input method starts afresh, knowing what the input takes.
+  void tellInputMethod(InputRouter::InputPurpose purpose) {
+    if (!im) return;
+    gtk_im_context_reset(im);
+    const auto [inputPurpose, hints] = purposeAndHints(purpose);
+    g_object_set(im, "input-purpose", inputPurpose, "input-hints", hints, nullptr);
+    placeInputMethod();
+  }
+
+  void resetInputMethod() {
+    if (im) gtk_im_context_reset(im);
   }
 
   // The input method's candidates open beside the input being edited.
@@ -353,89 +369,62 @@ struct WindowHost::Impl {
     return handled;
   }
 
-  // The clipboard's text, when it comes, goes where typing goes. It is read as a stream: the start is
-  // kept, the rest only counted, so a huge clipboard costs no more memory than the bound.
+  // The clipboard's text, when it comes, goes into the input it was asked for. GTK's own text reader
+  // takes every text format the owner offers and puts together what owners send in parts; its start is
+  // kept, the rest only counted. A read that fails or takes too long says so.
   void pasteClipboard() {
     endPaste();
+    if (!input.requestPaste()) return;
     pasting = g_cancellable_new();
-    const char* mimeTypes[] = {"text/plain;charset=utf-8", nullptr};
-    gdk_clipboard_read_async(gtk_widget_get_clipboard(area), mimeTypes, G_PRIORITY_DEFAULT, pasting,
-                             onClipboardStream, this);
+    pasteTimer = g_timeout_add(static_cast<guint>(ClipboardText::kTimeLimit * 1000), onPasteOverdue, this);
+    gdk_clipboard_read_text_async(gtk_widget_get_clipboard(area), pasting, onClipboardText, this);
   }
 
   void endPaste() {
+    if (pasteTimer) g_source_remove(pasteTimer);
+    pasteTimer = 0;
     if (pasting) g_cancellable_cancel(pasting);
     g_clear_object(&pasting);
-    g_clear_object(&pasteStream);
-    pasteKept.clear();
-    pasteRead = 0;
-    pasteLeftOut = 0;
   }
 
-  static void onClipboardStream(GObject* clipboard, GAsyncResult* result, gpointer data) {
+  void failPaste(bool timedOut) {
+    endPaste();
+    input.pasteFailed(timedOut);
+    changed();
+  }
+
+  static gboolean onPasteOverdue(gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    self->pasteTimer = 0;
+    self->failPaste(true);
+    return G_SOURCE_REMOVE;
+  }
+
+  static void onClipboardText(GObject* clipboard, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
-    GInputStream* stream = gdk_clipboard_read_finish(GDK_CLIPBOARD(clipboard), result, nullptr, &error);
+    char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(clipboard), result, &error);
     // A cancelled read belongs to a paste given up or a window that is gone.
     const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     g_clear_error(&error);
     if (cancelled) {
-      if (stream) g_object_unref(stream);
+      g_free(text);
       return;
     }
     auto* self = static_cast<Impl*>(data);
-    if (!stream) {
-      self->endPaste();
+    if (!text) {
+      self->failPaste(false);
       return;
     }
-    self->pasteStream = stream;
-    self->readPasteChunk();
+    // GTK hands over UTF-8, whichever format the owner sent.
+    ClipboardText assembled;
+    assembled.append(text, std::strlen(text));
+    g_free(text);
+    self->deliverPaste(assembled.finish());
   }
 
-  void readPasteChunk() {
-    g_input_stream_read_bytes_async(pasteStream, kPasteChunk, G_PRIORITY_DEFAULT, pasting, onClipboardChunk,
-                                    this);
-  }
-
-  static void onClipboardChunk(GObject* stream, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(stream), result, &error);
-    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    const bool failed = error != nullptr;
-    g_clear_error(&error);
-    if (cancelled) {
-      if (bytes) g_bytes_unref(bytes);
-      return;
-    }
-    auto* self = static_cast<Impl*>(data);
-    gsize size = 0;
-    const auto* chunk = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
-    // A few bytes over the bound are kept so that the cut can fall between characters.
-    const std::size_t room = kMaxPaste + 4 - std::min(kMaxPaste + 4, self->pasteKept.size());
-    const std::size_t kept = std::min<std::size_t>(room, size);
-    if (kept > 0) self->pasteKept.append(chunk, kept);
-    if (size > kept) self->pasteLeftOut += utf8Characters(chunk + kept, size - kept);
-    self->pasteRead += size;
-    if (bytes) g_bytes_unref(bytes);
-    if (!failed && size > 0 && self->pasteRead < kMaxPasteCounted) {
-      self->readPasteChunk();
-      return;
-    }
-    self->deliverPaste();
-  }
-
-  void deliverPaste() {
-    // Another application's text: bounded, cut between characters, and only valid UTF-8 goes on.
-    const char* text = pasteKept.c_str();
-    const std::size_t length = pasteKept.size();
-    const char* end = text + std::min(length, kMaxPaste);
-    if (end != text + length) end = g_utf8_find_prev_char(text, end + 1);
-    if (!end) end = text;
-    const std::size_t leftOut =
-        pasteLeftOut + utf8Characters(end, static_cast<std::size_t>(text + length - end));
-    char* valid = g_utf8_make_valid(text, end - text);
+  void deliverPaste(const ClipboardText::Text& text) {
     endPaste();
-    input.paste(valid, leftOut);
-    g_free(valid);
+    input.paste(text.text, text.leftOut);
     placeInputMethod();
     changed();
   }
@@ -568,6 +557,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
 
   self->im = gtk_im_multicontext_new();
   gtk_im_context_set_client_widget(self->im, self->area);
+  self->input.setInputMethod({[self](InputRouter::InputPurpose purpose) { self->tellInputMethod(purpose); },
+                              [self] { self->resetInputMethod(); }});
   g_signal_connect(self->im, "commit", G_CALLBACK(Impl::onCommit), self);
   g_signal_connect(self->im, "preedit-changed", G_CALLBACK(Impl::onPreeditChanged), self);
   GtkEventController* keys = gtk_event_controller_key_new();
@@ -592,11 +583,12 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
 WindowHost::~WindowHost() {
   impl_->endOfTurn.remove();
   impl_->endPaste();
+  impl_->input.setInputMethod({});
   ui::Application::shared().setOtherApplicationOpener({});
   impl_->web.reset();
   if (impl_->im) {
     gtk_im_context_set_client_widget(impl_->im, nullptr);
-    g_object_unref(impl_->im);
+    g_clear_object(&impl_->im);
   }
   if (impl_->window) {
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
@@ -653,6 +645,13 @@ void WindowHost::showInputMethodPreedit(const std::string& text) {
 
 void WindowHost::setClipboardText(const std::string& text) {
   gdk_clipboard_set_text(gtk_widget_get_clipboard(impl_->area), text.c_str());
+}
+
+WindowHost::InputMethodSettings WindowHost::inputMethodSettings() const {
+  GtkInputPurpose purpose = GTK_INPUT_PURPOSE_FREE_FORM;
+  GtkInputHints hints = GTK_INPUT_HINT_NONE;
+  g_object_get(impl_->im, "input-purpose", &purpose, "input-hints", &hints, nullptr);
+  return {static_cast<int>(purpose), static_cast<int>(hints)};
 }
 
 InputRouter& WindowHost::input() {

@@ -59,6 +59,13 @@ class WindowHost {
   void showInputMethodPreedit(const std::string& text);
   // Puts text on the desktop's clipboard, as another application's copy does.
   void setClipboardText(const std::string& text);
+  // What the input method was told of the input being edited, read back from its context: the
+  // toolkit's input purpose and hints, as its enumerations number them.
+  struct InputMethodSettings {
+    int purpose = 0;
+    int hints = 0;
+  };
+  InputMethodSettings inputMethodSettings() const;
 
   // The pointer and keys as the window's handlers feed them, and the frame they then ask for: for
   // measuring the way from input to a presented frame.

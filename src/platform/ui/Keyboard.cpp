@@ -118,9 +118,14 @@ void Keyboard::textInputDidBeginEditing(const View& input) {
   auto& center = base::NotificationCenter::defaultCenter();
   center.post("UIKeyboardWillShowNotification", nullptr, {}, userInfo(shownFrame()));
   center.post("UIKeyboardDidShowNotification", nullptr, {}, userInfo(shownFrame()));
+  center.post(kTextInputDidBeginEditingNotification, &input,
+              std::const_pointer_cast<View>(input.weak_from_this().lock()));
 }
 
-void Keyboard::textInputDidEndEditing(const View&) {
+void Keyboard::textInputDidEndEditing(const View& input) {
+  base::NotificationCenter::defaultCenter().post(
+      kTextInputDidEndEditingNotification, &input,
+      std::const_pointer_cast<View>(input.weak_from_this().lock()));
   // The keyboard stays when the first responder passes straight to another text input.
   auto* next = dynamic_cast<View*>(Responder::incomingFirstResponder());
   if (next && next->isTextInput()) return;

@@ -22,6 +22,15 @@ class Keyboard {
   static constexpr const char* kTypingRefusedNotification = "QLKeyboardTypingRefusedNotification";
   static constexpr const char* kTypingRefusalAnsweredNotification =
       "QLKeyboardTypingRefusalAnsweredNotification";
+  // Posted with the input as sender and object when a text input's editing begins (also when it passes
+  // straight from one input to another) and when it ends: the desktop's input method learns what the
+  // input takes and starts afresh.
+  static constexpr const char* kTextInputDidBeginEditingNotification =
+      "QLTextInputDidBeginEditingNotification";
+  static constexpr const char* kTextInputDidEndEditingNotification = "QLTextInputDidEndEditingNotification";
+  // Posted with the input as sender and object when code sets an input's text: what an input method was
+  // composing belongs to the text that is gone.
+  static constexpr const char* kTextInputTextSetNotification = "QLTextInputTextSetNotification";
   // Number fields (number, decimal and phone pads) bring up the number pad; every other input the
   // letters.
   enum class Layout { letters, numberPad };

@@ -77,7 +77,11 @@ void TextField::setText(const std::string& text) {
   // Text set in code leaves the caret after it, where typing goes on.
   const std::size_t end = utf16Length(text_);
   editor_.select(end, end, text_);
+  editor_.setMarkedText({});
   setNeedsLayout();
+  base::NotificationCenter::defaultCenter().post(Keyboard::kTextInputTextSetNotification,
+                                                 static_cast<const View*>(this),
+                                                 std::static_pointer_cast<View>(self()));
 }
 
 void TextField::setPlaceholder(const std::string& p) {

@@ -35,8 +35,11 @@ void TextView::setText(const std::string& text) {
   text_ = text;
   attributedText_.reset();
   editor_.select(utf16Length(text_), utf16Length(text_), text_);
+  editor_.setMarkedText({});
   updateContentSize();
   textDidChange();
+  base::NotificationCenter::defaultCenter().post(Keyboard::kTextInputTextSetNotification,
+                                                 static_cast<const View*>(this), weak_from_this().lock());
 }
 
 void TextView::setAttributedText(std::optional<AttributedString> text) {

@@ -17,6 +17,7 @@
 #include "platform/ui/Responder.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
 namespace host {
@@ -211,13 +212,12 @@ TEST_F(InputRouterTest, TheNoticeCountsWhatAPasteLeftOutAsNotTyped) {
   ASSERT_NE(input_.refusalNotice(), nullptr);
   EXPECT_EQ(input_.refusalNotice()->message(), "粘贴的文字太长，最后5个字没有输入。");
   EXPECT_TRUE(input_.pressKey(InputRouter::Key::escape));
-  click(centreOf("密码"));
-  auto field = form->passwordField();
-  field->setSecureTextEntry(false);
+  auto field = form->phoneField();
+  field->setKeyboardType(ui::KeyboardType::defaultType);
   field->setText(std::string(ui::TextField::kMaximumLength - 2, 'a'));
   EXPECT_TRUE(input_.paste("xyz", 1000));
   ASSERT_NE(input_.refusalNotice(), nullptr);
-  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏最多收256个字，“z…”共1001个字都没有输入。");
+  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏最多收256个字，多出的1001个字没有输入。");
 }
 
 // A screen that takes digits only and says nothing when it refuses the rest.
@@ -251,7 +251,7 @@ TEST_F(InputRouterTest, ACharacterANumberFieldRefusesRaisesANoticeThatHoldsTypin
     EXPECT_EQ(form->phoneField()->text(), "60") << "the 5 after the refused point is not typed either";
     auto notice = input_.refusalNotice();
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->message(), "这一栏不收“.”，“.5”都没有输入。");
+    EXPECT_EQ(notice->message(), "这一栏不收“.”，它和另外1个字都没有输入。");
     EXPECT_EQ(notice->title(), "没有输入");
     driver().advance(60);
     EXPECT_EQ(input_.refusalNotice(), notice) << "the notice stays until the person answers it";
@@ -294,11 +294,11 @@ TEST_F(InputRouterTest, WhatANumberPadCannotTypeNeverGoesInAndRaisesTheNotice) {
   const Case cases[] = {
       {"a letter", commit, "a", "这一栏不收“a”，它没有输入。"},
       {"a trailing space", commit, " ", "这一栏不收空格，它没有输入。"},
-      {"an input method", commit, "60，5", "这一栏不收“，”，“60，5”都没有输入。"},
-      {"a paste", paste, "abc", "这一栏不收“a”，“abc”都没有输入。"},
-      {"a paste of a grouped number", paste, "10,000", "这一栏不收“,”，“10,000”都没有输入。"},
-      {"a paste of an exponent", paste, "1e3", "这一栏不收“e”，“1e3”都没有输入。"},
-      {"a copied line", paste, "60\n", "这一栏不收空格，“60 ”都没有输入。"},
+      {"an input method", commit, "60，5", "这一栏不收“，”，它和另外3个字都没有输入。"},
+      {"a paste", paste, "abc", "这一栏不收“a”，它和另外2个字都没有输入。"},
+      {"a paste of a grouped number", paste, "10,000", "这一栏不收“,”，它和另外5个字都没有输入。"},
+      {"a paste of an exponent", paste, "1e3", "这一栏不收“e”，它和另外2个字都没有输入。"},
+      {"a copied line", paste, "60\n", "这一栏不收空格，它和另外2个字都没有输入。"},
   };
   click(centreOf("手机号"));
   for (const auto& c : cases) {
@@ -320,7 +320,8 @@ TEST_F(InputRouterTest, WhatANumberPadCannotTypeNeverGoesInAndRaisesTheNotice) {
   form->phoneField()->setText("");
   typeKeys(input_, "x123456789012345");
   ASSERT_NE(input_.refusalNotice(), nullptr);
-  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏不收“x”，“x12345678901…”共16个字都没有输入。");
+  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏不收“x”，它和另外15个字都没有输入。")
+      << "what was typed may be a password: only the refused character is quoted";
   EXPECT_EQ(form->phoneField()->text(), "");
 }
 
@@ -328,16 +329,16 @@ TEST_F(InputRouterTest, WhatANumberPadCannotTypeNeverGoesInAndRaisesTheNotice) {
 TEST_F(InputRouterTest, TheNoticeNamesTheLengthBoundWhenThatIsWhatRefuses) {
   auto form = openForm();
   ASSERT_NE(form, nullptr);
-  click(centreOf("密码"));
-  auto field = form->passwordField();
-  field->setSecureTextEntry(false);
+  auto field = form->phoneField();
+  field->setKeyboardType(ui::KeyboardType::defaultType);
+  click(centreOf("手机号"));
   field->setText(std::string(ui::TextField::kMaximumLength - 2, 'a'));
   EXPECT_TRUE(input_.paste("xyz"));
   EXPECT_EQ(field->text(), std::string(ui::TextField::kMaximumLength - 2, 'a') + "xy");
   ASSERT_NE(input_.refusalNotice(), nullptr);
-  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏最多收256个字，“z”没有输入。");
+  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏最多收256个字，多出的1个字没有输入。");
   input_.commitText("q");
-  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏最多收256个字，“zq”都没有输入。");
+  EXPECT_EQ(input_.refusalNotice()->message(), "这一栏最多收256个字，多出的2个字没有输入。");
   EXPECT_TRUE(input_.pressKey(InputRouter::Key::escape));
   driver().runUntilIdle();
   EXPECT_EQ(input_.refusalNotice(), nullptr);
@@ -378,24 +379,231 @@ class ReturnEnds : public ui::TextFieldDelegate {
   }
 };
 
-TEST_F(InputRouterTest, AfterEnterEndsTheEditingTheNextTextGoesBackIntoThatInput) {
+// Enter in a field that ends its own editing on return (as the login form's do) moves on to the next
+// input as the phone's next key; after the last, keys go nowhere: a password typed after Enter never
+// lands in the number, nor is it quoted.
+TEST_F(InputRouterTest, EnterInAFieldMovesToTheNextInputAndAfterTheLastKeysGoNowhere) {
   auto form = openForm();
   ASSERT_NE(form, nullptr);
   auto ends = std::make_shared<ReturnEnds>();
+  form->phoneField()->setDelegate(ends);
   form->passwordField()->setDelegate(ends);
-  click(centreOf("密码"));
-  typeKeys(input_, "ab");
+  click(centreOf("手机号"));
+  typeKeys(input_, "13800000000");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::enter));
+  ASSERT_EQ(ui::Responder::currentFirstResponder(), form->passwordField().get());
+  typeKeys(input_, "123456");
+  EXPECT_EQ(form->passwordField()->text(), "123456");
+  EXPECT_EQ(form->phoneField()->text(), "13800000000");
   EXPECT_TRUE(input_.pressKey(InputRouter::Key::enter));
   EXPECT_EQ(ui::Responder::currentFirstResponder(), nullptr);
-  EXPECT_TRUE(input_.commitText("c"));
-  EXPECT_EQ(form->passwordField()->text(), "abc");
-  EXPECT_EQ(ui::Responder::currentFirstResponder(), form->passwordField().get());
+  EXPECT_FALSE(ui::Keyboard::isVisible());
+  EXPECT_FALSE(input_.commitText("q")) << "nothing is being edited";
+  EXPECT_FALSE(input_.paste("qinglan123"));
+  EXPECT_EQ(form->passwordField()->text(), "123456");
+  EXPECT_EQ(form->phoneField()->text(), "13800000000");
+  EXPECT_EQ(input_.refusalNotice(), nullptr);
+}
+
+// A box that ends its editing on a line break, as the feedback box does.
+class BreakEnds : public ui::TextViewDelegate {
+ public:
+  bool textViewShouldChangeTextInRangeReplacementText(const std::shared_ptr<ui::TextView>& textView,
+                                                      ui::Range, const std::string& text) override {
+    if (text != "\n") return true;
+    textView->resignFirstResponder();
+    return false;
+  }
+};
+
+TEST_F(InputRouterTest, AfterEnterEndsATextViewsEditingTheNextTextGoesBackIntoIt) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto box = ui::TextView::create(ui::Rect(20, 160, 200, 60));
+  auto ends = std::make_shared<BreakEnds>();
+  box->setDelegate(ends);
+  form->view()->addSubview(box);
+  ASSERT_TRUE(box->becomeFirstResponder());
+  typeKeys(input_, "slow");
+  input_.pressKey(InputRouter::Key::enter);
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), nullptr);
+  EXPECT_TRUE(input_.commitText(" payouts"));
+  EXPECT_EQ(box->text(), "slow payouts");
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), box.get());
   // A click ends the editing as a person means it: then typing goes nowhere.
-  EXPECT_TRUE(input_.pressKey(InputRouter::Key::enter));
+  input_.pressKey(InputRouter::Key::enter);
   const ui::Point submit = centreOf("提交");
-  click(ui::Point{submit.x, submit.y + 60});
+  click(ui::Point{submit.x + 100, submit.y + 60});
   EXPECT_FALSE(input_.commitText("d"));
-  EXPECT_EQ(form->passwordField()->text(), "abc");
+  EXPECT_EQ(box->text(), "slow payouts");
+}
+
+// A paste belongs to the input being edited when it was asked for: its text, when it comes, goes there
+// while that input is still edited, and nowhere once the editing moved or ended.
+TEST_F(InputRouterTest, APasteArrivingAfterTheEditingMovedGoesIntoNoOtherInput) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto phone = form->phoneField();
+  auto password = form->passwordField();
+  struct Case {
+    const char* how;
+    std::function<void()> meanwhile;
+    const char* phoneAfter;
+    const char* passwordAfter;
+  };
+  const Case cases[] = {
+      {"still edited", [] {}, "", "12345"},
+      {"Shift+Tab to the phone field", [&] { input_.pressKey(InputRouter::Key::backtab); }, "", ""},
+      {"a click into the phone field", [&] { click(centreOf("手机号")); }, "", ""},
+      {"the editing ended", [&] { input_.pressKey(InputRouter::Key::escape); }, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    phone->setText("");
+    password->setText("");
+    click(centreOf("密码"));
+    ASSERT_EQ(ui::Responder::currentFirstResponder(), password.get());
+    ASSERT_TRUE(input_.requestPaste());
+    c.meanwhile();
+    input_.paste("12345");
+    EXPECT_EQ(phone->text(), c.phoneAfter);
+    EXPECT_EQ(password->text(), c.passwordAfter);
+    EXPECT_EQ(input_.refusalNotice(), nullptr);
+  }
+  input_.pressKey(InputRouter::Key::escape);
+  EXPECT_FALSE(input_.requestPaste()) << "no input is being edited";
+}
+
+// A refusal notice never quotes what was typed into a password field, hidden or revealed by its eye.
+TEST_F(InputRouterTest, ANoticeQuotesNothingTypedIntoAPasswordField) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto password = form->passwordField();
+  click(centreOf("密码"));
+  struct Case {
+    const char* how;
+    bool revealed;
+    ui::KeyboardType type;
+    std::string before;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"a pad refuses a letter", false, ui::KeyboardType::numberPad, "", "qinglan123"},
+      {"revealed, a pad refuses a letter", true, ui::KeyboardType::numberPad, "", "qinglan123"},
+      {"revealed, the bound refuses the end", true, ui::KeyboardType::defaultType,
+       std::string(ui::TextField::kMaximumLength - 2, 'a'), "qinglan123"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    password->setSecureTextEntry(!c.revealed);
+    password->setKeyboardType(c.type);
+    password->setText(c.before);
+    input_.paste(c.typed);
+    typeKeys(input_, "xyz");
+    auto notice = input_.refusalNotice();
+    ASSERT_NE(notice, nullptr);
+    for (const char* typed : {"q", "i", "n", "g", "l", "x", "y", "z"}) {
+      EXPECT_EQ(notice->message().find(typed), std::string::npos) << typed << " in " << notice->message();
+    }
+    EXPECT_TRUE(input_.pressKey(InputRouter::Key::escape));
+  }
+}
+
+TEST_F(InputRouterTest, FullWidthDigitsAndPointFromAnInputMethodAreTypedAsAsciiInNumberPads) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto phone = form->phoneField();
+  struct Case {
+    ui::KeyboardType type;
+    const char* committed;
+    const char* want;
+  };
+  const Case cases[] = {
+      {ui::KeyboardType::numberPad, "１３８０", "1380"},
+      {ui::KeyboardType::decimalPad, "６０．５", "60.5"},
+      {ui::KeyboardType::phonePad, "１３８", "138"},
+      {ui::KeyboardType::defaultType, "６０．５", "６０．５"},
+  };
+  click(centreOf("手机号"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.committed);
+    phone->setKeyboardType(c.type);
+    phone->setText("");
+    EXPECT_TRUE(input_.commitText(c.committed));
+    EXPECT_EQ(phone->text(), c.want);
+    EXPECT_EQ(input_.refusalNotice(), nullptr);
+  }
+}
+
+// The desktop's input method learns each input's purpose when its editing begins, and drops what it
+// composes when the caret moves by a click or a key, the editing moves or ends, or code sets the text.
+TEST_F(InputRouterTest, TheInputMethodIsToldThePurposeAndResetWhereTheCompositionWouldGoAstray) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto phone = form->phoneField();
+  std::vector<InputRouter::InputPurpose> purposes;
+  int resets = 0;
+  input_.setInputMethod({[&](InputRouter::InputPurpose p) { purposes.push_back(p); }, [&] { ++resets; }});
+  click(centreOf("手机号"));
+  input_.pressKey(InputRouter::Key::tab);
+  using Purpose = InputRouter::InputPurpose;
+  EXPECT_EQ(purposes, (std::vector<Purpose>{Purpose::digits, Purpose::password}));
+  form->passwordField()->setSecureTextEntry(false);
+  input_.pressKey(InputRouter::Key::backtab);
+  input_.pressKey(InputRouter::Key::tab);
+  EXPECT_EQ(purposes.back(), Purpose::password) << "a password revealed by its eye is still one";
+
+  struct Case {
+    const char* how;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"a click into the next input", [&] { click(centreOf("密码")); }},
+      {"a click in the same input",
+       [&] { click(phone->convertRectToView(phone->bounds(), nullptr).center()); }},
+      {"an arrow key", [&] { input_.pressKey(InputRouter::Key::left); }},
+      {"Tab", [&] { input_.pressKey(InputRouter::Key::tab); }},
+      {"text set by code", [&] { phone->setText("138"); }},
+      {"a click on the clear button",
+       [&] {
+         click(phone->convertRectToView(phone->clearButtonRectForBounds(phone->bounds()), nullptr).center());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    click(phone->convertRectToView(phone->bounds(), nullptr).center());
+    phone->setText("13");
+    input_.setMarkedText("qing");
+    ASSERT_EQ(phone->displayedText(), "13qing");
+    const int before = resets;
+    c.act();
+    EXPECT_GT(resets, before);
+    EXPECT_EQ(phone->markedText(), "");
+    EXPECT_EQ(phone->displayedText().find("qing"), std::string::npos) << phone->displayedText();
+    EXPECT_EQ(form->passwordField()->markedText(), "");
+  }
+  // Typing at the caret needs no reset: the input method goes on composing.
+  click(phone->convertRectToView(phone->bounds(), nullptr).center());
+  const int before = resets;
+  input_.commitText("8");
+  EXPECT_EQ(resets, before);
+}
+
+TEST_F(InputRouterTest, AFailedPasteEndsWithANotice) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("手机号"));
+  for (bool timedOut : {false, true}) {
+    ASSERT_TRUE(input_.requestPaste());
+    input_.pasteFailed(timedOut);
+    auto notice = input_.pasteFailureNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->title(), "粘贴失败");
+    EXPECT_EQ(notice->message().find("5秒") != std::string::npos, timedOut) << notice->message();
+    click(centreOf("好"));
+    driver().runUntilIdle();
+    EXPECT_EQ(form->phoneField()->text(), "");
+  }
 }
 
 TEST_F(InputRouterTest, AClickOnTheBarsBesideTheScreenEndsTheEditingADragThereDoesNot) {
