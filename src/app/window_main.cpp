@@ -31,10 +31,10 @@ class WindowFrontEnd : public FrontEnd {
     host::WindowHost::Options windowOptions;
     windowOptions.scale = options.scale;
     windowOptions.webkit = options.usesWebKit();
-    windowOptions.webDataDir = engineFolder(options.dataDir, store::CachesFolder::kWebEngineFolderName);
+    windowOptions.webDataDir = engineFolder(options.dataPath(), store::CachesFolder::kWebEngineFolderName);
     windowOptions.webCacheDir =
-        engineFolder(options.dataDir, std::filesystem::path(store::CachesFolder::kFolderName) /
-                                          store::CachesFolder::kWebEngineFolderName);
+        engineFolder(options.dataPath(), std::filesystem::path(store::CachesFolder::kFolderName) /
+                                             store::CachesFolder::kWebEngineFolderName);
     host_ = host::WindowHost::open(windowOptions, error);
     return host_ != nullptr;
   }

@@ -229,10 +229,10 @@ TEST_F(ProgramTest, ADataFolderOthersCanWriteEndsTheStartNamingItsOwnerAndMode) 
 
   EXPECT_EQ(result.code, 2) << result.output;
   EXPECT_EQ(occurrences(result.output, "\n"), 1u) << result.output;
-  for (const std::string& part : std::vector<std::string>{
-           "qinglan: cannot use the data folder " + data.string(),
-           "owned by uid " + std::to_string(::geteuid()), "with mode 2775", "\"plan.txt\"",
-           "give --data-dir a folder only you can write, or leave --data-dir out"}) {
+  for (const std::string& part :
+       std::vector<std::string>{"qinglan: cannot use the data folder " + data.string(),
+                                "owned by uid " + std::to_string(::geteuid()), "with mode 2775",
+                                "make it yours alone with: chmod go-w " + data.string()}) {
     EXPECT_NE(result.output.find(part), std::string::npos) << part << " in " << result.output;
   }
   EXPECT_EQ(entryModeOf(data), 02775u);

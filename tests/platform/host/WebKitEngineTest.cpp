@@ -510,6 +510,59 @@ TEST_F(WebKitEngineTest, APagesScriptReachesAHostNamedWithAUserButSendsNoCredent
   EXPECT_EQ(other.credentials, 0) << "asked for credentials, the engine sent none";
 }
 
+// A page's own navigation (a link, a script setting the address, a form) redirected, at any step of a chain
+// and on this site or another (a new page process), to an address with a user and password: refused before
+// it goes, said with the refused line, and the host it names hears nothing.
+TEST_F(WebKitEngineTest, APagesNavigationRedirectedToAnAddressWithAUserIsRefusedBeforeItGoes) {
+  SiteServer site("127.0.0.2");
+  ASSERT_TRUE(site.listening());
+  CredentialsHost other("127.0.0.4");
+  ASSERT_TRUE(other.server.listening());
+  for (httplib::Server* host : {&server_.server(), &site.server()}) {
+    host->Get("/to-other", [&other](const httplib::Request&, httplib::Response& res) {
+      res.status = 302;
+      res.set_header("Location", other.withUser("/"));
+    });
+    host->Get("/hop", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 307;
+      res.set_header("Location", "/to-other");
+    });
+  }
+  struct Case {
+    const char* name;
+    std::string target;
+    const char* how;  // the page's script that goes there
+  };
+  const Case cases[] = {
+      {"a link on this site", at("/to-other"), "document.getElementById('go').click()"},
+      {"a link through a chain on this site", at("/hop"), "document.getElementById('go').click()"},
+      {"a script's navigation to another site", site.at("/to-other"), "location.href = TARGET"},
+      {"a form to another site through a chain", site.at("/hop"), "document.getElementById('form').submit()"},
+  };
+  std::string target;
+  server_.server().Get("/start", [&target](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<title>start</title><a id=go href='" + target +
+                        "'>go</a><form id=form method=get action='" + target +
+                        "'></form><script>var TARGET = '" + target + "';</script>",
+                    "text/html");
+  });
+  int ends = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    target = c.target;
+    warnings_.clear();
+    web_->loadRequest(requestFor("/start"));
+    ASSERT_TRUE(waitForEnds(++ends));
+    ASSERT_NE(web_->engine(), nullptr);
+    web_->engine()->evaluateScript(c.how, [](std::optional<std::string>) {});
+    ASSERT_TRUE(waitForRefusedCredentials(1));
+    ASSERT_TRUE(waitFor("the page to settle", [&] { return !web_->isLoading(); }));
+    EXPECT_EQ(other.reached, 0) << "the host named with a user heard nothing";
+    ends = delegate_->ended;
+  }
+  EXPECT_EQ(other.reached, 0);
+}
+
 // The window program's own window in this program, on the engine's module as the program loads it.
 class WebKitWindowTest : public WebKitEngineTest {
  protected:
