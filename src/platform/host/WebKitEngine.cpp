@@ -175,7 +175,9 @@ net::HttpError errorOf(const GError* error) {
 // is made again here, owner-only from its making, before the engine would make it open to everyone.
 // Nothing is changed of a folder (or a link) found in its place.
 void makeFolderIfMissing(const std::string& path) {
-  if (!path.empty()) ::mkdir(path.c_str(), 0700);
+  // Through the data folder held open at start: one moved away meanwhile gets it where it is now, and
+  // nothing is made where it was.
+  if (!path.empty()) ::mkdir(store::DataFolder::throughHeld(path).c_str(), 0700);
 }
 
 void makeEngineFoldersIfMissing() {

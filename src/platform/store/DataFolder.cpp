@@ -382,6 +382,14 @@ std::string DataFolder::shown(const std::filesystem::path& path) {
   return rest == "." ? held().real.string() : (held().real / rest).string();
 }
 
+std::filesystem::path DataFolder::throughHeld(const std::filesystem::path& path) {
+  const auto through = heldPath();
+  if (through.empty() || held().real.empty()) return path;
+  const auto rest = path.lexically_relative(held().real);
+  if (rest.empty() || rest.begin()->string() == "..") return path;
+  return rest == "." ? through : through / rest;
+}
+
 DataFolder::OwnFolders DataFolder::checkOwnFolders(const std::filesystem::path& dataDir) {
   Fd data(::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!data.valid()) return {"it cannot be opened: " + errnoText(errno), {}};

@@ -52,6 +52,9 @@ class DataFolder {
   static std::filesystem::path heldPath();
   // `path` as told to a person: the held folder's part given as its real path at start.
   static std::string shown(const std::filesystem::path& path);
+  // The other way: a path inside the held folder's real path at start given through the held folder, so
+  // what is made there goes where the folder is now; any other path as it is.
+  static std::filesystem::path throughHeld(const std::filesystem::path& path);
 
   // Checks the client's own folders of the held data folder (or `dataDir`) before the engine or a store
   // uses them: the engine's folder (cookies, storage) must hold no link and no entry of another user, or

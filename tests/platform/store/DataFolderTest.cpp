@@ -710,6 +710,8 @@ TEST_F(DataFolderTest, AFolderMovedAwayDuringTheRunIsFollowedAndNotMadeAgainAtIt
   const fs::path held = DataFolder::heldPath();
   ASSERT_FALSE(held.empty());
   EXPECT_EQ(DataFolder::shown(held / "Caches"), (data_ / "Caches").string());
+  EXPECT_EQ(DataFolder::throughHeld(data_ / "Caches" / "WebKit"), held / "Caches" / "WebKit");
+  EXPECT_EQ(DataFolder::throughHeld(temp_.path() / "elsewhere"), temp_.path() / "elsewhere");
   // SQLite takes no path through a link: it has the real one, and only opens by it again for its journal.
   auto settings = store::SettingsStore::open(data_);
   ASSERT_TRUE(settings->setString("Account", "before"));
@@ -723,12 +725,15 @@ TEST_F(DataFolderTest, AFolderMovedAwayDuringTheRunIsFollowedAndNotMadeAgainAtIt
   EXPECT_TRUE(store::ensurePrivateDirectory(CachesFolder::path() / "images"));
   CachesFolder::clearFolder(CachesFolder::path());
   launch(held);
+  // The engine's folder made again after a clearing, by the path it was given at start.
+  EXPECT_EQ(::mkdir(DataFolder::throughHeld(data_ / "Caches" / "WebKit").c_str(), 0700), 0);
 
   EXPECT_FALSE(fs::exists(data_)) << "nothing made at the old path";
   EXPECT_TRUE(fs::exists(moved / "settings.sqlite"));
   EXPECT_TRUE(fs::exists(moved / "credentials.db"));
   EXPECT_TRUE(fs::is_directory(moved / "Caches"));
-  EXPECT_TRUE(fs::is_empty(moved / "Caches")) << "cleared where it is now";
+  EXPECT_EQ(fs::directory_iterator(moved / "Caches")->path().filename(), "WebKit")
+      << "cleared where it is now";
   DataFolder::Made none;
   DataFolder::hold(none);
   EXPECT_TRUE(DataFolder::heldPath().empty());
