@@ -113,7 +113,7 @@ std::string AppOptions::photoAlbumDir() const {
 }
 
 std::string AppOptions::standardDataDir(const char* xdgDataHome, const char* home) {
-  if (xdgDataHome && *xdgDataHome) return std::string(xdgDataHome) + "/qinglan";
+  if (xdgDataHome && *xdgDataHome == '/') return std::string(xdgDataHome) + "/qinglan";
   if (home && *home) return std::string(home) + "/.local/share/qinglan";
   return ".qinglan";
 }

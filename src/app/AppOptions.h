@@ -19,6 +19,9 @@ struct AppOptions {
   static constexpr double kLargestScale = 4;
 
   std::string dataDir;  // where the stores and the image cache live
+  // The data folder as the program holds it open at start ("/proc/<pid>/fd/<n>"): the stores, the caches
+  // and the web engine open through it, so a folder moved away meanwhile is never made again by name.
+  std::string heldDataDir;
   ui::Size screen{320, 568};
   std::string scriptPath;  // empty: run until interrupted
   std::string shotsDir;    // where `shot` writes; empty: the current folder
@@ -37,6 +40,9 @@ struct AppOptions {
   // Whether the program that opens windows and web engines must run it.
   bool needsDisplay() const { return window || usesWebKit(); }
 
+  // The path every store and cache opens the data folder by: the held one once there is one.
+  const std::string& dataPath() const { return heldDataDir.empty() ? dataDir : heldDataDir; }
+
   // The photo album's folder in force.
   std::string photoAlbumDir() const;
 
@@ -46,7 +52,8 @@ struct AppOptions {
   // `defaultDataDir` is used when no "--data-dir" is given.
   static Result parse(const std::vector<std::string>& args, const std::string& defaultDataDir);
 
-  // $XDG_DATA_HOME/qinglan, else $HOME/.local/share/qinglan, else ".qinglan".
+  // $XDG_DATA_HOME/qinglan when it is an absolute path (a relative one is ignored, as the XDG base
+  // folders' rules say), else $HOME/.local/share/qinglan, else ".qinglan".
   static std::string standardDataDir(const char* xdgDataHome, const char* home);
 };
 

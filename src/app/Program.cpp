@@ -176,20 +176,23 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     script = std::move(loaded.script);
   }
-  const auto dataFolder = store::DataFolder::make(options.dataDir);
+  auto dataFolder = store::DataFolder::make(options.dataDir);
   if (!dataFolder.ok()) {
     err << "qinglan: cannot use the data folder " << options.dataDir << ": " << dataFolder.error << "\n";
     return 2;
   }
+  // Everything after opens through the folder checked here, wherever it is moved meanwhile.
+  store::DataFolder::hold(dataFolder);
+  const std::string held = store::DataFolder::heldPath().string();
   // The user's account and credentials never go into files another user made and can read.
-  if (const auto foreign = store::DataFolder::entryOfAnotherUser(dataFolder.path); !foreign.empty()) {
+  if (const auto foreign = store::DataFolder::entryOfAnotherUser(held); !foreign.empty()) {
     err << "qinglan: cannot use the data folder " << dataFolder.path.string() << ": " << foreign
         << "; the client uses only entries of its own there (move it away or give another --data-dir)\n";
     return 2;
   }
   // One client per data folder: a second one would act on the first one's account and write its stores
   // over the first one's changes. The lock is held until this run ends, however it ends.
-  const auto claim = store::DataFolderLock::claimForRun(dataFolder.path);
+  const auto claim = store::DataFolderLock::claimForRun(held);
   if (!claim.ok()) {
     if (claim.heldBy) {
       err << "qinglan: the data folder " << dataFolder.path.string() << " is in use by another qinglan (pid "
@@ -201,18 +204,32 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     return 2;
   }
+  // Only the client holding the folder may set its caches aside.
+  const auto ownFolders = store::DataFolder::checkOwnFolders(held);
+  if (!ownFolders.ok()) {
+    err << "qinglan: cannot use the data folder " << dataFolder.path.string() << ": " << ownFolders.error
+        << "\n";
+    return 2;
+  }
+  if (!ownFolders.setAside.empty()) {
+    err << "qinglan: the caches folder held a link or another user's entry; it was set aside as "
+        << (dataFolder.path / ownFolders.setAside).string() << " and a new one made\n";
+  }
   // From here on everyone, the window's web engine included, takes the one real folder.
   parsed.options->dataDir = dataFolder.path.string();
+  parsed.options->heldDataDir = held;
 
   base::BuildSettings::install(*settings.settings);
   ui::Application::shared().setInstalledApplicationSchemes(settings.settings->installedApplications);
+  // SQLite opens no path through a link: it takes the real one and reopens it only for its journal, which
+  // then fails rather than make anything where the folder was.
   store::SettingsStore::installStandard(store::SettingsStore::open(options.dataDir));
   store::CredentialStore::installStandard(
-      store::CredentialStore::open(options.dataDir, store::SecretKeyring::desktop()));
-  store::CachesFolder::setDataDirectory(options.dataDir);
+      store::CredentialStore::open(options.dataPath(), store::SecretKeyring::desktop()));
+  store::CachesFolder::setDataDirectory(options.dataPath());
   services::PhotoAlbum::setDirectory(options.photoAlbumDir());
   net::ImageCache::sharedImageCache().setDirectory(
-      options.dataDir,
+      options.dataPath(),
       std::filesystem::path(store::CachesFolder::kFolderName) / store::CachesFolder::kImagesFolderName);
   ui::Screen::main().setSize(options.screen);
   registerScreens();

@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "platform/host/WindowHost.h"
 #include "platform/store/CachesFolder.h"
+#include "platform/store/DataFolder.h"
 #include "platform/store/StoreFiles.h"
 
 namespace {
@@ -18,7 +19,9 @@ namespace {
 // way is a link or not the user's: the engine would write through it, so it keeps its stores in memory.
 std::string engineFolder(const std::filesystem::path& dataDir, const std::filesystem::path& within) {
   const store::OwnFolder folder = store::openOwnFolder(dataDir, within, true);
-  if (folder.ok()) return (dataDir / within).string();
+  // Checked through the held folder, but handed over by its real path: the engine binds its folders into
+  // its page processes' sandbox, where this process's descriptors mean nothing.
+  if (folder.ok()) return store::DataFolder::shown(dataDir / within);
   base::logWarning("web engine: " + folder.problem +
                    "; the pages' cookies and cache are kept in memory only");
   return {};
@@ -31,10 +34,10 @@ class WindowFrontEnd : public FrontEnd {
     host::WindowHost::Options windowOptions;
     windowOptions.scale = options.scale;
     windowOptions.webkit = options.usesWebKit();
-    windowOptions.webDataDir = engineFolder(options.dataDir, store::CachesFolder::kWebEngineFolderName);
+    windowOptions.webDataDir = engineFolder(options.dataPath(), store::CachesFolder::kWebEngineFolderName);
     windowOptions.webCacheDir =
-        engineFolder(options.dataDir, std::filesystem::path(store::CachesFolder::kFolderName) /
-                                          store::CachesFolder::kWebEngineFolderName);
+        engineFolder(options.dataPath(), std::filesystem::path(store::CachesFolder::kFolderName) /
+                                             store::CachesFolder::kWebEngineFolderName);
     host_ = host::WindowHost::open(windowOptions, error);
     return host_ != nullptr;
   }

@@ -91,6 +91,10 @@ TEST(AppOptions, DataFolderFollowsTheDesktopConvention) {
   EXPECT_EQ(AppOptions::standardDataDir("/x/data", "/home/u"), "/x/data/qinglan");
   EXPECT_EQ(AppOptions::standardDataDir("", "/home/u"), "/home/u/.local/share/qinglan");
   EXPECT_EQ(AppOptions::standardDataDir(nullptr, nullptr), ".qinglan");
+  // The base folders' rules ignore a relative path: it would name a folder wherever the client starts.
+  for (const char* relative : {"data", "./data", "../data", "~/data"}) {
+    EXPECT_EQ(AppOptions::standardDataDir(relative, "/home/u"), "/home/u/.local/share/qinglan") << relative;
+  }
 }
 
 }  // namespace

@@ -230,15 +230,45 @@ TEST_F(ProgramTest, ADataFolderOthersCanWriteEndsTheStartNamingItsOwnerAndMode) 
 
   EXPECT_EQ(result.code, 2) << result.output;
   EXPECT_EQ(occurrences(result.output, "\n"), 1u) << result.output;
-  for (const std::string& part : std::vector<std::string>{
-           "qinglan: cannot use the data folder " + data.string(),
-           "owned by uid " + std::to_string(::geteuid()), "with mode 2775", "\"plan.txt\"",
-           "give --data-dir a folder only you can write, or leave --data-dir out"}) {
+  for (const std::string& part :
+       std::vector<std::string>{"qinglan: cannot use the data folder " + data.string(),
+                                "owned by uid " + std::to_string(::geteuid()), "with mode 2775",
+                                "make it yours alone with: chmod go-w " + data.string()}) {
     EXPECT_NE(result.output.find(part), std::string::npos) << part << " in " << result.output;
   }
   EXPECT_EQ(entryModeOf(data), 02775u);
   EXPECT_FALSE(fs::exists(data / "settings.sqlite"));
   EXPECT_FALSE(fs::exists(data / "Caches"));
+}
+
+// The engine's folder with a link in it ends the start before any store or the engine opens; a link in
+// the caches sets the caches folder aside, said in one line, and the start goes on with a new one.
+TEST_F(ProgramTest, ALinkInTheClientsOwnFoldersEndsTheStartOrSetsTheCachesAside) {
+  namespace fs = std::filesystem;
+  const fs::path data = folder_ / "data";
+  const fs::path theirs = folder_ / "theirs";
+  fs::create_directories(theirs);
+  fs::create_directories(data / "WebKit");
+  fs::create_directory_symlink(theirs, data / "WebKit" / "localstorage");
+
+  auto refused = run(standardArgs(writeScript("wait 0\n")));
+  EXPECT_EQ(refused.code, 2) << refused.output;
+  EXPECT_EQ(occurrences(refused.output, "\n"), 1u) << refused.output;
+  EXPECT_NE(refused.output.find((data / "WebKit" / "localstorage").string() + " is a link"),
+            std::string::npos)
+      << refused.output;
+  EXPECT_FALSE(fs::exists(data / "settings.sqlite"));
+
+  fs::remove(data / "WebKit" / "localstorage");
+  fs::create_directories(data / "Caches" / "WebKit");
+  fs::create_directory_symlink(theirs, data / "Caches" / "WebKit" / "Cache");
+  auto setAside = run(standardArgs(writeScript("wait 0\n")));
+  EXPECT_EQ(setAside.code, 0) << setAside.output;
+  EXPECT_EQ(occurrences(setAside.output, "it was set aside as " + (data / "Caches.corrupt-").string()), 1u)
+      << setAside.output;
+  EXPECT_TRUE(fs::is_directory(data / "Caches"));
+  EXPECT_FALSE(fs::exists(data / "Caches" / "WebKit" / "Cache"));
+  EXPECT_TRUE(fs::is_empty(theirs));
 }
 
 // A data folder the user keeps other things in, as a home folder: what is not the client's keeps its

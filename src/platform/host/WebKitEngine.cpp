@@ -23,6 +23,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/host/WebKitExtension.h"
 #include "platform/net/HttpError.h"
+#include "platform/store/DataFolder.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -174,7 +175,9 @@ net::HttpError errorOf(const GError* error) {
 // is made again here, owner-only from its making, before the engine would make it open to everyone.
 // Nothing is changed of a folder (or a link) found in its place.
 void makeFolderIfMissing(const std::string& path) {
-  if (!path.empty()) ::mkdir(path.c_str(), 0700);
+  // Through the data folder held open at start: one moved away meanwhile gets it where it is now, and
+  // nothing is made where it was.
+  if (!path.empty()) ::mkdir(store::DataFolder::throughHeld(path).c_str(), 0700);
 }
 
 void makeEngineFoldersIfMissing() {
@@ -182,17 +185,31 @@ void makeEngineFoldersIfMissing() {
   makeFolderIfMissing(engines().folders.cache);
 }
 
-// Where the guard's copy goes: the user's runtime folder when it is the user's own and closed to others,
-// otherwise the temporary folder, where the copy's folder is made under a name no one can guess.
-std::filesystem::path privateBase() {
+// Where the guard's copy goes: a folder no one but the user (and root) can change, checked as the data
+// folder is, so no one can swap the copy's folder between its making and a page process's start. The
+// user's runtime folder when it is the user's own and closed to others, else the data folder (the one
+// holding the engine's folder); never the temporary folder. Empty, with the problem, when there is none.
+std::filesystem::path privateBase(std::string& problem) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  struct stat st {};
-  if (runtime && runtime[0] == '/' && ::lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
-      st.st_uid == ::geteuid() && (st.st_mode & 077) == 0)
-    return runtime;
-  std::error_code error;
-  const auto temp = std::filesystem::temp_directory_path(error);
-  return error ? std::filesystem::path("/tmp") : temp;
+  std::string runtimeProblem = "XDG_RUNTIME_DIR is not set";
+  if (runtime && runtime[0] == '/') {
+    const auto checked = store::DataFolder::openExisting(runtime, true);
+    if (checked.ok()) return checked.path;
+    runtimeProblem = "the runtime folder " + std::string(runtime) + " cannot be used: " + checked.error;
+  } else if (runtime && *runtime) {
+    runtimeProblem = "XDG_RUNTIME_DIR is not an absolute path";
+  }
+  const std::string& data = engines().folders.data;
+  if (!data.empty()) {
+    const auto checked = store::DataFolder::openExisting(std::filesystem::path(data).parent_path(), false);
+    if (checked.ok()) return checked.path;
+    problem = "has no folder of the user's own to be copied into (" + runtimeProblem +
+              "; the data folder cannot be used: " + checked.error + ")";
+    return {};
+  }
+  problem = "has no folder of the user's own to be copied into (" + runtimeProblem +
+            ", and the engine has no data folder)";
+  return {};
 }
 
 // The guard's bytes, read without following a link at its place; nothing when it is not a regular file.
@@ -238,7 +255,9 @@ bool writeAll(int fd, const std::string& bytes) {
 bool copyGuard(GuardCopy& copy) {
   const auto bytes = readGuard(copy.original, copy.problem);
   if (!bytes) return false;
-  std::string name = (privateBase() / "qinglan-webkit-guard-XXXXXX").string();
+  const auto base = privateBase(copy.problem);
+  if (base.empty()) return false;
+  std::string name = (base / (std::string(store::DataFolder::kPageGuardFolderPrefix) + "XXXXXX")).string();
   if (!::mkdtemp(name.data())) {
     copy.problem = std::string("cannot be copied (") + std::strerror(errno) + ")";
     return false;
@@ -990,9 +1009,9 @@ void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders) {
     all.context = webkit_web_context_new();
     webkit_web_context_add_path_to_sandbox(all.context, fonts.c_str(), TRUE);
     g_signal_connect(all.context, "user-message-received", G_CALLBACK(onContextMessage), nullptr);
-    useGuardExtension(all.context);
     all.folders = folders;
     makeEngineFoldersIfMissing();
+    useGuardExtension(all.context);
     // Without a folder of the user's own for its stores the engine keeps them in memory only.
     all.session = folders.data.empty() || folders.cache.empty()
                       ? webkit_network_session_new_ephemeral()
@@ -1003,7 +1022,16 @@ void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders) {
 }
 
 std::unique_ptr<ui::WebEngine> makeWebKitEngine(ui::WebView& view) {
-  if (engines().unguarded) return nullptr;
+  auto& all = engines();
+  // Checked before the view's page process starts, which loads whatever is in the copy's folder then.
+  if (!all.unguarded && !all.guard.intact()) {
+    all.unguarded = true;
+    base::logWarning("web engine: the page guard " + all.guard.original + " " +
+                     (all.guard.folder.empty() ? all.guard.problem
+                                               : "copy in " + all.guard.folder + " was removed or changed") +
+                     "; pages run on the headless engine");
+  }
+  if (all.unguarded) return nullptr;
   return std::make_unique<WebKitEngine>(view);
 }
 

@@ -25,7 +25,14 @@ void CachesFolder::setDataDirectory(const std::filesystem::path& dataDir) {
   if (dataDir.empty()) return;
   const DataFolder::Repair repair = DataFolder::secure(dataDir);
   const std::string made = std::to_string(repair.narrowed) + " of the client's folders and files in " +
-                           dataDir.string() + " were open to others; made them owner-only";
+                           DataFolder::shown(dataDir) + " were open to others; made them owner-only";
+  if (repair.keptForGroupBit > 0) {
+    base::logWarning(
+        "caches: " + std::to_string(repair.keptForGroupBit) + " of the client's folders in " +
+        DataFolder::shown(dataDir) +
+        " are open to others but were left so: narrowing them would take off their set-group-ID "
+        "bit, which only a member of their group keeps (chmod them yourself, or join the group)");
+  }
   if (!repair.isShared()) {
     if (repair.narrowed > 0) base::logWarning("caches: " + made);
     return;
@@ -37,7 +44,7 @@ void CachesFolder::setDataDirectory(const std::filesystem::path& dataDir) {
                               ? "it holds more entries than the client makes"
                               : "it also holds \"" + repair.foreignEntry + "\", which is not the client's";
   const std::string open = (repair.folderMode & 077) != 0 ? "open to group or others" : "owner-only";
-  base::logWarning("caches: the data folder " + dataDir.string() + " is shared (" + why +
+  base::logWarning("caches: the data folder " + DataFolder::shown(dataDir) + " is shared (" + why +
                    "), so it is used as it is, " + open + " (mode " + mode +
                    "); only the client's own entries in it are kept owner-only" +
                    (repair.narrowed > 0 ? "; " + made : std::string()));

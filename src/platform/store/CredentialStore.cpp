@@ -18,6 +18,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/Log.h"
+#include "platform/store/DataFolder.h"
 #include "platform/store/DataFolderLock.h"
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/StoreFiles.h"
@@ -445,7 +446,7 @@ struct CredentialStore::Impl {
 
   SecretKeyring::FolderIdentity identity() const {
     struct stat st {};
-    SecretKeyring::FolderIdentity folder{dir.string(), ""};
+    SecretKeyring::FolderIdentity folder{DataFolder::shown(dir), ""};
     if (::stat(dir.c_str(), &st) == 0) folder.inode = std::to_string(st.st_ino);
     return folder;
   }
@@ -453,15 +454,16 @@ struct CredentialStore::Impl {
   void sayKeyIsBeside(const std::string& problem) {
     if (saidKeyIsBeside.exchange(true)) return;
     base::logWarning("credentials: no desktop keyring answers (" + problem + "); the secrets in " +
-                     dir.string() + " are sealed by a key kept beside them, in " + keyFile().string());
+                     DataFolder::shown(dir) + " are sealed by a key kept beside them, in " +
+                     DataFolder::shown(keyFile()));
   }
 
   void keepForThisRunOnly(const std::string& problem) {
     place = KeyPlace::kThisRunOnly;
     if (key) OPENSSL_cleanse(key->data(), key->size());
     key.reset();
-    base::logWarning("credentials: the desktop keyring did not give the key of " + dir.string() + " (" +
-                     problem + "); nothing stored is read and nothing is remembered after this run");
+    base::logWarning("credentials: the desktop keyring did not give the key of " + DataFolder::shown(dir) +
+                     " (" + problem + "); nothing stored is read and nothing is remembered after this run");
   }
 
   // Takes the key from the keyring, moves a key file found beside the items into it, or makes a key there;
@@ -505,8 +507,9 @@ struct CredentialStore::Impl {
         return;
       }
       if (::unlink(keyFile().c_str()) != 0) {
-        base::logWarning("credentials: the key of " + dir.string() + " is in the desktop keyring now, but " +
-                         keyFile().string() + " could not be removed");
+        base::logWarning("credentials: the key of " + DataFolder::shown(dir) +
+                         " is in the desktop keyring now, but " + keyFile().string() +
+                         " could not be removed");
         return;
       }
       syncFolderOf(keyFile());
@@ -523,7 +526,8 @@ struct CredentialStore::Impl {
     }
     forget(found.secret);
     if (lost.empty() && !items.empty()) {
-      lost = "the key of " + dir.string() + " is neither in the desktop keyring nor in " + keyFile().string();
+      lost = "the key of " + DataFolder::shown(dir) + " is neither in the desktop keyring nor in " +
+             DataFolder::shown(keyFile());
     }
     if (!setAsideUnopenable(lost)) return;
     auto fresh = randomKey();

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -34,12 +37,30 @@ constexpr std::size_t kMaxDataFolderEntries = 10'000;
 struct Walk {
   uid_t user = ::geteuid();
   int narrowed = 0;
+  int keptForGroupBit = 0;
   std::size_t entries = 0;
 };
 
-// Takes group and others' access away from an open entry of the user's, keeping every other bit.
+// Whether the running user is a member of group `gid`: the kernel takes the set-group-ID bit off at any
+// change of mode by anyone else but root.
+bool isInGroup(gid_t gid) {
+  if (::getegid() == gid) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+// Takes group and others' access away from an open entry of the user's, keeping every other bit. An entry
+// whose set-group-ID bit the change would take off (the user is not of its group) is left as it is: the
+// bit decides the group of everything made in the folder, which is the user's to set.
 void narrowIfOwn(int fd, const struct stat& st, Walk& walk) {
   if (st.st_uid != walk.user || (st.st_mode & 077) == 0) return;
+  if ((st.st_mode & S_ISGID) != 0 && walk.user != 0 && !isInGroup(st.st_gid)) {
+    ++walk.keptForGroupBit;
+    return;
+  }
   if (::fchmod(fd, st.st_mode & 07700) == 0) ++walk.narrowed;
 }
 
@@ -131,105 +152,276 @@ bool othersCanReplaceEntriesOf(const struct stat& st, uid_t user) {
   return othersCanWrite(st.st_mode) && (st.st_mode & S_ISVTX) == 0;
 }
 
-// The first entry of the open folder that is not one of the client's or not the user's; empty when there
-// is none. `complete` is false when the folder holds more entries than the client ever makes there.
-std::string entryNotTheClients(int folderFd, uid_t user, bool& complete) {
-  std::string found;
-  std::size_t listed = 0;
-  complete = forEachEntry(folderFd, [&](const char* name) {
-    if (++listed > kMaxDataFolderEntries) return false;
-    struct stat st {};
-    const bool theirs = ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != user;
-    if (!DataFolder::isKnownEntry(name) || theirs) {
-      found = base::printable(name);
-      return false;
+// A link is followed this many times at most on the way, as the kernel bounds it.
+constexpr int kMostLinks = 40;
+
+std::string errnoText(int error) {
+  return std::generic_category().message(error);
+}
+
+// One part of the way still to walk; parts read from a link's target, or from the current folder's own
+// way, are never made when missing, as the kernel makes no folder where a dangling link points.
+struct Part {
+  std::string name;
+  bool fromLink = false;
+};
+
+void pushParts(std::deque<Part>& pending, const std::filesystem::path& path, bool fromLink) {
+  std::vector<Part> parts;
+  for (const auto& part : path.relative_path()) {
+    if (!part.empty()) parts.push_back({part.string(), fromLink});
+  }
+  pending.insert(pending.begin(), parts.begin(), parts.end());
+}
+
+// The folders walked so far, from the root: each open as a place (O_PATH), with its real path.
+struct Chain {
+  std::vector<Fd> fds;
+  std::vector<std::filesystem::path> paths;
+  int fd() const { return fds.back().get(); }
+  const std::filesystem::path& path() const { return paths.back(); }
+  void push(Fd fd, std::filesystem::path path) {
+    fds.push_back(std::move(fd));
+    paths.push_back(std::move(path));
+  }
+  void popTo(std::size_t size) {
+    while (fds.size() > size) {
+      fds.pop_back();
+      paths.pop_back();
     }
-    return true;
+  }
+};
+
+// Walks `given` as given, part by part, checking each folder before anything in it is used or made.
+// The chain ends at the folder itself; an error says why there is none.
+std::string walk(const std::filesystem::path& given, bool create, Chain& chain) {
+  const uid_t user = ::geteuid();
+  Fd root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!root.valid()) return errnoText(errno);
+  chain.push(std::move(root), "/");
+  std::deque<Part> pending;
+  pushParts(pending, given, false);
+  if (given.is_relative()) {
+    // The current folder's own way is checked as any other: the user may stand in a folder others can change.
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return "the current folder cannot be known: " + errnoText(errno);
+    pushParts(pending, cwd, true);
+  }
+  int links = 0;
+  while (!pending.empty()) {
+    const Part part = std::move(pending.front());
+    pending.pop_front();
+    if (part.name == ".") continue;
+    if (part.name == "..") {
+      // The folder above was checked on the way down.
+      if (chain.fds.size() > 1) chain.popTo(chain.fds.size() - 1);
+      continue;
+    }
+    struct stat holder {};
+    if (::fstat(chain.fd(), &holder) != 0) return errnoText(errno);
+    if (othersCanReplaceEntriesOf(holder, user)) {
+      const std::string who =
+          holder.st_uid != user && holder.st_uid != 0
+              ? "belongs to " + ownerText(holder.st_uid)
+              : "can be written by other users (mode " + modeText(holder.st_mode) + ") and is not sticky";
+      return "the folder " + base::printable(chain.path().string()) + " above it " + who +
+             ", so they could move the data folder away or put another in its place; " + kGiveAnotherFolder;
+    }
+    const std::filesystem::path next = chain.path() / part.name;
+    const std::string nextShown = base::printable(next.string());
+    struct stat st {};
+    if (::fstatat(chain.fd(), part.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      const int error = errno;
+      if (error != ENOENT || !create || part.fromLink) return nextShown + ": " + errnoText(error);
+      if (::mkdirat(chain.fd(), part.name.c_str(), 0700) != 0 && errno != EEXIST) {
+        return nextShown + " cannot be made: " + errnoText(errno);
+      }
+      if (::fstatat(chain.fd(), part.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return nextShown + ": " + errnoText(errno);
+      }
+    }
+    if (S_ISLNK(st.st_mode)) {
+      // Another user who could put a link here, or change one, would choose the folder.
+      const bool open = othersCanWrite(holder.st_mode);
+      if (st.st_uid != user && (st.st_uid != 0 || open)) {
+        return nextShown + " is a link of " + ownerText(st.st_uid) + " in " +
+               (open ? std::string("a folder other users can write")
+                     : "a folder of " + ownerText(holder.st_uid)) +
+               "; a link is followed only when it is yours, or root's in a folder others cannot write; " +
+               kGiveAnotherFolder;
+      }
+      if (++links > kMostLinks) return nextShown + ": " + errnoText(ELOOP);
+      std::vector<char> target(PATH_MAX + 1);
+      const ssize_t n = ::readlinkat(chain.fd(), part.name.c_str(), target.data(), target.size() - 1);
+      if (n <= 0) return nextShown + " changed while it was checked: " + errnoText(errno);
+      const std::filesystem::path to(std::string(target.data(), static_cast<std::size_t>(n)));
+      if (to.is_absolute()) chain.popTo(1);
+      pushParts(pending, to, true);
+      continue;
+    }
+    if (!S_ISDIR(st.st_mode)) return nextShown + " is not a folder";
+    Fd fd(::openat(chain.fd(), part.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd.valid() || ::fstat(fd.get(), &opened) != 0 || opened.st_dev != st.st_dev ||
+        opened.st_ino != st.st_ino) {
+      return nextShown + " changed while it was checked";
+    }
+    chain.push(std::move(fd), next);
+  }
+  return {};
+}
+
+DataFolder::Made openChecked(const std::filesystem::path& given, bool create, bool ownerOnly) {
+  const uid_t user = ::geteuid();
+  Chain chain;
+  if (auto problem = walk(given, create, chain); !problem.empty()) return {{}, std::move(problem)};
+  const std::string through = "/proc/self/fd/" + std::to_string(chain.fd());
+  if (::access(through.c_str(), R_OK | W_OK | X_OK) != 0) {
+    const int error = errno;
+    if (error == EACCES) return {{}, "it cannot be entered or written (permission denied)"};
+    return {{}, errnoText(error)};
+  }
+  Fd folder(::openat(chain.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat st {};
+  if (!folder.valid() || ::fstat(folder.get(), &st) != 0) return {{}, errnoText(errno)};
+  const std::string real = base::printable(chain.path().string());
+  if (st.st_uid != user) {
+    return {{},
+            "it belongs to " + ownerText(st.st_uid) + ", not to you (" + ownerText(user) + "); " +
+                kGiveAnotherFolder};
+  }
+  if (othersCanWrite(st.st_mode)) {
+    return {{},
+            "it is owned by " + ownerText(st.st_uid) + " with mode " + modeText(st.st_mode) +
+                ", so other users can write in it and may have put anything there; look at what it "
+                "holds, then make it yours alone with: chmod go-w " +
+                real};
+  }
+  if (ownerOnly && (st.st_mode & 077) != 0) {
+    return {{},
+            "it is open to other users (mode " + modeText(st.st_mode) +
+                "); make it yours alone with: chmod go-rwx " + real};
+  }
+  return {chain.path(), {}, std::move(folder)};
+}
+
+struct Held {
+  Fd folder{-1};
+  std::filesystem::path real;
+};
+
+Held& held() {
+  static Held the;
+  return the;
+}
+
+// The first entry below the open folder that is a link or another user's, as "PATH is a link" or "PATH
+// belongs to …"; empty when there is none. The walk is bounded; what lies past the bound is not looked at.
+std::string linkOrForeignIn(int folderFd, const std::filesystem::path& shown, uid_t user, int depth,
+                            std::size_t& entries) {
+  std::string found;
+  forEachEntry(folderFd, [&](const char* name) {
+    if (++entries > kMaxCachesEntries) return false;
+    struct stat st {};
+    if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    const auto path = shown / name;
+    if (S_ISLNK(st.st_mode)) {
+      found = base::printable(path.string()) + " is a link";
+    } else if (st.st_uid != user) {
+      found = base::printable(path.string()) + " belongs to " + ownerText(st.st_uid);
+    } else if (S_ISDIR(st.st_mode) && depth + 1 < kMaxCachesDepth) {
+      Fd inner(::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (inner.valid()) found = linkOrForeignIn(inner.get(), path, user, depth + 1, entries);
+    }
+    return found.empty();
   });
-  if (!found.empty()) complete = true;
   return found;
 }
 
-// Makes sure that only the user (and root) can change what the real folder `real` holds: every folder above
-// it is the user's or root's and others cannot rename what is in it, and the folder is the user's and no one
-// else can write in it. A folder others can write that holds only the client's own entries of the user's is
-// narrowed to owner-only first. Every part is opened in turn without following a link, so what is checked
-// is what the stores will open; SQLite and the web engine open by path, so a check of each entry at its use
-// could not stand against another user changing the folder between the check and the open.
-std::string keepPrivate(const std::filesystem::path& real) {
+// The client's folder `name` of the open folder checked as a whole: itself no link and the user's, and
+// nothing in it a link or another user's. Empty when it is so, or missing.
+std::string ownFolderProblem(int parentFd, const char* name, const std::filesystem::path& shown) {
   const uid_t user = ::geteuid();
-  Fd current(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  std::filesystem::path shown = "/";
   struct stat st {};
-  if (!current.valid() || ::fstat(current.get(), &st) != 0) return std::generic_category().message(errno);
-  std::vector<std::string> parts;
-  for (const auto& part : real.relative_path()) {
-    if (!part.empty()) parts.push_back(part.string());
-  }
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (othersCanReplaceEntriesOf(st, user)) {
-      const std::string who =
-          st.st_uid != user && st.st_uid != 0
-              ? "belongs to " + ownerText(st.st_uid)
-              : "can be written by other users (mode " + modeText(st.st_mode) + ") and is not sticky";
-      return "the folder " + base::printable(shown.string()) + " above it " + who +
-             ", so they could move the data folder away or put another in its place; " + kGiveAnotherFolder;
-    }
-    const bool last = i + 1 == parts.size();
-    Fd next(::openat(current.get(), parts[i].c_str(),
-                     (last ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!next.valid() || ::fstat(next.get(), &st) != 0) {
-      const int error = errno;
-      return base::printable((shown / parts[i]).string()) +
-             " changed while it was checked: " + std::generic_category().message(error);
-    }
-    current = std::move(next);
-    shown /= parts[i];
-  }
-  if (st.st_uid != user) {
-    return "it belongs to " + ownerText(st.st_uid) + ", not to you (" + ownerText(user) + "); " +
-           kGiveAnotherFolder;
-  }
-  if (!othersCanWrite(st.st_mode)) return {};
-  const std::string open = "it is owned by " + ownerText(st.st_uid) + " with mode " + modeText(st.st_mode) +
-                           ", so other users can write in it";
-  bool complete = true;
-  std::string foreign = entryNotTheClients(current.get(), user, complete);
-  if (foreign.empty() && complete) {
-    if (::fchmod(current.get(), st.st_mode & 07700) != 0) {
-      return open + ", and it cannot be made owner-only (" + std::generic_category().message(errno) + "); " +
-             kGiveAnotherFolder;
-    }
-    // What another user put there before the narrowing took effect stays theirs: the folder goes back as
-    // it was and is refused.
-    foreign = entryNotTheClients(current.get(), user, complete);
-    if (foreign.empty() && complete) return {};
-    ::fchmod(current.get(), st.st_mode & 07777);
-  }
-  return open + ", and it holds " +
-         (foreign.empty() ? std::string("more entries than the client makes")
-                          : "\"" + foreign + "\", which is not the client's own") +
-         "; " + kGiveAnotherFolder;
+  if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  const std::string told = base::printable(shown.string());
+  if (S_ISLNK(st.st_mode)) return told + " is a link";
+  if (!S_ISDIR(st.st_mode)) return told + " is not a folder";
+  if (st.st_uid != user) return told + " belongs to " + ownerText(st.st_uid);
+  Fd folder(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder.valid()) return told + " cannot be opened: " + errnoText(errno);
+  std::size_t entries = 0;
+  return linkOrForeignIn(folder.get(), shown, user, 0, entries);
 }
 
 }  // namespace
 
 DataFolder::Made DataFolder::make(const std::filesystem::path& dataDir) {
-  if (!ensurePrivateDirectory(dataDir)) {
-    const int error = errno;
-    if (error == EEXIST) return {{}, "it is not a folder"};
-    return {{}, error != 0 ? std::generic_category().message(error) : "it could not be made"};
+  return openChecked(dataDir, true, false);
+}
+
+DataFolder::Made DataFolder::openExisting(const std::filesystem::path& dir, bool ownerOnly) {
+  return openChecked(dir, false, ownerOnly);
+}
+
+void DataFolder::hold(Made& made) {
+  held().folder = std::move(made.folder);
+  held().real = made.path;
+}
+
+std::filesystem::path DataFolder::heldPath() {
+  if (!held().folder.valid()) return {};
+  // By the process's id, not "self": the web engine's own processes open these paths too.
+  return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held().folder.get());
+}
+
+std::string DataFolder::shown(const std::filesystem::path& path) {
+  const auto through = heldPath();
+  if (through.empty()) return path.string();
+  const auto rest = path.lexically_relative(through);
+  if (rest.empty() || rest.begin()->string() == "..") return path.string();
+  return rest == "." ? held().real.string() : (held().real / rest).string();
+}
+
+std::filesystem::path DataFolder::throughHeld(const std::filesystem::path& path) {
+  const auto through = heldPath();
+  if (through.empty() || held().real.empty()) return path;
+  const auto rest = path.lexically_relative(held().real);
+  if (rest.empty() || rest.begin()->string() == "..") return path;
+  return rest == "." ? through : through / rest;
+}
+
+DataFolder::OwnFolders DataFolder::checkOwnFolders(const std::filesystem::path& dataDir) {
+  Fd data(::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!data.valid()) return {"it cannot be opened: " + errnoText(errno), {}};
+  const std::filesystem::path told = shown(dataDir);
+  // The engine keeps the pages' cookies and storage there and writes through whatever it finds.
+  if (auto problem = ownFolderProblem(data.get(), CachesFolder::kWebEngineFolderName,
+                                      told / CachesFolder::kWebEngineFolderName);
+      !problem.empty()) {
+    return {
+        problem + "; the client uses only entries of its own there (move it away or give another --data-dir)",
+        {}};
   }
-  std::error_code ec;
-  auto real = std::filesystem::canonical(dataDir, ec);
-  if (ec) return {{}, ec.message()};
-  if (::access(real.c_str(), R_OK | W_OK | X_OK) != 0) {
-    const int error = errno;
-    if (error == EACCES) return {{}, "it cannot be entered or written (permission denied)"};
-    return {{}, std::generic_category().message(error)};
+  OwnFolders result;
+  if (ownFolderProblem(data.get(), CachesFolder::kFolderName, told / CachesFolder::kFolderName).empty()) {
+    return result;
   }
-  if (auto problem = keepPrivate(real); !problem.empty()) return {{}, std::move(problem)};
-  return {std::move(real), {}};
+  // The caches are the client's copies of what it can fetch again: set aside as they are, for a person to
+  // look at, they cost nothing, and the start goes on with new ones.
+  for (int attempt = 1; attempt < 100; ++attempt) {
+    std::string name = std::string(CachesFolder::kFolderName) + kDamagedCopyMarker + utcStampText();
+    if (attempt > 1) name += "-" + std::to_string(attempt);
+    if (::renameat2(data.get(), CachesFolder::kFolderName, data.get(), name.c_str(), RENAME_NOREPLACE) == 0) {
+      ::mkdirat(data.get(), CachesFolder::kFolderName, 0700);
+      result.setAside = name;
+      return result;
+    }
+    if (errno != EEXIST) break;
+  }
+  return {base::printable((told / CachesFolder::kFolderName).string()) +
+              " holds a link or another user's entry and cannot be set aside: " + errnoText(errno),
+          {}};
 }
 
 std::string DataFolder::entryOfAnotherUser(const std::filesystem::path& dataDir) {
@@ -249,16 +441,17 @@ std::string DataFolder::entryOfAnotherUser(const std::filesystem::path& dataDir)
   }
   for (const auto& entry : entries) {
     if (auto owner = otherUsersOwner(entry)) {
-      return base::printable(entry.string()) + " belongs to another user (uid " + std::to_string(*owner) +
-             ")";
+      return base::printable(shown(entry)) + " belongs to another user (uid " + std::to_string(*owner) + ")";
     }
   }
   return {};
 }
 
 bool DataFolder::isKnownEntry(std::string_view name) {
+  const std::string setAside = std::string(CachesFolder::kFolderName) + kDamagedCopyMarker;
   return name == CachesFolder::kFolderName || name == CachesFolder::kWebEngineFolderName ||
-         name == kPhotoAlbumFolderName || name == DataFolderLock::kFileName || isStoreFileName(name);
+         name == kPhotoAlbumFolderName || name == DataFolderLock::kFileName || isStoreFileName(name) ||
+         name.starts_with(setAside) || name.starts_with(kPageGuardFolderPrefix);
 }
 
 DataFolder::Repair DataFolder::secure(const std::filesystem::path& dataDir) {
@@ -287,6 +480,7 @@ DataFolder::Repair DataFolder::secure(const std::filesystem::path& dataDir) {
   if (!repair.isShared()) narrowIfOwn(folder.get(), st, walk);
   if (::fstat(folder.get(), &st) == 0) repair.folderMode = st.st_mode & 07777;
   repair.narrowed = walk.narrowed;
+  repair.keptForGroupBit = walk.keptForGroupBit;
   return repair;
 }
 

@@ -270,6 +270,10 @@ std::int64_t sizeOfEntriesAt(int folderFd) {
   return measureEntriesAt(folderFd).bytes;
 }
 
+std::string utcStampText() {
+  return utcStamp();
+}
+
 bool ensurePrivateDirectory(const std::filesystem::path& dir) {
   std::error_code ec;
   if (std::filesystem::is_directory(dir, ec)) return true;

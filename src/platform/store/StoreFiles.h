@@ -54,6 +54,9 @@ class Fd {
   int fd_;
 };
 
+// The current UTC time as the damaged copies' names give it ("20240101T000000Z").
+std::string utcStampText();
+
 // Makes `dir` and any missing parents, each owner-only; an existing folder is left as its owner set it.
 bool ensurePrivateDirectory(const std::filesystem::path& dir);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -508,6 +509,111 @@ TEST_F(WebKitEngineTest, APagesScriptReachesAHostNamedWithAUserButSendsNoCredent
   EXPECT_EQ(web_->engine()->title(), "done 401");
   EXPECT_EQ(other.reached, 1) << "the request reached the host";
   EXPECT_EQ(other.credentials, 0) << "asked for credentials, the engine sent none";
+}
+
+// The guard's copy goes into a folder no one but the user (and root) can change, checked as the data
+// folder is: the runtime folder when it is the user's own and closed to others, else the data folder;
+// never the temporary folder. Without either, pages run on the headless engine, which is said once.
+TEST_F(WebKitEngineTest, TheGuardsCopyGoesOnlyWhereNoOneElseCanSwapIt) {
+  struct Case {
+    const char* name;
+    int runtimeMode;  // the runtime folder's mode; -1: XDG_RUNTIME_DIR unset
+    int runtimeParentMode;
+    int dataMode;            // the folder holding the engine's folder
+    const char* copiedInto;  // "runtime", "data", or "" for none
+  };
+  const Case cases[] = {
+      {"the user's own runtime folder", 0700, 0755, 0700, "runtime"},
+      {"no runtime folder", -1, 0755, 0700, "data"},
+      {"a runtime folder open to others", 0755, 0755, 0700, "data"},
+      {"a runtime folder others can write", 0777, 0755, 0700, "data"},
+      {"a runtime folder under a folder others can write", 0700, 0777, 0700, "data"},
+      {"neither", 0777, 0755, 0777, ""},
+  };
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = saved ? saved : "";
+  const auto temp = std::filesystem::temp_directory_path();
+  auto copiesInTemp = [&temp] {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(temp)) {
+      if (entry.path().filename().string().starts_with("qinglan-webkit-guard-")) found.insert(entry.path());
+    }
+    return found;
+  };
+  const auto tempBefore = copiesInTemp();
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto base = folders().root / ("runtime-" + std::to_string(++index));
+    const auto runtime = base / "run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(base, static_cast<std::filesystem::perms>(c.runtimeParentMode));
+    std::filesystem::permissions(runtime, static_cast<std::filesystem::perms>(std::max(c.runtimeMode, 0)));
+    if (c.runtimeMode < 0) {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    } else {
+      ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    const auto module = folders().root / ("module-runtime-" + std::to_string(index));
+    std::filesystem::create_directories(module);
+    std::filesystem::permissions(module, static_cast<std::filesystem::perms>(c.dataMode));
+    const auto before = guardCopies();
+    onModuleCopy(module, GuardFile::built, [&](host::WebKitLoader&) {
+      auto page = newPage();
+      std::vector<std::string> made;
+      std::ranges::set_difference(guardCopies(), before, std::back_inserter(made));
+      if (*c.copiedInto) {
+        EXPECT_NE(page->engine(), nullptr);
+        ASSERT_EQ(made.size(), 1u);
+        const auto folder = std::filesystem::path(made[0]).parent_path();
+        EXPECT_EQ(folder, std::string(c.copiedInto) == "runtime" ? runtime : module);
+        EXPECT_EQ(modeOf(made[0]), 0700);
+        page->loadRequest(requestFor("/page1"));
+        ASSERT_TRUE(waitForEnds(1));
+        EXPECT_NE(page->engine(), nullptr) << "the page runs on the real engine";
+      } else {
+        EXPECT_EQ(page->engine(), nullptr) << "no page process starts";
+        EXPECT_TRUE(made.empty());
+      }
+    });
+    const auto said = guardWarnings();
+    if (*c.copiedInto) {
+      EXPECT_EQ(said, std::vector<std::string>());
+    } else {
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_NE(said[0].find("has no folder of the user's own to be copied into"), std::string::npos)
+          << said[0];
+      EXPECT_NE(said[0].find("pages run on the headless engine"), std::string::npos) << said[0];
+    }
+  }
+  if (saved) {
+    ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_RUNTIME_DIR");
+  }
+  EXPECT_EQ(copiesInTemp(), tempBefore) << "nothing copied into the temporary folder";
+}
+
+// The copy is checked again before every new view's page process starts, not only at navigations: a
+// copy changed after the engine's start gives the new view no page process at all.
+TEST_F(WebKitEngineTest, AGuardCopyChangedBeforeANewViewsPageProcessKeepsThatViewHeadless) {
+  const auto before = guardCopies();
+  onModuleCopy(folders().root / "module-checked-early", GuardFile::built, [&](host::WebKitLoader&) {
+    auto first = newPage();
+    ASSERT_NE(first->engine(), nullptr);
+    std::vector<std::string> made;
+    std::ranges::set_difference(guardCopies(), before, std::back_inserter(made));
+    ASSERT_EQ(made.size(), 1u);
+    const auto copy = std::filesystem::path(made[0]) / "qinglan-webkit-guard.so";
+    ASSERT_TRUE(std::filesystem::remove(copy));
+    std::ofstream(copy) << "another module";
+
+    auto next = newPage();
+    EXPECT_EQ(next->engine(), nullptr) << "headless from its making";
+  });
+  const auto said = guardWarnings();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("was removed or changed"), std::string::npos) << said[0];
 }
 
 // The window program's own window in this program, on the engine's module as the program loads it.

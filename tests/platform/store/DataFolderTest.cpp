@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,9 @@
 
 #include "StoreTestSupport.h"
 #include "platform/store/CachesFolder.h"
+#include "platform/store/CredentialStore.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/store/StoreFiles.h"
 
 namespace {
 
@@ -101,7 +105,7 @@ TEST_F(DataFolderTest, AFolderOfOnlyTheClientsEntriesIsNarrowedKeepingItsSetGrou
   writeFile(data_ / "Caches" / "images" / "voucher", "code");
   fs::create_directories(data_ / "Photos");
   const std::vector<ModeCase> entries = {
-      {data_, 02775, 02700},
+      {data_, 02750, 02700},
       {data_ / "settings.sqlite", 0644, 0600},
       {data_ / "Caches", 01777, 01700},
       {data_ / "Caches" / "images", 02770, 02700},
@@ -308,137 +312,6 @@ TEST_F(DataFolderTest, AFolderTheUserCannotEnterIsSaidSo) {
   EXPECT_EQ(saidByMakeAs(data_, kOtherUser), "it cannot be entered or written (permission denied)");
 }
 
-// Only the user (and root) may be able to change what the data folder holds, and no one else may move it
-// or a folder on its way: SQLite and the web engine open their files by path after any check.
-TEST_F(DataFolderTest, AFolderOthersCanWriteOrThatAFolderAboveLetsOthersReplaceIsRefused) {
-  const uid_t user = ::geteuid();
-  const std::string me = "uid " + std::to_string(user);
-  const std::string other = "uid " + std::to_string(kOtherUser);
-  struct Case {
-    const char* name;
-    unsigned parentMode;
-    bool parentOther;  // the folder above belongs to another user
-    unsigned dataMode;
-    bool dataOther;       // the data folder belongs to another user
-    const char* planted;  // an entry in the data folder, "" for none
-    bool plantedOther;    // that entry belongs to another user
-    // What make says has all of these; empty for a folder it takes.
-    std::vector<std::string> said;
-    unsigned dataModeAfter;
-  };
-  const Case cases[] = {
-      {"owner-only", 0700, false, 0700, false, "", false, {}, 0700},
-      {"others may read", 0755, false, 0755, false, "notes.txt", false, {}, 0755},
-      {"group-writable, only the client's: narrowed",
-       0755,
-       false,
-       02775,
-       false,
-       "settings.sqlite",
-       false,
-       {},
-       02700},
-      {"sticky and open, only the client's: narrowed", 0755, false, 01777, false, "Caches", false, {}, 01700},
-      {"a damaged companion is the client's",
-       0755,
-       false,
-       0777,
-       false,
-       "settings.sqlite-journal.corrupt-20240101T000000Z",
-       false,
-       {},
-       0700},
-      {"group-writable with the user's notes",
-       0755,
-       false,
-       02775,
-       false,
-       "notes.txt",
-       false,
-       {"owned by " + me, "mode 2775", "other users can write in it", "\"notes.txt\"", "give --data-dir"},
-       02775},
-      {"sticky and open with the user's notes",
-       0755,
-       false,
-       01777,
-       false,
-       "notes.txt",
-       false,
-       {"mode 1777", "\"notes.txt\""},
-       01777},
-      {"group-writable with the client's entry made by another user",
-       0755,
-       false,
-       0770,
-       false,
-       "Caches",
-       true,
-       {"mode 0770", "\"Caches\""},
-       0770},
-      {"another user's folder", 0755, false, 0777, true, "", false, {"it belongs to " + other}, 0777},
-      {"a folder above others can write",
-       0777,
-       false,
-       0700,
-       false,
-       "",
-       false,
-       {"above it can be written by other users (mode 0777) and is not sticky", "give --data-dir"},
-       0700},
-      {"a folder above group-writable", 0775, false, 0700, false, "", false, {"(mode 0775)"}, 0700},
-      {"a sticky folder above, as /tmp", 01777, false, 0700, false, "", false, {}, 0700},
-      {"a folder above of another user",
-       0755,
-       true,
-       0700,
-       false,
-       "",
-       false,
-       {"above it belongs to " + other},
-       0700},
-      {"a sticky folder above of another user",
-       01777,
-       true,
-       0700,
-       false,
-       "",
-       false,
-       {"above it belongs to " + other},
-       0700},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    storetest::TempDir temp;
-    const fs::path parent = temp.path() / "parent";
-    const fs::path data = parent / "data";
-    fs::create_directories(data);
-    if (*c.planted) writeFile(data / c.planted, "entry");
-    if ((c.parentOther && !storetest::giveToAnotherUser(parent)) ||
-        (c.dataOther && !storetest::giveToAnotherUser(data)) ||
-        (c.plantedOther && !storetest::giveToAnotherUser(data / c.planted))) {
-      GTEST_SKIP() << "entries of another user need the superuser to make them";
-    }
-    fs::permissions(parent, static_cast<fs::perms>(c.parentMode));
-    fs::permissions(data, static_cast<fs::perms>(c.dataMode));
-
-    const auto made = DataFolder::make(data);
-    if (c.said.empty()) {
-      EXPECT_TRUE(made.ok()) << made.error;
-      EXPECT_EQ(made.path, fs::canonical(data));
-    } else {
-      EXPECT_FALSE(made.ok());
-      EXPECT_TRUE(made.path.empty());
-      EXPECT_EQ(made.error.find('\n'), std::string::npos) << made.error;
-      for (const auto& part : c.said)
-        EXPECT_NE(made.error.find(part), std::string::npos) << part << " in " << made.error;
-    }
-    EXPECT_EQ(entryModeOf(data), c.dataModeAfter) << std::oct;
-    if (*c.planted) {
-      EXPECT_EQ(storetest::readBytes(data / c.planted), "entry");
-    }
-  }
-}
-
 // A user's folders usually lie below root's (/home, /tmp): those are no one else's to change.
 TEST_F(DataFolderTest, FoldersOfRootAboveAnotherUsersDataFolderAreTrustedAndAGroupWritableOneIsNot) {
   if (::geteuid() != 0) GTEST_SKIP() << "playing another user needs the superuser";
@@ -462,6 +335,408 @@ TEST_F(DataFolderTest, FoldersOfRootAboveAnotherUsersDataFolderAreTrustedAndAGro
       EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }
   }
+}
+
+// Only the user (and root) may be able to change what the data folder holds, and no one else may move it
+// or a folder on its way: SQLite and the web engine open their files by path after any check. A folder
+// others could write is never narrowed: what they put there meanwhile cannot be known.
+struct RefusalCase {
+  const char* name;
+  unsigned parentMode;
+  bool parentOther;  // the folder above belongs to another user
+  unsigned dataMode;
+  bool dataOther;       // the data folder belongs to another user
+  const char* planted;  // an entry in the data folder, "" for none
+  bool plantedOther;    // that entry belongs to another user
+  // What make says has all of these ("DATA" stands for the data folder's path); empty for a folder it takes.
+  std::vector<std::string> said;
+  unsigned dataModeAfter;
+  bool needsRoot() const { return parentOther || dataOther || plantedOther; }
+};
+
+const std::string kMe = "uid " + std::to_string(::geteuid());
+const std::string kOther = "uid " + std::to_string(kOtherUser);
+
+const RefusalCase kRefusalCases[] = {
+    {"OwnerOnly", 0700, false, 0700, false, "", false, {}, 0700},
+    {"OthersMayRead", 0755, false, 0755, false, "notes.txt", false, {}, 0755},
+    {"GroupWritableHoldingOnlyTheClientsEntries",
+     0755,
+     false,
+     02770,
+     false,
+     "settings.sqlite",
+     false,
+     {"owned by " + kMe, "mode 2770", "other users can write in it", "chmod go-w DATA"},
+     02770},
+    {"WorldWritableHoldingOnlyTheClientsEntries",
+     0755,
+     false,
+     0777,
+     false,
+     "settings.sqlite-journal.corrupt-20240101T000000Z",
+     false,
+     {"mode 0777", "chmod go-w DATA"},
+     0777},
+    {"StickyAndOpenHoldingOnlyTheClientsEntries",
+     0755,
+     false,
+     01777,
+     false,
+     "Caches",
+     false,
+     {"mode 1777", "chmod go-w DATA"},
+     01777},
+    {"GroupWritableWithTheUsersNotes",
+     0755,
+     false,
+     02775,
+     false,
+     "notes.txt",
+     false,
+     {"mode 2775", "chmod go-w DATA"},
+     02775},
+    {"GroupWritableWithTheClientsEntryMadeByAnotherUser",
+     0755,
+     false,
+     0770,
+     false,
+     "Caches",
+     true,
+     {"mode 0770", "chmod go-w DATA"},
+     0770},
+    {"AnotherUsersFolder", 0755, false, 0700, true, "", false, {"it belongs to " + kOther}, 0700},
+    {"AFolderAboveOthersCanWrite",
+     0777,
+     false,
+     0700,
+     false,
+     "",
+     false,
+     {"above it can be written by other users (mode 0777) and is not sticky", "give --data-dir"},
+     0700},
+    {"AFolderAboveGroupWritable", 0775, false, 0700, false, "", false, {"(mode 0775)"}, 0700},
+    {"AStickyFolderAboveAsTmp", 01777, false, 0700, false, "", false, {}, 0700},
+    {"AFolderAboveOfAnotherUser",
+     0755,
+     true,
+     0700,
+     false,
+     "",
+     false,
+     {"above it belongs to " + kOther},
+     0700},
+    {"AStickyFolderAboveOfAnotherUser",
+     01777,
+     true,
+     0700,
+     false,
+     "",
+     false,
+     {"above it belongs to " + kOther},
+     0700},
+};
+
+class DataFolderRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DataFolderRefusal, FolderIsTakenOrRefusedWithWhatMendsIt) {
+  const RefusalCase& c = GetParam();
+  if (c.needsRoot() && ::geteuid() != 0) {
+    GTEST_SKIP() << c.name << ": giving entries to another user needs the superuser";
+  }
+  storetest::TempDir temp;
+  const fs::path parent = temp.path() / "parent";
+  const fs::path data = parent / "data";
+  fs::create_directories(data);
+  if (*c.planted) writeFile(data / c.planted, "entry");
+  const unsigned plantedMode = *c.planted ? entryModeOf(data / c.planted) : 0;
+  if (c.parentOther) {
+    ASSERT_TRUE(storetest::giveToAnotherUser(parent));
+  }
+  if (c.dataOther) {
+    ASSERT_TRUE(storetest::giveToAnotherUser(data));
+  }
+  if (c.plantedOther) {
+    ASSERT_TRUE(storetest::giveToAnotherUser(data / c.planted));
+  }
+  fs::permissions(parent, static_cast<fs::perms>(c.parentMode));
+  fs::permissions(data, static_cast<fs::perms>(c.dataMode));
+
+  const auto made = DataFolder::make(data);
+  if (c.said.empty()) {
+    EXPECT_TRUE(made.ok()) << made.error;
+    EXPECT_EQ(made.path, fs::canonical(data));
+    EXPECT_TRUE(made.folder.valid());
+  } else {
+    EXPECT_FALSE(made.ok());
+    EXPECT_TRUE(made.path.empty());
+    EXPECT_FALSE(made.folder.valid());
+    EXPECT_EQ(made.error.find('\n'), std::string::npos) << made.error;
+    for (std::string part : c.said) {
+      if (const auto at = part.find("DATA"); at != std::string::npos) part.replace(at, 4, data.string());
+      EXPECT_NE(made.error.find(part), std::string::npos) << part << " in " << made.error;
+    }
+  }
+  EXPECT_EQ(entryModeOf(data), c.dataModeAfter) << std::oct;
+  if (*c.planted) {
+    EXPECT_EQ(storetest::readBytes(data / c.planted), "entry");
+    EXPECT_EQ(entryModeOf(data / c.planted), plantedMode) << "nothing was narrowed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataFolderRefusal, ::testing::ValuesIn(kRefusalCases),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// A link on the way is followed only where no one but the user (or root) could have put it or could
+// change it, as the kernel's protected links rule allows in a sticky folder such as /tmp.
+struct LinkCase {
+  const char* name;
+  unsigned holderMode;  // the folder holding the link
+  bool linkOther;       // the link belongs to another user
+  bool relative;        // the link names its target relative to its folder
+  bool taken;
+};
+
+const LinkCase kLinkCases[] = {
+    {"TheUsersLinkInAStickyWorldWritableFolder", 01777, false, false, true},
+    {"TheUsersRelativeLinkInAStickyWorldWritableFolder", 01777, false, true, true},
+    {"TheUsersLinkInAFolderOfTheUsers", 0755, false, false, true},
+    {"AnotherUsersLinkInAStickyWorldWritableFolder", 01777, true, false, false},
+    {"AnotherUsersRelativeLinkInAStickyWorldWritableFolder", 01777, true, true, false},
+    {"AnotherUsersLinkInAFolderOfTheUsers", 0755, true, false, false},
+};
+
+class DataFolderLinks : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(DataFolderLinks, ALinkIsFollowedOnlyWhereNoOneElseCouldHavePutIt) {
+  const LinkCase& c = GetParam();
+  if (c.linkOther && ::geteuid() != 0) {
+    GTEST_SKIP() << c.name << ": a link of another user needs the superuser to make it";
+  }
+  storetest::TempDir temp;
+  const fs::path work = temp.path() / "work";
+  fs::create_directories(work / "Caches");
+  fs::permissions(work, static_cast<fs::perms>(0700));
+  const fs::path holder = temp.path() / "shared";
+  fs::create_directories(holder);
+  fs::permissions(holder, static_cast<fs::perms>(c.holderMode));
+  const fs::path link = holder / "qinglan-data";
+  fs::create_directory_symlink(c.relative ? fs::path("..") / "work" : work, link);
+  if (c.linkOther) {
+    ASSERT_TRUE(storetest::giveToAnotherUser(link));
+  }
+
+  // Through the link and through a folder below it: both take the link's way.
+  for (const fs::path& given : {link, link / "Caches"}) {
+    const auto made = DataFolder::make(given);
+    if (c.taken) {
+      EXPECT_TRUE(made.ok()) << given << ": " << made.error;
+      EXPECT_EQ(made.path, fs::canonical(given));
+    } else {
+      EXPECT_FALSE(made.ok()) << given;
+      EXPECT_NE(made.error.find(link.string() + " is a link of " + kOther), std::string::npos) << made.error;
+    }
+  }
+  EXPECT_EQ(entryModeOf(work), 0700u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataFolderLinks, ::testing::ValuesIn(kLinkCases),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+// Nothing is made before the way and the folder passed: a refused start leaves no empty folder behind.
+TEST_F(DataFolderTest, ARefusedFolderIsNotMade) {
+  struct Case {
+    const char* name;
+    unsigned parentMode;
+    const char* given;  // below the parent
+    const char* said;
+  };
+  const Case cases[] = {
+      {"below a folder others can write", 0777, "qinglan", "is not sticky"},
+      {"two levels below a group-writable folder", 0775, "new/qinglan", "(mode 0775)"},
+      {"below a link to nothing", 0755, "dangling/qinglan", "No such file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    storetest::TempDir temp;
+    const fs::path parent = temp.path() / "parent";
+    fs::create_directories(parent);
+    fs::create_symlink(temp.path() / "nothing", parent / "dangling");
+    fs::permissions(parent, static_cast<fs::perms>(c.parentMode));
+    const auto made = DataFolder::make(parent / c.given);
+    EXPECT_FALSE(made.ok());
+    EXPECT_NE(made.error.find(c.said), std::string::npos) << made.error;
+    EXPECT_FALSE(fs::exists(parent / fs::path(c.given).begin()->string())) << "nothing made";
+    EXPECT_FALSE(fs::exists(temp.path() / "nothing"));
+  }
+}
+
+// A relative path names a folder from the current one, whose own way is checked as any other.
+TEST_F(DataFolderTest, ARelativePathIsWalkedFromTheCurrentFolder) {
+  const fs::path before = fs::current_path();
+  fs::create_directories(data_ / "sub");
+  fs::current_path(data_);
+  const auto made = DataFolder::make("./sub/../qinglan");
+  const auto again = DataFolder::make("sub/../../data/qinglan");
+  fs::current_path(before);
+  ASSERT_TRUE(made.ok()) << made.error;
+  EXPECT_EQ(made.path, fs::canonical(data_ / "qinglan"));
+  EXPECT_EQ(again.path, made.path) << again.error;
+  EXPECT_EQ(entryModeOf(data_ / "qinglan"), 0700u);
+}
+
+// The kernel takes the set-group-ID bit off at a change of mode by a user not of the folder's group: such
+// a folder is left open rather than stripped of it, and that is said.
+TEST_F(DataFolderTest, NarrowingLeavesAFolderWhoseSetGroupIdBitItCouldNotKeep) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder of a group the user is not of needs the superuser";
+  struct Case {
+    gid_t group;
+    unsigned want;
+  } cases[] = {{static_cast<gid_t>(kOtherUser), 02700}, {0, 02750}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.group);
+    storetest::TempDir temp;
+    fs::permissions(temp.path(), static_cast<fs::perms>(0755));
+    const fs::path data = temp.path() / "data";
+    fs::create_directories(data / "Caches");
+    for (const auto& entry : {data, data / "Caches"}) {
+      ASSERT_EQ(::lchown(entry.c_str(), kOtherUser, c.group), 0);
+      fs::permissions(entry, static_cast<fs::perms>(02750));
+    }
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(channel[0]);
+      // Only its own group, as the user "nobody" has.
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(3);
+      const auto repair = DataFolder::secure(data);
+      const std::string said = std::to_string(repair.keptForGroupBit);
+      ::_exit(::write(channel[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4);
+    }
+    ::close(channel[1]);
+    char said[16] = {};
+    const ssize_t n = ::read(channel[0], said, sizeof said - 1);
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(said), c.want == 02700 ? "0" : "2");
+    EXPECT_EQ(entryModeOf(data), c.want) << std::oct;
+    EXPECT_EQ(entryModeOf(data / "Caches"), c.want) << std::oct;
+  }
+}
+
+// The client's own folders are checked before the engine or a store uses them. The engine's folder holds
+// the pages' cookies and storage and is written through whatever it finds: a link or another user's entry
+// there ends the start. The caches are only copies: the folder is set aside whole and a new one made.
+struct OwnFolderCase {
+  const char* name;
+  const char* entry;  // below the data folder
+  bool link;          // a link; otherwise a file given to another user
+  bool refused;
+};
+
+const OwnFolderCase kOwnFolderCases[] = {
+    {"ALinkInTheEnginesFolder", "WebKit/localstorage", true, true},
+    {"TheEnginesFolderItselfALink", "WebKit", true, true},
+    {"ALinkDeepInTheEnginesFolder", "WebKit/a/b/c", true, true},
+    {"ALinkInTheEnginesCache", "Caches/WebKit/Cache", true, false},
+    {"ALinkInThePictures", "Caches/images/avatar", true, false},
+    {"TheCachesFolderItselfALink", "Caches", true, false},
+    {"AnotherUsersEntryInTheEnginesFolder", "WebKit/cookies.sqlite", false, true},
+    {"AnotherUsersEntryInTheEnginesCache", "Caches/WebKit/record", false, false},
+};
+
+class DataFolderOwnFolders : public ::testing::TestWithParam<OwnFolderCase> {};
+
+TEST_P(DataFolderOwnFolders, ALinkOrAnotherUsersEntryEndsTheStartOrSetsTheCachesAside) {
+  const OwnFolderCase& c = GetParam();
+  if (!c.link && ::geteuid() != 0) GTEST_SKIP() << c.name << ": another user's entry needs the superuser";
+  storetest::TempDir temp;
+  const fs::path data = temp.path() / "data";
+  const fs::path target = temp.path() / "theirs";
+  fs::create_directories(target);
+  fs::create_directories(data / "Caches" / "WebKit");
+  fs::create_directories(data / "Caches" / "images");
+  fs::create_directories(data / "WebKit");
+  const fs::path entry = data / c.entry;
+  fs::create_directories(entry.parent_path());
+  if (fs::exists(entry)) fs::remove_all(entry);
+  if (c.link) {
+    fs::create_directory_symlink(target, entry);
+  } else {
+    writeFile(entry, "theirs");
+    ASSERT_TRUE(storetest::giveToAnotherUser(entry));
+  }
+  writeFile(data / "settings.sqlite", "settings");
+
+  const auto checked = DataFolder::checkOwnFolders(data);
+  if (c.refused) {
+    EXPECT_FALSE(checked.ok());
+    EXPECT_NE(checked.error.find(entry.string() + (c.link ? " is a link" : " belongs to uid 65534")),
+              std::string::npos)
+        << checked.error;
+    EXPECT_TRUE(checked.setAside.empty());
+  } else {
+    EXPECT_TRUE(checked.ok()) << checked.error;
+    ASSERT_TRUE(checked.setAside.starts_with("Caches.corrupt-")) << checked.setAside;
+    EXPECT_TRUE(DataFolder::isKnownEntry(checked.setAside));
+    const fs::path within = fs::path(c.entry).lexically_relative("Caches");
+    const fs::path aside = within == "." ? data / checked.setAside : data / checked.setAside / within;
+    EXPECT_EQ(fs::symlink_status(aside).type(), c.link ? fs::file_type::symlink : fs::file_type::regular)
+        << "set aside as it was: " << aside;
+    EXPECT_EQ(fs::symlink_status(data / "Caches").type(), fs::file_type::directory);
+    EXPECT_TRUE(fs::is_empty(data / "Caches"));
+    EXPECT_EQ(entryModeOf(data / "Caches"), 0700u);
+    EXPECT_TRUE(DataFolder::checkOwnFolders(data).setAside.empty()) << "the new one passes";
+  }
+  EXPECT_TRUE(fs::is_empty(target)) << "nothing went through the link";
+  EXPECT_EQ(storetest::readBytes(data / "settings.sqlite"), "settings");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataFolderOwnFolders, ::testing::ValuesIn(kOwnFolderCases),
+                         [](const ::testing::TestParamInfo<OwnFolderCase>& info) { return info.param.name; });
+
+// The data folder moved away while the client runs: the stores and the caches follow it through the
+// folder held open at start, and nothing is made again under its old name.
+TEST_F(DataFolderTest, AFolderMovedAwayDuringTheRunIsFollowedAndNotMadeAgainAtItsPath) {
+  fs::create_directories(data_);
+  auto made = DataFolder::make(data_);
+  ASSERT_TRUE(made.ok()) << made.error;
+  DataFolder::hold(made);
+  const fs::path held = DataFolder::heldPath();
+  ASSERT_FALSE(held.empty());
+  EXPECT_EQ(DataFolder::shown(held / "Caches"), (data_ / "Caches").string());
+  EXPECT_EQ(DataFolder::throughHeld(data_ / "Caches" / "WebKit"), held / "Caches" / "WebKit");
+  EXPECT_EQ(DataFolder::throughHeld(temp_.path() / "elsewhere"), temp_.path() / "elsewhere");
+  // SQLite takes no path through a link: it has the real one, and only opens by it again for its journal.
+  auto settings = store::SettingsStore::open(data_);
+  ASSERT_TRUE(settings->setString("Account", "before"));
+  launch(held);
+  const fs::path moved = temp_.path() / "moved";
+  fs::rename(data_, moved);
+
+  settings->setString("Account", "after");
+  auto credentials = store::CredentialStore::open(held);
+  EXPECT_TRUE(credentials->set("password", "secret"));
+  EXPECT_TRUE(store::ensurePrivateDirectory(CachesFolder::path() / "images"));
+  CachesFolder::clearFolder(CachesFolder::path());
+  launch(held);
+  // The engine's folder made again after a clearing, by the path it was given at start.
+  EXPECT_EQ(::mkdir(DataFolder::throughHeld(data_ / "Caches" / "WebKit").c_str(), 0700), 0);
+
+  EXPECT_FALSE(fs::exists(data_)) << "nothing made at the old path";
+  EXPECT_TRUE(fs::exists(moved / "settings.sqlite"));
+  EXPECT_TRUE(fs::exists(moved / "credentials.db"));
+  EXPECT_TRUE(fs::is_directory(moved / "Caches"));
+  EXPECT_EQ(fs::directory_iterator(moved / "Caches")->path().filename(), "WebKit")
+      << "cleared where it is now";
+  DataFolder::Made none;
+  DataFolder::hold(none);
+  EXPECT_TRUE(DataFolder::heldPath().empty());
 }
 
 }  // namespace

@@ -130,6 +130,25 @@ TEST_F(CredentialAddressTest, ARedirectIsRefusedAndItsHostHearsNothing) {
   EXPECT_EQ(reached_, 0) << "the other host heard nothing";
 }
 
+// Each step of a redirect chain is checked: a chain that reaches an address with a user or password at
+// its third step ends there, after the steps before it went, and that host hears nothing.
+TEST_F(CredentialAddressTest, ARedirectChainIsRefusedAtTheStepThatCarriesAUser) {
+  std::atomic<int> steps{0};
+  server_.server().Get(R"(/chain/(\d))", [this, &steps](const httplib::Request& req, httplib::Response& res) {
+    const int step = std::stoi(req.matches[1]);
+    ++steps;
+    res.status = step % 2 == 0 ? 302 : 307;
+    res.set_header("Location", step < 2 ? "/chain/" + std::to_string(step + 1) : leak_);
+  });
+  web_->loadRequest(requestFor("/chain/0"));
+  ASSERT_TRUE(waitForEnds(1));
+  EXPECT_EQ(delegate_->calls.back(), "fail 102");
+  EXPECT_EQ(delegate_->lastError.domain, WebView::kWebKitErrorDomain);
+  EXPECT_TRUE(waitForRefusedCredentials(1));
+  EXPECT_EQ(steps, 3) << "the steps before it went";
+  EXPECT_EQ(reached_, 0) << "the other host heard nothing";
+}
+
 // Parts of a page (a picture, a script, and one redirected there) whose address carries a user or
 // password are never fetched, and the page still shows.
 TEST_F(CredentialAddressTest, PartsOfAPageAreNeverFetchedFromTheirHost) {
