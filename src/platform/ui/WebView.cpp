@@ -226,25 +226,29 @@ bool WebView::isClearingWebsiteData() {
 
 void WebView::clearWebsiteData(std::function<void()> done) {
   auto& state = websiteDataClearing();
-  ++state.running;
-  // The headless engine's: its cookies and the shared page cache (which empties the real engine's
-  // cache too).
+  // The headless engine's at once: its cookies and the shared page cache (which empties the real
+  // engine's cache too).
   net::CookieJar::webPages()->clear();
   URLCache::shared().removeAllCachedResponses();
-  auto finished = [done = std::move(done)] {
+  auto tell = [done = std::move(done)] {
+    if (done) base::RunLoop::main().post(done);
+  };
+  if (!state.engineClearer) {
+    tell();
+    return;
+  }
+  // The real engine's at its own pace; the pages asked for meanwhile go once it is done.
+  ++state.running;
+  state.engineClearer([tell = std::move(tell)] {
+    // The caller hears of it before the pages that waited start.
+    tell();
     auto& clearing = websiteDataClearing();
     if (--clearing.running == 0) {
       auto held = std::move(clearing.held);
       clearing.held.clear();
       for (auto& step : held) base::RunLoop::main().post(std::move(step));
     }
-    if (done) done();
-  };
-  if (state.engineClearer) {
-    state.engineClearer([finished = std::move(finished)] { base::RunLoop::main().post(finished); });
-  } else {
-    base::RunLoop::main().post(std::move(finished));
-  }
+  });
 }
 
 bool WebView::canGoBack() const {

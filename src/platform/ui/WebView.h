@@ -99,8 +99,8 @@ class WebView : public View {
   // Removes what pages left behind on every engine, so that the next person's pages find nothing of the
   // last one's: cookies, local storage, databases, service workers and the pages' caches. A page that
   // any web view is asked to load, reload or go to meanwhile waits until the removal is done; loads
-  // already under way go on. `done` runs on the main loop once everything is removed, never inside this
-  // call.
+  // already under way go on. `done` runs on the main loop once everything is removed (before the pages
+  // that waited), never inside this call.
   static void clearWebsiteData(std::function<void()> done = {});
   static bool isClearingWebsiteData();
   // The real engine's own removal, installed by the window host: it calls `done` once the engine is
