@@ -22,6 +22,14 @@ struct JarHandle {
   CURL* easy;
 };
 
+void lockJar(CURL*, curl_lock_data, curl_lock_access, void* mutex) {
+  static_cast<std::recursive_mutex*>(mutex)->lock();
+}
+
+void unlockJar(CURL*, curl_lock_data, void* mutex) {
+  static_cast<std::recursive_mutex*>(mutex)->unlock();
+}
+
 }  // namespace
 
 std::shared_ptr<CookieJar> CookieJar::create() {
@@ -39,22 +47,14 @@ const std::shared_ptr<CookieJar>& CookieJar::webPages() {
 CookieJar::CookieJar() {
   CURLSH* share = curl_share_init();
   curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-  curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &CookieJar::lock);
-  curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &CookieJar::unlock);
-  curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+  curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &lockJar);
+  curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &unlockJar);
+  curl_share_setopt(share, CURLSHOPT_USERDATA, &mutex_);
   share_ = share;
 }
 
 CookieJar::~CookieJar() {
   curl_share_cleanup(static_cast<CURLSH*>(share_));
-}
-
-void CookieJar::lock(void*, int, int, void* jar) {
-  static_cast<CookieJar*>(jar)->mutex_.lock();
-}
-
-void CookieJar::unlock(void*, int, void* jar) {
-  static_cast<CookieJar*>(jar)->mutex_.unlock();
 }
 
 void CookieJar::clear() {

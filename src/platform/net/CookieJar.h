@@ -31,11 +31,11 @@ class CookieJar {
 
  private:
   CookieJar();
-  static void lock(void* easy, int data, int access, void* jar);
-  static void unlock(void* easy, int data, void* jar);
 
   void* share_ = nullptr;
-  std::mutex mutex_;
+  // Held while libcurl reads or changes the shared data; it may take one kind of data while holding
+  // another.
+  std::recursive_mutex mutex_;
 };
 
 }  // namespace net
