@@ -161,6 +161,13 @@ Outcome malformed(const std::string& reason) {
   return jsonOutcome({{"error", -1}, {"msg", "请求格式错误"}, {"reason", reason}}, 400);
 }
 
+// Letters and digits only, and few: a value that goes into a cookie as it is.
+bool isCookieValue(const std::string& text) {
+  return !text.empty() && text.size() <= 32 && std::all_of(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c));
+  });
+}
+
 std::string param(const RecordedRequest& rec, const std::string& key) {
   const auto it = rec.params.find(key);
   return it == rec.params.end() ? std::string() : it->second;
@@ -331,6 +338,7 @@ RecordedRequest Server::Impl::recordOf(const httplib::Request& req) const {
   const std::size_t mark = req.target.find('?');
   rec.path = req.target.substr(0, mark);
   if (mark != std::string::npos) rec.rawQuery = req.target.substr(mark + 1);
+  rec.cookie = req.get_header_value("Cookie");
   rec.time = now();
   return rec;
 }
@@ -481,7 +489,13 @@ void Server::Impl::handlePage(const httplib::Request& req, httplib::Response& re
   }
   const std::string delay = param(rec, "delay");
   if (!delay.empty()) out.delaySeconds = std::clamp(std::atof(delay.c_str()), 0.0, 60.0);
+  const std::string user = param(rec, "id");
+  const bool startsSession = location.empty() && out.status == 200 && PartnerPages::isMoneyStep(rec.path) &&
+                             isCookieValue(user) &&
+                             rec.cookie.find(std::string(kPartnerSessionCookie) + "=") == std::string::npos;
   finish(std::move(rec), std::move(out), req, res);
+  if (startsSession)
+    res.set_header("Set-Cookie", std::string(kPartnerSessionCookie) + "=" + user + "; Path=/; HttpOnly");
   if (!location.empty()) res.set_header("Location", location);
   // A shown page is cacheable on purpose, so a screen that must bypass the cache is seen doing so; what
   // answers a posted form is never reused.

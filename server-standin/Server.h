@@ -49,6 +49,7 @@ struct RecordedRequest {
   std::map<std::string, std::string>
       formFields;                   // multipart text fields, or the fields of a posted page form
   std::vector<UploadedFile> files;  // multipart file parts
+  std::string cookie;               // the request's "Cookie" header as sent; empty without one
 };
 
 // The loopback stand-in of the platform's server. It checks every API request as the client must build
@@ -77,6 +78,9 @@ class Server {
   static constexpr const char* kCodeImagePath = "/images";
   static constexpr const char* kPageSuccessText = "操作成功";
   static constexpr const char* kPageFailureText = "操作失败";
+  // A money step's page shown to a visit that brings no partner session starts one for the user its
+  // address names, as the partner's site keeps its own session: this cookie, valued with the user id.
+  static constexpr const char* kPartnerSessionCookie = "partner_session";
 
   struct Options {
     Options();

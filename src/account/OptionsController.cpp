@@ -9,6 +9,7 @@
 #include "account/ClientRelay.h"
 #include "account/MemberLook.h"
 #include "core/api/ServerReply.h"
+#include "core/session/AccountTraces.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
@@ -192,6 +193,13 @@ void OptionsController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, 
 
 namespace {
 
+// The server has let the account go: what it left on the device goes too, unless someone has logged in
+// since, whose login already took the last account's traces away.
+void forgetTheAccount() {
+  if (ZHttpService::isLogin()) return;
+  AccountTraces::removeAll();
+}
+
 // The logout's answer comes after the session has ended on the device and the page has gone, so no page
 // waits for it: this relay, which holds nothing, says how it went. The client keeps itself while its
 // request runs.
@@ -199,8 +207,9 @@ std::shared_ptr<ClientRelay> logoutRelay() {
   static const std::shared_ptr<ClientRelay> relay = [] {
     auto made = std::make_shared<ClientRelay>();
     made->onAnswer = [](const Json& object) {
-      if (ServerReply::isSuccess(object))
-        ui::MessageHUD::showSuccessWithStatus("退出" + base::textOf(object, "msg"));
+      if (!ServerReply::isSuccess(object)) return;
+      ui::MessageHUD::showSuccessWithStatus("退出" + base::textOf(object, "msg"));
+      forgetTheAccount();
     };
     made->onNetworkError = [] { ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork); };
     return made;

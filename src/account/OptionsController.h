@@ -17,7 +17,9 @@
 // The settings "设置": "清除缓存" measures the caches folder, asks, empties it and says so, or says there
 // is nothing to clear; "退出登录" logs out at the server ("1010") and ends the session on the device at
 // once, whatever the server answers, then shows the home tab. The page also holds the push preferences
-// ("1007" read, "1006" save) and the version check ("9001"), which no control of the page starts.
+// ("1007" read, "1006" save) and the version check ("9001"), which no control of the page starts. Once
+// the server confirms the logout, the account's traces on the device go as well (AccountTraces); a
+// refused or lost answer leaves them for the next login of another account to remove.
 class OptionsController : public ui::ViewController, public HTTPClientDelegate, public ui::AlertViewDelegate {
  public:
   static constexpr const char* kTitle = "设置";

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/api/ServerReply.h"
+#include "core/session/AccountTraces.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/ZHttpService.h"
 #include "platform/base/BuildSettings.h"
@@ -267,9 +268,11 @@ void AppDelegate::httpResponseSuccessDataTaskDidSuccessWithObject(const std::sha
     return;
   }
   silentReLoginsInARow_ = 0;
+  const auto id = textOf(object.value("id", Json()));
+  // The stored login may be another account's than the traces on the device (one just registered).
+  AccountTraces::accountLoggedIn(id);
   auto record = std::make_shared<UserInfo>();
   record->setIsLogin("1");
-  const auto id = textOf(object.value("id", Json()));
   record->setUserId(id);
   setUserInfo(record);
   AppDefaultUtil::sharedInstance().setDefaultUserId(id);

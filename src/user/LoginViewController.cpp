@@ -2,6 +2,7 @@
 
 #include "core/api/FieldEncryption.h"
 #include "core/api/ServerReply.h"
+#include "core/session/AccountTraces.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
@@ -189,6 +190,7 @@ void LoginViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
   auto& defaults = AppDefaultUtil::sharedInstance();
   if (ServerReply::isSuccess(object)) {
     const std::string id = base::textOf(object, "id");
+    forgetAnotherAccount(id);
     auto record = std::make_shared<UserInfo>();
     record->setIsLogin("1");
     record->setUserId(id);
@@ -207,6 +209,11 @@ void LoginViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
   defaults.loginTimeoutTime(0);
   ui::MessageHUD::showErrorWithStatus(ServerReply::messageOf(object));
   isLoading_ = false;
+}
+
+void LoginViewController::forgetAnotherAccount(const std::string& userId) {
+  // Before anything of the new session is stored: what goes is the last account's only.
+  AccountTraces::accountLoggedIn(userId);
 }
 
 void LoginViewController::loginSuccess() {

@@ -43,6 +43,8 @@ class LoginViewController : public ui::ViewController,
   void ControlAction();
   void changeValue();
   void loginSuccess();
+  // A login of another account than the one whose traces the device holds removes those first.
+  void forgetAnotherAccount(const std::string& userId);
 
   bool textFieldShouldReturn(const std::shared_ptr<ui::TextField>& textField) override;
   void startRequest() override;

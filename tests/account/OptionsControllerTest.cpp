@@ -9,12 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "account/AccountFixture.h"
 #include "account/AccountScreens.h"
+#include "account/ProfileViewController.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
 #include "platform/base/Log.h"
 #include "platform/net/CachesClearing.h"
+#include "platform/net/CookieJar.h"
+#include "platform/net/ImageCache.h"
 #include "platform/net/Reachability.h"
 #include "platform/store/CachesFolder.h"
 #include "platform/testing/ImageCompare.h"
@@ -22,9 +26,11 @@
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/URLCache.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "shell/RootTabBarViewController.h"
 #include "support/AppFixture.h"
+#include "user/LoginViewController.h"
 #include "user/UserScreenFixture.h"
 #include "user/UserScreens.h"
 
@@ -64,7 +70,8 @@ class OptionsControllerTest : public support::UserScreenFixture {
   }
   // The session deadline the login set.
   double deadline_ = 0;
-  void expectSessionEnded() {
+  // `figuresGone`: the server has confirmed the logout, and the account's figures went with it.
+  void expectSessionEnded(bool figuresGone = false) {
     EXPECT_FALSE(ZHttpService::instance().isLoginStatus());
     EXPECT_EQ(defaults().getDefaultUserId().value_or("<none>"), "");
     EXPECT_EQ(defaults().getDefaultUserPassword().value_or("<none>"), "");
@@ -78,7 +85,7 @@ class OptionsControllerTest : public support::UserScreenFixture {
     // What a logout keeps.
     EXPECT_EQ(defaults().getDefaultAccount().value_or(""), "13800000000");
     EXPECT_DOUBLE_EQ(defaults().isloginTimeoutTime(), deadline_);
-    EXPECT_EQ(defaults().getDefaultUserAccound().value_or(""), "12580.50");
+    EXPECT_EQ(defaults().getDefaultUserAccound().value_or("<none>"), figuresGone ? "<none>" : "12580.50");
     EXPECT_EQ(store::CredentialStore::standard().get("access_token").value_or(""), "T0");
   }
 
@@ -298,7 +305,7 @@ TEST_F(OptionsControllerTest, LogoutEndsTheLocalSessionWhateverTheServerAnswers)
     if (held) continue;
     driver().runUntilIdle();
     EXPECT_EQ(lastMessage(), c.message);
-    expectSessionEnded();
+    expectSessionEnded(std::string(c.name) == "confirmed");
     EXPECT_TRUE(page.expired());
   }
   EXPECT_EQ(server_->requestsWithOpt("1010").size(), sent);
@@ -427,6 +434,115 @@ namespace {
 
 // The logout as the application runs it: the settings opened from the "我" tab of the launched frame,
 // with the login screen registered as the program registers it.
+// Two people on one device, one after the other: 10086 logs in from the "我" tab, opens the escrow page
+// (whose partner starts a session with a cookie), sees the avatar and the balance, and logs out; then
+// 10087 logs in and opens the escrow page.
+class LogoutLeavesNothingTest : public support::AccountFixture {
+ protected:
+  void SetUp() override {
+    AccountFixture::SetUp();
+    registerUserScreens();
+    net::CookieJar::webPages()->clear();
+    net::ImageCache::resetSharedImageCache();
+    net::ImageCache::sharedImageCache().setDirectory((dataDir_ / "Caches" / "images").string());
+  }
+  void TearDown() override {
+    ui::AlertView::dismissAllForReset();
+    net::ImageCache::resetSharedImageCache();
+    net::CookieJar::webPages()->clear();
+    AccountFixture::TearDown();
+  }
+
+  // Logs in from the "我" tab of a fresh frame and waits for the tab's refresh of the record.
+  std::shared_ptr<ProfileViewController> logInFromTheTab(const std::string& name) {
+    const std::size_t logins = server_->requestsWithOpt("1001").size();
+    const std::size_t refreshes = server_->requestsWithOpt("1009").size();
+    auto tab = showTab();
+    auto login = presented<LoginViewController>();
+    EXPECT_TRUE(login);
+    if (!login) return nullptr;
+    // The login name of the last login is offered; another person types their own over it.
+    login->nameWindow()->setText("");
+    EXPECT_TRUE(driver().type(login->nameWindow(), name) &&
+                driver().type(login->passWindow(), "qinglan123") &&
+                driver().tap(LoginViewController::kLoginTitle));
+    EXPECT_TRUE(waitForRequests("1001", logins + 1));
+    EXPECT_TRUE(waitForRequests("1009", refreshes + 1));
+    driver().advance(ui::ViewController::kTransitionDuration);
+    driver().runUntilIdle();
+    return tab;
+  }
+  // The escrow page's requests so far.
+  std::vector<standin::RecordedRequest> escrowVisits() const {
+    std::vector<standin::RecordedRequest> visits;
+    for (const auto& request : server_->requests())
+      if (request.path == "/front/account/createAcct") visits.push_back(request);
+    return visits;
+  }
+  bool waitForEscrowVisits(std::size_t count) {
+    return runUntil([&] { return escrowVisits().size() >= count; }) && driver().runUntilIdle();
+  }
+  std::string avatarFile() const {
+    return net::ImageCache::sharedImageCache().pathForAddress(server_->baseAddress() +
+                                                              "/upload/images/head_10086.png");
+  }
+  // Logs out from the settings opened on the "我" tab and waits for the answer and what follows it.
+  void logOut() {
+    ASSERT_TRUE(driver().tap("设置"));
+    driver().advance(ui::ViewController::kTransitionDuration);
+    const std::size_t sent = server_->requestsWithOpt("1010").size();
+    ASSERT_TRUE(driver().tap("退出登录"));
+    ASSERT_TRUE(waitForRequests("1010", sent + 1));
+    driver().advance(ui::ViewController::kTransitionDuration);
+    ASSERT_TRUE(driver().runUntilIdle());
+    ASSERT_TRUE(runUntil([] { return !ui::WebView::isClearingWebsiteData(); }));
+  }
+};
+
+TEST_F(LogoutLeavesNothingTest, TheNextAccountFindsNothingOfTheLastOneWhetherOrNotTheServerConfirmed) {
+  struct Case {
+    const char* name;
+    bool confirmed;
+  };
+  for (const Case c : {Case{"confirmed", true}, Case{"server error", false}}) {
+    SCOPED_TRACE(c.name);
+    auto tab = logInFromTheTab("13800000000");
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(runUntil([&] { return fs::exists(avatarFile()); })) << "the tab shows the avatar";
+    ASSERT_EQ(defaults().getDefaultUserAccound().value_or(""), "12580.50");
+    const std::size_t visits = escrowVisits().size();
+    tab->openBank();
+    ASSERT_TRUE(waitForEscrowVisits(visits + 1));
+    closePresented();
+    tab->openBank();
+    ASSERT_TRUE(waitForEscrowVisits(visits + 2));
+    ASSERT_EQ(escrowVisits().back().cookie, "partner_session=10086") << "the partner keeps a session";
+    closePresented();
+
+    if (!c.confirmed) server_->enqueue("1010", {.answer = Json{{"error", 1}, {"msg", "服务器繁忙"}}});
+    logOut();
+    auto& settings = store::SettingsStore::standard();
+    EXPECT_EQ(settings.has("Accound"), !c.confirmed);
+    EXPECT_EQ(settings.string("HeardImage").value_or(""), "");
+    EXPECT_EQ(fs::exists(avatarFile()), !c.confirmed) << "a refused logout clears nothing";
+    EXPECT_EQ(net::CookieJar::webPages()->cookies().empty(), c.confirmed);
+    EXPECT_EQ(defaults().getDefaultAccount().value_or(""), "13800000000") << "the login name stays";
+
+    tab = logInFromTheTab("13900000001");
+    ASSERT_TRUE(tab);
+    EXPECT_FALSE(fs::exists(avatarFile()));
+    EXPECT_EQ(defaults().getDefaultUserAccound().value_or(""), "0") << "the new account's own balance";
+    ASSERT_TRUE(driver().tap("充值"));
+    ASSERT_TRUE(driver().tapAlertButton("去开通"));
+    ASSERT_TRUE(waitForEscrowVisits(visits + 3));
+    const auto visit = escrowVisits().back();
+    EXPECT_EQ(visit.params.at("id"), "10087");
+    EXPECT_EQ(visit.cookie.find("10086"), std::string::npos) << visit.cookie;
+    closePresented();
+    logOut();
+  }
+}
+
 class LogoutRoadTest : public support::AppFixture {
  protected:
   void SetUp() override {

@@ -55,6 +55,35 @@ TEST_F(ServerPagesTest, ResultParameterRedirectsToTheResultAddressWithCodeAndMes
   }
 }
 
+// The partner keeps a session of its own: a money step's page shown to a visit without one starts it for
+// the user the address names, and every visit's cookie is recorded as it came.
+TEST_F(ServerPagesTest, AMoneyPageStartsThePartnersSessionAndTheCookieEachVisitBroughtIsRecorded) {
+  struct Case {
+    std::string target;
+    std::string cookie;  // sent; empty for none
+    std::string set;     // the answer's "Set-Cookie"; empty for none
+  };
+  const Case cases[] = {
+      {"/front/account/createAcct?id=10086", "", "partner_session=10086; Path=/; HttpOnly"},
+      {"/front/account/createAcct?id=10087", "partner_session=10086", ""},
+      {"/front/account/createAcct?id=10087", "theme=red", "partner_session=10087; Path=/; HttpOnly"},
+      {"/front/account/createAcct?id=1%3B%20admin%3D1", "", ""},
+      {"/front/account/createAcct", "", ""},
+      {"/front/account/createAcct?id=7&result=000", "", ""},
+      {"/app/bankLimit?id=7", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target + " with " + c.cookie);
+    const std::string raw = standintest::rawExchange(
+        server_.port(), "GET " + c.target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                            (c.cookie.empty() ? "" : "Cookie: " + c.cookie + "\r\n") + "\r\n");
+    EXPECT_EQ(headerOf(raw, "Set-Cookie"), c.set);
+    const auto seen = server_.requests();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().cookie, c.cookie);
+  }
+}
+
 TEST_F(ServerPagesTest, ResultAddressAndInformationPagesAnswerPlainPages) {
   for (const std::string path : {"/BaseController/phoneErrorInfo?code=000&result=000", "/app/bankLimit?id=1",
                                  "/app/withdrawalRulesApp?id=1"}) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/session/AccountTraces.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "platform/base/NotificationCenter.h"
@@ -393,8 +394,13 @@ TEST_F(AppDelegateTest, SilentReLoginSendsTheStoredLoginAndTakesAnAcceptedAnswer
   launch();
   ASSERT_TRUE(runUntil([] { return services::PushService::shared().getUserId().has_value(); }));
   storeCredentials();
+  // The device holds what another account left.
+  store::SettingsStore::standard().setString(AccountTraces::kOwnerKey, "10086");
+  AppDefaultUtil::sharedInstance().setDefaultUserAccound("12580.50");
   server_->enqueue("1001", {.answer = Json{{"opt", 1001}, {"error", 0}, {"id", 88}}});
   postLoginAgain();
+  EXPECT_FALSE(AppDefaultUtil::sharedInstance().getDefaultUserAccound()) << "the other account's figures go";
+  EXPECT_EQ(store::SettingsStore::standard().string(AccountTraces::kOwnerKey), "88");
   auto requests = server_->requestsWithOpt("1001");
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].params["name"], "13800001111");

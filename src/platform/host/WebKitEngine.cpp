@@ -1051,6 +1051,28 @@ void clearWebKitCaches() {
       nullptr);
 }
 
+void clearWebKitWebsiteData(std::function<void()> done) {
+  if (!engines().session) {
+    done();
+    return;
+  }
+  makeEngineFoldersIfMissing();
+  webkit_website_data_manager_clear(
+      webkit_network_session_get_website_data_manager(engines().session), WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+      [](GObject* manager, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void()>> finished(static_cast<std::function<void()>*>(data));
+        GError* error = nullptr;
+        if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, &error)) {
+          base::logWarning(std::string("web engine: cannot remove the pages' data: ") +
+                           (error ? error->message : "no reason given"));
+          g_clear_error(&error);
+        }
+        makeEngineFoldersIfMissing();
+        (*finished)();
+      },
+      new std::function<void()>(std::move(done)));
+}
+
 void detachWebKitPages() {
   engines().overlay = nullptr;
 }

@@ -3,6 +3,7 @@
 // Inside the window host only: the toolkit's types are in this header.
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,10 @@ void prepareWebKitEngines(GtkOverlay* overlay, const WebKitFolders& folders);
 std::unique_ptr<ui::WebEngine> makeWebKitEngine(ui::WebView& view);
 // Empties the engine's memory and disk caches (nothing before prepareWebKitEngines).
 void clearWebKitCaches();
+// Removes every website data the engine keeps, in memory and on disk: cookies, local storage, databases,
+// service workers and caches. `done` runs on the main loop once the engine is done (at once before
+// prepareWebKitEngines, which has nothing to remove).
+void clearWebKitWebsiteData(std::function<void()> done);
 // Takes the live pages off the window, which is going.
 void detachWebKitPages();
 // Moves, clips, shows or hides every live page to match its web view as laid out now on the screen

@@ -30,10 +30,20 @@ WebKitLoader::WebKitLoader(std::string modulePath, GtkOverlay* overlay, WebKitFo
       clearAtLoad_ = true;
     }
   });
+  // The engine's stores of earlier runs hold pages' data too: the engine is loaded to remove them.
+  ui::WebView::setWebsiteDataClearer([this](std::function<void()> done) {
+    const WebKitModule* module = load();
+    if (module) {
+      module->clearWebsiteData(std::move(done));
+    } else {
+      done();
+    }
+  });
 }
 
 WebKitLoader::~WebKitLoader() {
   ui::URLCache::shared().setEngineCacheClearer({});
+  ui::WebView::setWebsiteDataClearer({});
   ui::WebView::setEngineFactory({});
   // WebKit cannot be unloaded; its pages leave the window.
   if (module_) module_->detach();

@@ -3,6 +3,7 @@
 // Inside the window host only: the toolkit's types are in this header (WebKit's are not).
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/host/WebKitEngine.h"
@@ -17,6 +18,7 @@ struct WebKitModule {
   void (*place)(const ScreenFit& fit);
   std::unique_ptr<ui::WebEngine> (*makeEngine)(ui::WebView& view);
   void (*clearCaches)();
+  void (*clearWebsiteData)(std::function<void()> done);
 };
 
 // The module's one exported name.

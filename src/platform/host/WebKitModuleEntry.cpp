@@ -2,7 +2,7 @@
 
 extern "C" __attribute__((visibility("default"))) const host::WebKitModule* qinglan_webkit_module() {
   static const host::WebKitModule module{host::prepareWebKitEngines, host::detachWebKitPages,
-                                         host::placeWebKitPages, host::makeWebKitEngine,
-                                         host::clearWebKitCaches};
+                                         host::placeWebKitPages,     host::makeWebKitEngine,
+                                         host::clearWebKitCaches,    host::clearWebKitWebsiteData};
   return &module;
 }

@@ -298,6 +298,10 @@ std::shared_ptr<Task> HttpSession::start(HttpRequest request, std::optional<Mult
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+  if (cookies_) {
+    curl_easy_setopt(easy, CURLOPT_SHARE, cookies_->handle());
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+  }
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
   // A user or password in an address, given or met in a redirect, would go as credentials to whatever
   // host it names: such a request is never sent.

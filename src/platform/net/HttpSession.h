@@ -10,6 +10,7 @@
 
 #include "platform/base/Json.h"
 #include "platform/base/RunLoop.h"
+#include "platform/net/CookieJar.h"
 #include "platform/net/HttpError.h"
 
 namespace net {
@@ -119,6 +120,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   const std::string& baseAddress() const { return baseAddress_; }
   void setTimeout(double seconds) { timeout_ = seconds; }
   double timeout() const { return timeout_; }
+  // Cookies the answers set go with the later requests they match; without a jar none are kept.
+  void setCookieJar(std::shared_ptr<CookieJar> jar) { cookies_ = std::move(jar); }
 
   std::shared_ptr<Task> get(const std::string& address, AcceptPolicy policy, SuccessHandler success,
                             FailureHandler failure);
@@ -164,6 +167,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   std::string baseAddress_;
   double timeout_ = kDefaultTimeout;
+  std::shared_ptr<CookieJar> cookies_;
   void* multi_ = nullptr;  // CURLM*, kept out of this header
   int timerFd_ = -1;
   // When curl wants its time-out handled and when the timer file will next fire (monotonic nanoseconds;

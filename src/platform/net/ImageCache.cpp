@@ -311,7 +311,7 @@ void ImageCache::lookOnDisk(const std::string& address, std::uint64_t generation
           auto it = self->pending_.find(address);
           if (it == self->pending_.end() || it->second.generation != generation) return;
           if (!found) return self->download(address, generation);
-          self->remember(address, *found);
+          if (it->second.keep) self->remember(address, *found);
           self->finish(address, generation, {found, std::nullopt, ImageSource::disk});
         });
       });
@@ -330,8 +330,10 @@ void ImageCache::download(const std::string& address, std::uint64_t generation) 
           return self->finish(address, generation, {std::nullopt, tooLarge()});
         }
         ImageData data{std::make_shared<const std::string>(response.body), *type};
-        self->remember(address, data);
-        self->writeToDisk(address, data);
+        if (self->keeps(address, generation)) {
+          self->remember(address, data);
+          self->writeToDisk(address, data);
+        }
         self->finish(address, generation, {data, std::nullopt, ImageSource::network});
       },
       [weak, address, generation](const HttpError& error, const HttpResponse*) {
@@ -339,6 +341,11 @@ void ImageCache::download(const std::string& address, std::uint64_t generation) 
       });
   auto it = pending_.find(address);
   if (it != pending_.end() && it->second.generation == generation) it->second.task = std::move(task);
+}
+
+bool ImageCache::keeps(const std::string& address, std::uint64_t generation) const {
+  auto it = pending_.find(address);
+  return it == pending_.end() || it->second.generation != generation || it->second.keep;
 }
 
 void ImageCache::finish(const std::string& address, std::uint64_t generation, const ImageLoadResult& result) {
@@ -428,6 +435,12 @@ void ImageCache::clearDisk() {
   if (!disk_->hasFolder()) return;
   const store::OwnFolder folder = disk_->open(false);
   if (folder.ok()) store::removeEntriesAt(folder.fd.get());
+}
+
+void ImageCache::removeAll() {
+  for (auto& [address, pending] : pending_) pending.keep = false;
+  clearMemory();
+  clearDisk();
 }
 
 }  // namespace net

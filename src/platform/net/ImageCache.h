@@ -128,6 +128,10 @@ class ImageCache : public std::enable_shared_from_this<ImageCache> {
   // Removes every file of the folder, never through a link; writes still queued for the old files are
   // dropped.
   void clearDisk();
+  // Forgets every picture, as a person who leaves takes theirs (an avatar, redemption codes) along: memory
+  // and disk are emptied, and what the loads under way bring is still handed to who waits but kept
+  // nowhere.
+  void removeAll();
 
   // Addresses whose download or disk lookup is under way.
   std::size_t pendingCount() const { return pending_.size(); }
@@ -140,6 +144,8 @@ class ImageCache : public std::enable_shared_from_this<ImageCache> {
     std::uint64_t generation = 0;
     std::vector<std::shared_ptr<Waiter>> waiters;
     std::shared_ptr<Task> task;
+    // False once the cache was emptied while the load ran: its picture is not kept.
+    bool keep = true;
   };
   struct MemoryEntry {
     ImageData data;
@@ -154,6 +160,8 @@ class ImageCache : public std::enable_shared_from_this<ImageCache> {
   void finish(const std::string& address, std::uint64_t generation, const ImageLoadResult& result);
   static void deliver(const std::shared_ptr<Waiter>& waiter, const ImageLoadResult& result);
   static void deliverLater(std::shared_ptr<Waiter> waiter, ImageLoadResult result);
+  // Whether the load of `address` in `generation` may keep what it found.
+  bool keeps(const std::string& address, std::uint64_t generation) const;
   void remember(const std::string& address, const ImageData& data);
   void forget(const std::string& address);
   void writeToDisk(const std::string& address, const ImageData& data);

@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
+#include "platform/net/CookieJar.h"
 #include "platform/net/HttpSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/URLCache.h"
@@ -17,6 +18,18 @@ namespace {
 WebView::EngineFactory& engineFactory() {
   static WebView::EngineFactory factory;
   return factory;
+}
+
+// The clearings of the pages' data under way, and the page loads waiting for them to end.
+struct WebsiteDataClearing {
+  WebView::WebsiteDataClearer engineClearer;
+  int running = 0;
+  std::vector<std::function<void()>> held;
+};
+
+WebsiteDataClearing& websiteDataClearing() {
+  static WebsiteDataClearing state;
+  return state;
 }
 
 std::map<std::string, std::string>& scriptAnswers() {
@@ -203,6 +216,41 @@ void WebView::setEngineFactory(EngineFactory factory) {
   engineFactory() = std::move(factory);
 }
 
+void WebView::setWebsiteDataClearer(WebsiteDataClearer clearer) {
+  websiteDataClearing().engineClearer = std::move(clearer);
+}
+
+bool WebView::isClearingWebsiteData() {
+  return websiteDataClearing().running > 0;
+}
+
+void WebView::clearWebsiteData(std::function<void()> done) {
+  auto& state = websiteDataClearing();
+  // The headless engine's at once: its cookies and the shared page cache (which empties the real
+  // engine's cache too).
+  net::CookieJar::webPages()->clear();
+  URLCache::shared().removeAllCachedResponses();
+  auto tell = [done = std::move(done)] {
+    if (done) base::RunLoop::main().post(done);
+  };
+  if (!state.engineClearer) {
+    tell();
+    return;
+  }
+  // The real engine's at its own pace; the pages asked for meanwhile go once it is done.
+  ++state.running;
+  state.engineClearer([tell = std::move(tell)] {
+    // The caller hears of it before the pages that waited start.
+    tell();
+    auto& clearing = websiteDataClearing();
+    if (--clearing.running == 0) {
+      auto held = std::move(clearing.held);
+      clearing.held.clear();
+      for (auto& step : held) base::RunLoop::main().post(std::move(step));
+    }
+  });
+}
+
 bool WebView::canGoBack() const {
   return engine_ ? engine_->canGoBack() : current_ > 0;
 }
@@ -278,9 +326,21 @@ void WebView::post(std::function<void(WebView&)> step) {
   });
 }
 
+void WebView::postLoad(std::function<void(WebView&)> step) {
+  auto& clearing = websiteDataClearing();
+  if (clearing.running == 0) {
+    post(std::move(step));
+    return;
+  }
+  std::weak_ptr<View> weak = weak_from_this();
+  clearing.held.push_back([weak, step = std::move(step)] {
+    if (auto self = std::static_pointer_cast<WebView>(weak.lock())) step(*self);
+  });
+}
+
 void WebView::loadRequest(const URLRequest& request) {
   if (engine_) {
-    post([request](WebView& self) {
+    postLoad([request](WebView& self) {
       if (carriesCredentials(request.url())) return;
       const std::string scheme = request.url().scheme();
       // The view takes web pages only; anything else is the application's, as a link would be.
@@ -296,7 +356,7 @@ void WebView::loadRequest(const URLRequest& request) {
     });
     return;
   }
-  post([request](WebView& self) {
+  postLoad([request](WebView& self) {
     self.startNavigation(request, WebViewNavigationType::other, -1, std::nullopt, false);
   });
 }
@@ -304,7 +364,7 @@ void WebView::loadRequest(const URLRequest& request) {
 void WebView::loadHTMLStringBaseURL(const std::string& html, std::optional<URL> baseURL) {
   URLRequest request(baseURL ? *baseURL : *URL::URLWithString("about:blank"));
   if (engine_) {
-    post([request, html](WebView& self) {
+    postLoad([request, html](WebView& self) {
       // The page's own addresses resolve against its base.
       if (carriesCredentials(request.url())) return;
       if (self.engine_) {
@@ -315,21 +375,21 @@ void WebView::loadHTMLStringBaseURL(const std::string& html, std::optional<URL> 
     });
     return;
   }
-  post([request, html](WebView& self) {
+  postLoad([request, html](WebView& self) {
     self.startNavigation(request, WebViewNavigationType::other, -1, html, false);
   });
 }
 
 void WebView::reload() {
   if (engine_) {
-    post([](WebView& self) {
+    postLoad([](WebView& self) {
       if (self.engine_) self.engine_->reload();
     });
     return;
   }
   if (current_ < 0) return;
   const int index = current_;
-  post([index](WebView& self) {
+  postLoad([index](WebView& self) {
     if (index >= static_cast<int>(self.history_.size())) return;
     Entry entry = self.history_[static_cast<std::size_t>(index)];
     entry.request.setCachePolicy(URLRequest::CachePolicy::reloadIgnoringLocalCacheData);
@@ -340,13 +400,13 @@ void WebView::reload() {
 void WebView::goBack() {
   if (!canGoBack()) return;
   if (engine_) {
-    post([](WebView& self) {
+    postLoad([](WebView& self) {
       if (self.engine_) self.engine_->goBack();
     });
     return;
   }
   const int index = current_ - 1;
-  post([index](WebView& self) {
+  postLoad([index](WebView& self) {
     if (index < 0 || index >= static_cast<int>(self.history_.size())) return;
     Entry entry = self.history_[static_cast<std::size_t>(index)];
     entry.request.setCachePolicy(URLRequest::CachePolicy::returnCacheDataElseLoad);
@@ -357,13 +417,13 @@ void WebView::goBack() {
 void WebView::goForward() {
   if (!canGoForward()) return;
   if (engine_) {
-    post([](WebView& self) {
+    postLoad([](WebView& self) {
       if (self.engine_) self.engine_->goForward();
     });
     return;
   }
   const int index = current_ + 1;
-  post([index](WebView& self) {
+  postLoad([index](WebView& self) {
     if (index >= static_cast<int>(self.history_.size())) return;
     Entry entry = self.history_[static_cast<std::size_t>(index)];
     entry.request.setCachePolicy(URLRequest::CachePolicy::returnCacheDataElseLoad);
@@ -384,7 +444,7 @@ void WebView::navigateTo(const std::string& address, WebViewNavigationType type)
                                      : URL::URLWithString(address);
   if (!url) return;
   URLRequest request(*url);
-  post([request, type](WebView& self) { self.startNavigation(request, type, -1, std::nullopt, false); });
+  postLoad([request, type](WebView& self) { self.startNavigation(request, type, -1, std::nullopt, false); });
 }
 
 void WebView::loadFrame(const std::string& address) {
@@ -393,7 +453,7 @@ void WebView::loadFrame(const std::string& address) {
   if (!url) return;
   URLRequest request(*url);
   if (document_) request.setMainDocumentURL(document_->request.url());
-  post([request](WebView& self) {
+  postLoad([request](WebView& self) {
     self.startNavigation(request, WebViewNavigationType::other, -1, std::nullopt, true);
   });
 }
@@ -470,7 +530,10 @@ void WebView::fetch(std::uint64_t id) {
     post([id](WebView& self) { self.onFailure(id, net::HttpErrors::transport(-1008, "no cached answer")); });
     return;
   }
-  if (!session_) session_ = net::HttpSession::create();
+  if (!session_) {
+    session_ = net::HttpSession::create();
+    session_->setCookieJar(net::CookieJar::webPages());
+  }
   net::HttpRequest request;
   request.method = load->request.httpMethod();
   request.address = load->request.url().absoluteString();

@@ -96,6 +96,18 @@ class WebView : public View {
   static void setEngineFactory(EngineFactory factory);
   WebEngine* engine() const { return engine_.get(); }
 
+  // Removes what pages left behind on every engine, so that the next person's pages find nothing of the
+  // last one's: cookies, local storage, databases, service workers and the pages' caches. A page that
+  // any web view is asked to load, reload or go to meanwhile waits until the removal is done; loads
+  // already under way go on. `done` runs on the main loop once everything is removed (before the pages
+  // that waited), never inside this call.
+  static void clearWebsiteData(std::function<void()> done = {});
+  static bool isClearingWebsiteData();
+  // The real engine's own removal, installed by the window host: it calls `done` once the engine is
+  // done, on the main loop. Empty: only the headless engine's data is removed.
+  using WebsiteDataClearer = std::function<void(std::function<void()> done)>;
+  static void setWebsiteDataClearer(WebsiteDataClearer clearer);
+
   // Called by an engine. Asks the delegate about a navigation (a redirect among them) and keeps the
   // view's rules: other schemes go to the application, never into the view. Returns whether it may go.
   bool engineShouldNavigate(const URLRequest& request, WebViewNavigationType type);
@@ -189,6 +201,8 @@ class WebView : public View {
   // Ends the page load in progress (when a new page starts) with a cancellation the delegate hears of.
   void interruptMainLoad();
   void post(std::function<void(WebView&)> step);
+  // As post, but a step that starts a page waits for a clearing of the pages' data under way.
+  void postLoad(std::function<void(WebView&)> step);
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<ScrollView> scrollView_;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -292,6 +294,55 @@ TEST_F(WebKitEngineTest, EmptyingThePagesCacheEmptiesTheEnginesDiskCache) {
   ASSERT_TRUE(waitForCacheRecords("the engine to keep the page", true));
   URLCache::shared().removeAllCachedResponses();
   EXPECT_TRUE(waitForCacheRecords("the engine's disk cache to empty", false));
+}
+
+// What a page leaves in the engine (its cookie, its local storage) goes with a clearing of the pages'
+// data, and a page asked for at once waits for the engine to be done: it brings nothing of the last one.
+TEST_F(WebKitEngineTest, AfterTheWebsiteDataIsClearedTheNextPageBringsNoCookieAndFindsNoStorage) {
+  std::mutex broughtMutex;
+  std::vector<std::string> brought;
+  server_.server().Get("/session", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Set-Cookie", "sid=10086; Path=/; HttpOnly");
+    res.set_content("<title>session</title><script>localStorage.setItem('who', '10086')</script>",
+                    "text/html");
+  });
+  server_.server().Get("/later", [&](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard lock(broughtMutex);
+      brought.push_back(req.get_header_value("Cookie"));
+    }
+    res.set_content("<title>later</title>", "text/html");
+  });
+  const auto lastBrought = [&] {
+    std::lock_guard lock(broughtMutex);
+    return brought.empty() ? std::string("<none>") : brought.back();
+  };
+  const auto stored = [&] {
+    std::optional<std::string> answer;
+    bool answered = false;
+    web_->engine()->evaluateScript("String(localStorage.getItem('who'))",
+                                   [&](std::optional<std::string> text) {
+                                     answer = std::move(text);
+                                     answered = true;
+                                   });
+    EXPECT_TRUE(waitFor("the page's storage", [&] { return answered; }));
+    return answer.value_or("<no answer>");
+  };
+
+  web_->loadRequest(requestFor("/session"));
+  ASSERT_TRUE(waitForEnds(1));
+  web_->loadRequest(requestFor("/later"));
+  ASSERT_TRUE(waitForEnds(2));
+  ASSERT_EQ(lastBrought(), "sid=10086");
+  ASSERT_EQ(stored(), "10086");
+
+  bool cleared = false;
+  WebView::clearWebsiteData([&] { cleared = true; });
+  web_->loadRequest(requestFor("/later"));
+  ASSERT_TRUE(waitForEnds(3));
+  EXPECT_TRUE(cleared) << "the page waited for the engine";
+  EXPECT_EQ(lastBrought(), "");
+  EXPECT_EQ(stored(), "null");
 }
 
 // A clearing of the caches folder that takes the engine's folder with it: the engine is given it again,

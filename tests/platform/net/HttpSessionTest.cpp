@@ -14,6 +14,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/net/CookieJar.h"
 #include "platform/net/LoopbackServer.h"
 #include "support/HostileInput.h"
 
@@ -183,6 +184,46 @@ TEST_F(HttpSessionTest, GetDecodesJsonAnswerOnTheMainThread) {
   EXPECT_EQ(h.outcome->thread, std::this_thread::get_id());
   EXPECT_FALSE(task->isRunning());
   EXPECT_EQ(session->runningCount(), 0u);
+}
+
+// Sessions that share a jar send what an answer set with their later requests; a session without one (the
+// API's) never does, and a cleared jar sends nothing.
+TEST_F(HttpSessionTest, CookiesGoOnlyFromTheSessionsThatShareAJarUntilItIsCleared) {
+  std::mutex broughtMutex;
+  std::vector<std::string> brought;
+  server_.server().Get("/session", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Set-Cookie", "sid=10086; Path=/");
+    res.set_content("{}", "text/plain");
+  });
+  server_.server().Get("/cookies", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(broughtMutex);
+    brought.push_back(req.get_header_value("Cookie"));
+    res.set_content("{}", "text/plain");
+  });
+  const auto fetch = [&](HttpSession& session, const std::string& path) {
+    Handlers h;
+    auto task = session.get(path, AcceptPolicy::any(), h.success(), h.failure());
+    EXPECT_TRUE(runUntilDone(h)) << path;
+  };
+  auto jar = CookieJar::create();
+  auto first = HttpSession::create(server_.address());
+  auto second = HttpSession::create(server_.address());
+  auto without = HttpSession::create(server_.address());
+  first->setCookieJar(jar);
+  second->setCookieJar(jar);
+
+  fetch(*without, "/session");
+  fetch(*without, "/cookies");
+  fetch(*first, "/session");
+  EXPECT_EQ(jar->cookies().size(), 1u);
+  fetch(*without, "/cookies");
+  fetch(*first, "/cookies");
+  fetch(*second, "/cookies");
+  jar->clear();
+  EXPECT_TRUE(jar->cookies().empty());
+  fetch(*second, "/cookies");
+  std::lock_guard lock(broughtMutex);
+  EXPECT_EQ(brought, (std::vector<std::string>{"", "", "sid=10086", "sid=10086", ""}));
 }
 
 TEST_F(HttpSessionTest, ResolvesRelativeAddressesAgainstTheBaseAndKeepsAbsoluteOnes) {

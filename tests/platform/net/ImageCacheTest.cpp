@@ -322,6 +322,35 @@ TEST_F(ImageCacheTest, WriteQueuedBeforeAClearingIsDropped) {
   EXPECT_FALSE(fs::exists(cache_->pathForAddress(address("/a.png"))));
 }
 
+// A person who leaves takes their pictures along: those kept go from memory and disk, and one still on its
+// way reaches who waits for it but is kept nowhere.
+TEST_F(ImageCacheTest, RemovingAllForgetsKeptPicturesAndKeepsNothingOfADownloadUnderWay) {
+  loadNow(*cache_, address("/a.png"));
+  const fs::path kept = cache_->pathForAddress(address("/a.png"));
+  ASSERT_TRUE(fs::exists(kept));
+  auto slow = std::make_shared<Outcome>();
+  auto slowLoad = start(*cache_, address("/slow.png"), slow);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return server_.waitingAtGate() == 1; }, kWait));
+
+  cache_->removeAll();
+  EXPECT_FALSE(fs::exists(kept));
+  EXPECT_FALSE(cache_->imageFromMemory(address("/a.png")));
+  EXPECT_EQ(cache_->memoryCost(), 0u);
+
+  server_.openGate();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return slow->calls > 0; }, kWait));
+  ASSERT_TRUE(RunLoop::main().runUntilIdle(kWait));
+  EXPECT_TRUE(slow->result.ok()) << "who waited still gets the picture";
+  EXPECT_FALSE(cache_->imageFromMemory(address("/slow.png")));
+  EXPECT_FALSE(fs::exists(cache_->pathForAddress(address("/slow.png"))));
+
+  // Loads after the removal are kept again.
+  EXPECT_EQ(loadNow(*cache_, address("/a.png")).source, ImageSource::network);
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_EQ(loadNow(*cache_, address("/slow.png")).source, ImageSource::network);
+  EXPECT_TRUE(cache_->imageFromMemory(address("/slow.png")));
+}
+
 TEST_F(ImageCacheTest, DamagedFileIsFetchedAgainAndReplaced) {
   fs::create_directories(directory_);
   const fs::path file = cache_->pathForAddress(address("/a.png"));

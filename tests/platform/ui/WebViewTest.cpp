@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "WebViewFixture.h"
 
 namespace ui::testing {
@@ -13,6 +17,113 @@ bool useEngineUnderTest(std::string&) {
 void leaveEngineUnderTest() {}
 
 namespace {
+
+// A page's server that starts a session with a cookie and keeps the cookies each later request brought.
+class WebsiteDataTest : public WebViewTest {
+ protected:
+  void SetUp() override {
+    WebViewTest::SetUp();
+    if (IsSkipped()) return;
+    auto& s = server_.server();
+    s.Get("/session", [this](const httplib::Request& req, httplib::Response& res) {
+      count("/session");
+      res.set_header("Set-Cookie", "sid=" + req.get_param_value("user") + "; Path=/; HttpOnly");
+      res.set_header("Cache-Control", "max-age=600");
+      res.set_content("<title>session</title>", "text/html");
+    });
+    s.Get("/later", [this](const httplib::Request& req, httplib::Response& res) {
+      count("/later");
+      {
+        std::lock_guard lock(mutex_);
+        brought_.push_back(req.get_header_value("Cookie"));
+      }
+      res.set_content("<title>later</title>", "text/html");
+    });
+  }
+  void TearDown() override {
+    WebView::setWebsiteDataClearer({});
+    WebViewTest::TearDown();
+  }
+  std::vector<std::string> brought() {
+    std::lock_guard lock(mutex_);
+    return brought_;
+  }
+  std::vector<std::string> brought_;
+};
+
+TEST_F(WebsiteDataTest, APagesCookieGoesWithEveryLaterPageOfAnyViewUntilTheDataIsCleared) {
+  web_->loadRequest(requestFor("/session?user=10086"));
+  ASSERT_TRUE(waitForEnds(1));
+  web_->loadRequest(requestFor("/later"));
+  ASSERT_TRUE(waitForEnds(2));
+  auto other = WebView::create(Rect(0, 0, 320, 504));
+  other->loadRequest(requestFor("/later"));
+  ASSERT_TRUE(waitFor("the other view's page", [&] { return hits("/later") == 2; }));
+  EXPECT_EQ(brought(), (std::vector<std::string>{"sid=10086", "sid=10086"}));
+
+  bool cleared = false;
+  WebView::clearWebsiteData([&] { cleared = true; });
+  EXPECT_FALSE(cleared) << "said on the main loop, never inside the call";
+  EXPECT_EQ(URLCache::shared().count(), 0u) << "the pages' cache goes with it";
+  ASSERT_TRUE(waitFor("the clearing", [&] { return cleared; }));
+  web_->loadRequest(requestFor("/later"));
+  ASSERT_TRUE(waitForEnds(3));
+  other->loadRequest(requestFor("/session?user=10087"));
+  ASSERT_TRUE(waitFor("the other view's session", [&] { return hits("/session") == 2; }));
+  EXPECT_EQ(brought().back(), "") << "nothing of the last session";
+}
+
+// The real engine removes its data at its own pace: a page asked for meanwhile, of any kind, waits for it,
+// so that it never starts with what was being removed.
+TEST_F(WebsiteDataTest, APageAskedForWhileTheDataIsRemovedWaitsUntilTheEngineIsDone) {
+  struct Case {
+    const char* name;
+    std::function<void(WebView&)> ask;
+  };
+  const Case cases[] = {
+      {"load", [this](WebView& web) { web.loadRequest(requestFor("/later")); }},
+      {"page source", [](WebView& web) { web.loadHTMLStringBaseURL("<title>source</title>", std::nullopt); }},
+      {"reload", [](WebView& web) { web.reload(); }},
+      {"back", [](WebView& web) { web.goBack(); }},
+      {"link", [this](WebView& web) { web.navigateTo(at("/later")); }},
+      {"frame", [this](WebView& web) { web.loadFrame(at("/later")); }},
+  };
+  std::function<void()> engineDone;
+  int engineClearings = 0;
+  WebView::setWebsiteDataClearer([&](std::function<void()> done) {
+    ++engineClearings;
+    engineDone = std::move(done);
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    web_ = WebView::create(Rect(0, 0, 320, 504));
+    delegate_ = std::make_shared<WebRecorder>(server_.address());
+    web_->setDelegate(delegate_);
+    web_->loadRequest(requestFor("/page1"));
+    ASSERT_TRUE(waitForEnds(1));
+    web_->loadRequest(requestFor("/page2"));
+    ASSERT_TRUE(waitForEnds(2));
+    delegate_->calls.clear();
+
+    const int before = engineClearings;
+    WebView::clearWebsiteData([this] { delegate_->calls.push_back("cleared"); });
+    EXPECT_EQ(engineClearings, before + 1) << "the real engine is asked too";
+    EXPECT_TRUE(WebView::isClearingWebsiteData());
+    c.ask(*web_);
+    ASSERT_TRUE(base::RunLoop::main().runUntilIdle(kEngineWait));
+    EXPECT_TRUE(delegate_->calls.empty()) << "nothing starts before the engine is done";
+
+    ASSERT_TRUE(engineDone);
+    auto done = std::move(engineDone);
+    engineDone = nullptr;
+    done();
+    ASSERT_TRUE(waitForEnds(3));
+    EXPECT_FALSE(WebView::isClearingWebsiteData());
+    ASSERT_GE(delegate_->calls.size(), 2u);
+    EXPECT_EQ(delegate_->calls.front(), "cleared");
+    EXPECT_EQ(delegate_->calls[1].rfind("ask ", 0), 0u) << delegate_->calls[1];
+  }
+}
 
 TEST_F(WebViewTest, AFreshAnswerServesTheNextPlainLoadFromTheCache) {
   web_->loadRequest(requestFor("/cached"));
