@@ -460,6 +460,22 @@ bool InputRouter::pressKey(Key key, bool shift) {
     case Key::selectAll:
       if (field) return field->selectAll();
       return textView && textView->selectAll();
+    case Key::undo:
+      if (field) return field->undo();
+      return textView && textView->undo();
+    case Key::redo:
+      if (field) return field->redo();
+      return textView && textView->redo();
+    case Key::wordLeft:
+      return moveCaret(ui::TextEditor::Motion::wordLeft);
+    case Key::wordRight:
+      return moveCaret(ui::TextEditor::Motion::wordRight);
+    case Key::deleteWordBackward:
+      if (field) return field->deleteWordBackward();
+      return textView && textView->deleteWordBackward();
+    case Key::deleteWordForward:
+      if (field) return field->deleteWordForward();
+      return textView && textView->deleteWordForward();
   }
   return false;
 }
@@ -467,7 +483,11 @@ bool InputRouter::pressKey(Key key, bool shift) {
 std::optional<std::string> InputRouter::copySelection() {
   auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
   if (!input || refusalNotice()) return std::nullopt;
-  if (auto* field = dynamic_cast<ui::TextField*>(input)) return field->copyableText();
+  if (auto* field = dynamic_cast<ui::TextField*>(input)) {
+    // A password stays out of every clipboard, even shown by its eye.
+    if (field->isPasswordField()) return std::nullopt;
+    return field->copyableText();
+  }
   if (auto* textView = dynamic_cast<ui::TextView*>(input)) return textView->copyableText();
   return std::nullopt;
 }

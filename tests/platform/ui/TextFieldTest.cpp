@@ -364,6 +364,8 @@ TEST_F(TextFieldTest, ATapInTheEditedTextPutsTheCaretWhereItLands) {
       ASSERT_FALSE(caret.isEmpty()) << c.text << " at " << at;
       EXPECT_TRUE(field->currentTextRect().contains(caret.center())) << c.text << " at " << at;
       field->setSelectedRange(Range{at == 0 ? end : 0, 0});
+      // A while after the last tap: taps in a row there would select a word.
+      advance(1);
       sendTap(root_, caret.center());
       EXPECT_EQ(field->selectedRange(), (Range{at, 0})) << c.text << " at " << at;
       if (at == end) break;

@@ -106,6 +106,7 @@ TEST_F(TextViewTest, EditingActsAtTheCaretWhichATapPlacesAndTheViewKeepsInSight)
   view->setSelectedRange(Range{4, 0});
   const Point afterSlow = view->caretRect().center();
   view->setSelectedRange(Range{0, 0});
+  advance(1);  // not a double tap
   sendTap(root_, afterSlow);
   EXPECT_EQ(view->selectedRange(), (Range{4, 0}));
   EXPECT_TRUE(view->insertText("er"));
@@ -165,7 +166,7 @@ TEST_F(TextViewTest, HomeEndUpAndDownFollowTheLinesAsTheyAreLaidOut) {
       {"home in the first line goes to its start", 3, Motion::home, 0},
       {"end in the first line stops before its break", 3, Motion::end, second - 1},
       {"home in the second line goes to its start, not the text's", second + 3, Motion::home, second},
-      {"end in a wrapped line stays on that line", third + 2, Motion::end, wrapAt},
+      {"end in a wrapped line goes after its last character", third + 2, Motion::end, wrapAt + 1},
       {"home in the line a wrap began goes to the wrap", wrapAt + 3, Motion::home, wrapAt + 1},
       {"down from the first line's start goes to the second's", 0, Motion::down, second},
       {"up from the second line's start goes to the first's", second, Motion::up, 0},
@@ -182,6 +183,61 @@ TEST_F(TextViewTest, HomeEndUpAndDownFollowTheLinesAsTheyAreLaidOut) {
   view->setSelectedRange(Range{second, 0});
   EXPECT_TRUE(view->moveCaret(Motion::end, true));
   EXPECT_EQ(view->selectedRange(), (Range{second, 6})) << "shift+end selects the rest of the line";
+
+  // At a wrap the end of one line is the start of the next: End leaves the caret on its own line, where
+  // Home and Up still act, and Shift+End takes the line's last character too.
+  view->setSelectedRange(Range{third + 2, 0});
+  ASSERT_TRUE(view->moveCaret(Motion::end));
+  EXPECT_TRUE(view->editor().isCaretTrailing());
+  EXPECT_NEAR(view->caretRect().midY(), firstWrappedY, 1) << "the caret shows at the end of its line";
+  EXPECT_TRUE(view->moveCaret(Motion::home));
+  EXPECT_EQ(view->selectedRange(), (Range{third, 0})) << "home from there: the same line's start";
+  view->setSelectedRange(Range{third + 2, 0});
+  view->moveCaret(Motion::end);
+  EXPECT_TRUE(view->moveCaret(Motion::up));
+  EXPECT_LT(view->selectedRange().location, third) << "up from there: the line above";
+  view->setSelectedRange(Range{third, 0});
+  EXPECT_TRUE(view->moveCaret(Motion::end, true));
+  EXPECT_EQ(view->copyableText(), text.substr(third, wrapAt + 1 - third)) << "shift+end to the true end";
+  EXPECT_TRUE(view->moveCaret(Motion::right));
+  EXPECT_FALSE(view->editor().isCaretTrailing()) << "any other move leaves the line's end";
+}
+
+// Chinese wraps between any two characters, with no blank to hide a caret left one character short.
+TEST_F(TextViewTest, EndOnAWrappedChineseLineGoesAfterItsLastCharacter) {
+  auto view = TextView::create(Rect(0, 0, 120, 200));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  const std::string text = "一二三四五六七八九十一二三四五六七八九十";
+  view->setText(text);
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  view->setSelectedRange(Range{0, 0});
+  const double firstY = view->caretRect().midY();
+  std::size_t last = 0;  // the first line's last character
+  while (last + 1 < utf16Length(text)) {
+    view->setSelectedRange(Range{last + 1, 0});
+    if (view->caretRect().midY() > firstY + 1) break;
+    ++last;
+  }
+  ASSERT_LT(last + 1, utf16Length(text)) << "the text wraps at 120 points";
+  view->setSelectedRange(Range{last, 0});
+  const double beforeLast = view->caretRect().midX();
+  view->setSelectedRange(Range{1, 0});
+  ASSERT_TRUE(view->moveCaret(TextEditor::Motion::end));
+  EXPECT_EQ(view->selectedRange(), (Range{last + 1, 0}));
+  EXPECT_NEAR(view->caretRect().midY(), firstY, 1) << "on its own line";
+  EXPECT_GT(view->caretRect().midX(), beforeLast + 5) << "after the last character, not before it";
+  view->setSelectedRange(Range{0, 0});
+  ASSERT_TRUE(view->moveCaret(TextEditor::Motion::end, true));
+  EXPECT_EQ(view->copyableText(), utf16Substring(text, Range{0, last + 1})) << "shift+end: the whole line";
+  // Typed there, a character joins the line's end.
+  view->setSelectedRange(Range{1, 0});
+  view->moveCaret(TextEditor::Motion::end);
+  EXPECT_TRUE(view->insertText("好"));
+  EXPECT_EQ(view->text(),
+            utf16Substring(text, Range{0, last + 1}) + "好" + utf16Substring(text, Range{last + 1, 99}));
 }
 
 TEST_F(TextViewTest, ADragInTheEditedTextSelectsAndATapOutsideEditingBeginsIt) {
