@@ -566,6 +566,8 @@ bool TextField::tapClearButton() {
   if (text().empty()) return false;
   // The delegate said yes to clearing: not asked again about the range. Undo takes it back.
   auto keep = self();
+  // What an input method was composing went with the text.
+  editor_.setMarkedText({});
   clearing_ = true;
   const bool cleared = editor_.replace(Range{0, utf16Length(text())}, {});
   clearing_ = false;

@@ -374,7 +374,13 @@ Rect TextView::caretRectAt(std::size_t displayed, bool trailing) const {
 
 std::vector<Rect> TextView::rectsBetween(std::size_t from, std::size_t to) const {
   const Rect a = caretRectAt(from, false), b = caretRectAt(to, false);
-  if (std::abs(a.y() - b.y()) < 0.5) return {Rect(a.x(), a.y(), b.x() - a.x(), a.height())};
+  // Carets in one line overlap, though each is as high as its own run's font (Latin letters beside
+  // Chinese ones stand lower and shorter): one piece, as high as both.
+  if (b.minY() < a.maxY() - 0.5 && a.minY() < b.maxY() - 0.5 &&
+      std::abs(a.midY() - b.midY()) < 0.5 * std::min(a.height(), b.height())) {
+    const double top = std::min(a.minY(), b.minY());
+    return {Rect(a.x(), top, b.x() - a.x(), std::max(a.maxY(), b.maxY()) - top)};
+  }
   // Across lines: the rest of the first, the lines between whole, the start of the last.
   const Rect text = textRect();
   std::vector<Rect> rects{Rect(a.x(), a.y(), text.maxX() - a.x(), a.height())};

@@ -240,6 +240,94 @@ TEST_F(TextViewTest, EndOnAWrappedChineseLineGoesAfterItsLastCharacter) {
             utf16Substring(text, Range{0, last + 1}) + "好" + utf16Substring(text, Range{last + 1, 99}));
 }
 
+// The underline of what an input method composes covers that text only, wherever it stands in Chinese
+// lines, and the caret stands right after it, with or without a selection.
+TEST_F(TextViewTest, ACompositionsUnderlineCoversTheComposedTextOnly) {
+  auto view = TextView::create(Rect(0, 0, 200, 200));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  const std::string text = "第一行文字\n第二行文字很长很长很长很长很长很长\n第三行";
+  view->setText(text);
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  struct Case {
+    const char* what;
+    Range selection;
+    std::string marked;
+  };
+  const Case cases[] = {
+      {"at the text's start", {0, 0}, "ni"}, {"in the middle of a line", {8, 0}, "ni"},
+      {"at a line's end", {5, 0}, "hao"},    {"in the last line", {27, 0}, "ni"},
+      {"over a selection", {7, 2}, "ni"},    {"chinese candidates", {8, 0}, "你好"},
+  };
+  for (const auto& c : cases) {
+    view->setSelectedRange(c.selection);
+    view->setMarkedText(c.marked);
+    const std::vector<Rect> underline = view->markedTextRects();
+    ASSERT_EQ(underline.size(), 1u) << c.what;
+    EXPECT_NEAR(underline[0].width(), TextMeasure::sizeOfText(c.marked, view->font()).width, 1) << c.what;
+    EXPECT_NEAR(view->caretRect().midX(), underline[0].maxX(), 1.5) << c.what << ": the caret after it";
+    if (c.selection.length > 0) {
+      const std::vector<Rect> selected = view->selectionRects();
+      ASSERT_EQ(selected.size(), 1u) << c.what;
+      EXPECT_NEAR(selected[0].minX(), underline[0].maxX(), 0.5) << c.what << ": the selection after it";
+    }
+    view->setMarkedText("");
+  }
+}
+
+TEST_F(TextViewTest, ADoubleTapSelectsAWordAndATripleTapItsLineUndoAndWordKeysActThroughTheDelegate) {
+  auto view = TextView::create(Rect(0, 0, 300, 200));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  const std::string text = "hello world\n我们喜欢青岚。你好";
+  view->setText(text);
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  const auto pointAt = [&](std::size_t unit) {
+    view->setSelectedRange(Range{unit, 0});
+    return view->caretRect().center();
+  };
+  struct Case {
+    const char* what;
+    std::size_t at;
+    int taps;
+    Range want;
+  };
+  const Case cases[] = {
+      {"one tap: the caret", 8, 1, {8, 0}},
+      {"two taps: the word", 8, 2, {6, 5}},
+      {"two taps in chinese: its word", 14, 2, {12, 6}},
+      {"three taps: the line, without its break", 8, 3, {0, 11}},
+      {"three taps in the second line", 14, 3, {12, 9}},
+  };
+  for (const auto& c : cases) {
+    advance(1);
+    const Point at = pointAt(c.at);
+    for (int i = 0; i < c.taps; ++i) sendTap(root_, at);
+    EXPECT_EQ(view->selectedRange(), c.want) << c.what;
+  }
+
+  auto delegate = std::make_shared<NoReturn>();
+  view->setDelegate(delegate);
+  view->setSelectedRange(Range{utf16Length(text), 0});
+  EXPECT_TRUE(view->deleteWordBackward());
+  EXPECT_EQ(view->text(), "hello world\n我们喜欢青岚。");
+  EXPECT_TRUE(view->moveCaret(TextEditor::Motion::wordLeft));
+  EXPECT_EQ(view->selectedRange(), (Range{12, 0}));
+  view->insertText("说\n");  // the return key ends the editing, refused: no step
+  ASSERT_FALSE(view->isFirstResponder());
+  ASSERT_TRUE(view->becomeFirstResponder());
+  ASSERT_TRUE(view->undo());
+  EXPECT_EQ(view->text(), "hello world\n我们喜欢青岚。");
+  ASSERT_TRUE(view->undo());
+  EXPECT_EQ(view->text(), text);
+  EXPECT_EQ(delegate->changes.back(), text) << "the delegate hears of an undo as of any change";
+  EXPECT_FALSE(view->undo());
+}
+
 TEST_F(TextViewTest, ADragInTheEditedTextSelectsAndATapOutsideEditingBeginsIt) {
   auto view = TextView::create(Rect(0, 0, 200, 60));
   root_->addSubview(view);
