@@ -374,6 +374,10 @@ void TextField::setSelectedRange(Range range) {
 bool TextField::moveCaret(TextEditor::Motion motion, bool extend) {
   if (!isFirstResponder()) return false;
   editor_.wake();
+  // A password's words are not for the caret to show: its word keys go to its ends, as the desktop's
+  // password entries do.
+  if (password_ && motion == TextEditor::Motion::wordLeft) motion = TextEditor::Motion::textStart;
+  if (password_ && motion == TextEditor::Motion::wordRight) motion = TextEditor::Motion::textEnd;
   return editor_.move(motion, extend);
 }
 
@@ -537,11 +541,18 @@ bool TextField::deleteForward() {
 }
 
 bool TextField::deleteWordBackward() {
-  return edit([this] { return editor_.deleteWordBackward(); });
+  return edit([this] {
+    if (password_ && !editor_.hasSelection()) return editor_.replace(Range{0, editor_.caret()}, {});
+    return editor_.deleteWordBackward();
+  });
 }
 
 bool TextField::deleteWordForward() {
-  return edit([this] { return editor_.deleteWordForward(); });
+  return edit([this] {
+    if (password_ && !editor_.hasSelection())
+      return editor_.replace(Range{editor_.caret(), utf16Length(text()) - editor_.caret()}, {});
+    return editor_.deleteWordForward();
+  });
 }
 
 bool TextField::undo() {

@@ -155,7 +155,7 @@ class TextField : public Control, private TextEditor::Client {
   // The desktop's Delete key: the selection, or the character after the caret.
   bool deleteForward();
   // Ctrl+Backspace and Ctrl+Delete: back to the start of the word before the caret, on to the end of
-  // the word after it (or the selection).
+  // the word after it (or the selection); in a password field, to its start or end.
   bool deleteWordBackward();
   bool deleteWordForward();
   // Ctrl+Z and Ctrl+Shift+Z: the last change taken back, or done again, asking the delegate as typing
