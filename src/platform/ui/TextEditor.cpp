@@ -267,13 +267,15 @@ bool TextEditor::replace(Range range, const std::string& text, Change change) {
       end = utf16ToByteOffset(fitting, room - 1);
     fitting.resize(end);
   }
-  if (fitting.empty() && range.length == 0) return false;
+  // A key the bound leaves no room for types nothing.
+  if (fitting.empty() && !text.empty() && range.length == 0) return false;
   if (client_ && !client_->editorShouldReplace(range, fitting)) return false;
   // The client may have set the text meanwhile.
   length = utf16Length(text_);
   range.location = std::min(range.location, length);
   range.length = std::min(range.length, length - range.location);
-  record(range, utf16Substring(text_, range), fitting, change);
+  // Nothing for nothing (a paste of nothing into nothing) is told, but is no step to undo.
+  if (range.length > 0 || !fitting.empty()) record(range, utf16Substring(text_, range), fitting, change);
   apply(range, fitting);
   if (client_) client_->editorDidChange();
   return true;
@@ -325,23 +327,24 @@ bool TextEditor::insert(const std::string& text) {
 // A selection removed is a step of its own, as a cut is; single characters join the run of their key.
 bool TextEditor::deleteBackward() {
   const Range range = backwardDeletion();
-  return replace(range, {}, hasSelection() ? Change::other : Change::backspace);
+  return range.length > 0 && replace(range, {}, hasSelection() ? Change::other : Change::backspace);
 }
 
 bool TextEditor::deleteForward() {
   const Range range = forwardDeletion();
-  return replace(range, {}, hasSelection() ? Change::other : Change::forwardDelete);
+  return range.length > 0 && replace(range, {}, hasSelection() ? Change::other : Change::forwardDelete);
 }
 
 bool TextEditor::deleteWordBackward() {
   if (hasSelection()) return replace(selectedRange(), {});
   const std::size_t from = previousWordStart(text_, caret_);
-  return replace(Range{from, caret_ - from}, {});
+  return from < caret_ && replace(Range{from, caret_ - from}, {});
 }
 
 bool TextEditor::deleteWordForward() {
   if (hasSelection()) return replace(selectedRange(), {});
-  return replace(Range{caret_, nextWordEnd(text_, caret_) - caret_}, {});
+  const std::size_t to = nextWordEnd(text_, caret_);
+  return to > caret_ && replace(Range{caret_, to - caret_}, {});
 }
 
 bool TextEditor::undo() {

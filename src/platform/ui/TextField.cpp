@@ -542,15 +542,18 @@ bool TextField::deleteForward() {
 
 bool TextField::deleteWordBackward() {
   return edit([this] {
-    if (password_ && !editor_.hasSelection()) return editor_.replace(Range{0, editor_.caret()}, {});
+    if (password_ && !editor_.hasSelection())
+      return editor_.caret() > 0 && editor_.replace(Range{0, editor_.caret()}, {});
     return editor_.deleteWordBackward();
   });
 }
 
 bool TextField::deleteWordForward() {
   return edit([this] {
-    if (password_ && !editor_.hasSelection())
-      return editor_.replace(Range{editor_.caret(), utf16Length(text()) - editor_.caret()}, {});
+    if (password_ && !editor_.hasSelection()) {
+      const std::size_t end = utf16Length(text());
+      return end > editor_.caret() && editor_.replace(Range{editor_.caret(), end - editor_.caret()}, {});
+    }
     return editor_.deleteWordForward();
   });
 }
