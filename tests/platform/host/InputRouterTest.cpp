@@ -482,7 +482,6 @@ TEST_F(InputRouterTest, EscapeEndsEditingSoTheKeyboardUncoversTheForm) {
   EXPECT_FALSE(input_.pressKey(InputRouter::Key::enter)) << "no input is being edited";
 }
 
-
 // ---- The editing keys: undo and redo, words, and what a password keeps from the clipboard. ----
 
 class InputRouterEditingTest : public InputRouterTest {
@@ -514,9 +513,8 @@ TEST_F(InputRouterEditingTest, CtrlZUndoesATypingRunAndCtrlShiftZOrCtrlYRedoesIt
     const char* want;
   };
   const Step steps[] = {
-      {Key::undo, "hell!o"},  {Key::undo, "hello"},         {Key::undo, ""},
-      {Key::redo, "hello"},   {Key::redo, "hell!o"},        {Key::redo, "hell! worldo"},
-      {Key::undo, "hell!o"},  {Key::undo, "hello"},
+      {Key::undo, "hell!o"}, {Key::undo, "hello"},        {Key::undo, ""},       {Key::redo, "hello"},
+      {Key::redo, "hell!o"}, {Key::redo, "hell! worldo"}, {Key::undo, "hell!o"}, {Key::undo, "hello"},
   };
   for (const auto& step : steps) {
     EXPECT_TRUE(input_.pressKey(step.key)) << step.want;
