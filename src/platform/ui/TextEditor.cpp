@@ -295,20 +295,20 @@ void TextEditor::record(Range range, const std::string& removed, const std::stri
       case Change::typing:
         if (range.length == 0 && range.location == last.location + utf16Length(last.inserted)) {
           last.inserted += inserted;
-          return;
+          return trimHistory();
         }
         break;
       case Change::backspace:
         if (last.inserted.empty() && range.end() == last.location) {
           last.location = range.location;
           last.removed = removed + last.removed;
-          return;
+          return trimHistory();
         }
         break;
       case Change::forwardDelete:
         if (last.inserted.empty() && range.location == last.location) {
           last.removed += removed;
-          return;
+          return trimHistory();
         }
         break;
       case Change::other:
@@ -316,8 +316,20 @@ void TextEditor::record(Range range, const std::string& removed, const std::stri
     }
   }
   undo_.push_back(Step{range.location, removed, inserted, selectedRange(), change});
-  if (undo_.size() > kUndoLimit) undo_.erase(undo_.begin());
   stepOpen_ = change != Change::other;
+  trimHistory();
+}
+
+void TextEditor::trimHistory() {
+  std::size_t bytes = 0;
+  for (const Step& step : undo_) bytes += step.removed.size() + step.inserted.size();
+  std::size_t drop = 0;
+  // The newest step stays, however large: the change just made can always be taken back.
+  while (drop + 1 < undo_.size() && (undo_.size() - drop > kUndoLimit || bytes > kUndoBytes)) {
+    bytes -= undo_[drop].removed.size() + undo_[drop].inserted.size();
+    ++drop;
+  }
+  undo_.erase(undo_.begin(), undo_.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
 bool TextEditor::insert(const std::string& text) {

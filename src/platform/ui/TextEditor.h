@@ -54,8 +54,10 @@ class TextEditor {
   // Blinking stops after this long without a key or a tap, the caret left showing, so an input left
   // alone wakes nothing.
   static constexpr double kBlinkTimeout = 10;
-  // Undo steps kept; the oldest go first.
+  // Undo steps kept, and the bytes of text they may hold together (a long text cut and pasted back and
+  // forth); the oldest go first.
   static constexpr std::size_t kUndoLimit = 200;
+  static constexpr std::size_t kUndoBytes = 1 << 20;
 
   explicit TextEditor(Client* client = nullptr) : client_(client) {}
   TextEditor(const TextEditor&) = delete;
@@ -138,6 +140,8 @@ class TextEditor {
   // Applies a change the client agreed to, with no question and no history.
   void apply(Range range, const std::string& text);
   void record(Range range, const std::string& removed, const std::string& inserted, Change change);
+  // Drops the oldest steps past the bounds.
+  void trimHistory();
   // Back or forward through the history: `from` loses its last step to `to` when the client agrees.
   bool replay(std::vector<Step>& from, std::vector<Step>& to, bool backward);
 

@@ -305,6 +305,28 @@ TEST(TextEditorUndo, UndoRestoresTheSelectionANewChangeDropsRedoAndTextSetFromCo
   EXPECT_EQ(editor.selectedRange(), (Range{3, 0}));
 }
 
+TEST(TextEditorUndo, TheHistoryKeepsAtMostItsStepsAndItsBytesDroppingTheOldest) {
+  TextEditor editor;
+  for (std::size_t i = 0; i < TextEditor::kUndoLimit + 50; ++i) {
+    editor.insert("x");
+    editor.select(editor.caret(), editor.caret());  // a click between keys: a step each
+  }
+  std::size_t steps = 0;
+  while (editor.undo()) ++steps;
+  EXPECT_EQ(steps, TextEditor::kUndoLimit);
+  EXPECT_EQ(editor.text(), std::string(50, 'x'));
+
+  const std::string large(TextEditor::kUndoBytes / 5 * 2, 'y');
+  editor.setText("");
+  for (int i = 0; i < 3; ++i) paste(large)(editor);
+  steps = 0;
+  while (editor.undo()) ++steps;
+  EXPECT_EQ(steps, 2u) << "two pastes fit in the bound, three do not";
+  editor.setText("");
+  paste(large + large + large)(editor);
+  EXPECT_TRUE(editor.undo()) << "the last change is always kept, however large";
+}
+
 TEST(TextEditorWords, WordKeysMoveAndDeleteByPangosWordsLatinAndChinese) {
   struct Case {
     const char* what;
