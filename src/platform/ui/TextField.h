@@ -187,7 +187,6 @@ class TextField : public Control, private TextEditor::Client {
   // The caret position nearest a point of the field (its own coordinates) while editing.
   std::size_t caretIndexAtPoint(Point point) const;
   const TextEditor& editor() const { return editor_; }
-  TextEditor& editor() { return editor_; }
 
   // What is painted: the text, or one bullet per character in secure entry; while editing with an input
   // method composing, its text at the caret.

@@ -98,7 +98,6 @@ class TextView : public ScrollView, private TextEditor::Client {
   // The caret position nearest a point of the view's content.
   std::size_t caretIndexAtPoint(Point point) const;
   const TextEditor& editor() const { return editor_; }
-  TextEditor& editor() { return editor_; }
   // In the content's coordinates, as a text field's.
   Rect caretRect() const;
   bool isShowingCaret() const;
