@@ -475,10 +475,14 @@ void TextField::placeCaretAt(Point point, int tapCount) {
 void TextField::touchesMovedWithEvent(const TouchSet& touches, const Event* event) {
   Control::touchesMovedWithEvent(touches, event);
   if (!selecting_ || !editing_ || touches.empty()) return;
-  const Point point = touches.anyObject().locationInView(this);
-  // A double or triple tap's finger trembling keeps what it selected.
-  if (tapCount_ > 1 && !dragged_ && caretIndexAtPoint(point) == editor_.caret()) return;
-  editor_.extendTo(caretIndexAtPoint(point));
+  const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
+  // A double or triple tap keeps what it selected while its finger stays on it.
+  if (tapCount_ > 1) {
+    const Range selected = editor_.selectedRange();
+    if (at >= selected.location && at <= selected.end()) return;
+    tapCount_ = 1;
+  }
+  editor_.extendTo(at);
   dragged_ = dragged_ || editor_.hasSelection();
   editor_.wake();
 }

@@ -563,7 +563,12 @@ TEST_F(TextFieldTest, ADoubleTapSelectsAWordATripleTapAllAndASingleTapPlacesTheC
   for (const auto& c : cases) {
     advance(1);  // apart from the taps before
     field->setSelectedRange(Range{0, 0});
-    for (int i = 0; i < c.taps; ++i) sendTap(root_, c.at);
+    for (int i = 0; i < c.taps; ++i) {
+      // As the window clicks: the pointer's release is a move to where it is, then the lift.
+      TouchSequence click(root_, c.at);
+      click.moveTo(c.at, 0);
+      click.end();
+    }
     EXPECT_EQ(field->selectedRange(), c.want) << c.what;
   }
 }

@@ -306,7 +306,12 @@ TEST_F(TextViewTest, ADoubleTapSelectsAWordAndATripleTapItsLineUndoAndWordKeysAc
   for (const auto& c : cases) {
     advance(1);
     const Point at = pointAt(c.at);
-    for (int i = 0; i < c.taps; ++i) sendTap(root_, at);
+    for (int i = 0; i < c.taps; ++i) {
+      // As the window clicks: the pointer's release is a move to where it is, then the lift.
+      TouchSequence click(root_, at);
+      click.moveTo(at, 0);
+      click.end();
+    }
     EXPECT_EQ(view->selectedRange(), c.want) << c.what;
   }
 
