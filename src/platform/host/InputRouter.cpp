@@ -71,6 +71,12 @@ ui::Range selectionOf(const ui::View& input) {
   return {};
 }
 
+// A paste is an undo step of its own, as is what is typed after it.
+void endTypingRunOf(ui::View& input) {
+  if (auto* field = dynamic_cast<ui::TextField*>(&input)) field->endTypingRun();
+  if (auto* textView = dynamic_cast<ui::TextView*>(&input)) textView->endTypingRun();
+}
+
 void setMarkedTextOf(ui::View& input, const std::string& text) {
   if (auto* field = dynamic_cast<ui::TextField*>(&input)) field->setMarkedText(text);
   if (auto* textView = dynamic_cast<ui::TextView*>(&input)) textView->setMarkedText(text);
@@ -329,7 +335,9 @@ bool InputRouter::paste(const std::string& text, std::size_t leftOut) {
     std::replace_if(
         line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
   }
+  endTypingRunOf(*input);
   const bool changed = commitText(line);
+  endTypingRunOf(*input);
   // The whole start went in, and only what the clipboard held beyond it is missing.
   if (pasteLeftOut_ > 0 && changed) refuseTyping(*input, {}, {});
   pasteLeftOut_ = 0;

@@ -113,6 +113,8 @@ class TextEditor {
   bool undo();
   bool redo();
   bool canUndo() const { return !undo_.empty(); }
+  // What changes next is a step of its own, whatever it is: a paste, however short, is no typing.
+  void endTypingRun() { stepOpen_ = false; }
   bool canRedo() const { return !redo_.empty(); }
 
   // The input method's text before it commits: shown at the selection's start, not part of the text.

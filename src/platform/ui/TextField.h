@@ -162,6 +162,8 @@ class TextField : public Control, private TextEditor::Client {
   // does. Typing runs are one step each.
   bool undo();
   bool redo();
+  // The next change (a paste, however short) and what follows it are undo steps of their own.
+  void endTypingRun() { editor_.endTypingRun(); }
   // Replaces a UTF-16 range (a paste over a selection): the keyboard is not involved, the delegate decides.
   // The caret goes after what came in.
   bool replaceCharactersInRange(Range range, const std::string& text);

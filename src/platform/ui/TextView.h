@@ -86,6 +86,8 @@ class TextView : public ScrollView, private TextEditor::Client {
   bool deleteWordForward();
   bool undo();
   bool redo();
+  // The next change (a paste, however short) and what follows it are undo steps of their own.
+  void endTypingRun() { editor_.endTypingRun(); }
 
   // The caret and selection, in UTF-16 units of the text, as a text field has them.
   Range selectedRange() const { return editor_.selectedRange(); }

@@ -522,6 +522,14 @@ TEST_F(InputRouterEditingTest, CtrlZUndoesATypingRunAndCtrlShiftZOrCtrlYRedoesIt
   }
   typeKeys(input_, "x");
   EXPECT_FALSE(input_.pressKey(Key::redo)) << "a new change leaves nothing to redo";
+  // A paste of one character is no key: a step of its own, and typing after it another.
+  input_.paste("y");
+  typeKeys(input_, "z");
+  EXPECT_EQ(field->text(), "hellxyzo");
+  EXPECT_TRUE(input_.pressKey(Key::undo));
+  EXPECT_EQ(field->text(), "hellxyo");
+  EXPECT_TRUE(input_.pressKey(Key::undo));
+  EXPECT_EQ(field->text(), "hellxo");
   field->setText("set from code");
   EXPECT_FALSE(input_.pressKey(Key::undo)) << "text set from code clears the history";
   EXPECT_EQ(field->text(), "set from code");
