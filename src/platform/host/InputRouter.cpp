@@ -69,6 +69,12 @@ ui::Range selectionOf(const ui::View& input) {
   return {};
 }
 
+// A paste is an undo step of its own, as is what is typed after it.
+void endTypingRunOf(ui::View& input) {
+  if (auto* field = dynamic_cast<ui::TextField*>(&input)) field->endTypingRun();
+  if (auto* textView = dynamic_cast<ui::TextView*>(&input)) textView->endTypingRun();
+}
+
 void setMarkedTextOf(ui::View& input, const std::string& text) {
   if (auto* field = dynamic_cast<ui::TextField*>(&input)) field->setMarkedText(text);
   if (auto* textView = dynamic_cast<ui::TextView*>(&input)) textView->setMarkedText(text);
@@ -428,7 +434,9 @@ bool InputRouter::paste(const std::string& text, std::size_t leftOut) {
     std::replace_if(
         line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
   }
+  endTypingRunOf(*input);
   const bool changed = !line.empty() && commitInto(*input, line);
+  endTypingRunOf(*input);
   // The whole start went in, and only what the clipboard held beyond it is missing.
   if (pasteLeftOut_ > 0 && changed) refuseTyping(*input, {}, {});
   pasteLeftOut_ = 0;
@@ -569,6 +577,22 @@ bool InputRouter::pressKey(Key key, bool shift) {
     case Key::selectAll:
       if (field) return field->selectAll();
       return textView && textView->selectAll();
+    case Key::undo:
+      if (field) return field->undo();
+      return textView && textView->undo();
+    case Key::redo:
+      if (field) return field->redo();
+      return textView && textView->redo();
+    case Key::wordLeft:
+      return moveCaret(ui::TextEditor::Motion::wordLeft);
+    case Key::wordRight:
+      return moveCaret(ui::TextEditor::Motion::wordRight);
+    case Key::deleteWordBackward:
+      if (field) return field->deleteWordBackward();
+      return textView && textView->deleteWordBackward();
+    case Key::deleteWordForward:
+      if (field) return field->deleteWordForward();
+      return textView && textView->deleteWordForward();
   }
   return false;
 }
@@ -590,7 +614,11 @@ void InputRouter::moveEditing(ui::View& input, bool forward) {
 std::optional<std::string> InputRouter::copySelection() {
   auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
   if (!input || refusalNotice()) return std::nullopt;
-  if (auto* field = dynamic_cast<ui::TextField*>(input)) return field->copyableText();
+  if (auto* field = dynamic_cast<ui::TextField*>(input)) {
+    // A password stays out of every clipboard, even shown by its eye.
+    if (field->isPasswordField()) return std::nullopt;
+    return field->copyableText();
+  }
   if (auto* textView = dynamic_cast<ui::TextView*>(input)) return textView->copyableText();
   return std::nullopt;
 }

@@ -93,7 +93,9 @@ class InputRouter {
   // What the input method composes before it commits (empty: nothing), shown at the caret of the input
   // being edited.
   void setMarkedText(const std::string& text);
-  // textStart and textEnd: Ctrl+Home and Ctrl+End.
+  // textStart and textEnd: Ctrl+Home and Ctrl+End; undo and redo: Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y);
+  // wordLeft and wordRight: Ctrl+Left and Ctrl+Right; deleteWordBackward and deleteWordForward:
+  // Ctrl+Backspace and Ctrl+Delete.
   enum class Key {
     backspace,
     deleteForward,
@@ -109,7 +111,13 @@ class InputRouter {
     escape,
     tab,
     backtab,
-    selectAll
+    selectAll,
+    undo,
+    redo,
+    wordLeft,
+    wordRight,
+    deleteWordBackward,
+    deleteWordForward
   };
   // Keys of the physical keyboard that act on the input being edited: Tab and Shift+Tab move the editing
   // to the next and the previous text input of its screen in reading order, as the phone keyboard's next
@@ -119,7 +127,8 @@ class InputRouter {
   // refused typing stands, a key only closes it. Returns whether one was there.
   bool pressKey(Key key, bool shift = false);
   // Ctrl+C and Ctrl+X: the selected text for the desktop's clipboard (cut also removes it, through the
-  // input's delegate); nothing from a secure field or without a selection.
+  // input's delegate); nothing from a password field (secure, or shown by its eye) or without a
+  // selection.
   std::optional<std::string> copySelection();
   std::optional<std::string> cutSelection();
   // The notice of refused typing, while it is on screen (or waits behind another alert).

@@ -319,11 +319,11 @@ struct WindowHost::Impl {
         press(InputRouter::Key::backtab);
         break;
       case GDK_KEY_BackSpace:
-        press(InputRouter::Key::backspace);
+        press(control ? InputRouter::Key::deleteWordBackward : InputRouter::Key::backspace);
         break;
       case GDK_KEY_Delete:
       case GDK_KEY_KP_Delete:
-        press(InputRouter::Key::deleteForward);
+        press(control ? InputRouter::Key::deleteWordForward : InputRouter::Key::deleteForward);
         break;
       case GDK_KEY_Return:
       case GDK_KEY_KP_Enter:
@@ -334,11 +334,11 @@ struct WindowHost::Impl {
         break;
       case GDK_KEY_Left:
       case GDK_KEY_KP_Left:
-        press(InputRouter::Key::left);
+        press(control ? InputRouter::Key::wordLeft : InputRouter::Key::left);
         break;
       case GDK_KEY_Right:
       case GDK_KEY_KP_Right:
-        press(InputRouter::Key::right);
+        press(control ? InputRouter::Key::wordRight : InputRouter::Key::right);
         break;
       case GDK_KEY_Up:
       case GDK_KEY_KP_Up:
@@ -360,6 +360,16 @@ struct WindowHost::Impl {
       case GDK_KEY_A:
         if (!control) return FALSE;
         press(InputRouter::Key::selectAll);
+        break;
+      case GDK_KEY_z:
+      case GDK_KEY_Z:
+        if (!control) return FALSE;
+        press(shift ? InputRouter::Key::redo : InputRouter::Key::undo);
+        break;
+      case GDK_KEY_y:
+      case GDK_KEY_Y:
+        if (!control) return FALSE;
+        press(InputRouter::Key::redo);
         break;
       default:
         return FALSE;

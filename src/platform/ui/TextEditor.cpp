@@ -4,117 +4,392 @@
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace ui {
 
 namespace {
 
-// Where a caret may stand in a text, in UTF-16 units: at every start of a grapheme cluster and at the
-// end, as Pango's text boundaries give them. Text that is not valid UTF-8 stops at every character.
-std::vector<std::size_t> caretStops(const std::string& text) {
-  std::vector<std::size_t> stops;
-  const bool valid = g_utf8_validate_len(text.data(), text.size(), nullptr);
-  std::vector<PangoLogAttr> attrs;
-  if (valid) {
-    attrs.resize(static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size()))) + 1);
-    pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(),
-                        attrs.data(), static_cast<int>(attrs.size()));
-  }
-  std::size_t unit = 0, character = 0;
-  for (std::size_t byte = 0; byte < text.size(); ++character) {
-    if (!valid || attrs[character].is_cursor_position) stops.push_back(unit);
-    const std::size_t n = utf8CharacterLength(text, byte);
-    unit += n == 4 ? 2 : 1;
-    byte += n;
-  }
-  stops.push_back(unit);
-  return stops;
+std::size_t unitsOf(std::size_t bytes) {
+  return bytes == 4 ? 2 : 1;
 }
 
-// The stop at or before `unit`, and the one after it.
-std::pair<std::size_t, std::size_t> stopsAround(const std::vector<std::size_t>& stops, std::size_t unit) {
-  auto after = std::upper_bound(stops.begin(), stops.end(), unit);
-  const std::size_t at = *(after - 1);
-  return {at, after == stops.end() ? at : *after};
+// Bytes of the line break that ends at `end` (a line feed, a carriage return with or without its line
+// feed, a line or paragraph separator); 0 when none does. A carriage return before its line feed ends
+// nothing: the two are one break.
+std::size_t breakEndingAt(const std::string& text, std::size_t end) {
+  if (end == 0) return 0;
+  if (text[end - 1] == '\n') return end >= 2 && text[end - 2] == '\r' ? 2 : 1;
+  if (text[end - 1] == '\r') return end < text.size() && text[end] == '\n' ? 0 : 1;
+  if (end >= 3 &&
+      (text.compare(end - 3, 3, "\xE2\x80\xA8") == 0 || text.compare(end - 3, 3, "\xE2\x80\xA9") == 0))
+    return 3;
+  return 0;
+}
+
+bool isBreakAt(const std::string& text, std::size_t byte) {
+  if (byte >= text.size()) return false;
+  return text[byte] == '\n' || text[byte] == '\r' || text.compare(byte, 3, "\xE2\x80\xA8") == 0 ||
+         text.compare(byte, 3, "\xE2\x80\xA9") == 0;
+}
+
+// One paragraph of a text (with the line break that ends it) and Pango's boundaries in it. No cluster and
+// no word reaches over a line break, so a paragraph is all a question about a position needs analysed,
+// however long the whole text is.
+struct Paragraph {
+  std::size_t startByte = 0, endByte = 0;
+  // The text's UTF-16 position before each character of the paragraph, and after its last.
+  std::vector<std::size_t> units;
+  // One per position; none when the text is not UTF-8, whose every character then stands alone.
+  std::vector<PangoLogAttr> attrs;
+
+  std::size_t start() const { return units.front(); }
+  std::size_t end() const { return units.back(); }
+  bool isCursorPosition(std::size_t i) const { return attrs.empty() || attrs[i].is_cursor_position; }
+  bool isWordStart(std::size_t i) const { return !attrs.empty() && attrs[i].is_word_start; }
+  bool isWordEnd(std::size_t i) const { return !attrs.empty() && attrs[i].is_word_end; }
+  // The last cursor position at or before `unit`.
+  std::size_t stopAtOrBefore(std::size_t unit) const {
+    std::size_t at = start();
+    for (std::size_t i = 0; i < units.size() && units[i] <= unit; ++i)
+      if (isCursorPosition(i)) at = units[i];
+    return at;
+  }
+  // The content's end: before the line break.
+  std::size_t contentEnd(const std::string& text) const {
+    std::size_t i = units.size() - 1;
+    const std::size_t breakBytes = breakEndingAt(text, endByte);
+    if (breakBytes == 0 || i == 0) return end();
+    return units[i - (breakBytes == 2 ? 2 : 1)];
+  }
+};
+
+// The paragraph that holds UTF-16 position `unit` (a position right after a line break starts the next).
+Paragraph paragraphAt(const std::string& text, std::size_t unit) {
+  std::size_t byte = 0, at = 0;
+  while (byte < text.size()) {
+    const std::size_t n = utf8CharacterLength(text, byte);
+    if (at + unitsOf(n) > unit) break;
+    at += unitsOf(n);
+    byte += n;
+  }
+  Paragraph p;
+  p.startByte = byte;
+  std::size_t startUnit = at;
+  while (p.startByte > 0 && breakEndingAt(text, p.startByte) == 0) {
+    std::size_t lead = p.startByte - 1;
+    while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+    startUnit -= unitsOf(utf8CharacterLength(text, lead));
+    p.startByte = lead;
+  }
+  p.units.push_back(startUnit);
+  for (p.endByte = p.startByte; p.endByte < text.size();) {
+    const bool breaks = isBreakAt(text, p.endByte);
+    const std::size_t n = utf8CharacterLength(text, p.endByte);
+    p.endByte += n;
+    p.units.push_back(p.units.back() + unitsOf(n));
+    if (breaks && breakEndingAt(text, p.endByte) != 0) break;
+  }
+  const char* start = text.data() + p.startByte;
+  const auto length = static_cast<int>(p.endByte - p.startByte);
+  if (g_utf8_validate_len(start, length, nullptr)) {
+    p.attrs.resize(p.units.size());
+    pango_get_log_attrs(start, length, -1, pango_language_from_string("zh-cn"), p.attrs.data(),
+                        static_cast<int>(p.attrs.size()));
+  }
+  return p;
+}
+
+// The UTF-8 text's one character as a reader sees it, or not.
+bool isOneCharacter(const std::string& text) {
+  return !text.empty() && nextCaretPosition(text, 0) == utf16Length(text);
 }
 
 }  // namespace
 
 std::size_t previousCaretPosition(const std::string& text, std::size_t unit) {
-  const std::vector<std::size_t> stops = caretStops(text);
-  const std::size_t at = stopsAround(stops, unit).first;
-  return at == 0 ? 0 : stopsAround(stops, at - 1).first;
+  Paragraph p = paragraphAt(text, unit);
+  const std::size_t at = p.stopAtOrBefore(unit);
+  if (at == 0) return 0;
+  if (at == p.start()) p = paragraphAt(text, at - 1);
+  return p.stopAtOrBefore(at - 1);
 }
 
 std::size_t nextCaretPosition(const std::string& text, std::size_t unit) {
-  return stopsAround(caretStops(text), unit).second;
+  const Paragraph p = paragraphAt(text, unit);
+  for (std::size_t i = 0; i < p.units.size(); ++i)
+    if (p.units[i] > unit && p.isCursorPosition(i)) return p.units[i];
+  return p.end();
+}
+
+std::size_t previousWordStart(const std::string& text, std::size_t unit) {
+  for (Paragraph p = paragraphAt(text, unit);; p = paragraphAt(text, p.start() - 1)) {
+    for (std::size_t i = p.units.size(); i-- > 0;)
+      if (p.units[i] < unit && p.isWordStart(i)) return p.units[i];
+    if (p.start() == 0) return 0;
+  }
+}
+
+std::size_t nextWordEnd(const std::string& text, std::size_t unit) {
+  for (Paragraph p = paragraphAt(text, unit);; p = paragraphAt(text, p.end())) {
+    for (std::size_t i = 0; i < p.units.size(); ++i)
+      if (p.units[i] > unit && p.isWordEnd(i)) return p.units[i];
+    if (p.endByte >= text.size()) return p.end();
+  }
+}
+
+std::optional<Range> TextEditor::Client::editorLineAt(std::size_t, bool) const {
+  return std::nullopt;
+}
+
+std::optional<std::pair<std::size_t, bool>> TextEditor::Client::editorPositionOnNextLine(std::size_t, bool,
+                                                                                         bool) const {
+  return std::nullopt;
+}
+
+void TextEditor::setText(std::string text) {
+  text_ = std::move(text);
+  anchor_ = caret_ = utf16Length(text_);
+  trailing_ = false;
+  markedText_.clear();
+  undo_.clear();
+  redo_.clear();
+  stepOpen_ = false;
 }
 
 Range TextEditor::selectedRange() const {
   return Range{std::min(anchor_, caret_), anchor_ > caret_ ? anchor_ - caret_ : caret_ - anchor_};
 }
 
-void TextEditor::select(std::size_t anchor, std::size_t caret, const std::string& text) {
-  const std::vector<std::size_t> stops = caretStops(text);
-  anchor_ = stopsAround(stops, anchor).first;
-  caret_ = stopsAround(stops, caret).first;
+void TextEditor::select(std::size_t anchor, std::size_t caret) {
+  const Paragraph p = paragraphAt(text_, caret);
+  caret_ = p.stopAtOrBefore(caret);
+  // Most selections lie in one paragraph: it is analysed once for both ends.
+  anchor_ = anchor >= p.start() && anchor < p.end() ? p.stopAtOrBefore(anchor)
+                                                    : paragraphAt(text_, anchor).stopAtOrBefore(anchor);
+  trailing_ = false;
+  stepOpen_ = false;
 }
 
-bool TextEditor::move(Motion motion, bool extend, const std::string& text) {
+bool TextEditor::move(Motion motion, bool extend) {
   const Range selection = selectedRange();
+  const std::size_t length = utf16Length(text_);
+  const bool collapses = !extend && selection.length > 0;
   switch (motion) {
     case Motion::left:
-      return moveTo(
-          !extend && selection.length > 0 ? selection.location : previousCaretPosition(text, caret_), extend,
-          text);
+      return moveTo(collapses ? selection.location : previousCaretPosition(text_, caret_), extend);
     case Motion::right:
-      return moveTo(!extend && selection.length > 0 ? selection.end() : nextCaretPosition(text, caret_),
-                    extend, text);
-    case Motion::home:
+      return moveTo(collapses ? selection.end() : nextCaretPosition(text_, caret_), extend);
+    case Motion::wordLeft:
+      return moveTo(previousWordStart(text_, caret_), extend);
+    case Motion::wordRight:
+      return moveTo(nextWordEnd(text_, caret_), extend);
     case Motion::textStart:
-      return moveTo(0, extend, text);
-    case Motion::end:
+      return moveTo(0, extend);
     case Motion::textEnd:
-      return moveTo(utf16Length(text), extend, text);
+      return moveTo(length, extend);
+    case Motion::home:
+    case Motion::end: {
+      const std::optional<Range> line = client_ ? client_->editorLineAt(caret_, trailing_) : std::nullopt;
+      if (!line) return moveTo(motion == Motion::home ? 0 : length, extend);
+      if (motion == Motion::home) return moveTo(line->location, extend);
+      // At a wrap the line's end is also the next line's start: the caret stays on this line.
+      const bool wraps = line->end() < length && !isBreakAt(text_, utf16ToByteOffset(text_, line->end()));
+      return moveTo(line->end(), extend, wraps);
+    }
     case Motion::up:
-    case Motion::down:
-      break;
+    case Motion::down: {
+      const bool down = motion == Motion::down;
+      // A text of one line has no line above or below.
+      if (!client_ || !client_->editorLineAt(caret_, trailing_)) return false;
+      const auto to = client_->editorPositionOnNextLine(caret_, trailing_, down);
+      if (!to) return moveTo(down ? length : 0, extend);
+      return moveTo(to->first, extend, to->second);
+    }
   }
   return false;
 }
 
-bool TextEditor::moveTo(std::size_t caret, bool extend, const std::string& text) {
+bool TextEditor::moveTo(std::size_t caret, bool extend, bool trailing) {
   const std::size_t was = caret_, anchorWas = anchor_;
-  select(extend ? anchor_ : caret, caret, text);
-  return caret_ != was || anchor_ != anchorWas;
+  const bool trailingWas = trailing_;
+  select(extend ? anchor_ : caret, caret);
+  trailing_ = trailing && caret_ == caret && caret_ > 0;
+  return caret_ != was || anchor_ != anchorWas || trailing_ != trailingWas;
 }
 
-void TextEditor::selectAll(const std::string& text) {
-  select(0, utf16Length(text), text);
-  wake();
+void TextEditor::selectWordAt(std::size_t unit) {
+  const Paragraph p = paragraphAt(text_, unit);
+  const std::size_t end = p.contentEnd(text_);
+  unit = std::min(unit, end);
+  // The word that holds the position, or ends at it; else the character there.
+  std::optional<std::size_t> start;
+  for (std::size_t i = 0; i < p.units.size() && p.units[i] <= unit; ++i)
+    if (p.isWordStart(i)) start = i;
+  if (start) {
+    for (std::size_t i = *start + 1; i < p.units.size(); ++i) {
+      if (!p.isWordEnd(i)) continue;
+      if (p.units[i] >= unit) return select(p.units[*start], p.units[i]);
+      break;
+    }
+  }
+  if (unit < end) return select(p.stopAtOrBefore(unit), nextCaretPosition(text_, unit));
+  if (unit > p.start()) return select(previousCaretPosition(text_, unit), unit);
+  select(unit, unit);
 }
 
-Range TextEditor::backwardDeletion(const std::string& text) const {
+void TextEditor::selectLineAt(std::size_t unit) {
+  const Paragraph p = paragraphAt(text_, unit);
+  select(p.start(), p.contentEnd(text_));
+}
+
+Range TextEditor::backwardDeletion() const {
   if (hasSelection()) return selectedRange();
-  const std::size_t from = previousCaretPosition(text, caret_);
+  const std::size_t from = previousCaretPosition(text_, caret_);
   return Range{from, caret_ - from};
 }
 
-Range TextEditor::forwardDeletion(const std::string& text) const {
+Range TextEditor::forwardDeletion() const {
   if (hasSelection()) return selectedRange();
-  const std::size_t to = nextCaretPosition(text, caret_);
+  const std::size_t to = nextCaretPosition(text_, caret_);
   return Range{caret_, to - caret_};
 }
 
-void TextEditor::didReplace(Range range, std::size_t units) {
-  anchor_ = caret_ = range.location + units;
+bool TextEditor::replace(Range range, const std::string& text, Change change) {
+  std::size_t length = utf16Length(text_);
+  range.location = std::min(range.location, length);
+  range.length = std::min(range.length, length - range.location);
+  std::string fitting = text;
+  if (maximumLength_ > 0) {
+    // What goes past the bound is dropped, cut between characters.
+    const std::size_t room = maximumLength_ - std::min(maximumLength_, length - range.length);
+    std::size_t end = utf16ToByteOffset(fitting, room);
+    if (utf16Length(std::string_view(fitting).substr(0, end)) > room)
+      end = utf16ToByteOffset(fitting, room - 1);
+    fitting.resize(end);
+  }
+  // A key the bound leaves no room for types nothing.
+  if (fitting.empty() && !text.empty() && range.length == 0) return false;
+  if (client_ && !client_->editorShouldReplace(range, fitting)) return false;
+  // The client may have set the text meanwhile.
+  length = utf16Length(text_);
+  range.location = std::min(range.location, length);
+  range.length = std::min(range.length, length - range.location);
+  // Nothing for nothing (a paste of nothing into nothing) is told, but is no step to undo.
+  if (range.length > 0 || !fitting.empty()) record(range, utf16Substring(text_, range), fitting, change);
+  apply(range, fitting);
+  if (client_) client_->editorDidChange();
+  return true;
+}
+
+void TextEditor::apply(Range range, const std::string& text) {
+  text_ = utf16Replace(text_, range, text);
+  anchor_ = caret_ = range.location + utf16Length(text);
+  trailing_ = false;
+}
+
+void TextEditor::record(Range range, const std::string& removed, const std::string& inserted, Change change) {
+  redo_.clear();
+  if (stepOpen_ && !undo_.empty() && undo_.back().change == change) {
+    Step& last = undo_.back();
+    switch (change) {
+      case Change::typing:
+        if (range.length == 0 && range.location == last.location + utf16Length(last.inserted)) {
+          last.inserted += inserted;
+          return trimHistory();
+        }
+        break;
+      case Change::backspace:
+        if (last.inserted.empty() && range.end() == last.location) {
+          last.location = range.location;
+          last.removed = removed + last.removed;
+          return trimHistory();
+        }
+        break;
+      case Change::forwardDelete:
+        if (last.inserted.empty() && range.location == last.location) {
+          last.removed += removed;
+          return trimHistory();
+        }
+        break;
+      case Change::other:
+        break;
+    }
+  }
+  undo_.push_back(Step{range.location, removed, inserted, selectedRange(), change});
+  stepOpen_ = change != Change::other;
+  trimHistory();
+}
+
+void TextEditor::trimHistory() {
+  std::size_t bytes = 0;
+  for (const Step& step : undo_) bytes += step.removed.size() + step.inserted.size();
+  std::size_t drop = 0;
+  // The newest step stays, however large: the change just made can always be taken back.
+  while (drop + 1 < undo_.size() && (undo_.size() - drop > kUndoLimit || bytes > kUndoBytes)) {
+    bytes -= undo_[drop].removed.size() + undo_[drop].inserted.size();
+    ++drop;
+  }
+  undo_.erase(undo_.begin(), undo_.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+bool TextEditor::insert(const std::string& text) {
+  return replace(selectedRange(), text, isOneCharacter(text) ? Change::typing : Change::other);
+}
+
+// A selection removed is a step of its own, as a cut is; single characters join the run of their key.
+bool TextEditor::deleteBackward() {
+  const Range range = backwardDeletion();
+  return range.length > 0 && replace(range, {}, hasSelection() ? Change::other : Change::backspace);
+}
+
+bool TextEditor::deleteForward() {
+  const Range range = forwardDeletion();
+  return range.length > 0 && replace(range, {}, hasSelection() ? Change::other : Change::forwardDelete);
+}
+
+bool TextEditor::deleteWordBackward() {
+  if (hasSelection()) return replace(selectedRange(), {});
+  const std::size_t from = previousWordStart(text_, caret_);
+  return from < caret_ && replace(Range{from, caret_ - from}, {});
+}
+
+bool TextEditor::deleteWordForward() {
+  if (hasSelection()) return replace(selectedRange(), {});
+  const std::size_t to = nextWordEnd(text_, caret_);
+  return to > caret_ && replace(Range{caret_, to - caret_}, {});
+}
+
+bool TextEditor::undo() {
+  return replay(undo_, redo_, true);
+}
+
+bool TextEditor::redo() {
+  return replay(redo_, undo_, false);
+}
+
+bool TextEditor::replay(std::vector<Step>& from, std::vector<Step>& to, bool backward) {
+  if (from.empty()) return false;
+  const Step step = from.back();
+  const std::string& put = backward ? step.removed : step.inserted;
+  const Range range{step.location, utf16Length(backward ? step.inserted : step.removed)};
+  if (client_ && !client_->editorShouldReplace(range, put)) return false;
+  // The client may have cleared the history meanwhile, setting the text.
+  if (from.empty()) return false;
+  from.pop_back();
+  to.push_back(step);
+  apply(range, put);
+  // Undone, the selection is what it was before the step; redone, the caret is after it.
+  if (backward) select(step.selectionBefore.location, step.selectionBefore.end());
+  stepOpen_ = false;
+  if (client_) client_->editorDidChange();
+  return true;
 }
 
 void TextEditor::wake() {
   caretOn_ = true;
   ticks_ = 0;
-  if (blink_.isValid()) return;
+  // Started again from now, so the caret shows a whole half blink after each key.
+  blink_.invalidate();
   // The timer is this editor's own, so it goes with it.
   blink_ = base::RunLoop::main().schedule(kBlinkInterval, true, [this] { tick(); });
 }

@@ -64,6 +64,7 @@ std::shared_ptr<TextField> TextField::create(Rect frame) {
 }
 
 TextField::TextField(Rect frame) : Control(frame) {
+  editor_.setMaximumLength(kMaximumLength);
   setOpaque(false);
   setContentVerticalAlignment(ContentVerticalAlignment::center);
 }
@@ -73,15 +74,18 @@ std::shared_ptr<TextField> TextField::self() {
 }
 
 void TextField::setText(const std::string& text) {
-  text_ = std::string(startWithin(text, kMaximumLength));
-  // Text set in code leaves the caret after it, where typing goes on.
-  const std::size_t end = utf16Length(text_);
-  editor_.select(end, end, text_);
-  editor_.setMarkedText({});
+  // Text set in code leaves the caret after it, where typing goes on, and nothing composed: what an
+  // input method was composing belonged to the text that was there.
+  editor_.setText(std::string(startWithin(text, kMaximumLength)));
   setNeedsLayout();
   base::NotificationCenter::defaultCenter().post(Keyboard::kTextInputTextSetNotification,
                                                  static_cast<const View*>(this),
                                                  std::static_pointer_cast<View>(self()));
+}
+
+void TextField::setSecureTextEntry(bool s) {
+  secure_ = s;
+  password_ = password_ || s;
 }
 
 void TextField::setPlaceholder(const std::string& p) {
@@ -143,7 +147,7 @@ bool TextField::shows(TextFieldViewMode mode) const {
 }
 
 bool TextField::isShowingClearButton() const {
-  return !text_.empty() && shows(clearButtonMode_);
+  return !text().empty() && shows(clearButtonMode_);
 }
 bool TextField::isShowingLeftView() const {
   return leftView_ && shows(leftViewMode_);
@@ -196,7 +200,7 @@ Rect TextField::editingRectForBounds(const Rect& bounds) const {
 
 Rect TextField::currentTextRect() const {
   if (editing_) return editingRectForBounds(bounds());
-  return text_.empty() ? placeholderRectForBounds(bounds()) : textRectForBounds(bounds());
+  return text().empty() ? placeholderRectForBounds(bounds()) : textRectForBounds(bounds());
 }
 
 void TextField::layoutSubviews() {
@@ -211,17 +215,17 @@ void TextField::layoutSubviews() {
 }
 
 Size TextField::sizeThatFits(Size) const {
-  Size text = TextMeasure::sizeOfText(text_.empty() ? placeholder_ : text_, font_);
+  Size shown = TextMeasure::sizeOfText(text().empty() ? placeholder_ : text(), font_);
   double inset = textInset(borderStyle_);
   double height = TextMeasure::lineHeight(font_) + (borderStyle_ == TextBorderStyle::roundedRect ? 10 : 2);
-  return {std::ceil(text.width + 2 * inset), std::ceil(height)};
+  return {std::ceil(shown.width + 2 * inset), std::ceil(height)};
 }
 
 std::string TextField::displayedText() const {
-  std::string shown = text_;
+  std::string shown = text();
   const std::string& marked = editor_.markedText();
   if (editing_ && !marked.empty())
-    shown = utf16Replace(text_, Range{editor_.selectedRange().location, 0}, marked);
+    shown = utf16Replace(text(), Range{editor_.selectedRange().location, 0}, marked);
   if (!secure_) return shown;
   std::string out;
   forEachCodePoint(shown, [&](char32_t, std::size_t, std::size_t) { out += "\u2022"; });
@@ -258,7 +262,7 @@ std::size_t TextField::displayedUnitOf(std::size_t unit) const {
   if (secure_) {
     shown = 0;
     std::size_t units = 0;
-    forEachCodePoint(text_, [&](char32_t, std::size_t, std::size_t n) {
+    forEachCodePoint(text(), [&](char32_t, std::size_t, std::size_t n) {
       if (units < unit) ++shown;
       units += n == 4 ? 2 : 1;
     });
@@ -269,10 +273,10 @@ std::size_t TextField::displayedUnitOf(std::size_t unit) const {
 
 std::size_t TextField::unitOfDisplayed(std::size_t displayed) const {
   // The inverse, by search: a field holds a few hundred units at most.
-  const std::size_t length = utf16Length(text_);
+  const std::size_t length = utf16Length(text());
   std::size_t unit = 0;
   while (unit < length) {
-    const std::size_t next = nextCaretPosition(text_, unit);
+    const std::size_t next = nextCaretPosition(text(), unit);
     if (displayedUnitOf(next) > displayed) {
       // Nearer to the end of the character than its start: after it.
       return displayed - displayedUnitOf(unit) > displayedUnitOf(next) - displayed ? next : unit;
@@ -308,11 +312,18 @@ Rect TextField::displayedTextRect() const {
   }
   const TextStyle style = displayedStyle();
   const double width = TextMeasure::measure(style).width;
-  const double caret = TextMeasure::caretRect(style, displayedUnitOf(editor_.caret()) + markedLength()).x();
+  const double caret = TextMeasure::caretRect(style, displayedCaret()).x();
   // The least scrolling that shows the caret, and no blank past the text's end.
   scroll_ = std::clamp(scroll_, caret - rect.width(), caret);
   scroll_ = std::clamp(scroll_, 0.0, std::max(0.0, width - rect.width()));
   return Rect(rect.x() - scroll_, rect.y(), width, rect.height());
+}
+
+// While an input method composes, after its text, where its next letter goes: the composition stands at
+// the selection's start, whichever end the caret is.
+std::size_t TextField::displayedCaret() const {
+  if (markedLength() > 0) return displayedUnitOf(editor_.selectedRange().location) + markedLength();
+  return displayedUnitOf(editor_.caret());
 }
 
 Rect TextField::rectBetween(std::size_t fromDisplayed, std::size_t toDisplayed) const {
@@ -330,8 +341,7 @@ bool TextField::isShowingCaret() const {
 
 Rect TextField::caretRect() const {
   if (!editing_) return Rect();
-  // After what the input method composes, where its next letter goes.
-  const std::size_t at = displayedUnitOf(editor_.caret()) + markedLength();
+  const std::size_t at = displayedCaret();
   Rect caret = rectBetween(at, at);
   const Rect rect = currentTextRect();
   // Kept inside the text rectangle: a caret at the end of a scrolled text stands on its edge.
@@ -342,7 +352,8 @@ Rect TextField::caretRect() const {
 Rect TextField::selectionRect() const {
   if (!editing_ || !editor_.hasSelection()) return Rect();
   const Range range = editor_.selectedRange();
-  return rectBetween(displayedUnitOf(range.location), displayedUnitOf(range.end()));
+  // After what an input method composes at its start.
+  return rectBetween(displayedUnitOf(range.location) + markedLength(), displayedUnitOf(range.end()));
 }
 
 Rect TextField::markedTextRect() const {
@@ -359,25 +370,30 @@ std::size_t TextField::caretIndexAtPoint(Point point) const {
 }
 
 void TextField::setSelectedRange(Range range) {
-  editor_.setSelectedRange(range, text_);
+  editor_.setSelectedRange(range);
   if (editing_) editor_.wake();
 }
 
 bool TextField::moveCaret(TextEditor::Motion motion, bool extend) {
   if (!isFirstResponder()) return false;
   editor_.wake();
-  return editor_.move(motion, extend, text_);
+  // A password's words are not for the caret to show: its word keys go to its ends, as the desktop's
+  // password entries do.
+  if (password_ && motion == TextEditor::Motion::wordLeft) motion = TextEditor::Motion::textStart;
+  if (password_ && motion == TextEditor::Motion::wordRight) motion = TextEditor::Motion::textEnd;
+  return editor_.move(motion, extend);
 }
 
 bool TextField::selectAll() {
   if (!isFirstResponder()) return false;
-  editor_.selectAll(text_);
+  editor_.selectAll();
+  editor_.wake();
   return true;
 }
 
 std::optional<std::string> TextField::copyableText() const {
-  if (secure_ || !editing_ || !editor_.hasSelection()) return std::nullopt;
-  return utf16Substring(text_, editor_.selectedRange());
+  if (password_ || !editing_ || !editor_.hasSelection()) return std::nullopt;
+  return utf16Substring(text(), editor_.selectedRange());
 }
 
 void TextField::setMarkedText(const std::string& text) {
@@ -397,10 +413,10 @@ bool TextField::becomeFirstResponder() {
   if (auto d = delegate(); d && s && !d->textFieldShouldBeginEditing(s)) return false;
   if (!Responder::becomeFirstResponder()) return false;
   editing_ = true;
-  if (clearsOnBeginEditing_) text_.clear();
+  if (clearsOnBeginEditing_) editor_.setText({});
   // Editing begins at the end of the text, where typing goes on from what is there.
-  const std::size_t end = utf16Length(text_);
-  editor_.select(end, end, text_);
+  const std::size_t end = utf16Length(text());
+  editor_.select(end, end);
   editor_.wake();
   setNeedsLayout();
   layoutIfNeeded();
@@ -442,16 +458,34 @@ void TextField::touchesBeganWithEvent(const TouchSet& touches, const Event* even
   const Point point = touches.anyObject().locationInView(this);
   selecting_ = editing_ && !(isShowingClearButton() &&
                              clearButtonRectForBounds(bounds()).insetBy(-5, -5).contains(point));
-  if (!selecting_) return;
+  tapCount_ = touches.anyObject().tapCount;
+  if (selecting_) placeCaretAt(point, tapCount_);
+}
+
+void TextField::placeCaretAt(Point point, int tapCount) {
   const std::size_t at = caretIndexAtPoint(point);
-  editor_.select(at, at, text_);
+  if (tapCount == 2) {
+    editor_.selectWordAt(at);
+  } else if (tapCount >= 3) {
+    // A field is one line: its line is all of it.
+    editor_.selectAll();
+  } else {
+    editor_.select(at, at);
+  }
   editor_.wake();
 }
 
 void TextField::touchesMovedWithEvent(const TouchSet& touches, const Event* event) {
   Control::touchesMovedWithEvent(touches, event);
   if (!selecting_ || !editing_ || touches.empty()) return;
-  editor_.extendTo(caretIndexAtPoint(touches.anyObject().locationInView(this)), text_);
+  const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
+  // A double or triple tap keeps what it selected while its finger stays on it.
+  if (tapCount_ > 1) {
+    const Range selected = editor_.selectedRange();
+    if (at >= selected.location && at <= selected.end()) return;
+    tapCount_ = 1;
+  }
+  editor_.extendTo(at);
   dragged_ = dragged_ || editor_.hasSelection();
   editor_.wake();
 }
@@ -463,11 +497,7 @@ void TextField::touchUpInsideAt(Point point) {
     tapClearButton();
     return;
   }
-  if (selecting && !dragged_) {
-    const std::size_t at = caretIndexAtPoint(point);
-    editor_.select(at, at, text_);
-    editor_.wake();
-  }
+  if (selecting && !dragged_ && tapCount_ == 1) placeCaretAt(point, 1);
   becomeFirstResponder();
 }
 
@@ -480,25 +510,23 @@ void TextField::textDidChange() {
                                                  static_cast<const View*>(this), s);
 }
 
-bool TextField::edit(Range range, const std::string& replacement) {
+bool TextField::editorShouldReplace(Range range, const std::string& text) {
+  if (clearing_) return true;
+  auto s = self();
+  auto d = delegate();
+  return !d || !s || d->textFieldShouldChangeCharactersInRangeReplacementString(s, range, text);
+}
+
+void TextField::editorDidChange() {
+  textDidChange();
+}
+
+bool TextField::edit(const std::function<bool()>& change) {
   if (!isFirstResponder()) return false;
   auto protector = self();
-  std::size_t length = utf16Length(text_);
-  range.location = std::min(range.location, length);
-  range.length = std::min(range.length, length - range.location);
-  // What goes past the field's bound is dropped; a key with no room left types nothing.
-  const std::size_t room = kMaximumLength - std::min(kMaximumLength, length - range.length);
-  const std::string fitting(startWithin(replacement, room));
-  if (fitting.empty() && !replacement.empty() && range.length == 0) return false;
-  if (auto d = delegate();
-      d && protector &&
-      !d->textFieldShouldChangeCharactersInRangeReplacementString(protector, range, fitting))
-    return false;
-  text_ = utf16Replace(text_, range, fitting);
-  editor_.didReplace(range, utf16Length(fitting));
+  // Every key shows the caret, whether it changes the text or not.
   editor_.wake();
-  textDidChange();
-  return true;
+  return change();
 }
 
 bool TextField::insertText(const std::string& text) {
@@ -506,33 +534,65 @@ bool TextField::insertText(const std::string& text) {
   bool changed = false;
   forEachCodePoint(text, [&](char32_t cp, std::size_t at, std::size_t n) {
     if (!Keyboard::hasKeyFor(keyboardType_, cp)) return;
-    changed = edit(editor_.selectedRange(), text.substr(at, n)) || changed;
+    changed = edit([&] { return editor_.insert(text.substr(at, n)); }) || changed;
   });
   return changed;
 }
 
 bool TextField::deleteBackward() {
-  const Range range = editor_.backwardDeletion(text_);
-  return range.length > 0 && edit(range, std::string());
+  return edit([this] { return editor_.deleteBackward(); });
 }
 
 bool TextField::deleteForward() {
-  const Range range = editor_.forwardDeletion(text_);
-  return range.length > 0 && edit(range, std::string());
+  return edit([this] { return editor_.deleteForward(); });
+}
+
+bool TextField::deleteWordBackward() {
+  return edit([this] {
+    if (password_ && !editor_.hasSelection())
+      return editor_.caret() > 0 && editor_.replace(Range{0, editor_.caret()}, {});
+    return editor_.deleteWordBackward();
+  });
+}
+
+bool TextField::deleteWordForward() {
+  return edit([this] {
+    if (password_ && !editor_.hasSelection()) {
+      const std::size_t end = utf16Length(text());
+      return end > editor_.caret() && editor_.replace(Range{editor_.caret(), end - editor_.caret()}, {});
+    }
+    return editor_.deleteWordForward();
+  });
+}
+
+bool TextField::undo() {
+  return edit([this] { return editor_.undo(); });
+}
+
+bool TextField::redo() {
+  return edit([this] { return editor_.redo(); });
 }
 
 bool TextField::replaceCharactersInRange(Range range, const std::string& text) {
-  return edit(range, text);
+  return edit([&] {
+    // A key or a composition's one character at the caret is typing; anything more is a step alone.
+    const bool typed = range == editor_.selectedRange() && nextCaretPosition(text, 0) == utf16Length(text);
+    return editor_.replace(range, text, typed ? TextEditor::Change::typing : TextEditor::Change::other);
+  });
 }
 
 bool TextField::tapClearButton() {
   auto s = self();
   if (auto d = delegate(); d && s && !d->textFieldShouldClear(s)) return false;
-  if (text_.empty()) return false;
-  text_.clear();
-  editor_.select(0, 0, text_);
-  textDidChange();
-  return true;
+  if (text().empty()) return false;
+  // The delegate said yes to clearing: not asked again about the range. Undo takes it back.
+  auto keep = self();
+  // What an input method was composing went with the text.
+  editor_.setMarkedText({});
+  clearing_ = true;
+  const bool cleared = editor_.replace(Range{0, utf16Length(text())}, {});
+  clearing_ = false;
+  return cleared;
 }
 
 void TextField::tapReturnKey() {

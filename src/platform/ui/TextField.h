@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,9 +77,10 @@ class TextFieldDelegate {
 // the clear button) asks the delegate, then sends editing-changed and posts
 // "UITextFieldTextDidChangeNotification" with the field as sender and object. A tap makes it first
 // responder, which brings up the keyboard with the caret at the end of the text; a tap in the text being
-// edited puts the caret there, and a drag selects. Typing, deleting and pastes act at the caret (over
-// the selection), with the delegate asked about the real range.
-class TextField : public Control {
+// edited puts the caret there, a double tap selects a word and a triple tap all, and a drag selects.
+// Typing, deleting, pastes and undo act at the caret (over the selection) through its editing model,
+// with the delegate asked about the real range.
+class TextField : public Control, private TextEditor::Client {
  public:
   // The most a field holds, in UTF-16 units: the longest entry a form asks for (an address, a company's
   // name) several times over. A link, an answer or a paste brings at most this much; the rest is dropped.
@@ -87,7 +89,8 @@ class TextField : public Control {
   static std::shared_ptr<TextField> create(Rect frame = {});
   explicit TextField(Rect frame = {});
 
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return editor_.text(); }
+  // Drops what an input method was composing and the undo history.
   virtual void setText(const std::string& text);
   const std::string& placeholder() const { return placeholder_; }
   void setPlaceholder(const std::string& p);
@@ -129,7 +132,10 @@ class TextField : public Control {
   void setReturnKeyType(ReturnKeyType t) { returnKeyType_ = t; }
   // Switchable at any time; only what is shown changes.
   bool isSecureTextEntry() const { return secure_; }
-  void setSecureTextEntry(bool s) { secure_ = s; }
+  void setSecureTextEntry(bool s);
+  // Whether the field ever was secure: a password shown by its eye is still a password, and no
+  // clipboard gets it.
+  bool isPasswordField() const { return password_; }
   bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
   void setEnablesReturnKeyAutomatically(bool e) { enablesReturnKeyAutomatically_ = e; }
   const std::shared_ptr<View>& inputView() const { return inputView_; }
@@ -148,6 +154,16 @@ class TextField : public Control {
   bool deleteBackward();
   // The desktop's Delete key: the selection, or the character after the caret.
   bool deleteForward();
+  // Ctrl+Backspace and Ctrl+Delete: back to the start of the word before the caret, on to the end of
+  // the word after it (or the selection); in a password field, to its start or end.
+  bool deleteWordBackward();
+  bool deleteWordForward();
+  // Ctrl+Z and Ctrl+Shift+Z: the last change taken back, or done again, asking the delegate as typing
+  // does. Typing runs are one step each.
+  bool undo();
+  bool redo();
+  // The next change (a paste, however short) and what follows it are undo steps of their own.
+  void endTypingRun() { editor_.endTypingRun(); }
   // Replaces a UTF-16 range (a paste over a selection): the keyboard is not involved, the delegate decides.
   // The caret goes after what came in.
   bool replaceCharactersInRange(Range range, const std::string& text);
@@ -160,10 +176,11 @@ class TextField : public Control {
   // characters within the text.
   Range selectedRange() const { return editor_.selectedRange(); }
   void setSelectedRange(Range range);
-  // The arrows, Home and End while editing; `extend` (Shift) selects. Returns whether the caret moved.
+  // The arrows, Home, End and the word keys while editing; `extend` (Shift) selects. Returns whether the
+  // caret moved.
   bool moveCaret(TextEditor::Motion motion, bool extend = false);
   bool selectAll();
-  // The selected text for a copy; nothing from a secure field, whose text never leaves it.
+  // The selected text for a copy; nothing from a password field, whose text never leaves it.
   std::optional<std::string> copyableText() const;
   // The text an input method is composing, shown at the caret until it commits (empty: none). Only while
   // editing.
@@ -194,7 +211,7 @@ class TextField : public Control {
   // Where the selection and the composing text show; empty rectangles when they do not.
   Rect selectionRect() const;
   Rect markedTextRect() const;
-  bool isShowingPlaceholder() const { return text_.empty() && editor_.markedText().empty(); }
+  bool isShowingPlaceholder() const { return text().empty() && editor_.markedText().empty(); }
   bool isShowingClearButton() const;
   bool isShowingLeftView() const;
   bool isShowingRightView() const;
@@ -226,9 +243,14 @@ class TextField : public Control {
  private:
   std::shared_ptr<TextField> self();
   bool shows(TextFieldViewMode mode) const;
-  // Asks the delegate, applies, notifies. The typing path of every edit.
-  bool edit(Range range, const std::string& replacement);
+  // The model's questions: the delegate decides each change, and the field tells of it.
+  bool editorShouldReplace(Range range, const std::string& text) override;
+  void editorDidChange() override;
+  // Only while editing, the field kept while its delegate hears of it.
+  bool edit(const std::function<bool()>& change);
   void textDidChange();
+  // A tap at `point` in the text being edited, the `tapCount`th in a row there.
+  void placeCaretAt(Point point, int tapCount);
   // The displayed text laid out on one line from the origin, and where a text unit is in it.
   TextStyle displayedStyle() const;
   std::size_t displayedUnitOf(std::size_t unit) const;
@@ -238,8 +260,9 @@ class TextField : public Control {
   // Where the displayed text's line starts and its top, in the field's coordinates.
   Point displayedTextOrigin() const;
   Rect rectBetween(std::size_t fromDisplayed, std::size_t toDisplayed) const;
+  // Where the caret stands in the displayed text.
+  std::size_t displayedCaret() const;
 
-  std::string text_;
   std::string placeholder_;
   std::optional<AttributedString> attributedPlaceholder_;
   Font font_ = Font::systemFontOfSize(17);
@@ -258,18 +281,22 @@ class TextField : public Control {
   KeyboardType keyboardType_ = KeyboardType::defaultType;
   ReturnKeyType returnKeyType_ = ReturnKeyType::defaultType;
   bool secure_ = false;
+  bool password_ = false;
   bool enablesReturnKeyAutomatically_ = false;
   std::shared_ptr<View> inputView_;
   std::shared_ptr<View> inputAccessoryView_;
   std::weak_ptr<TextFieldDelegate> delegate_;
   bool editing_ = false;
-  TextEditor editor_;
+  TextEditor editor_{this};
   // How far the text being edited is scrolled left, in points; kept between edits so the caret moves
   // through the text before it scrolls.
   mutable double scroll_ = 0;
   // A finger went down in the text being edited: its moves select from where it went down.
   bool selecting_ = false;
   bool dragged_ = false;
+  // The taps in a row of the finger down: a double or triple tap's selection stays as it lifts.
+  int tapCount_ = 1;
+  bool clearing_ = false;  // the clear button is emptying the text
 };
 
 }  // namespace ui

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <pango/pango.h>
+
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 
@@ -12,6 +14,26 @@ namespace ui {
 namespace {
 // The platform's padding of each line inside the text container.
 constexpr double kLinePadding = 5;
+
+PangoContext* editingContext() {
+  static PangoContext* context = TextMeasure::createContext().release();
+  return context;
+}
+
+bool isLineBreak(char c) {
+  return c == '\n' || c == '\r';
+}
+
+// The start of the character before byte `byte`.
+std::size_t previousCharacter(const std::string& text, std::size_t byte) {
+  std::size_t lead = byte - 1;
+  while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+  return lead;
+}
+
+std::size_t unitOfByte(const std::string& text, std::size_t byte) {
+  return utf16Length(std::string_view(text).substr(0, std::min(byte, text.size())));
+}
 }  // namespace
 
 std::shared_ptr<TextView> TextView::create(Rect frame) {
@@ -32,10 +54,9 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d) {
 }
 
 void TextView::setText(const std::string& text) {
-  text_ = text;
   attributedText_.reset();
-  editor_.select(utf16Length(text_), utf16Length(text_), text_);
-  editor_.setMarkedText({});
+  // The caret after it; nothing composed, no undo history.
+  editor_.setText(text);
   updateContentSize();
   textDidChange();
   base::NotificationCenter::defaultCenter().post(Keyboard::kTextInputTextSetNotification,
@@ -44,8 +65,7 @@ void TextView::setText(const std::string& text) {
 
 void TextView::setAttributedText(std::optional<AttributedString> text) {
   attributedText_ = std::move(text);
-  text_ = attributedText_ ? attributedText_->string() : std::string();
-  editor_.select(utf16Length(text_), utf16Length(text_), text_);
+  editor_.setText(attributedText_ ? attributedText_->string() : std::string());
   updateContentSize();
   textDidChange();
 }
@@ -70,7 +90,7 @@ TextStyle TextView::textStyle() const {
   if (!editor_.markedText().empty()) {
     style.text = AttributedString(displayedText());
   } else {
-    style.text = attributedText_ ? *attributedText_ : AttributedString(text_);
+    style.text = attributedText_ ? *attributedText_ : AttributedString(text());
   }
   style.font = font_;
   style.color = textColor_;
@@ -102,7 +122,7 @@ Size TextView::sizeThatFits(Size size) const {
   style.width =
       std::max(0.0, size.width - textContainerInset_.left - textContainerInset_.right - 2 * kLinePadding);
   Size s = TextMeasure::measure(style);
-  if (text_.empty()) s.height = TextMeasure::lineHeight(font_);
+  if (text().empty()) s.height = TextMeasure::lineHeight(font_);
   return {size.width, std::ceil(s.height + textContainerInset_.top + textContainerInset_.bottom)};
 }
 
@@ -116,7 +136,7 @@ bool TextView::becomeFirstResponder() {
   auto s = self();
   if (auto d = textViewDelegate(); d && s && !d->textViewShouldBeginEditing(s)) return false;
   if (!Responder::becomeFirstResponder()) return false;
-  editor_.select(utf16Length(text_), utf16Length(text_), text_);
+  editor_.select(utf16Length(text()), utf16Length(text()));
   editor_.wake();
   if (auto d = textViewDelegate(); d && s) d->textViewDidBeginEditing(s);
   base::NotificationCenter::defaultCenter().post("UITextViewTextDidBeginEditingNotification",
@@ -144,19 +164,34 @@ bool TextView::resignFirstResponder() {
   return true;
 }
 
-// In the text being edited, a touch puts the caret where it falls and a drag selects from there; the tap
-// that begins editing leaves the caret at the end.
+// In the text being edited, a touch puts the caret where it falls, a double tap selects the word there
+// and a triple tap its line, and a drag selects from there; the tap that begins editing leaves the caret
+// at the end.
 void TextView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
   selecting_ = isFirstResponder() && !touches.empty();
   if (!selecting_) return;
+  tapCount_ = touches.anyObject().tapCount;
   const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
-  editor_.select(at, at, text_);
+  if (tapCount_ == 2) {
+    editor_.selectWordAt(at);
+  } else if (tapCount_ >= 3) {
+    editor_.selectLineAt(at);
+  } else {
+    editor_.select(at, at);
+  }
   editor_.wake();
 }
 
 void TextView::touchesMovedWithEvent(const TouchSet& touches, const Event*) {
   if (!selecting_ || !isFirstResponder() || touches.empty()) return;
-  editor_.extendTo(caretIndexAtPoint(touches.anyObject().locationInView(this)), text_);
+  const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
+  // A double or triple tap keeps what it selected while its finger stays on it.
+  if (tapCount_ > 1) {
+    const Range selected = editor_.selectedRange();
+    if (at >= selected.location && at <= selected.end()) return;
+    tapCount_ = 1;
+  }
+  editor_.extendTo(at);
   editor_.wake();
   // Dragged past the top or the bottom, the text follows.
   scrollCaretIntoView();
@@ -174,67 +209,180 @@ void TextView::touchesCancelledWithEvent(const TouchSet&, const Event*) {
   selecting_ = false;
 }
 
-bool TextView::edit(Range range, const std::string& replacement) {
-  if (!isFirstResponder()) return false;
+bool TextView::editorShouldReplace(Range range, const std::string& text) {
+  auto s = self();
+  auto d = textViewDelegate();
+  return !d || !s || d->textViewShouldChangeTextInRangeReplacementText(s, range, text);
+}
+
+void TextView::editorDidChange() {
   auto protector = self();
-  std::size_t length = utf16Length(text_);
-  range.location = std::min(range.location, length);
-  range.length = std::min(range.length, length - range.location);
-  if (auto d = textViewDelegate();
-      d && protector && !d->textViewShouldChangeTextInRangeReplacementText(protector, range, replacement))
-    return false;
-  text_ = utf16Replace(text_, range, replacement);
   attributedText_.reset();
-  editor_.didReplace(range, utf16Length(replacement));
-  editor_.wake();
   updateContentSize();
   scrollCaretIntoView();
   textDidChange();
   if (auto d = textViewDelegate(); d && protector) d->textViewDidChange(protector);
   base::NotificationCenter::defaultCenter().post("UITextViewTextDidChangeNotification",
                                                  static_cast<const View*>(this), protector);
-  return true;
+}
+
+bool TextView::edit(const std::function<bool()>& change) {
+  if (!isFirstResponder()) return false;
+  auto protector = self();
+  // Every key shows the caret, whether it changes the text or not.
+  editor_.wake();
+  return change();
 }
 
 bool TextView::insertText(const std::string& text) {
   bool changed = false;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t n = utf8CharacterLength(text, i);
-    changed = edit(editor_.selectedRange(), text.substr(i, n)) || changed;
+    changed = edit([&] { return editor_.insert(text.substr(i, n)); }) || changed;
     i += n;
   }
   return changed;
 }
 
 bool TextView::deleteBackward() {
-  const Range range = editor_.backwardDeletion(text_);
-  return range.length > 0 && edit(range, std::string());
+  return edit([this] { return editor_.deleteBackward(); });
 }
 
 bool TextView::deleteForward() {
-  const Range range = editor_.forwardDeletion(text_);
-  return range.length > 0 && edit(range, std::string());
+  return edit([this] { return editor_.deleteForward(); });
+}
+
+bool TextView::deleteWordBackward() {
+  return edit([this] { return editor_.deleteWordBackward(); });
+}
+
+bool TextView::deleteWordForward() {
+  return edit([this] { return editor_.deleteWordForward(); });
+}
+
+bool TextView::undo() {
+  return edit([this] { return editor_.undo(); });
+}
+
+bool TextView::redo() {
+  return edit([this] { return editor_.redo(); });
 }
 
 bool TextView::replaceCharactersInRange(Range range, const std::string& text) {
-  return edit(range, text);
+  return edit([&] {
+    // A key or a composition's one character at the caret is typing; anything more is a step alone.
+    const bool typed = range == editor_.selectedRange() && nextCaretPosition(text, 0) == utf16Length(text);
+    return editor_.replace(range, text, typed ? TextEditor::Change::typing : TextEditor::Change::other);
+  });
+}
+
+PangoLayoutPtr TextView::editingLayout() const {
+  TextStyle style = textStyle();
+  if (!editor_.markedText().empty()) style.text = AttributedString(text());
+  return TextMeasure::createLayout(editingContext(), style);
+}
+
+std::optional<Range> TextView::editorLineAt(std::size_t unit, bool trailing) const {
+  const std::string& text = this->text();
+  if (text.empty()) return Range{};
+  PangoLayoutPtr layout = editingLayout();
+  std::size_t byte = utf16ToByteOffset(text, unit);
+  // The caret at a wrap's trailing side belongs with the character before it.
+  if (trailing && byte > 0) byte = previousCharacter(text, byte);
+  int number = 0;
+  pango_layout_index_to_line_x(layout.get(), static_cast<int>(byte), FALSE, &number, nullptr);
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), number);
+  if (!line) return Range{};
+  const auto start = std::min(text.size(), static_cast<std::size_t>(std::max(line->start_index, 0)));
+  auto end = std::min(text.size(), start + static_cast<std::size_t>(std::max(line->length, 0)));
+  // A hard break ends the line before it.
+  while (end > start && isLineBreak(text[end - 1])) --end;
+  if (end >= start + 3 &&
+      (text.compare(end - 3, 3, "\xE2\x80\xA8") == 0 || text.compare(end - 3, 3, "\xE2\x80\xA9") == 0))
+    end -= 3;
+  const std::size_t from = unitOfByte(text, start);
+  return Range{from, unitOfByte(text, end) - from};
+}
+
+std::optional<std::pair<std::size_t, bool>> TextView::editorPositionOnNextLine(std::size_t unit,
+                                                                               bool trailing,
+                                                                               bool down) const {
+  const std::string& text = this->text();
+  if (text.empty()) return std::nullopt;
+  PangoLayoutPtr layout = editingLayout();
+  std::size_t byte = utf16ToByteOffset(text, unit);
+  const bool fromTrailing = trailing && byte > 0;
+  if (fromTrailing) byte = previousCharacter(text, byte);
+  int number = 0;
+  pango_layout_index_to_line_x(layout.get(), static_cast<int>(byte), fromTrailing, &number, nullptr);
+  const int target = number + (down ? 1 : -1);
+  if (target < 0 || target >= pango_layout_get_line_count(layout.get())) return std::nullopt;
+  // As near the caret's place across as the line has, wherever each line's alignment puts it.
+  PangoRectangle caret;
+  pango_layout_get_cursor_pos(layout.get(), static_cast<int>(utf16ToByteOffset(text, unit)), &caret, nullptr);
+  if (fromTrailing) {
+    PangoRectangle character;
+    pango_layout_index_to_pos(layout.get(), static_cast<int>(byte), &character);
+    caret.x = character.x + character.width;
+  }
+  PangoLayoutIter* it = pango_layout_get_iter(layout.get());
+  for (int i = 0; i < target; ++i) pango_layout_iter_next_line(it);
+  int top = 0, bottom = 0;
+  pango_layout_iter_get_line_yrange(it, &top, &bottom);
+  pango_layout_iter_free(it);
+  int index = 0, trailingChars = 0;
+  pango_layout_xy_to_index(layout.get(), caret.x, (top + bottom) / 2, &index, &trailingChars);
+  auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
+  if (trailingChars > 0 && at < text.size() && !isLineBreak(text[at])) {
+    at += utf8CharacterLength(text, at);
+    // Past the last character of a line that wraps: at its end, not at the next line's start.
+    return std::pair{unitOfByte(text, at), true};
+  }
+  return std::pair{unitOfByte(text, at), false};
 }
 
 std::string TextView::displayedText() const {
-  if (editor_.markedText().empty()) return text_;
-  return utf16Replace(text_, Range{editor_.selectedRange().location, 0}, editor_.markedText());
+  if (editor_.markedText().empty()) return text();
+  return utf16Replace(text(), Range{editor_.selectedRange().location, 0}, editor_.markedText());
 }
 
-Rect TextView::caretRectAt(std::size_t displayed) const {
+// The composition stands at the selection's start, whichever end the caret is; while it shows, the
+// caret is after it, where its next letter goes.
+std::size_t TextView::displayedCaret() const {
+  if (editor_.markedText().empty()) return editor_.caret();
+  return editor_.selectedRange().location + utf16Length(editor_.markedText());
+}
+
+Rect TextView::caretRectAt(std::size_t displayed, bool trailing) const {
   const Rect text = textRect();
-  const Rect caret = TextMeasure::caretRect(textStyle(), displayed);
+  Rect caret;
+  if (trailing && displayed > 0 && editor_.markedText().empty()) {
+    // At the end of the line a wrap ends: after the character before, on its line.
+    const std::string& shown = this->text();
+    PangoLayoutPtr layout = editingLayout();
+    PangoRectangle character;
+    pango_layout_index_to_pos(layout.get(),
+                              static_cast<int>(previousCharacter(shown, utf16ToByteOffset(shown, displayed))),
+                              &character);
+    caret = Rect(static_cast<double>(std::max(character.x, character.x + character.width)) / PANGO_SCALE,
+                 static_cast<double>(character.y) / PANGO_SCALE, 0,
+                 static_cast<double>(character.height) / PANGO_SCALE);
+  } else {
+    caret = TextMeasure::caretRect(textStyle(), displayed);
+  }
   const double height = caret.height() > 0 ? caret.height() : TextMeasure::lineHeight(font_);
   return Rect(text.x() + caret.x(), text.y() + caret.y(), 0, height);
 }
 
 std::vector<Rect> TextView::rectsBetween(std::size_t from, std::size_t to) const {
-  const Rect a = caretRectAt(from), b = caretRectAt(to);
-  if (std::abs(a.y() - b.y()) < 0.5) return {Rect(a.x(), a.y(), b.x() - a.x(), a.height())};
+  const Rect a = caretRectAt(from, false), b = caretRectAt(to, false);
+  // Carets in one line overlap, though each is as high as its own run's font (Latin letters beside
+  // Chinese ones stand lower and shorter): one piece, as high as both.
+  if (b.minY() < a.maxY() - 0.5 && a.minY() < b.maxY() - 0.5 &&
+      std::abs(a.midY() - b.midY()) < 0.5 * std::min(a.height(), b.height())) {
+    const double top = std::min(a.minY(), b.minY());
+    return {Rect(a.x(), top, b.x() - a.x(), std::max(a.maxY(), b.maxY()) - top)};
+  }
   // Across lines: the rest of the first, the lines between whole, the start of the last.
   const Rect text = textRect();
   std::vector<Rect> rects{Rect(a.x(), a.y(), text.maxX() - a.x(), a.height())};
@@ -249,14 +397,16 @@ bool TextView::isShowingCaret() const {
 
 Rect TextView::caretRect() const {
   if (!isFirstResponder()) return Rect();
-  const Rect at = caretRectAt(editor_.caret() + utf16Length(editor_.markedText()));
+  const Rect at = caretRectAt(displayedCaret(), editor_.isCaretTrailing());
   return Rect(at.x() - 1, at.y(), 2, at.height());
 }
 
 std::vector<Rect> TextView::selectionRects() const {
   if (!isFirstResponder() || !editor_.hasSelection()) return {};
   const Range range = editor_.selectedRange();
-  return rectsBetween(range.location, range.end());
+  // After what an input method composes at its start.
+  const std::size_t marked = utf16Length(editor_.markedText());
+  return rectsBetween(range.location + marked, range.end() + marked);
 }
 
 std::vector<Rect> TextView::markedTextRects() const {
@@ -277,7 +427,7 @@ std::size_t TextView::caretIndexAtPoint(Point point) const {
 }
 
 void TextView::setSelectedRange(Range range) {
-  editor_.setSelectedRange(range, text_);
+  editor_.setSelectedRange(range);
   if (isFirstResponder()) {
     editor_.wake();
     scrollCaretIntoView();
@@ -287,37 +437,21 @@ void TextView::setSelectedRange(Range range) {
 bool TextView::moveCaret(TextEditor::Motion motion, bool extend) {
   if (!isFirstResponder()) return false;
   editor_.wake();
-  using Motion = TextEditor::Motion;
-  bool moved = false;
-  if (motion == Motion::home || motion == Motion::end) {
-    const Range line = TextMeasure::lineRangeAt(textStyle(), editor_.caret());
-    moved = editor_.moveTo(motion == Motion::home ? line.location : line.end(), extend, text_);
-  } else if (motion == Motion::up || motion == Motion::down) {
-    // Into the line above or below, as near the caret's place across as it has; past the first or the
-    // last line, to the text's end that way.
-    const Rect caret = caretRect();
-    const Rect text = textRect();
-    const double y = motion == Motion::up ? caret.minY() - 1 : caret.maxY() + 1;
-    std::size_t to = motion == Motion::up ? 0 : utf16Length(text_);
-    if (y >= text.minY() && y < text.minY() + TextMeasure::measure(textStyle()).height)
-      to = caretIndexAtPoint({caret.midX(), y});
-    moved = editor_.moveTo(to, extend, text_);
-  } else {
-    moved = editor_.move(motion, extend, text_);
-  }
+  const bool moved = editor_.move(motion, extend);
   scrollCaretIntoView();
   return moved;
 }
 
 bool TextView::selectAll() {
   if (!isFirstResponder()) return false;
-  editor_.selectAll(text_);
+  editor_.selectAll();
+  editor_.wake();
   return true;
 }
 
 std::optional<std::string> TextView::copyableText() const {
   if (!isFirstResponder() || !editor_.hasSelection()) return std::nullopt;
-  return utf16Substring(text_, editor_.selectedRange());
+  return utf16Substring(text(), editor_.selectedRange());
 }
 
 void TextView::setMarkedText(const std::string& text) {
@@ -329,7 +463,7 @@ void TextView::setMarkedText(const std::string& text) {
 }
 
 void TextView::scrollCaretIntoView() {
-  const Rect caret = caretRectAt(editor_.caret() + utf16Length(editor_.markedText()));
+  const Rect caret = caretRectAt(displayedCaret(), editor_.isCaretTrailing());
   const double top = caret.minY() - textContainerInset_.top;
   // Rounded as the content size is, so the last line scrolls fully into view.
   const double bottom = std::ceil(caret.maxY() + textContainerInset_.bottom) - bounds().height();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,13 +42,15 @@ class TextViewDelegate : public virtual ScrollViewDelegate {
 // Multi-line text, editable or not. Typing asks the delegate, then tells it of the change and posts
 // "UITextViewTextDidChangeNotification"; text set in code tells nobody but textDidChange, the hook that
 // subclasses with a placeholder use. Editing begins with the caret at the end; a tap in the text being
-// edited puts it there, and typing, deleting and pastes act at it, the caret kept in view.
-class TextView : public ScrollView {
+// edited puts it there, a double tap selects a word and a triple tap the line, and typing, deleting,
+// pastes and undo act at it through its editing model, the caret kept in view.
+class TextView : public ScrollView, private TextEditor::Client {
  public:
   static std::shared_ptr<TextView> create(Rect frame = {});
   explicit TextView(Rect frame = {});
 
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return editor_.text(); }
+  // Drops what an input method was composing and the undo history.
   virtual void setText(const std::string& text);
   const std::optional<AttributedString>& attributedText() const { return attributedText_; }
   void setAttributedText(std::optional<AttributedString> text);
@@ -78,6 +81,13 @@ class TextView : public ScrollView {
   bool deleteBackward();
   bool deleteForward();
   bool replaceCharactersInRange(Range range, const std::string& text);
+  // As a text field's.
+  bool deleteWordBackward();
+  bool deleteWordForward();
+  bool undo();
+  bool redo();
+  // The next change (a paste, however short) and what follows it are undo steps of their own.
+  void endTypingRun() { editor_.endTypingRun(); }
 
   // The caret and selection, in UTF-16 units of the text, as a text field has them.
   Range selectedRange() const { return editor_.selectedRange(); }
@@ -122,14 +132,24 @@ class TextView : public ScrollView {
 
  private:
   std::shared_ptr<TextView> self();
-  bool edit(Range range, const std::string& replacement);
+  // The model's questions: the delegate decides each change; the lines are the laid-out text's.
+  bool editorShouldReplace(Range range, const std::string& text) override;
+  void editorDidChange() override;
+  std::optional<Range> editorLineAt(std::size_t unit, bool trailing) const override;
+  std::optional<std::pair<std::size_t, bool>> editorPositionOnNextLine(std::size_t unit, bool trailing,
+                                                                       bool down) const override;
+  // The text without what an input method composes, laid out as shown: where the lines are.
+  PangoLayoutPtr editingLayout() const;
+  // Only while editing, the view kept while its delegate hears of it.
+  bool edit(const std::function<bool()>& change);
+  // Where the caret stands in the displayed text, and whether at the end of the line a wrap ends.
+  std::size_t displayedCaret() const;
+  Rect caretRectAt(std::size_t displayed, bool trailing) const;
   void updateContentSize();
   // The lines' pieces from one caret position of the displayed text to another.
   std::vector<Rect> rectsBetween(std::size_t from, std::size_t to) const;
-  Rect caretRectAt(std::size_t displayed) const;
   void scrollCaretIntoView();
 
-  std::string text_;
   std::optional<AttributedString> attributedText_;
   Font font_ = Font::systemFontOfSize(12);
   Color textColor_ = Color::blackColor();
@@ -140,8 +160,9 @@ class TextView : public ScrollView {
   KeyboardType keyboardType_ = KeyboardType::defaultType;
   ReturnKeyType returnKeyType_ = ReturnKeyType::defaultType;
   std::weak_ptr<TextViewDelegate> textDelegate_;
-  TextEditor editor_;
+  TextEditor editor_{this};
   bool selecting_ = false;  // a touch that began in the text being edited
+  int tapCount_ = 1;        // its taps in a row
 };
 
 }  // namespace ui

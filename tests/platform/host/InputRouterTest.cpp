@@ -690,5 +690,121 @@ TEST_F(InputRouterTest, EscapeEndsEditingSoTheKeyboardUncoversTheForm) {
   EXPECT_FALSE(input_.pressKey(InputRouter::Key::enter)) << "no input is being edited";
 }
 
+// ---- The editing keys: undo and redo, words, and what a password keeps from the clipboard. ----
+
+class InputRouterEditingTest : public InputRouterTest {
+ protected:
+  // A plain field on the form, being edited.
+  std::shared_ptr<ui::TextField> editPlainField() {
+    auto form = openForm();
+    if (!form) return nullptr;
+    auto field = ui::TextField::create(ui::Rect(10, 300, 300, 40));
+    form->view()->addSubview(field);
+    EXPECT_TRUE(field->becomeFirstResponder());
+    form_ = form;
+    return field;
+  }
+  std::shared_ptr<demo::ProjectDetailController> form_;
+};
+
+TEST_F(InputRouterEditingTest, CtrlZUndoesATypingRunAndCtrlShiftZOrCtrlYRedoesIt) {
+  auto field = editPlainField();
+  ASSERT_NE(field, nullptr);
+  using Key = InputRouter::Key;
+  typeKeys(input_, "hello");
+  EXPECT_TRUE(input_.pressKey(Key::left));
+  typeKeys(input_, "!");
+  EXPECT_TRUE(input_.paste(" world"));
+  EXPECT_EQ(field->text(), "hell! worldo");
+  struct Step {
+    Key key;
+    const char* want;
+  };
+  const Step steps[] = {
+      {Key::undo, "hell!o"}, {Key::undo, "hello"},        {Key::undo, ""},       {Key::redo, "hello"},
+      {Key::redo, "hell!o"}, {Key::redo, "hell! worldo"}, {Key::undo, "hell!o"}, {Key::undo, "hello"},
+  };
+  for (const auto& step : steps) {
+    EXPECT_TRUE(input_.pressKey(step.key)) << step.want;
+    EXPECT_EQ(field->text(), step.want);
+  }
+  typeKeys(input_, "x");
+  EXPECT_FALSE(input_.pressKey(Key::redo)) << "a new change leaves nothing to redo";
+  // A paste of one character is no key: a step of its own, and typing after it another.
+  input_.paste("y");
+  typeKeys(input_, "z");
+  EXPECT_EQ(field->text(), "hellxyzo");
+  EXPECT_TRUE(input_.pressKey(Key::undo));
+  EXPECT_EQ(field->text(), "hellxyo");
+  EXPECT_TRUE(input_.pressKey(Key::undo));
+  EXPECT_EQ(field->text(), "hellxo");
+  field->setText("set from code");
+  EXPECT_FALSE(input_.pressKey(Key::undo)) << "text set from code clears the history";
+  EXPECT_EQ(field->text(), "set from code");
+}
+
+TEST_F(InputRouterEditingTest, CtrlArrowsMoveByWordsAndCtrlBackspaceAndDeleteTakeAWord) {
+  auto field = editPlainField();
+  ASSERT_NE(field, nullptr);
+  using Key = InputRouter::Key;
+  input_.commitText("pay 青岚贷 now");
+  struct Step {
+    const char* what;
+    Key key;
+    bool shift;
+    ui::Range want;
+    const char* text;
+  };
+  const Step steps[] = {
+      {"ctrl+left: the last word's start", Key::wordLeft, false, {8, 0}, "pay 青岚贷 now"},
+      {"again: the chinese word's start", Key::wordLeft, false, {4, 0}, "pay 青岚贷 now"},
+      {"ctrl+shift+right selects the chinese word", Key::wordRight, true, {4, 3}, "pay 青岚贷 now"},
+      {"ctrl+right on: the next word's end", Key::wordRight, false, {11, 0}, "pay 青岚贷 now"},
+      {"ctrl+backspace: the word before", Key::deleteWordBackward, false, {8, 0}, "pay 青岚贷 "},
+      {"home", Key::home, false, {0, 0}, "pay 青岚贷 "},
+      {"ctrl+delete: the word after", Key::deleteWordForward, false, {0, 0}, " 青岚贷 "},
+      {"ctrl+delete: over the blank, the chinese word", Key::deleteWordForward, false, {0, 0}, " "},
+      {"undo takes the word back", Key::undo, false, {0, 0}, " 青岚贷 "},
+  };
+  for (const auto& step : steps) {
+    EXPECT_TRUE(input_.pressKey(step.key, step.shift)) << step.what;
+    EXPECT_EQ(field->text(), step.text) << step.what;
+    EXPECT_EQ(field->selectedRange(), step.want) << step.what;
+  }
+}
+
+TEST_F(InputRouterEditingTest, APasswordShownByItsEyeGoesToNoClipboard) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("密码"));
+  auto password = form->passwordField();
+  ASSERT_EQ(ui::Responder::currentFirstResponder(), password.get());
+  input_.commitText("qinglan123");
+  password->setSecureTextEntry(false);  // the eye
+  ASSERT_EQ(password->displayedText(), "qinglan123");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::selectAll));
+  EXPECT_EQ(input_.copySelection(), std::nullopt);
+  EXPECT_EQ(input_.cutSelection(), std::nullopt);
+  EXPECT_EQ(password->text(), "qinglan123") << "a refused cut removes nothing";
+  // Word keys do not read a password's words: its start and its end.
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::wordLeft));
+  EXPECT_EQ(password->selectedRange(), (ui::Range{0, 0}));
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::deleteWordForward));
+  EXPECT_EQ(password->text(), "");
+}
+
+TEST_F(InputRouterEditingTest, WhileTheNoticeStandsAnUndoOnlyClosesIt) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("手机号"));
+  typeKeys(input_, "13");
+  input_.commitText("x");
+  ASSERT_NE(input_.refusalNotice(), nullptr);
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::undo));
+  EXPECT_EQ(input_.refusalNotice(), nullptr);
+  EXPECT_EQ(form->phoneField()->text(), "13");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::undo));
+  EXPECT_EQ(form->phoneField()->text(), "");
+}
 }  // namespace
 }  // namespace host

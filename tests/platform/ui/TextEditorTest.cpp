@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "UiTestSupport.h"
 
@@ -37,8 +40,9 @@ TEST(TextEditor, TheCaretStepsOverWholeCharactersAndSelectsWithShift) {
   };
   for (const auto& c : cases) {
     TextEditor editor;
-    editor.select(c.anchor, c.caret, kText);
-    editor.move(c.motion, c.extend, kText);
+    editor.setText(kText);
+    editor.select(c.anchor, c.caret);
+    editor.move(c.motion, c.extend);
     EXPECT_EQ(editor.selectedRange(), c.want) << c.what;
   }
 }
@@ -56,13 +60,16 @@ TEST(TextEditor, BackspaceAndDeleteTakeTheSelectionOrOneWholeCharacter) {
   };
   for (const auto& c : cases) {
     TextEditor editor;
-    editor.select(c.anchor, c.caret, kText);
-    EXPECT_EQ(editor.backwardDeletion(kText), c.backward) << c.what;
-    EXPECT_EQ(editor.forwardDeletion(kText), c.forward) << c.what;
+    editor.setText(kText);
+    editor.select(c.anchor, c.caret);
+    EXPECT_EQ(editor.backwardDeletion(), c.backward) << c.what;
+    EXPECT_EQ(editor.forwardDeletion(), c.forward) << c.what;
   }
   TextEditor editor;
-  editor.select(1, 3, kText);
-  editor.didReplace(Range{1, 2}, 5);
+  editor.setText(kText);
+  editor.select(1, 3);
+  EXPECT_TRUE(editor.insert("xyzzy"));
+  EXPECT_EQ(editor.text(), "axyzzyb");
   EXPECT_EQ(editor.selectedRange(), (Range{6, 0})) << "the caret goes after what replaced the selection";
 }
 
@@ -87,17 +94,21 @@ TEST(TextEditor, TheCaretStepsOverWhatAReaderSeesAsOneCharacter) {
       {"right over a skin tone's thumb", thumb + "x", 0, Motion::right, 4},
       {"chinese steps one character at a time", "青岚", 0, Motion::right, 1},
       {"bytes that are not UTF-8 step one at a time", std::string("a\xff\xfe"), 1, Motion::right, 2},
+      {"a line feed is one step", "a\nb", 2, Motion::left, 1},
+      {"a carriage return and its line feed are one step", "a\r\nb", 3, Motion::left, 1},
+      {"right over a carriage return and its line feed", "a\r\nb", 1, Motion::right, 3},
+      {"a caret between them snaps before the pair", "a\r\nb", 2, Motion::right, 3},
   };
   for (const auto& c : cases) {
     TextEditor editor;
-    editor.select(c.caret, c.caret, c.text);
-    editor.move(c.motion, false, c.text);
+    editor.setText(c.text);
+    editor.select(c.caret, c.caret);
+    editor.move(c.motion, false);
     EXPECT_EQ(editor.selectedRange(), (Range{c.want, 0})) << c.what;
   }
   TextEditor editor;
-  const std::string text = "x" + family;
-  editor.select(9, 9, text);
-  EXPECT_EQ(editor.backwardDeletion(text), (Range{1, 8})) << "backspace takes the whole family";
+  editor.setText("x" + family);
+  EXPECT_EQ(editor.backwardDeletion(), (Range{1, 8})) << "backspace takes the whole family";
 }
 
 class TextEditorBlinkTest : public testing::UiTest {};
@@ -125,6 +136,294 @@ TEST_F(TextEditorBlinkTest, TheCaretBlinksOnTheClockUntilItIsLeftAloneThenStaysA
   editor.sleep();
   EXPECT_FALSE(editor.isCaretOn());
   EXPECT_LT(base::RunLoop::main().nextTimerDelay(), 0);
+}
+
+TEST_F(TextEditorBlinkTest, AKeyStartsTheBlinkAgainSoTheCaretNeverGoesDarkRightAfterIt) {
+  TextEditor editor;
+  editor.wake();
+  advance(TextEditor::kBlinkInterval * 0.9);
+  editor.wake();  // a key just before the blink would hide the caret
+  advance(TextEditor::kBlinkInterval * 0.5);
+  EXPECT_TRUE(editor.isCaretOn()) << "a whole half blink shows after the key";
+  advance(TextEditor::kBlinkInterval * 0.6);
+  EXPECT_FALSE(editor.isCaretOn()) << "then the blink goes on from the key";
+}
+
+// A client that refuses what its rule says, and counts the questions and the changes.
+class EditClient : public TextEditor::Client {
+ public:
+  bool editorShouldReplace(Range range, const std::string& text) override {
+    asked.push_back({range, text});
+    return !refuses || !refuses(range, text);
+  }
+  void editorDidChange() override { ++changes; }
+  std::function<bool(Range, const std::string&)> refuses;
+  std::vector<std::pair<Range, std::string>> asked;
+  int changes = 0;
+};
+
+using Op = std::function<void(TextEditor&)>;
+Op type(const std::string& characters) {
+  return [characters](TextEditor& e) {
+    for (std::size_t i = 0; i < characters.size();) {
+      const std::size_t n = utf8CharacterLength(characters, i);
+      e.insert(characters.substr(i, n));
+      i += n;
+    }
+  };
+}
+Op paste(const std::string& text) {
+  return [text](TextEditor& e) { e.replace(e.selectedRange(), text); };
+}
+Op left() {
+  return [](TextEditor& e) { e.move(TextEditor::Motion::left, false); };
+}
+Op backspaces(int n) {
+  return [n](TextEditor& e) {
+    for (int i = 0; i < n; ++i) e.deleteBackward();
+  };
+}
+Op deletes(int n) {
+  return [n](TextEditor& e) {
+    for (int i = 0; i < n; ++i) e.deleteForward();
+  };
+}
+Op selectRange(std::size_t from, std::size_t to) {
+  return [=](TextEditor& e) { e.select(from, to); };
+}
+
+TEST(TextEditorUndo, TypingRunsAreOneStepAndEveryOtherChangeIsAStepOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::string start;
+    std::vector<Op> ops;
+    std::string after;
+    // The text after each undo, until there is nothing left to undo.
+    std::vector<std::string> undone;
+  };
+  const Case cases[] = {
+      {"a typing run is one step", "", {type("abc")}, "abc", {""}},
+      {"a caret move starts a new run", "", {type("ab"), left(), type("c")}, "acb", {"ab", ""}},
+      {"a delete after typing is a step of its own", "", {type("abc"), backspaces(1)}, "ab", {"abc", ""}},
+      {"a run of Backspace is one step", "abcd", {backspaces(3)}, "a", {"abcd"}},
+      {"a run of Delete is one step", "abcd", {selectRange(0, 0), deletes(2)}, "cd", {"abcd"}},
+      {"Delete after Backspace is a new step",
+       "abcd",
+       {backspaces(1), left(), deletes(1)},
+       "ab",
+       {"abc", "abcd"}},
+      {"a paste is a step of its own",
+       "",
+       {type("ab"), paste("xyz"), type("c")},
+       "abxyzc",
+       {"abxyz", "ab", ""}},
+      {"a one-character paste too", "", {type("ab"), paste("x")}, "abx", {"ab", ""}},
+      {"typing over a selection is one step with what follows",
+       "hello",
+       {selectRange(1, 4), type("ip")},
+       "hipo",
+       {"hello"}},
+      {"a cut (a selection removed) is a step of its own",
+       "hello",
+       {selectRange(0, 2), backspaces(1), type("x")},
+       "xllo",
+       {"llo", "hello"}},
+      {"chinese typing runs too", "", {type("青岚")}, "青岚", {""}},
+  };
+  for (const auto& c : cases) {
+    EditClient client;
+    TextEditor editor(&client);
+    editor.setText(c.start);
+    for (const auto& op : c.ops) op(editor);
+    EXPECT_EQ(editor.text(), c.after) << c.what;
+    std::vector<std::string> undone;
+    while (editor.undo()) undone.push_back(editor.text());
+    EXPECT_EQ(undone, c.undone) << c.what;
+    // Everything done again, in order, and nothing more.
+    std::vector<std::string> redone;
+    while (editor.redo()) redone.push_back(editor.text());
+    ASSERT_FALSE(redone.empty()) << c.what;
+    EXPECT_EQ(redone.back(), c.after) << c.what;
+    EXPECT_EQ(redone.size(), undone.size()) << c.what;
+  }
+}
+
+TEST(TextEditorUndo, ARefusedChangeIsNoStepAndUndoAsksTheClientAsEveryChangeDoes) {
+  EditClient client;
+  TextEditor editor(&client);
+  client.refuses = [](Range, const std::string& text) { return text == "!"; };
+  type("a!b")(editor);
+  EXPECT_EQ(editor.text(), "ab");
+  ASSERT_TRUE(editor.undo());
+  EXPECT_EQ(editor.text(), "") << "the refused key left the run as it was";
+  EXPECT_FALSE(editor.undo());
+
+  // Cut by the bound to nothing: no change, no step.
+  editor.setText("");
+  editor.setMaximumLength(3);
+  type("abcd")(editor);
+  paste("xyz")(editor);
+  EXPECT_EQ(editor.text(), "abc");
+  ASSERT_TRUE(editor.undo());
+  EXPECT_EQ(editor.text(), "");
+  EXPECT_FALSE(editor.undo());
+  ASSERT_TRUE(editor.redo());
+  EXPECT_EQ(editor.text(), "abc");
+
+  // Undo is a change like any other: the client is asked, with the range it replaces.
+  client.asked.clear();
+  client.refuses = [](Range, const std::string&) { return true; };
+  EXPECT_FALSE(editor.undo());
+  EXPECT_EQ(editor.text(), "abc") << "refused, the undo changes nothing";
+  ASSERT_EQ(client.asked.size(), 1u);
+  EXPECT_EQ(client.asked[0], (std::pair<Range, std::string>{Range{0, 3}, ""}));
+  client.refuses = nullptr;
+  const int changes = client.changes;
+  EXPECT_TRUE(editor.undo()) << "and the step is still there to undo";
+  EXPECT_EQ(client.changes, changes + 1) << "the client hears of it";
+}
+
+TEST(TextEditorUndo, UndoRestoresTheSelectionANewChangeDropsRedoAndTextSetFromCodeClearsAll) {
+  EditClient client;
+  TextEditor editor(&client);
+  editor.setText("hello");
+  editor.select(1, 4);
+  type("x")(editor);
+  ASSERT_TRUE(editor.undo());
+  EXPECT_EQ(editor.text(), "hello");
+  EXPECT_EQ(editor.selectedRange(), (Range{1, 3})) << "what was selected is selected again";
+  ASSERT_TRUE(editor.redo());
+  EXPECT_EQ(editor.text(), "hxo");
+  EXPECT_EQ(editor.selectedRange(), (Range{2, 0}));
+  ASSERT_TRUE(editor.undo());
+  type("y")(editor);
+  EXPECT_FALSE(editor.redo()) << "a new change leaves nothing to redo";
+  editor.setMarkedText("ni");
+  editor.setText("138");
+  EXPECT_FALSE(editor.canUndo()) << "text set from code has no history";
+  EXPECT_EQ(editor.markedText(), "") << "nor what was being composed";
+  EXPECT_EQ(editor.selectedRange(), (Range{3, 0}));
+}
+
+TEST(TextEditorUndo, TheHistoryKeepsAtMostItsStepsAndItsBytesDroppingTheOldest) {
+  TextEditor editor;
+  for (std::size_t i = 0; i < TextEditor::kUndoLimit + 50; ++i) {
+    editor.insert("x");
+    editor.select(editor.caret(), editor.caret());  // a click between keys: a step each
+  }
+  std::size_t steps = 0;
+  while (editor.undo()) ++steps;
+  EXPECT_EQ(steps, TextEditor::kUndoLimit);
+  EXPECT_EQ(editor.text(), std::string(50, 'x'));
+
+  const std::string large(TextEditor::kUndoBytes / 5 * 2, 'y');
+  editor.setText("");
+  for (int i = 0; i < 3; ++i) paste(large)(editor);
+  steps = 0;
+  while (editor.undo()) ++steps;
+  EXPECT_EQ(steps, 2u) << "two pastes fit in the bound, three do not";
+  editor.setText("");
+  paste(large + large + large)(editor);
+  EXPECT_TRUE(editor.undo()) << "the last change is always kept, however large";
+}
+
+TEST(TextEditorWords, WordKeysMoveAndDeleteByPangosWordsLatinAndChinese) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t caret;
+    Motion motion;
+    std::size_t want;
+  };
+  const std::string latin = "hello world, foo";
+  // Pango takes a run of Chinese characters as one word; the full stop ends it.
+  const std::string chinese = "我们喜欢青岚。你好";
+  const Case cases[] = {
+      {"right to the end of the word", latin, 0, Motion::wordRight, 5},
+      {"right over the blank to the next word's end", latin, 5, Motion::wordRight, 11},
+      {"right over the punctuation", latin, 11, Motion::wordRight, 16},
+      {"right at the end stays", latin, 16, Motion::wordRight, 16},
+      {"left to the start of the word", latin, 16, Motion::wordLeft, 13},
+      {"left from inside a word", latin, 8, Motion::wordLeft, 6},
+      {"left over the blank", latin, 6, Motion::wordLeft, 0},
+      {"left at the start stays", latin, 0, Motion::wordLeft, 0},
+      {"right over a chinese word", chinese, 0, Motion::wordRight, 6},
+      {"right over the full stop to the next", chinese, 6, Motion::wordRight, 9},
+      {"left over a chinese word", chinese, 9, Motion::wordLeft, 7},
+      {"left from inside a chinese word", chinese, 3, Motion::wordLeft, 0},
+      {"right across a line break", "ab\ncd", 2, Motion::wordRight, 5},
+      {"left across a line break", "ab\ncd", 3, Motion::wordLeft, 0},
+      {"right past the last word: the end", "ab, ", 2, Motion::wordRight, 4},
+  };
+  for (const auto& c : cases) {
+    TextEditor editor;
+    editor.setText(c.text);
+    editor.select(c.caret, c.caret);
+    editor.move(c.motion, false);
+    EXPECT_EQ(editor.selectedRange(), (Range{c.want, 0})) << c.what;
+  }
+
+  TextEditor editor;
+  editor.setText(latin);
+  editor.select(8, 8);
+  EXPECT_TRUE(editor.move(Motion::wordRight, true));
+  EXPECT_EQ(editor.selectedRange(), (Range{8, 3})) << "shift selects to the word's end";
+
+  struct Deletion {
+    const char* what;
+    std::string text;
+    std::size_t anchor, caret;
+    bool backward;
+    std::string want;
+  };
+  const Deletion deletions[] = {
+      {"ctrl+backspace takes the word before", latin, 16, 16, true, "hello world, "},
+      {"from inside a word, its start", latin, 8, 8, true, "hello rld, foo"},
+      {"ctrl+delete takes the word after with its blank", latin, 5, 5, false, "hello, foo"},
+      {"a chinese word", chinese, 6, 6, true, "。你好"},
+      {"a selection, whatever the words", latin, 1, 3, true, "hlo world, foo"},
+  };
+  for (const auto& d : deletions) {
+    EditClient client;
+    TextEditor e(&client);
+    e.setText(d.text);
+    e.select(d.anchor, d.caret);
+    EXPECT_TRUE(d.backward ? e.deleteWordBackward() : e.deleteWordForward()) << d.what;
+    EXPECT_EQ(e.text(), d.want) << d.what;
+    ASSERT_FALSE(client.asked.empty()) << d.what << ": asked as every change is";
+    EXPECT_TRUE(e.undo()) << d.what;
+    EXPECT_EQ(e.text(), d.text) << d.what << ": one step";
+  }
+}
+
+TEST(TextEditorWords, ADoubleClickSelectsTheWordAndATripleClickTheLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t at;
+    bool line;
+    Range want;
+  };
+  const std::string text = "hello world\n我们喜欢青岚。你好\n";
+  const Case cases[] = {
+      {"inside a word", text, 2, false, {0, 5}},
+      {"at a word's end", text, 5, false, {0, 5}},
+      {"at a word's start", text, 6, false, {6, 5}},
+      {"a chinese word", text, 14, false, {12, 6}},
+      {"at a chinese word's end, before the full stop", text, 18, false, {12, 6}},
+      {"a blank between words", "a  b", 2, false, {2, 1}},
+      {"at a line's end, the word before", text, 11, false, {6, 5}},
+      {"a blank line: nothing", "a\n\nb", 2, false, {2, 0}},
+      {"the line of the first", text, 3, true, {0, 11}},
+      {"the line without its break", text, 14, true, {12, 9}},
+      {"the empty last line", text, 22, true, {22, 0}},
+  };
+  for (const auto& c : cases) {
+    TextEditor editor;
+    editor.setText(c.text);
+    c.line ? editor.selectLineAt(c.at) : editor.selectWordAt(c.at);
+    EXPECT_EQ(editor.selectedRange(), c.want) << c.what;
+  }
 }
 
 }  // namespace

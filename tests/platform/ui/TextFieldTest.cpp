@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -364,6 +366,8 @@ TEST_F(TextFieldTest, ATapInTheEditedTextPutsTheCaretWhereItLands) {
       ASSERT_FALSE(caret.isEmpty()) << c.text << " at " << at;
       EXPECT_TRUE(field->currentTextRect().contains(caret.center())) << c.text << " at " << at;
       field->setSelectedRange(Range{at == 0 ? end : 0, 0});
+      // A while after the last tap: taps in a row there would select a word.
+      advance(1);
       sendTap(root_, caret.center());
       EXPECT_EQ(field->selectedRange(), (Range{at, 0})) << c.text << " at " << at;
       if (at == end) break;
@@ -479,5 +483,132 @@ TEST_F(TextFieldTest, TheClearButtonAndTheRightViewDoNotOverlap) {
   EXPECT_EQ(field->text(), "");
 }
 
+TEST_F(TextFieldTest, TextSetFromCodeDropsTheCompositionAndTheCaretStandsAfterAComposition) {
+  auto field = addField(Rect(0, 0, 300, 40));
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("138");
+  field->setMarkedText("qing");
+  field->setText("138");
+  EXPECT_EQ(field->markedText(), "");
+  EXPECT_EQ(field->displayedText(), "138") << "not 138qing";
+  field->setMarkedText("qing");
+  EXPECT_TRUE(field->tapClearButton());
+  EXPECT_EQ(field->displayedText(), "") << "the clear button leaves no stale composition either";
+
+  // With a selection, the composition stands at its start and the caret after the composition, not
+  // after the selection as well.
+  field->setText("西湖路口");
+  field->setSelectedRange(Range{1, 2});
+  field->setMarkedText("qing");
+  EXPECT_EQ(field->displayedText(), "西qing湖路口");
+  const Rect marked = field->markedTextRect();
+  EXPECT_NEAR(field->caretRect().center().x, marked.maxX(), 1.5);
+  EXPECT_NEAR(field->selectionRect().minX(), marked.maxX(), 0.5) << "the selection shows after it";
+}
+
+TEST_F(TextFieldTest, UndoTakesBackTypingRunsThroughTheDelegate) {
+  auto field = addField(Rect(0, 0, 300, 40));
+  auto delegate = std::make_shared<LimitDelegate>(6);
+  field->setDelegate(delegate);
+  field->setText("ab");
+  ASSERT_TRUE(field->becomeFirstResponder());
+  EXPECT_FALSE(field->undo()) << "text set from code has no history";
+  field->insertText("cdefg");  // the delegate keeps six: g is refused, and no step
+  EXPECT_EQ(field->text(), "abcdef");
+  delegate->asked.clear();
+  ASSERT_TRUE(field->undo());
+  EXPECT_EQ(field->text(), "ab");
+  EXPECT_EQ(delegate->asked, (std::vector<std::string>{"2,4:"})) << "undo asks as a key does";
+  ASSERT_TRUE(field->redo());
+  EXPECT_EQ(field->text(), "abcdef");
+  field->moveCaret(TextEditor::Motion::left);
+  EXPECT_TRUE(field->deleteBackward());
+  EXPECT_TRUE(field->replaceCharactersInRange(field->selectedRange(), "粘"));
+  EXPECT_EQ(field->text(), "abcd粘f");
+  ASSERT_TRUE(field->undo());
+  EXPECT_EQ(field->text(), "abcdf") << "the paste alone";
+  ASSERT_TRUE(field->undo());
+  EXPECT_EQ(field->text(), "abcdef") << "then the delete";
+  // The clear button is a change undo takes back.
+  EXPECT_TRUE(field->tapClearButton());
+  ASSERT_TRUE(field->undo());
+  EXPECT_EQ(field->text(), "abcdef");
+  // Only the field being edited takes the keys.
+  ASSERT_TRUE(field->resignFirstResponder());
+  EXPECT_FALSE(field->undo());
+}
+
+TEST_F(TextFieldTest, ADoubleTapSelectsAWordATripleTapAllAndASingleTapPlacesTheCaret) {
+  auto field = addField(Rect(0, 0, 300, 40));
+  field->setText("hello world 青岚贷");
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(field->isEditing());
+  field->setSelectedRange(Range{8, 0});  // inside "world"
+  const Point inWorld = field->caretRect().center();
+  field->setSelectedRange(Range{14, 0});
+  const Point inChinese = field->caretRect().center();
+  struct Case {
+    const char* what;
+    Point at;
+    int taps;
+    Range want;
+  };
+  const Case cases[] = {
+      {"one tap: the caret", inWorld, 1, {8, 0}},
+      {"two taps: the word", inWorld, 2, {6, 5}},
+      {"two taps in chinese: its word", inChinese, 2, {12, 3}},
+      {"three taps: the whole field", inWorld, 3, {0, 15}},
+  };
+  for (const auto& c : cases) {
+    advance(1);  // apart from the taps before
+    field->setSelectedRange(Range{0, 0});
+    for (int i = 0; i < c.taps; ++i) {
+      // As the window clicks: the pointer's release is a move to where it is, then the lift.
+      TouchSequence click(root_, c.at);
+      click.moveTo(c.at, 0);
+      click.end();
+    }
+    EXPECT_EQ(field->selectedRange(), c.want) << c.what;
+  }
+}
+
+TEST_F(TextFieldTest, APasswordShownByItsEyeStaysAPasswordThatNoCopyGets) {
+  auto field = addField(Rect(0, 0, 300, 40));
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("qinglan123");
+  field->selectAll();
+  EXPECT_EQ(field->copyableText(), "qinglan123") << "an ordinary field";
+  EXPECT_FALSE(field->isPasswordField());
+  field->setSecureTextEntry(true);
+  EXPECT_EQ(field->copyableText(), std::nullopt);
+  field->setSecureTextEntry(false);  // the eye shows it
+  field->selectAll();
+  EXPECT_EQ(field->displayedText(), "qinglan123");
+  EXPECT_TRUE(field->isPasswordField());
+  EXPECT_EQ(field->copyableText(), std::nullopt) << "shown, still a password";
+}
+
+TEST_F(TextFieldTest, EveryKeyShowsTheCaretForAWholeHalfBlink) {
+  auto field = addField(Rect(0, 0, 300, 40));
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->setText("ab");
+  const std::function<bool()> keys[] = {
+      [&] { return field->insertText("c"); },
+      [&] { return field->moveCaret(TextEditor::Motion::right); },  // at the end: nothing moves
+      [&] { return field->deleteForward(); },                       // nothing after the caret
+      [&] { return field->undo(); },
+  };
+  for (const auto& key : keys) {
+    field->setSelectedRange(field->selectedRange());  // the blink starts
+    advance(TextEditor::kBlinkInterval * 0.9);        // just before its dark half
+    ASSERT_TRUE(field->isShowingCaret());
+    key();
+    advance(TextEditor::kBlinkInterval * 0.5);
+    EXPECT_TRUE(field->isShowingCaret()) << "the key showed the caret for a whole half blink";
+    advance(TextEditor::kBlinkInterval * 0.6);
+    EXPECT_FALSE(field->isShowingCaret());
+  }
+}
 }  // namespace
 }  // namespace ui

@@ -106,6 +106,7 @@ TEST_F(TextViewTest, EditingActsAtTheCaretWhichATapPlacesAndTheViewKeepsInSight)
   view->setSelectedRange(Range{4, 0});
   const Point afterSlow = view->caretRect().center();
   view->setSelectedRange(Range{0, 0});
+  advance(1);  // not a double tap
   sendTap(root_, afterSlow);
   EXPECT_EQ(view->selectedRange(), (Range{4, 0}));
   EXPECT_TRUE(view->insertText("er"));
@@ -165,7 +166,7 @@ TEST_F(TextViewTest, HomeEndUpAndDownFollowTheLinesAsTheyAreLaidOut) {
       {"home in the first line goes to its start", 3, Motion::home, 0},
       {"end in the first line stops before its break", 3, Motion::end, second - 1},
       {"home in the second line goes to its start, not the text's", second + 3, Motion::home, second},
-      {"end in a wrapped line stays on that line", third + 2, Motion::end, wrapAt},
+      {"end in a wrapped line goes after its last character", third + 2, Motion::end, wrapAt + 1},
       {"home in the line a wrap began goes to the wrap", wrapAt + 3, Motion::home, wrapAt + 1},
       {"down from the first line's start goes to the second's", 0, Motion::down, second},
       {"up from the second line's start goes to the first's", second, Motion::up, 0},
@@ -182,6 +183,154 @@ TEST_F(TextViewTest, HomeEndUpAndDownFollowTheLinesAsTheyAreLaidOut) {
   view->setSelectedRange(Range{second, 0});
   EXPECT_TRUE(view->moveCaret(Motion::end, true));
   EXPECT_EQ(view->selectedRange(), (Range{second, 6})) << "shift+end selects the rest of the line";
+
+  // At a wrap the end of one line is the start of the next: End leaves the caret on its own line, where
+  // Home and Up still act, and Shift+End takes the line's last character too.
+  view->setSelectedRange(Range{third + 2, 0});
+  ASSERT_TRUE(view->moveCaret(Motion::end));
+  EXPECT_TRUE(view->editor().isCaretTrailing());
+  EXPECT_NEAR(view->caretRect().midY(), firstWrappedY, 1) << "the caret shows at the end of its line";
+  EXPECT_TRUE(view->moveCaret(Motion::home));
+  EXPECT_EQ(view->selectedRange(), (Range{third, 0})) << "home from there: the same line's start";
+  view->setSelectedRange(Range{third + 2, 0});
+  view->moveCaret(Motion::end);
+  EXPECT_TRUE(view->moveCaret(Motion::up));
+  EXPECT_LT(view->selectedRange().location, third) << "up from there: the line above";
+  view->setSelectedRange(Range{third, 0});
+  EXPECT_TRUE(view->moveCaret(Motion::end, true));
+  EXPECT_EQ(view->copyableText(), text.substr(third, wrapAt + 1 - third)) << "shift+end to the true end";
+  EXPECT_TRUE(view->moveCaret(Motion::right));
+  EXPECT_FALSE(view->editor().isCaretTrailing()) << "any other move leaves the line's end";
+}
+
+// Chinese wraps between any two characters, with no blank to hide a caret left one character short.
+TEST_F(TextViewTest, EndOnAWrappedChineseLineGoesAfterItsLastCharacter) {
+  auto view = TextView::create(Rect(0, 0, 120, 200));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  const std::string text = "一二三四五六七八九十一二三四五六七八九十";
+  view->setText(text);
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  view->setSelectedRange(Range{0, 0});
+  const double firstY = view->caretRect().midY();
+  std::size_t last = 0;  // the first line's last character
+  while (last + 1 < utf16Length(text)) {
+    view->setSelectedRange(Range{last + 1, 0});
+    if (view->caretRect().midY() > firstY + 1) break;
+    ++last;
+  }
+  ASSERT_LT(last + 1, utf16Length(text)) << "the text wraps at 120 points";
+  view->setSelectedRange(Range{last, 0});
+  const double beforeLast = view->caretRect().midX();
+  view->setSelectedRange(Range{1, 0});
+  ASSERT_TRUE(view->moveCaret(TextEditor::Motion::end));
+  EXPECT_EQ(view->selectedRange(), (Range{last + 1, 0}));
+  EXPECT_NEAR(view->caretRect().midY(), firstY, 1) << "on its own line";
+  EXPECT_GT(view->caretRect().midX(), beforeLast + 5) << "after the last character, not before it";
+  view->setSelectedRange(Range{0, 0});
+  ASSERT_TRUE(view->moveCaret(TextEditor::Motion::end, true));
+  EXPECT_EQ(view->copyableText(), utf16Substring(text, Range{0, last + 1})) << "shift+end: the whole line";
+  // Typed there, a character joins the line's end.
+  view->setSelectedRange(Range{1, 0});
+  view->moveCaret(TextEditor::Motion::end);
+  EXPECT_TRUE(view->insertText("好"));
+  EXPECT_EQ(view->text(),
+            utf16Substring(text, Range{0, last + 1}) + "好" + utf16Substring(text, Range{last + 1, 99}));
+}
+
+// The underline of what an input method composes covers that text only, wherever it stands in Chinese
+// lines, and the caret stands right after it, with or without a selection.
+TEST_F(TextViewTest, ACompositionsUnderlineCoversTheComposedTextOnly) {
+  auto view = TextView::create(Rect(0, 0, 200, 200));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  const std::string text = "第一行文字\n第二行文字很长很长很长很长很长很长\n第三行";
+  view->setText(text);
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  struct Case {
+    const char* what;
+    Range selection;
+    std::string marked;
+  };
+  const Case cases[] = {
+      {"at the text's start", {0, 0}, "ni"}, {"in the middle of a line", {8, 0}, "ni"},
+      {"at a line's end", {5, 0}, "hao"},    {"in the last line", {27, 0}, "ni"},
+      {"over a selection", {7, 2}, "ni"},    {"chinese candidates", {8, 0}, "你好"},
+  };
+  for (const auto& c : cases) {
+    view->setSelectedRange(c.selection);
+    view->setMarkedText(c.marked);
+    const std::vector<Rect> underline = view->markedTextRects();
+    ASSERT_EQ(underline.size(), 1u) << c.what;
+    EXPECT_NEAR(underline[0].width(), TextMeasure::sizeOfText(c.marked, view->font()).width, 1) << c.what;
+    EXPECT_NEAR(view->caretRect().midX(), underline[0].maxX(), 1.5) << c.what << ": the caret after it";
+    if (c.selection.length > 0) {
+      const std::vector<Rect> selected = view->selectionRects();
+      ASSERT_EQ(selected.size(), 1u) << c.what;
+      EXPECT_NEAR(selected[0].minX(), underline[0].maxX(), 0.5) << c.what << ": the selection after it";
+    }
+    view->setMarkedText("");
+  }
+}
+
+TEST_F(TextViewTest, ADoubleTapSelectsAWordAndATripleTapItsLineUndoAndWordKeysActThroughTheDelegate) {
+  auto view = TextView::create(Rect(0, 0, 300, 200));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  const std::string text = "hello world\n我们喜欢青岚。你好";
+  view->setText(text);
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  const auto pointAt = [&](std::size_t unit) {
+    view->setSelectedRange(Range{unit, 0});
+    return view->caretRect().center();
+  };
+  struct Case {
+    const char* what;
+    std::size_t at;
+    int taps;
+    Range want;
+  };
+  const Case cases[] = {
+      {"one tap: the caret", 8, 1, {8, 0}},
+      {"two taps: the word", 8, 2, {6, 5}},
+      {"two taps in chinese: its word", 14, 2, {12, 6}},
+      {"three taps: the line, without its break", 8, 3, {0, 11}},
+      {"three taps in the second line", 14, 3, {12, 9}},
+  };
+  for (const auto& c : cases) {
+    advance(1);
+    const Point at = pointAt(c.at);
+    for (int i = 0; i < c.taps; ++i) {
+      // As the window clicks: the pointer's release is a move to where it is, then the lift.
+      TouchSequence click(root_, at);
+      click.moveTo(at, 0);
+      click.end();
+    }
+    EXPECT_EQ(view->selectedRange(), c.want) << c.what;
+  }
+
+  auto delegate = std::make_shared<NoReturn>();
+  view->setDelegate(delegate);
+  view->setSelectedRange(Range{utf16Length(text), 0});
+  EXPECT_TRUE(view->deleteWordBackward());
+  EXPECT_EQ(view->text(), "hello world\n我们喜欢青岚。");
+  EXPECT_TRUE(view->moveCaret(TextEditor::Motion::wordLeft));
+  EXPECT_EQ(view->selectedRange(), (Range{12, 0}));
+  view->insertText("说\n");  // the return key ends the editing, refused: no step
+  ASSERT_FALSE(view->isFirstResponder());
+  ASSERT_TRUE(view->becomeFirstResponder());
+  ASSERT_TRUE(view->undo());
+  EXPECT_EQ(view->text(), "hello world\n我们喜欢青岚。");
+  ASSERT_TRUE(view->undo());
+  EXPECT_EQ(view->text(), text);
+  EXPECT_EQ(delegate->changes.back(), text) << "the delegate hears of an undo as of any change";
+  EXPECT_FALSE(view->undo());
 }
 
 TEST_F(TextViewTest, ADragInTheEditedTextSelectsAndATapOutsideEditingBeginsIt) {
