@@ -10,25 +10,52 @@ namespace ui {
 
 namespace {
 
-// Where a caret may stand in a text, in UTF-16 units: at every start of a grapheme cluster and at the
-// end, as Pango's text boundaries give them. Text that is not valid UTF-8 stops at every character.
-std::vector<std::size_t> caretStops(const std::string& text) {
-  std::vector<std::size_t> stops;
-  const bool valid = g_utf8_validate_len(text.data(), text.size(), nullptr);
-  std::vector<PangoLogAttr> attrs;
-  if (valid) {
-    attrs.resize(static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size()))) + 1);
-    pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_get_default(),
-                        attrs.data(), static_cast<int>(attrs.size()));
-  }
-  std::size_t unit = 0, character = 0;
-  for (std::size_t byte = 0; byte < text.size(); ++character) {
-    if (!valid || attrs[character].is_cursor_position) stops.push_back(unit);
+// Whether a paragraph starts at byte `at`: at the text's start or after a whole line break. A caret may
+// always stand there, so a paragraph's caret positions are the same read alone or in the whole text.
+bool startsParagraph(std::string_view text, std::size_t at) {
+  if (at == 0 || at >= text.size()) return true;
+  const char before = text[at - 1];
+  if (before == '\n') return true;
+  if (before == '\r') return text[at] != '\n';
+  if (before != '\xA8' && before != '\xA9') return false;
+  return at >= 3 &&
+         (text.compare(at - 3, 3, "\xE2\x80\xA8") == 0 || text.compare(at - 3, 3, "\xE2\x80\xA9") == 0);
+}
+
+// Where a caret may stand around UTF-16 unit `unit` of a text, in its units: at every start of a grapheme
+// cluster and at the end, as Pango's text boundaries give them, from the start of the paragraph before
+// the unit's character to the start of the one after it. Only those paragraphs are read: a key in a long
+// text costs its paragraph. Text that is not valid UTF-8 stops at every character.
+std::vector<std::size_t> caretStops(const std::string& text, std::size_t unit) {
+  std::size_t byte = 0, at = 0;
+  std::size_t startByte = 0, startUnit = 0;
+  while (byte < text.size() && at < unit) {
+    if (startsParagraph(text, byte)) startByte = byte, startUnit = at;
     const std::size_t n = utf8CharacterLength(text, byte);
-    unit += n == 4 ? 2 : 1;
+    at += n == 4 ? 2 : 1;
     byte += n;
   }
-  stops.push_back(unit);
+  std::size_t endByte = std::min(text.size(), byte + 1);
+  while (endByte < text.size() && !startsParagraph(text, endByte)) ++endByte;
+  const std::string_view window = std::string_view(text).substr(startByte, endByte - startByte);
+
+  std::vector<std::size_t> stops;
+  const bool valid = g_utf8_validate_len(window.data(), window.size(), nullptr);
+  std::vector<PangoLogAttr> attrs;
+  if (valid) {
+    attrs.resize(static_cast<std::size_t>(g_utf8_strlen(window.data(), static_cast<gssize>(window.size()))) +
+                 1);
+    pango_get_log_attrs(window.data(), static_cast<int>(window.size()), -1, pango_language_get_default(),
+                        attrs.data(), static_cast<int>(attrs.size()));
+  }
+  std::size_t u = startUnit, character = 0;
+  for (std::size_t b = 0; b < window.size(); ++character) {
+    if (!valid || attrs[character].is_cursor_position) stops.push_back(u);
+    const std::size_t n = utf8CharacterLength(window, b);
+    u += n == 4 ? 2 : 1;
+    b += n;
+  }
+  stops.push_back(u);
   return stops;
 }
 
@@ -42,13 +69,12 @@ std::pair<std::size_t, std::size_t> stopsAround(const std::vector<std::size_t>& 
 }  // namespace
 
 std::size_t previousCaretPosition(const std::string& text, std::size_t unit) {
-  const std::vector<std::size_t> stops = caretStops(text);
-  const std::size_t at = stopsAround(stops, unit).first;
-  return at == 0 ? 0 : stopsAround(stops, at - 1).first;
+  const std::size_t at = stopsAround(caretStops(text, unit), unit).first;
+  return at == 0 ? 0 : stopsAround(caretStops(text, at - 1), at - 1).first;
 }
 
 std::size_t nextCaretPosition(const std::string& text, std::size_t unit) {
-  return stopsAround(caretStops(text), unit).second;
+  return stopsAround(caretStops(text, unit), unit).second;
 }
 
 Range TextEditor::selectedRange() const {
@@ -56,9 +82,8 @@ Range TextEditor::selectedRange() const {
 }
 
 void TextEditor::select(std::size_t anchor, std::size_t caret, const std::string& text) {
-  const std::vector<std::size_t> stops = caretStops(text);
-  anchor_ = stopsAround(stops, anchor).first;
-  caret_ = stopsAround(stops, caret).first;
+  anchor_ = stopsAround(caretStops(text, anchor), anchor).first;
+  caret_ = anchor == caret ? anchor_ : stopsAround(caretStops(text, caret), caret).first;
 }
 
 bool TextEditor::move(Motion motion, bool extend, const std::string& text) {

@@ -234,7 +234,7 @@ std::string TextField::displayedTextForWidth(double width) const {
 
 bool TextField::isScrollingText() const {
   return editing_ && !displayedText().empty() &&
-         TextMeasure::sizeOfText(displayedText(), font_).width > currentTextRect().width();
+         TextMeasure::measure(displayedStyle()).width > currentTextRect().width();
 }
 
 TextStyle TextField::displayedStyle() const {
@@ -243,6 +243,7 @@ TextStyle TextField::displayedStyle() const {
   style.font = font_;
   style.lineBreakMode = LineBreakMode::clipping;
   style.numberOfLines = 1;
+  style.singleLine = true;
   return style;
 }
 
@@ -264,18 +265,18 @@ std::size_t TextField::displayedUnitOf(std::size_t unit) const {
 }
 
 std::size_t TextField::unitOfDisplayed(std::size_t displayed) const {
-  // The inverse, by search: a field holds a few hundred units at most.
-  const std::size_t length = utf16Length(text_);
+  // Inside the composing text, the caret stays where it composes; after it, back by its length.
+  const std::size_t caret = displayedUnitOf(editor_.selectedRange().location);
+  const std::size_t marked = markedLength();
+  if (displayed > caret) displayed = displayed <= caret + marked ? caret : displayed - marked;
+  if (!secure_) return std::min(displayed, utf16Length(text_));
+  // One bullet a character, whatever its units.
   std::size_t unit = 0;
-  while (unit < length) {
-    const std::size_t next = nextCaretPosition(text_, unit);
-    if (displayedUnitOf(next) > displayed) {
-      // Nearer to the end of the character than its start: after it.
-      return displayed - displayedUnitOf(unit) > displayedUnitOf(next) - displayed ? next : unit;
-    }
-    unit = next;
-  }
-  return length;
+  std::size_t shown = 0;
+  forEachCodePoint(text_, [&](char32_t, std::size_t, std::size_t n) {
+    if (shown++ < displayed) unit += n == 4 ? 2 : 1;
+  });
+  return unit;
 }
 
 std::size_t TextField::markedLength() const {
@@ -286,7 +287,7 @@ std::size_t TextField::markedLength() const {
 Point TextField::displayedTextOrigin() const {
   const Rect rect = currentTextRect();
   const Rect laidOut = displayedTextRect();
-  const double width = TextMeasure::sizeOfText(displayedText(), font_).width;
+  const double width = TextMeasure::measure(displayedStyle()).width;
   double x = laidOut.x();
   if (!isScrollingText()) {
     if (alignment_ == TextAlignment::center) x += (rect.width() - width) / 2;
@@ -377,7 +378,8 @@ std::optional<std::string> TextField::copyableText() const {
 }
 
 void TextField::setMarkedText(const std::string& text) {
-  if (!isFirstResponder()) return;
+  // Ending a composition that is not there changes nothing.
+  if (!isFirstResponder() || (text.empty() && editor_.markedText().empty())) return;
   editor_.setMarkedText(std::string(startWithin(text, kMaximumLength)));
   editor_.wake();
 }

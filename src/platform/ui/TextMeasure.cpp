@@ -117,6 +117,24 @@ std::size_t paragraphEndAt(const std::string& text, std::size_t at) {
   return 0;
 }
 
+TextMeasure::LayoutCount& counted() {
+  static TextMeasure::LayoutCount count;
+  return count;
+}
+
+// Line breaks as blanks of as many bytes and UTF-16 units: a space for a line feed or a carriage return,
+// a four-per-em space for a line or paragraph separator.
+std::string withoutLineBreaks(std::string text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' || text[at] == '\r') {
+      text[at] = ' ';
+    } else if (text.compare(at, 3, "\xE2\x80\xA8") == 0 || text.compare(at, 3, "\xE2\x80\xA9") == 0) {
+      text[at + 2] = '\x85';
+    }
+  }
+  return text;
+}
+
 PangoContext* measuringContext() {
   static PangoContext* context = TextMeasure::createContext().release();
   return context;
@@ -243,7 +261,22 @@ const TextAttachment* TextMeasure::attachmentOfShape(const PangoAttrShape* shape
                                                            : nullptr;
 }
 
-PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle& style) {
+TextMeasure::LayoutCount TextMeasure::layoutCount() {
+  return counted();
+}
+
+PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle& given) {
+  if (given.singleLine && given.text.string().find_first_of("\n\r\xE2") != std::string::npos) {
+    TextStyle style = given;
+    AttributedString blanked(withoutLineBreaks(given.text.string()));
+    for (const auto& run : given.text.runs()) {
+      if (run.attributes != TextAttributes{}) blanked.addAttributes(run.attributes, run.range);
+    }
+    style.text = std::move(blanked);
+    style.singleLine = false;
+    return createLayout(context, style);
+  }
+  const TextStyle& style = given;
   PangoLayout* layout = pango_layout_new(context);
   const bool wraps = style.width >= 0 && std::isfinite(style.width);
   const std::optional<AttributedString> part =
@@ -251,6 +284,8 @@ PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle&
   const AttributedString& shown = part ? *part : style.text;
   const std::string& text = shown.string();
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  ++counted().layouts;
+  counted().bytes += text.size();
 
   PangoFontDescription* base = describe(style.font);
   pango_layout_set_font_description(layout, base);
@@ -355,10 +390,18 @@ Rect TextMeasure::boundingRectWithSize(const AttributedString& text, const Font&
 }
 
 double TextMeasure::lineHeight(const Font& font) {
+  // Asked for at every caret position of an empty line: measured once a font.
+  static std::vector<std::pair<Font, double>> known;
+  for (const auto& [f, height] : known) {
+    if (f == font) return height;
+  }
   TextStyle style;
   style.text = AttributedString("Ag");
   style.font = font;
-  return measure(style).height;
+  const double height = measure(style).height;
+  if (known.size() >= 64) known.erase(known.begin());
+  known.emplace_back(font, height);
+  return height;
 }
 
 Rect TextMeasure::caretRect(const TextStyle& style, std::size_t unit) {

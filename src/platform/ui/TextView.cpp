@@ -74,15 +74,36 @@ TextStyle TextView::textStyle() const {
   style.alignment = alignment_;
   style.lineBreakMode = LineBreakMode::wordWrapping;
   style.numberOfLines = 0;
-  style.width = std::max(
-      0.0, bounds().size.width - textContainerInset_.left - textContainerInset_.right - 2 * kLinePadding);
+  style.width = textWidth(bounds().size.width);
   return style;
 }
 
+double TextView::textWidth(double width) const {
+  return std::max(0.0, width - textContainerInset_.left - textContainerInset_.right - 2 * kLinePadding);
+}
+
+const TextLayout& TextView::textLayout() const {
+  TextLayout::Style style;
+  style.font = font_;
+  style.color = textColor_;
+  style.alignment = alignment_;
+  style.lineBreakMode = LineBreakMode::wordWrapping;
+  style.width = textWidth(bounds().size.width);
+  if (!editor_.markedText().empty()) {
+    layout_.update(style, displayedText());
+  } else if (attributedText_) {
+    const std::vector<AttributedString::Run> runs = attributedText_->runs();
+    layout_.update(style, text_, &runs);
+  } else {
+    layout_.update(style, text_);
+  }
+  return layout_;
+}
+
 Rect TextView::textRect() const {
-  TextStyle style = textStyle();
-  Size s = TextMeasure::measure(style);
-  return Rect(textContainerInset_.left + kLinePadding, textContainerInset_.top, style.width, s.height);
+  const Size s = textLayout().size();
+  return Rect(textContainerInset_.left + kLinePadding, textContainerInset_.top,
+              textWidth(bounds().size.width), s.height);
 }
 
 void TextView::updateContentSize() {
@@ -95,10 +116,14 @@ void TextView::layoutSubviews() {
 }
 
 Size TextView::sizeThatFits(Size size) const {
-  TextStyle style = textStyle();
-  style.width =
-      std::max(0.0, size.width - textContainerInset_.left - textContainerInset_.right - 2 * kLinePadding);
-  Size s = TextMeasure::measure(style);
+  Size s;
+  if (textWidth(size.width) == textWidth(bounds().size.width)) {
+    s = textLayout().size();
+  } else {
+    TextStyle style = textStyle();
+    style.width = textWidth(size.width);
+    s = TextMeasure::measure(style);
+  }
   if (text_.empty()) s.height = TextMeasure::lineHeight(font_);
   return {size.width, std::ceil(s.height + textContainerInset_.top + textContainerInset_.bottom)};
 }
@@ -224,7 +249,7 @@ std::string TextView::displayedText() const {
 
 Rect TextView::caretRectAt(std::size_t displayed) const {
   const Rect text = textRect();
-  const Rect caret = TextMeasure::caretRect(textStyle(), displayed);
+  const Rect caret = textLayout().caretRect(displayed);
   const double height = caret.height() > 0 ? caret.height() : TextMeasure::lineHeight(font_);
   return Rect(text.x() + caret.x(), text.y() + caret.y(), 0, height);
 }
@@ -264,8 +289,7 @@ std::vector<Rect> TextView::markedTextRects() const {
 
 std::size_t TextView::caretIndexAtPoint(Point point) const {
   const Rect text = textRect();
-  const std::size_t shown =
-      TextMeasure::caretIndexAtPoint(textStyle(), {point.x - text.x(), point.y - text.y()});
+  const std::size_t shown = textLayout().caretIndexAtPoint({point.x - text.x(), point.y - text.y()});
   // Inside the composing text, the caret stays where it composes; after it, back by its length.
   const std::size_t caret = editor_.selectedRange().location;
   const std::size_t marked = utf16Length(editor_.markedText());
@@ -287,7 +311,7 @@ bool TextView::moveCaret(TextEditor::Motion motion, bool extend) {
   using Motion = TextEditor::Motion;
   bool moved = false;
   if (motion == Motion::home || motion == Motion::end) {
-    const Range line = TextMeasure::lineRangeAt(textStyle(), editor_.caret());
+    const Range line = textLayout().lineRangeAt(editor_.caret());
     moved = editor_.moveTo(motion == Motion::home ? line.location : line.end(), extend, text_);
   } else if (motion == Motion::up || motion == Motion::down) {
     // Into the line above or below, as near the caret's place across as it has; past the first or the
@@ -296,8 +320,7 @@ bool TextView::moveCaret(TextEditor::Motion motion, bool extend) {
     const Rect text = textRect();
     const double y = motion == Motion::up ? caret.minY() - 1 : caret.maxY() + 1;
     std::size_t to = motion == Motion::up ? 0 : utf16Length(text_);
-    if (y >= text.minY() && y < text.minY() + TextMeasure::measure(textStyle()).height)
-      to = caretIndexAtPoint({caret.midX(), y});
+    if (y >= text.minY() && y < text.maxY()) to = caretIndexAtPoint({caret.midX(), y});
     moved = editor_.moveTo(to, extend, text_);
   } else {
     moved = editor_.move(motion, extend, text_);
@@ -318,7 +341,8 @@ std::optional<std::string> TextView::copyableText() const {
 }
 
 void TextView::setMarkedText(const std::string& text) {
-  if (!isFirstResponder()) return;
+  // Ending a composition that is not there changes nothing.
+  if (!isFirstResponder() || (text.empty() && editor_.markedText().empty())) return;
   editor_.setMarkedText(text);
   editor_.wake();
   updateContentSize();

@@ -8,6 +8,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextEditor.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/TextMeasure.h"
 
 namespace ui {
@@ -98,10 +99,13 @@ class TextView : public ScrollView {
   std::vector<Rect> selectionRects() const;
   std::vector<Rect> markedTextRects() const;
 
-  // The style the painter lays the text out with, and where (inside the text container insets, at the
-  // top of the content).
+  // The style the text is laid out with, and where (inside the text container insets, at the top of the
+  // content).
   TextStyle textStyle() const;
   Rect textRect() const;
+  // The displayed text laid out paragraph by paragraph in that style: brought up to date on each call,
+  // which lays out again only the paragraphs that changed since the last.
+  const TextLayout& textLayout() const;
 
   bool canBecomeFirstResponder() const override;
   bool becomeFirstResponder() override;
@@ -124,6 +128,8 @@ class TextView : public ScrollView {
   std::shared_ptr<TextView> self();
   bool edit(Range range, const std::string& replacement);
   void updateContentSize();
+  // The width the text wraps at in a view `width` points wide.
+  double textWidth(double width) const;
   // The lines' pieces from one caret position of the displayed text to another.
   std::vector<Rect> rectsBetween(std::size_t from, std::size_t to) const;
   Rect caretRectAt(std::size_t displayed) const;
@@ -141,6 +147,7 @@ class TextView : public ScrollView {
   ReturnKeyType returnKeyType_ = ReturnKeyType::defaultType;
   std::weak_ptr<TextViewDelegate> textDelegate_;
   TextEditor editor_;
+  mutable TextLayout layout_;
   bool selecting_ = false;  // a touch that began in the text being edited
 };
 
