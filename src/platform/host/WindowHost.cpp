@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/base/RunLoop.h"
 #include "platform/host/GlibLoop.h"
@@ -112,17 +113,41 @@ struct WindowHost::Impl {
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
 
+  // What the next frame paints again: all of the screen, or only these rectangles of it (in screen
+  // points) over the last frame.
+  bool wholeDamaged = true;
+  std::vector<ui::Rect> damaged;
+  uint64_t callbacksSeen = 0;  // the main loop's callbacks run when the last turn ended
+
   // Something may have changed on screen: one frame at the next display refresh.
   void changed() {
     if (!area) return;
+    wholeDamaged = true;
     gtk_widget_queue_draw(area);
     if (web) web->placePages(fit);
+  }
+
+  // A turn of the main loop ended: when all it ran asked to repaint rectangles only (a caret's blink),
+  // the frame repaints those; anything else may have changed anything.
+  void turnEnded() {
+    const uint64_t ran = base::RunLoop::main().callbacksRun();
+    ui::View::DisplayDamage damage = ui::View::takeDisplayDamage();
+    const bool confined = !damage.rects.empty() && damage.callbacks == ran - callbacksSeen;
+    callbacksSeen = ran;
+    if (!confined) {
+      changed();
+      return;
+    }
+    if (!area) return;
+    damaged.insert(damaged.end(), damage.rects.begin(), damage.rects.end());
+    gtk_widget_queue_draw(area);
   }
 
   // The window's new size (or pixel density) gives the screen its new scale and place; the toolkit
   // draws the one frame that follows a resize itself.
   void refit(int width, int height) {
     fit = ScreenFit(screen, width, height, gtk_widget_get_scale_factor(area));
+    wholeDamaged = true;
     if (web) web->placePages(fit);
   }
 
@@ -133,11 +158,20 @@ struct WindowHost::Impl {
     if (!frame || cairo_image_surface_get_width(frame.get()) != size.width ||
         cairo_image_surface_get_height(frame.get()) != size.height) {
       frame.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+      wholeDamaged = true;
     }
     // Painted in device pixels at the scale itself, so text and shapes stay sharp at any scale, then
-    // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel.
+    // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel. The
+    // toolkit takes no part of a widget to redraw: the last frame is kept, and what changed alone in it
+    // (a caret's blink) is painted again over it.
     cairo_surface_set_device_scale(frame.get(), 1, 1);
-    render::paintScreenInto(frame.get(), ui::Application::shared().windows(), scale);
+    if (wholeDamaged || damaged.empty()) {
+      render::paintScreenInto(frame.get(), ui::Application::shared().windows(), scale);
+    } else {
+      render::paintScreenInto(frame.get(), ui::Application::shared().windows(), scale, damaged);
+    }
+    wholeDamaged = false;
+    damaged.clear();
     cairo_surface_set_device_scale(frame.get(), fit.factor(), fit.factor());
     const double x = fit.origin().x, y = fit.origin().y;
     const double width = static_cast<double>(size.width) / fit.factor();
@@ -583,7 +617,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
       [self](const ui::URL& url) { self->showOtherApplicationNotice(url); });
   pollGlibWithMainRunLoop();
   // What the application's own work changed is presented at the next display frame.
-  self->endOfTurn = base::RunLoop::main().observeEndOfTurn([self] { self->changed(); });
+  self->callbacksSeen = base::RunLoop::main().callbacksRun();
+  self->endOfTurn = base::RunLoop::main().observeEndOfTurn([self] { self->turnEnded(); });
   gtk_window_present(GTK_WINDOW(self->window));
   gtk_widget_grab_focus(self->area);
   return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));

@@ -66,6 +66,10 @@ std::shared_ptr<TextField> TextField::create(Rect frame) {
 TextField::TextField(Rect frame) : Control(frame) {
   setOpaque(false);
   setContentVerticalAlignment(ContentVerticalAlignment::center);
+  // The blink repaints the caret alone, never the text under it.
+  editor_.setOnBlink([this] {
+    if (const Rect caret = caretRect(); !caret.isEmpty()) setNeedsDisplayInRect(caret.insetBy(-1, -1));
+  });
 }
 
 std::shared_ptr<TextField> TextField::self() {

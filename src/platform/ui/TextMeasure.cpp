@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -138,6 +140,25 @@ std::string withoutLineBreaks(std::string text) {
 PangoContext* measuringContext() {
   static PangoContext* context = TextMeasure::createContext().release();
   return context;
+}
+
+bool sameStyle(const TextStyle& a, const TextStyle& b) {
+  return a.font == b.font && a.color == b.color && a.alignment == b.alignment &&
+         a.lineBreakMode == b.lineBreakMode && a.numberOfLines == b.numberOfLines && a.width == b.width &&
+         a.height == b.height && a.singleLine == b.singleLine && a.text.string() == b.text.string() &&
+         a.text == b.text;
+}
+
+// The layout of a style measured lately, or a new one: an input asks several positions of one text for
+// each frame (where it starts, where the caret and the selection stand), and each would lay it out again.
+PangoLayout* measuringLayout(const TextStyle& style) {
+  static std::deque<std::pair<TextStyle, PangoLayoutPtr>> recent;
+  for (const auto& [known, layout] : recent) {
+    if (sameStyle(known, style)) return layout.get();
+  }
+  if (recent.size() >= 8) recent.pop_back();
+  recent.emplace_front(style, TextMeasure::createLayout(measuringContext(), style));
+  return recent.front().second.get();
 }
 
 }  // namespace
@@ -353,8 +374,7 @@ PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle&
 
 Size TextMeasure::measure(const TextStyle& style) {
   if (style.text.string().empty()) return {0, 0};
-  PangoLayoutPtr layout = createLayout(measuringContext(), style);
-  PangoLayoutIter* it = pango_layout_get_iter(layout.get());
+  PangoLayoutIter* it = pango_layout_get_iter(measuringLayout(style));
   int lines = 0;
   int width = 0;
   int bottom = 0;
@@ -406,10 +426,12 @@ double TextMeasure::lineHeight(const Font& font) {
 
 Rect TextMeasure::caretRect(const TextStyle& style, std::size_t unit) {
   const std::string& text = style.text.string();
-  PangoLayoutPtr layout = createLayout(measuringContext(), style);
-  const std::size_t byte = utf16ToByteOffset(text, std::min(unit, utf16Length(text)));
+  PangoLayout* layout = measuringLayout(style);
+  // A layout of only the part that shows holds fewer bytes than the text: past them, at its end.
+  const std::size_t byte = std::min(utf16ToByteOffset(text, std::min(unit, utf16Length(text))),
+                                    std::strlen(pango_layout_get_text(layout)));
   PangoRectangle strong;
-  pango_layout_get_cursor_pos(layout.get(), static_cast<int>(byte), &strong, nullptr);
+  pango_layout_get_cursor_pos(layout, static_cast<int>(byte), &strong, nullptr);
   return Rect(static_cast<double>(strong.x) / PANGO_SCALE, static_cast<double>(strong.y) / PANGO_SCALE, 0,
               static_cast<double>(strong.height) / PANGO_SCALE);
 }
@@ -417,10 +439,10 @@ Rect TextMeasure::caretRect(const TextStyle& style, std::size_t unit) {
 std::size_t TextMeasure::caretIndexAtPoint(const TextStyle& style, Point point) {
   const std::string& text = style.text.string();
   if (text.empty()) return 0;
-  PangoLayoutPtr layout = createLayout(measuringContext(), style);
+  PangoLayout* layout = measuringLayout(style);
   int index = 0;
   int trailing = 0;
-  pango_layout_xy_to_index(layout.get(), base::saturatedInt(point.x * PANGO_SCALE),
+  pango_layout_xy_to_index(layout, base::saturatedInt(point.x * PANGO_SCALE),
                            base::saturatedInt(point.y * PANGO_SCALE), &index, &trailing);
   auto byte = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
   // The trailing side of a character is after all of it; a line's break stays before its separator.
@@ -434,11 +456,11 @@ std::size_t TextMeasure::caretIndexAtPoint(const TextStyle& style, Point point) 
 Range TextMeasure::lineRangeAt(const TextStyle& style, std::size_t unit) {
   const std::string& text = style.text.string();
   if (text.empty()) return {};
-  PangoLayoutPtr layout = createLayout(measuringContext(), style);
+  PangoLayout* layout = measuringLayout(style);
   const std::size_t byte = utf16ToByteOffset(text, std::min(unit, utf16Length(text)));
   int number = 0;
-  pango_layout_index_to_line_x(layout.get(), static_cast<int>(byte), FALSE, &number, nullptr);
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), number);
+  pango_layout_index_to_line_x(layout, static_cast<int>(byte), FALSE, &number, nullptr);
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, number);
   if (!line) return {};
   const auto start = std::min(text.size(), static_cast<std::size_t>(std::max(line->start_index, 0)));
   auto end = std::min(text.size(), start + static_cast<std::size_t>(std::max(line->length, 0)));

@@ -20,6 +20,10 @@ std::shared_ptr<TextView> TextView::create(Rect frame) {
 
 TextView::TextView(Rect frame) : ScrollView(frame) {
   setBackgroundColor(Color::whiteColor());
+  // The blink repaints the caret alone, never the text under it.
+  editor_.setOnBlink([this] {
+    if (const Rect caret = caretRect(); !caret.isEmpty()) setNeedsDisplayInRect(caret.insetBy(-1, -1));
+  });
 }
 
 std::shared_ptr<TextView> TextView::self() {

@@ -1,7 +1,10 @@
 #include "platform/ui/View.h"
 
+#include <utility>
+
 #include "platform/base/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -369,6 +372,46 @@ void View::runRecordedAnimationsToEnd() {
   layer_.runAnimationsToEnd();
   auto subs = subviews_;
   for (auto& s : subs) s->runRecordedAnimationsToEnd();
+}
+
+}  // namespace ui
+
+namespace ui {
+
+namespace {
+
+View::DisplayDamage& pendingDamage() {
+  static View::DisplayDamage damage;
+  return damage;
+}
+
+// The callback whose request was counted last, so each asking callback counts once.
+std::uint64_t& lastAskingCallback() {
+  static std::uint64_t callback = 0;
+  return callback;
+}
+
+}  // namespace
+
+void View::setNeedsDisplayInRect(const Rect& rect) {
+  ++displayRequests_;
+  auto w = window();
+  if (!w || rect.isEmpty()) return;
+  Rect onScreen = convertRectToView(rect, nullptr);
+  onScreen.origin.x += w->frame().x();
+  onScreen.origin.y += w->frame().y();
+  DisplayDamage& damage = pendingDamage();
+  damage.rects.push_back(onScreen);
+  const std::uint64_t callback = base::RunLoop::main().callbacksRun();
+  if (callback != lastAskingCallback()) {
+    lastAskingCallback() = callback;
+    ++damage.callbacks;
+  }
+}
+
+View::DisplayDamage View::takeDisplayDamage() {
+  lastAskingCallback() = base::RunLoop::main().callbacksRun();
+  return std::exchange(pendingDamage(), {});
 }
 
 }  // namespace ui
