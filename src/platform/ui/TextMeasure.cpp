@@ -465,7 +465,8 @@ Range TextMeasure::lineRangeAt(const TextStyle& style, std::size_t unit) {
   const auto start = std::min(text.size(), static_cast<std::size_t>(std::max(line->start_index, 0)));
   auto end = std::min(text.size(), start + static_cast<std::size_t>(std::max(line->length, 0)));
   while (end > start && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
-  if (end < text.size() && end > start && text[end] != '\n' && text[end] != '\r') {
+  if (end >= start + 3 && paragraphEndAt(text, end - 3) == 3) end -= 3;
+  if (end < text.size() && end > start && paragraphEndAt(text, end) == 0) {
     // Wrapped: back over the last character, to its start.
     std::size_t last = start;
     for (std::size_t at = start; at < end; at += utf8CharacterLength(text, at)) last = at;
