@@ -447,7 +447,7 @@ std::size_t TextMeasure::caretIndexAtPoint(const TextStyle& style, Point point) 
   auto byte = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
   // The trailing side of a character is after all of it; a line's break stays before its separator.
   for (; trailing > 0 && byte < text.size(); --trailing) {
-    if (text[byte] == '\n' || text[byte] == '\r') break;
+    if (!style.singleLine && (text[byte] == '\n' || text[byte] == '\r')) break;
     byte += utf8CharacterLength(text, byte);
   }
   return utf16Length(std::string_view(text).substr(0, byte));

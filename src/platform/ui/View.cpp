@@ -4,7 +4,6 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/Window.h"
 
 namespace ui {
 
@@ -395,11 +394,11 @@ std::uint64_t& lastAskingCallback() {
 
 void View::setNeedsDisplayInRect(const Rect& rect) {
   ++displayRequests_;
-  auto w = window();
-  if (!w || rect.isEmpty()) return;
+  const View* root = rootView();
+  if (!root->isWindow() || rect.isEmpty()) return;
   Rect onScreen = convertRectToView(rect, nullptr);
-  onScreen.origin.x += w->frame().x();
-  onScreen.origin.y += w->frame().y();
+  onScreen.origin.x += root->frame().x();
+  onScreen.origin.y += root->frame().y();
   DisplayDamage& damage = pendingDamage();
   damage.rects.push_back(onScreen);
   const std::uint64_t callback = base::RunLoop::main().callbacksRun();
