@@ -101,7 +101,8 @@ class Scene {
 
   ui::TextField* field() { return dynamic_cast<ui::TextField*>(input_.get()); }
   ui::TextView* view() { return dynamic_cast<ui::TextView*>(input_.get()); }
-  std::size_t length() { return ui::utf16Length(field() ? field()->text() : view()->text()); }
+  // In bytes: counting characters would cost the benchmark a pass over the text at each key.
+  std::size_t length() { return field() ? field()->text().size() : view()->text().size(); }
   host::InputRouter& input() { return router_; }
   // A point inside the input, in screen points, at `share` of its width and the middle of its height.
   ui::Point pointAt(double xShare, double yShare) {
@@ -179,7 +180,7 @@ void runKeys(benchmark::State& state, bool field, Script script, Action action) 
     scene.frame();
     // Typed or deleted far from where it began, the text starts again, untimed.
     const std::size_t now = scene.length();
-    if (now > start + 64 || now + 64 < start) {
+    if (now > start + 192 || now + 192 < start) {
       state.PauseTiming();
       scene.reset();
       state.ResumeTiming();

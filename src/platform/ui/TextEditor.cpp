@@ -30,7 +30,13 @@ std::vector<std::size_t> caretStops(const std::string& text, std::size_t unit) {
   std::size_t byte = 0, at = 0;
   std::size_t startByte = 0, startUnit = 0;
   while (byte < text.size() && at < unit) {
-    if (startsParagraph(text, byte)) startByte = byte, startUnit = at;
+    // Only after a line break may a paragraph start.
+    const char before = byte > 0 ? text[byte - 1] : '\0';
+    if ((before == '\n' || before == '\r' || before == '\xA8' || before == '\xA9') &&
+        startsParagraph(text, byte)) {
+      startByte = byte;
+      startUnit = at;
+    }
     const std::size_t n = utf8CharacterLength(text, byte);
     at += n == 4 ? 2 : 1;
     byte += n;

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/base/value.h"
 
@@ -80,6 +81,12 @@ void TextLayout::update(const Style& style, const std::string& text,
       std::mismatch(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(limit), text.begin()).first -
       old.begin());
   std::size_t suffix = 0;
+  // By blocks first: most of a long text is the same after a key.
+  constexpr std::size_t kBlock = 256;
+  while (suffix + kBlock <= limit - prefix &&
+         std::memcmp(old.data() + old.size() - suffix - kBlock, text.data() + text.size() - suffix - kBlock,
+                     kBlock) == 0)
+    suffix += kBlock;
   while (suffix < limit - prefix && old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix]) ++suffix;
 
   // Paragraphs before the change, with their line break, and after it, stay as they are.
