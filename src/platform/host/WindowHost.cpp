@@ -199,6 +199,8 @@ struct WindowHost::Impl {
   void refit(int width, int height) {
     fit = ScreenFit(screen, width, height, gtk_widget_get_scale_factor(area));
     wholeDamaged = true;
+    // The frame is drawn again at the new size, under a patch that would stand where it stood before.
+    if (patch && gtk_widget_get_visible(patch)) gtk_widget_set_visible(patch, FALSE);
     if (web) web->placePages(fit);
   }
 
