@@ -152,18 +152,18 @@ struct WindowHost::Impl {
     const double top = std::floor(fit.origin().y + y0 * toToolkit) - 1;
     const double right = std::ceil(fit.origin().x + x1 * toToolkit) + 1;
     const double bottom = std::ceil(fit.origin().y + y1 * toToolkit) + 1;
-    const ui::Rect area(left, top, right - left, bottom - top);
-    if (area != patchArea) {
-      patchArea = area;
+    const ui::Rect at(left, top, right - left, bottom - top);
+    if (at != patchArea) {
+      patchArea = at;
       gtk_widget_set_margin_start(patch, static_cast<int>(left));
       gtk_widget_set_margin_top(patch, static_cast<int>(top));
-      gtk_widget_set_size_request(patch, static_cast<int>(area.width()), static_cast<int>(area.height()));
+      gtk_widget_set_size_request(patch, static_cast<int>(at.width()), static_cast<int>(at.height()));
     }
     // Its own copy of those pixels: the toolkit keeps what a widget draws from until it draws again, and
     // a picture it keeps would be copied whole at the frame's next change.
     const int factor = fit.factor();
-    patchPixels.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(area.width()) * factor,
-                                                 static_cast<int>(area.height()) * factor));
+    patchPixels.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(at.width()) * factor,
+                                                 static_cast<int>(at.height()) * factor));
     cairo_surface_set_device_scale(patchPixels.get(), factor, factor);
     cairo_t* cr = cairo_create(patchPixels.get());
     cairo_set_source_surface(cr, frame.get(), fit.origin().x - left, fit.origin().y - top);
