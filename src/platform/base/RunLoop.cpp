@@ -58,6 +58,7 @@ struct RunLoop::Impl {
   ForeignPoll foreign;
   // Nested turns (a callback that runs the loop) leave the end of turn to the outermost one.
   int observing = 0;
+  uint64_t callbacks = 0;
 
   void endOfTurn() {
     if (observing > 0) return;
@@ -94,7 +95,10 @@ struct RunLoop::Impl {
       std::lock_guard lock(postMutex);
       batch.swap(posted);
     }
-    for (auto& task : batch) task();
+    for (auto& task : batch) {
+      ++callbacks;
+      task();
+    }
     return !batch.empty();
   }
 
@@ -134,6 +138,7 @@ struct RunLoop::Impl {
       }
       fired = true;
       auto task = state->task;  // the task may invalidate or reschedule its own timer
+      ++callbacks;
       task();
     }
     return fired;
@@ -304,6 +309,10 @@ double RunLoop::nextTimerDelay() const {
   return std::max(0.0, impl_->timers.begin()->first.first - Clock::current().now());
 }
 
+uint64_t RunLoop::callbacksRun() const {
+  return impl_->callbacks;
+}
+
 LoopObserver RunLoop::observeEndOfTurn(std::function<void()> observer) {
   auto state = std::make_shared<LoopObserver::State>();
   state->callback = std::move(observer);
@@ -370,6 +379,7 @@ bool RunLoop::runOnce(double maxWait) {
       if (re & (POLLIN | POLLERR | POLLHUP | POLLNVAL)) ready |= kRead;
       if (re & POLLOUT) ready |= kWrite;
       auto callback = w->callback;
+      ++impl_->callbacks;
       callback(ready);
       ran = true;
     }

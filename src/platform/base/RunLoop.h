@@ -147,6 +147,9 @@ class RunLoop {
 
   // Seconds on the clock until the next timer is due, or a negative number when none is scheduled.
   double nextTimerDelay() const;
+  // How many callbacks (posted tasks, timers, watches) the loop has run: the one running now is number
+  // callbacksRun(). Tells the window whether a turn ran anything beyond what it knows of.
+  uint64_t callbacksRun() const;
 
   // Runs `observer` at the end of every turn of the loop that ran something, before the loop waits
   // again: where views are laid out and the screen drawn, as on the phone. Observers outlive `reset`.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/base/RunLoop.h"
 #include "platform/host/ClipboardText.h"
@@ -115,17 +116,94 @@ struct WindowHost::Impl {
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
 
+  // The next frame paints all of the screen again (nothing drawn since the last whole one).
+  bool wholeDamaged = true;
+  uint64_t callbacksSeen = 0;  // the main loop's callbacks run when the last turn ended
+
+  // The toolkit redraws a widget whole: a blink's few pixels are shown by a small widget of their own
+  // over the picture, which alone is drawn again, showing that part of the kept frame.
+  GtkWidget* patch = nullptr;
+  ui::Rect patchArea;  // in the window's toolkit pixels
+  render::SurfacePtr patchPixels;
+
   // Something may have changed on screen: one frame at the next display refresh.
   void changed() {
     if (!area) return;
+    wholeDamaged = true;
+    if (patch) gtk_widget_set_visible(patch, FALSE);
     gtk_widget_queue_draw(area);
     if (web) web->placePages(fit);
+  }
+
+  // Only `rects` (screen points) changed: painted into the kept frame now, and shown through the patch.
+  void changedOnly(const std::vector<ui::Rect>& rects) {
+    if (!area || !patch || !frame || wholeDamaged) return changed();
+    const double scale = fit.deviceScale();
+    cairo_surface_set_device_scale(frame.get(), 1, 1);
+    render::paintScreenInto(frame.get(), ui::Application::shared().windows(), scale, rects);
+    cairo_surface_set_device_scale(frame.get(), fit.factor(), fit.factor());
+    // Where the patch goes: every damaged pixel, in whole toolkit pixels.
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const ui::Rect& r : rects) {
+      x0 = std::min(x0, r.minX());
+      y0 = std::min(y0, r.minY());
+      x1 = std::max(x1, r.maxX());
+      y1 = std::max(y1, r.maxY());
+    }
+    const double toToolkit = scale / fit.factor();
+    const double left = std::floor(fit.origin().x + x0 * toToolkit) - 1;
+    const double top = std::floor(fit.origin().y + y0 * toToolkit) - 1;
+    const double right = std::ceil(fit.origin().x + x1 * toToolkit) + 1;
+    const double bottom = std::ceil(fit.origin().y + y1 * toToolkit) + 1;
+    const ui::Rect at(left, top, right - left, bottom - top);
+    if (at != patchArea) {
+      patchArea = at;
+      gtk_widget_set_margin_start(patch, static_cast<int>(left));
+      gtk_widget_set_margin_top(patch, static_cast<int>(top));
+      gtk_widget_set_size_request(patch, static_cast<int>(at.width()), static_cast<int>(at.height()));
+    }
+    // Its own copy of those pixels: the toolkit keeps what a widget draws from until it draws again, and
+    // a picture it keeps would be copied whole at the frame's next change.
+    const int factor = fit.factor();
+    patchPixels.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(at.width()) * factor,
+                                                 static_cast<int>(at.height()) * factor));
+    cairo_surface_set_device_scale(patchPixels.get(), factor, factor);
+    cairo_t* cr = cairo_create(patchPixels.get());
+    cairo_set_source_surface(cr, frame.get(), fit.origin().x - left, fit.origin().y - top);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    gtk_widget_set_visible(patch, TRUE);
+    gtk_widget_queue_draw(patch);
+  }
+
+  void drawPatch(cairo_t* cr) {
+    if (!patchPixels) return;
+    cairo_set_source_surface(cr, patchPixels.get(), 0, 0);
+    cairo_paint(cr);
+    ++frames;
+  }
+
+  // A turn of the main loop ended: when all it ran asked to repaint rectangles only (a caret's blink),
+  // the frame repaints those; anything else may have changed anything.
+  void turnEnded() {
+    const uint64_t ran = base::RunLoop::main().callbacksRun();
+    ui::View::DisplayDamage damage = ui::View::takeDisplayDamage();
+    const bool confined = !damage.rects.empty() && damage.callbacks == ran - callbacksSeen;
+    callbacksSeen = ran;
+    if (!confined) {
+      changed();
+      return;
+    }
+    changedOnly(damage.rects);
   }
 
   // The window's new size (or pixel density) gives the screen its new scale and place; the toolkit
   // draws the one frame that follows a resize itself.
   void refit(int width, int height) {
     fit = ScreenFit(screen, width, height, gtk_widget_get_scale_factor(area));
+    wholeDamaged = true;
+    // The frame is drawn again at the new size, under a patch that would stand where it stood before.
+    if (patch && gtk_widget_get_visible(patch)) gtk_widget_set_visible(patch, FALSE);
     if (web) web->placePages(fit);
   }
 
@@ -136,11 +214,15 @@ struct WindowHost::Impl {
     if (!frame || cairo_image_surface_get_width(frame.get()) != size.width ||
         cairo_image_surface_get_height(frame.get()) != size.height) {
       frame.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+      wholeDamaged = true;
     }
     // Painted in device pixels at the scale itself, so text and shapes stay sharp at any scale, then
-    // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel.
+    // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel. The
+    // toolkit takes no part of a widget to redraw: the last frame is kept, and what changed alone in it
+    // (a caret's blink) is painted again over it.
     cairo_surface_set_device_scale(frame.get(), 1, 1);
     render::paintScreenInto(frame.get(), ui::Application::shared().windows(), scale);
+    wholeDamaged = false;
     cairo_surface_set_device_scale(frame.get(), fit.factor(), fit.factor());
     const double x = fit.origin().x, y = fit.origin().y;
     const double width = static_cast<double>(size.width) / fit.factor();
@@ -218,6 +300,10 @@ struct WindowHost::Impl {
 
   static void onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
     static_cast<Impl*>(data)->draw(cr, width, height);
+  }
+
+  static void onDrawPatch(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
+    static_cast<Impl*>(data)->drawPatch(cr);
   }
 
   static void onResize(GtkDrawingArea*, int width, int height, gpointer data) {
@@ -543,6 +629,13 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   gtk_widget_set_focusable(self->area, TRUE);
   self->overlay = gtk_overlay_new();
   gtk_overlay_set_child(GTK_OVERLAY(self->overlay), self->area);
+  self->patch = gtk_drawing_area_new();
+  gtk_widget_set_halign(self->patch, GTK_ALIGN_START);
+  gtk_widget_set_valign(self->patch, GTK_ALIGN_START);
+  gtk_widget_set_can_target(self->patch, FALSE);
+  gtk_widget_set_visible(self->patch, FALSE);
+  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(self->patch), Impl::onDrawPatch, self, nullptr);
+  gtk_overlay_add_overlay(GTK_OVERLAY(self->overlay), self->patch);
   gtk_window_set_child(GTK_WINDOW(self->window), self->overlay);
   if (options.webkit) {
     self->web = std::make_unique<WebKitLoader>(options.webKitModule, GTK_OVERLAY(self->overlay),
@@ -584,7 +677,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
       [self](const ui::URL& url) { self->showOtherApplicationNotice(url); });
   pollGlibWithMainRunLoop();
   // What the application's own work changed is presented at the next display frame.
-  self->endOfTurn = base::RunLoop::main().observeEndOfTurn([self] { self->changed(); });
+  self->callbacksSeen = base::RunLoop::main().callbacksRun();
+  self->endOfTurn = base::RunLoop::main().observeEndOfTurn([self] { self->turnEnded(); });
   gtk_window_present(GTK_WINDOW(self->window));
   gtk_widget_grab_focus(self->area);
   return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));

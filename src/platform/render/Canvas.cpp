@@ -149,6 +149,23 @@ ui::Rect Canvas::drawText(const ui::TextStyle& given, const ui::Rect& rect, bool
   return ui::Rect(left, top, shown.width, height);
 }
 
+void Canvas::drawTextLayout(const ui::TextLayout& layout, ui::Point origin) {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+  const auto [first, last] = layout.paragraphsBetween(y0 - origin.y, y1 - origin.y);
+  const auto& paragraphs = layout.paragraphs();
+  for (std::size_t i = first; i < last; ++i) {
+    PangoLayout* laidOut = paragraphs[i].layout.get();
+    // The layout's own context draws its attachments through this canvas while it paints.
+    PangoContext* context = pango_layout_get_context(laidOut);
+    pango_cairo_context_set_shape_renderer(context, drawAttachment, this, nullptr);
+    cairo_move_to(cr_, origin.x, origin.y + paragraphs[i].y);
+    pango_cairo_show_layout(cr_, laidOut);
+    pango_cairo_context_set_shape_renderer(context, nullptr, nullptr, nullptr);
+  }
+  cairo_new_path(cr_);
+}
+
 void Canvas::drawLine(const std::string& text, const ui::Font& font, const ui::Color& color,
                       ui::Point origin) {
   if (text.empty()) return;

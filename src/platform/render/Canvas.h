@@ -7,6 +7,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/GraphicsTypes.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/TextMeasure.h"
 
 namespace render {
@@ -34,6 +35,9 @@ class Canvas {
   // Text in `rect`: centred vertically as a label centres it, with only as many lines as fit in the
   // height (at least one). Returns the rectangle the text took.
   ui::Rect drawText(const ui::TextStyle& style, const ui::Rect& rect, bool centreVertically = true);
+  // A text laid out paragraph by paragraph, its top left at `origin`: only the paragraphs that reach into
+  // the clip are painted, so a long text costs what shows of it.
+  void drawTextLayout(const ui::TextLayout& layout, ui::Point origin);
   // One line of plain text with its left edge at `origin.x` and its top at `origin.y`.
   void drawLine(const std::string& text, const ui::Font& font, const ui::Color& color, ui::Point origin);
 

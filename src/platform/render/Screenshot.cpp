@@ -49,8 +49,17 @@ SurfacePtr paintScreen(const std::vector<std::shared_ptr<ui::Window>>& windows, 
 }
 
 void paintScreenInto(cairo_surface_t* surface, const std::vector<std::shared_ptr<ui::Window>>& windows,
-                     double scale) {
+                     double scale, const std::vector<ui::Rect>& only) {
   cairo_t* cr = cairo_create(surface);
+  if (!only.empty()) {
+    // Whole pixels, so no edge of the clip blends the new picture into the old.
+    for (const ui::Rect& r : only) {
+      const double x0 = std::floor(r.minX() * scale), y0 = std::floor(r.minY() * scale);
+      const double x1 = std::ceil(r.maxX() * scale), y1 = std::ceil(r.maxY() * scale);
+      cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+    }
+    cairo_clip(cr);
+  }
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
   cairo_scale(cr, scale, scale);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/render/Painter.h"
+#include "platform/ui/Geometry.h"
 
 namespace ui {
 class Window;
@@ -23,8 +24,10 @@ struct PixelSize {
 PixelSize screenPixelSize(double scale);
 // The same into `surface` (an image surface of screenPixelSize(scale)), so a window that draws every
 // frame reuses one picture instead of making a new one each time.
+// With `only` (rectangles in screen points), only the pixels they touch are painted again and the rest
+// of the picture stays as it was: a caret's blink repaints its own few pixels.
 void paintScreenInto(cairo_surface_t* surface, const std::vector<std::shared_ptr<ui::Window>>& windows,
-                     double scale);
+                     double scale, const std::vector<ui::Rect>& only = {});
 // Every visible window of the shared application.
 SurfacePtr paintScreen(double scale = 2);
 bool writeScreenPNG(const std::vector<std::shared_ptr<ui::Window>>& windows, const std::string& path,

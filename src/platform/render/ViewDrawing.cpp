@@ -94,6 +94,7 @@ void drawTextField(Canvas& canvas, const ui::TextField& field) {
   style.alignment = field.textAlignment();
   style.lineBreakMode = ui::LineBreakMode::clipping;
   style.numberOfLines = 1;
+  style.singleLine = true;
   if (field.isShowingPlaceholder()) {
     if (field.attributedPlaceholder()) {
       style.text = *field.attributedPlaceholder();
@@ -136,7 +137,8 @@ void drawTextField(Canvas& canvas, const ui::TextField& field) {
 
 void drawTextView(Canvas& canvas, const ui::TextView& view) {
   for (const ui::Rect& r : view.selectionRects()) drawEditing(canvas, view.bounds(), r, {}, {});
-  if (!view.textStyle().text.string().empty()) canvas.drawText(view.textStyle(), view.textRect(), false);
+  const ui::Rect text = view.textRect();
+  canvas.drawTextLayout(view.textLayout(), text.origin);
   for (const ui::Rect& r : view.markedTextRects()) drawEditing(canvas, view.bounds(), {}, r, {});
   drawEditing(canvas, view.bounds(), {}, {}, view.isShowingCaret() ? view.caretRect() : ui::Rect());
 }

@@ -404,9 +404,10 @@ void TextEditor::tick() {
   if (++ticks_ * kBlinkInterval >= kBlinkTimeout) {
     caretOn_ = true;
     blink_.invalidate();
-    return;
+  } else {
+    caretOn_ = !caretOn_;
   }
-  caretOn_ = !caretOn_;
+  if (onBlink_) onBlink_();
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -129,6 +130,8 @@ class TextEditor {
   // Stops blinking and hides the caret: the editing ended.
   void sleep();
   bool isBlinking() const { return blink_.isValid(); }
+  // Called at each turn of the blink, which shows or hides the caret and changes nothing else.
+  void setOnBlink(std::function<void()> onBlink) { onBlink_ = std::move(onBlink); }
 
  private:
   struct Step {
@@ -160,6 +163,7 @@ class TextEditor {
   bool caretOn_ = false;
   int ticks_ = 0;
   base::Timer blink_;
+  std::function<void()> onBlink_;
 };
 
 // The previous and next caret positions of UTF-16 unit `unit` of a text: the start of a character as a

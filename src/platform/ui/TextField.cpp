@@ -67,6 +67,10 @@ TextField::TextField(Rect frame) : Control(frame) {
   editor_.setMaximumLength(kMaximumLength);
   setOpaque(false);
   setContentVerticalAlignment(ContentVerticalAlignment::center);
+  // The blink repaints the caret alone, never the text under it.
+  editor_.setOnBlink([this] {
+    if (const Rect caret = caretRect(); !caret.isEmpty()) setNeedsDisplayInRect(caret.insetBy(-1, -1));
+  });
 }
 
 std::shared_ptr<TextField> TextField::self() {
@@ -242,7 +246,7 @@ std::string TextField::displayedTextForWidth(double width) const {
 
 bool TextField::isScrollingText() const {
   return editing_ && !displayedText().empty() &&
-         TextMeasure::sizeOfText(displayedText(), font_).width > currentTextRect().width();
+         TextMeasure::measure(displayedStyle()).width > currentTextRect().width();
 }
 
 TextStyle TextField::displayedStyle() const {
@@ -251,6 +255,7 @@ TextStyle TextField::displayedStyle() const {
   style.font = font_;
   style.lineBreakMode = LineBreakMode::clipping;
   style.numberOfLines = 1;
+  style.singleLine = true;
   return style;
 }
 
@@ -272,18 +277,18 @@ std::size_t TextField::displayedUnitOf(std::size_t unit) const {
 }
 
 std::size_t TextField::unitOfDisplayed(std::size_t displayed) const {
-  // The inverse, by search: a field holds a few hundred units at most.
-  const std::size_t length = utf16Length(text());
+  // Inside the composing text, the caret stays where it composes; after it, back by its length.
+  const std::size_t caret = displayedUnitOf(editor_.selectedRange().location);
+  const std::size_t marked = markedLength();
+  if (displayed > caret) displayed = displayed <= caret + marked ? caret : displayed - marked;
+  if (!secure_) return std::min(displayed, utf16Length(text()));
+  // One bullet a character, whatever its units.
   std::size_t unit = 0;
-  while (unit < length) {
-    const std::size_t next = nextCaretPosition(text(), unit);
-    if (displayedUnitOf(next) > displayed) {
-      // Nearer to the end of the character than its start: after it.
-      return displayed - displayedUnitOf(unit) > displayedUnitOf(next) - displayed ? next : unit;
-    }
-    unit = next;
-  }
-  return length;
+  std::size_t shown = 0;
+  forEachCodePoint(text(), [&](char32_t, std::size_t, std::size_t n) {
+    if (shown++ < displayed) unit += n == 4 ? 2 : 1;
+  });
+  return unit;
 }
 
 std::size_t TextField::markedLength() const {
@@ -294,7 +299,7 @@ std::size_t TextField::markedLength() const {
 Point TextField::displayedTextOrigin() const {
   const Rect rect = currentTextRect();
   const Rect laidOut = displayedTextRect();
-  const double width = TextMeasure::sizeOfText(displayedText(), font_).width;
+  const double width = TextMeasure::measure(displayedStyle()).width;
   double x = laidOut.x();
   if (!isScrollingText()) {
     if (alignment_ == TextAlignment::center) x += (rect.width() - width) / 2;
@@ -397,7 +402,8 @@ std::optional<std::string> TextField::copyableText() const {
 }
 
 void TextField::setMarkedText(const std::string& text) {
-  if (!isFirstResponder()) return;
+  // Ending a composition that is not there changes nothing.
+  if (!isFirstResponder() || (text.empty() && editor_.markedText().empty())) return;
   editor_.setMarkedText(std::string(startWithin(text, kMaximumLength)));
   editor_.wake();
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -117,9 +119,46 @@ std::size_t paragraphEndAt(const std::string& text, std::size_t at) {
   return 0;
 }
 
+TextMeasure::LayoutCount& counted() {
+  static TextMeasure::LayoutCount count;
+  return count;
+}
+
+// Line breaks as blanks of as many bytes and UTF-16 units: a space for a line feed or a carriage return,
+// a four-per-em space for a line or paragraph separator.
+std::string withoutLineBreaks(std::string text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' || text[at] == '\r') {
+      text[at] = ' ';
+    } else if (text.compare(at, 3, "\xE2\x80\xA8") == 0 || text.compare(at, 3, "\xE2\x80\xA9") == 0) {
+      text[at + 2] = '\x85';
+    }
+  }
+  return text;
+}
+
 PangoContext* measuringContext() {
   static PangoContext* context = TextMeasure::createContext().release();
   return context;
+}
+
+bool sameStyle(const TextStyle& a, const TextStyle& b) {
+  return a.font == b.font && a.color == b.color && a.alignment == b.alignment &&
+         a.lineBreakMode == b.lineBreakMode && a.numberOfLines == b.numberOfLines && a.width == b.width &&
+         a.height == b.height && a.singleLine == b.singleLine && a.text.string() == b.text.string() &&
+         a.text == b.text;
+}
+
+// The layout of a style measured lately, or a new one: an input asks several positions of one text for
+// each frame (where it starts, where the caret and the selection stand), and each would lay it out again.
+PangoLayout* measuringLayout(const TextStyle& style) {
+  static std::deque<std::pair<TextStyle, PangoLayoutPtr>> recent;
+  for (const auto& [known, layout] : recent) {
+    if (sameStyle(known, style)) return layout.get();
+  }
+  if (recent.size() >= 8) recent.pop_back();
+  recent.emplace_front(style, TextMeasure::createLayout(measuringContext(), style));
+  return recent.front().second.get();
 }
 
 }  // namespace
@@ -243,7 +282,22 @@ const TextAttachment* TextMeasure::attachmentOfShape(const PangoAttrShape* shape
                                                            : nullptr;
 }
 
-PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle& style) {
+TextMeasure::LayoutCount TextMeasure::layoutCount() {
+  return counted();
+}
+
+PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle& given) {
+  if (given.singleLine && given.text.string().find_first_of("\n\r\xE2") != std::string::npos) {
+    TextStyle style = given;
+    AttributedString blanked(withoutLineBreaks(given.text.string()));
+    for (const auto& run : given.text.runs()) {
+      if (run.attributes != TextAttributes{}) blanked.addAttributes(run.attributes, run.range);
+    }
+    style.text = std::move(blanked);
+    style.singleLine = false;
+    return createLayout(context, style);
+  }
+  const TextStyle& style = given;
   PangoLayout* layout = pango_layout_new(context);
   const bool wraps = style.width >= 0 && std::isfinite(style.width);
   const std::optional<AttributedString> part =
@@ -251,6 +305,8 @@ PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle&
   const AttributedString& shown = part ? *part : style.text;
   const std::string& text = shown.string();
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  ++counted().layouts;
+  counted().bytes += text.size();
 
   PangoFontDescription* base = describe(style.font);
   pango_layout_set_font_description(layout, base);
@@ -318,8 +374,7 @@ PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle&
 
 Size TextMeasure::measure(const TextStyle& style) {
   if (style.text.string().empty()) return {0, 0};
-  PangoLayoutPtr layout = createLayout(measuringContext(), style);
-  PangoLayoutIter* it = pango_layout_get_iter(layout.get());
+  PangoLayoutIter* it = pango_layout_get_iter(measuringLayout(style));
   int lines = 0;
   int width = 0;
   int bottom = 0;
@@ -355,18 +410,28 @@ Rect TextMeasure::boundingRectWithSize(const AttributedString& text, const Font&
 }
 
 double TextMeasure::lineHeight(const Font& font) {
+  // Asked for at every caret position of an empty line: measured once a font.
+  static std::vector<std::pair<Font, double>> known;
+  for (const auto& [f, height] : known) {
+    if (f == font) return height;
+  }
   TextStyle style;
   style.text = AttributedString("Ag");
   style.font = font;
-  return measure(style).height;
+  const double height = measure(style).height;
+  if (known.size() >= 64) known.erase(known.begin());
+  known.emplace_back(font, height);
+  return height;
 }
 
 Rect TextMeasure::caretRect(const TextStyle& style, std::size_t unit) {
   const std::string& text = style.text.string();
-  PangoLayoutPtr layout = createLayout(measuringContext(), style);
-  const std::size_t byte = utf16ToByteOffset(text, std::min(unit, utf16Length(text)));
+  PangoLayout* layout = measuringLayout(style);
+  // A layout of only the part that shows holds fewer bytes than the text: past them, at its end.
+  const std::size_t byte = std::min(utf16ToByteOffset(text, std::min(unit, utf16Length(text))),
+                                    std::strlen(pango_layout_get_text(layout)));
   PangoRectangle strong;
-  pango_layout_get_cursor_pos(layout.get(), static_cast<int>(byte), &strong, nullptr);
+  pango_layout_get_cursor_pos(layout, static_cast<int>(byte), &strong, nullptr);
   return Rect(static_cast<double>(strong.x) / PANGO_SCALE, static_cast<double>(strong.y) / PANGO_SCALE, 0,
               static_cast<double>(strong.height) / PANGO_SCALE);
 }
@@ -374,15 +439,15 @@ Rect TextMeasure::caretRect(const TextStyle& style, std::size_t unit) {
 std::size_t TextMeasure::caretIndexAtPoint(const TextStyle& style, Point point) {
   const std::string& text = style.text.string();
   if (text.empty()) return 0;
-  PangoLayoutPtr layout = createLayout(measuringContext(), style);
+  PangoLayout* layout = measuringLayout(style);
   int index = 0;
   int trailing = 0;
-  pango_layout_xy_to_index(layout.get(), base::saturatedInt(point.x * PANGO_SCALE),
+  pango_layout_xy_to_index(layout, base::saturatedInt(point.x * PANGO_SCALE),
                            base::saturatedInt(point.y * PANGO_SCALE), &index, &trailing);
   auto byte = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
   // The trailing side of a character is after all of it; a line's break stays before its separator.
   for (; trailing > 0 && byte < text.size(); --trailing) {
-    if (text[byte] == '\n' || text[byte] == '\r') break;
+    if (!style.singleLine && (text[byte] == '\n' || text[byte] == '\r')) break;
     byte += utf8CharacterLength(text, byte);
   }
   return utf16Length(std::string_view(text).substr(0, byte));
@@ -391,16 +456,17 @@ std::size_t TextMeasure::caretIndexAtPoint(const TextStyle& style, Point point) 
 Range TextMeasure::lineRangeAt(const TextStyle& style, std::size_t unit) {
   const std::string& text = style.text.string();
   if (text.empty()) return {};
-  PangoLayoutPtr layout = createLayout(measuringContext(), style);
+  PangoLayout* layout = measuringLayout(style);
   const std::size_t byte = utf16ToByteOffset(text, std::min(unit, utf16Length(text)));
   int number = 0;
-  pango_layout_index_to_line_x(layout.get(), static_cast<int>(byte), FALSE, &number, nullptr);
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), number);
+  pango_layout_index_to_line_x(layout, static_cast<int>(byte), FALSE, &number, nullptr);
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, number);
   if (!line) return {};
   const auto start = std::min(text.size(), static_cast<std::size_t>(std::max(line->start_index, 0)));
   auto end = std::min(text.size(), start + static_cast<std::size_t>(std::max(line->length, 0)));
   while (end > start && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
-  if (end < text.size() && end > start && text[end] != '\n' && text[end] != '\r') {
+  if (end >= start + 3 && paragraphEndAt(text, end - 3) == 3) end -= 3;
+  if (end < text.size() && end > start && paragraphEndAt(text, end) == 0) {
     // Wrapped: back over the last character, to its start.
     std::size_t last = start;
     for (std::size_t at = start; at < end; at += utf8CharacterLength(text, at)) last = at;

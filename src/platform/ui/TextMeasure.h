@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ struct TextStyle {
   double width = -1;      // wrapping width in points; negative: one line per paragraph, no wrapping
   // Height in points of the box the text shows in: lines below it never show, so they are not laid out.
   double height = std::numeric_limits<double>::infinity();
+  // One line whatever the text holds: line breaks show as blanks of the same length, so every position of
+  // the text is one of the layout (a field's line).
+  bool singleLine = false;
 };
 
 struct GObjectUnref {
@@ -95,6 +99,14 @@ class TextMeasure {
   static Range lineRangeAt(const TextStyle& style, std::size_t unit);
 
   static std::string fontConfigPath();
+
+  // Layouts built by createLayout in this process, and the bytes of text they held: what a test counts to
+  // see that an edit lays out only what it changed.
+  struct LayoutCount {
+    std::uint64_t layouts = 0;
+    std::uint64_t bytes = 0;
+  };
+  static LayoutCount layoutCount();
 };
 
 }  // namespace ui

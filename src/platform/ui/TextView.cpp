@@ -15,25 +15,6 @@ namespace {
 // The platform's padding of each line inside the text container.
 constexpr double kLinePadding = 5;
 
-PangoContext* editingContext() {
-  static PangoContext* context = TextMeasure::createContext().release();
-  return context;
-}
-
-bool isLineBreak(char c) {
-  return c == '\n' || c == '\r';
-}
-
-// The start of the character before byte `byte`.
-std::size_t previousCharacter(const std::string& text, std::size_t byte) {
-  std::size_t lead = byte - 1;
-  while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
-  return lead;
-}
-
-std::size_t unitOfByte(const std::string& text, std::size_t byte) {
-  return utf16Length(std::string_view(text).substr(0, std::min(byte, text.size())));
-}
 }  // namespace
 
 std::shared_ptr<TextView> TextView::create(Rect frame) {
@@ -42,6 +23,10 @@ std::shared_ptr<TextView> TextView::create(Rect frame) {
 
 TextView::TextView(Rect frame) : ScrollView(frame) {
   setBackgroundColor(Color::whiteColor());
+  // The blink repaints the caret alone, never the text under it.
+  editor_.setOnBlink([this] {
+    if (const Rect caret = caretRect(); !caret.isEmpty()) setNeedsDisplayInRect(caret.insetBy(-1, -1));
+  });
 }
 
 std::shared_ptr<TextView> TextView::self() {
@@ -97,15 +82,36 @@ TextStyle TextView::textStyle() const {
   style.alignment = alignment_;
   style.lineBreakMode = LineBreakMode::wordWrapping;
   style.numberOfLines = 0;
-  style.width = std::max(
-      0.0, bounds().size.width - textContainerInset_.left - textContainerInset_.right - 2 * kLinePadding);
+  style.width = textWidth(bounds().size.width);
   return style;
 }
 
+double TextView::textWidth(double width) const {
+  return std::max(0.0, width - textContainerInset_.left - textContainerInset_.right - 2 * kLinePadding);
+}
+
+const TextLayout& TextView::textLayout() const {
+  TextLayout::Style style;
+  style.font = font_;
+  style.color = textColor_;
+  style.alignment = alignment_;
+  style.lineBreakMode = LineBreakMode::wordWrapping;
+  style.width = textWidth(bounds().size.width);
+  if (!editor_.markedText().empty()) {
+    layout_.update(style, displayedText());
+  } else if (attributedText_) {
+    const std::vector<AttributedString::Run> runs = attributedText_->runs();
+    layout_.update(style, text(), &runs);
+  } else {
+    layout_.update(style, text());
+  }
+  return layout_;
+}
+
 Rect TextView::textRect() const {
-  TextStyle style = textStyle();
-  Size s = TextMeasure::measure(style);
-  return Rect(textContainerInset_.left + kLinePadding, textContainerInset_.top, style.width, s.height);
+  const Size s = textLayout().size();
+  return Rect(textContainerInset_.left + kLinePadding, textContainerInset_.top,
+              textWidth(bounds().size.width), s.height);
 }
 
 void TextView::updateContentSize() {
@@ -118,10 +124,14 @@ void TextView::layoutSubviews() {
 }
 
 Size TextView::sizeThatFits(Size size) const {
-  TextStyle style = textStyle();
-  style.width =
-      std::max(0.0, size.width - textContainerInset_.left - textContainerInset_.right - 2 * kLinePadding);
-  Size s = TextMeasure::measure(style);
+  Size s;
+  if (textWidth(size.width) == textWidth(bounds().size.width)) {
+    s = textLayout().size();
+  } else {
+    TextStyle style = textStyle();
+    style.width = textWidth(size.width);
+    s = TextMeasure::measure(style);
+  }
   if (text().empty()) s.height = TextMeasure::lineHeight(font_);
   return {size.width, std::ceil(s.height + textContainerInset_.top + textContainerInset_.bottom)};
 }
@@ -276,69 +286,16 @@ bool TextView::replaceCharactersInRange(Range range, const std::string& text) {
   });
 }
 
-PangoLayoutPtr TextView::editingLayout() const {
-  TextStyle style = textStyle();
-  if (!editor_.markedText().empty()) style.text = AttributedString(text());
-  return TextMeasure::createLayout(editingContext(), style);
-}
-
 std::optional<Range> TextView::editorLineAt(std::size_t unit, bool trailing) const {
-  const std::string& text = this->text();
-  if (text.empty()) return Range{};
-  PangoLayoutPtr layout = editingLayout();
-  std::size_t byte = utf16ToByteOffset(text, unit);
-  // The caret at a wrap's trailing side belongs with the character before it.
-  if (trailing && byte > 0) byte = previousCharacter(text, byte);
-  int number = 0;
-  pango_layout_index_to_line_x(layout.get(), static_cast<int>(byte), FALSE, &number, nullptr);
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), number);
-  if (!line) return Range{};
-  const auto start = std::min(text.size(), static_cast<std::size_t>(std::max(line->start_index, 0)));
-  auto end = std::min(text.size(), start + static_cast<std::size_t>(std::max(line->length, 0)));
-  // A hard break ends the line before it.
-  while (end > start && isLineBreak(text[end - 1])) --end;
-  if (end >= start + 3 &&
-      (text.compare(end - 3, 3, "\xE2\x80\xA8") == 0 || text.compare(end - 3, 3, "\xE2\x80\xA9") == 0))
-    end -= 3;
-  const std::size_t from = unitOfByte(text, start);
-  return Range{from, unitOfByte(text, end) - from};
+  if (text().empty()) return Range{};
+  return textLayout().lineAt(unit, trailing);
 }
 
 std::optional<std::pair<std::size_t, bool>> TextView::editorPositionOnNextLine(std::size_t unit,
                                                                                bool trailing,
                                                                                bool down) const {
-  const std::string& text = this->text();
-  if (text.empty()) return std::nullopt;
-  PangoLayoutPtr layout = editingLayout();
-  std::size_t byte = utf16ToByteOffset(text, unit);
-  const bool fromTrailing = trailing && byte > 0;
-  if (fromTrailing) byte = previousCharacter(text, byte);
-  int number = 0;
-  pango_layout_index_to_line_x(layout.get(), static_cast<int>(byte), fromTrailing, &number, nullptr);
-  const int target = number + (down ? 1 : -1);
-  if (target < 0 || target >= pango_layout_get_line_count(layout.get())) return std::nullopt;
-  // As near the caret's place across as the line has, wherever each line's alignment puts it.
-  PangoRectangle caret;
-  pango_layout_get_cursor_pos(layout.get(), static_cast<int>(utf16ToByteOffset(text, unit)), &caret, nullptr);
-  if (fromTrailing) {
-    PangoRectangle character;
-    pango_layout_index_to_pos(layout.get(), static_cast<int>(byte), &character);
-    caret.x = character.x + character.width;
-  }
-  PangoLayoutIter* it = pango_layout_get_iter(layout.get());
-  for (int i = 0; i < target; ++i) pango_layout_iter_next_line(it);
-  int top = 0, bottom = 0;
-  pango_layout_iter_get_line_yrange(it, &top, &bottom);
-  pango_layout_iter_free(it);
-  int index = 0, trailingChars = 0;
-  pango_layout_xy_to_index(layout.get(), caret.x, (top + bottom) / 2, &index, &trailingChars);
-  auto at = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
-  if (trailingChars > 0 && at < text.size() && !isLineBreak(text[at])) {
-    at += utf8CharacterLength(text, at);
-    // Past the last character of a line that wraps: at its end, not at the next line's start.
-    return std::pair{unitOfByte(text, at), true};
-  }
-  return std::pair{unitOfByte(text, at), false};
+  if (text().empty()) return std::nullopt;
+  return textLayout().positionOnNextLine(unit, trailing, down);
 }
 
 std::string TextView::displayedText() const {
@@ -355,21 +312,7 @@ std::size_t TextView::displayedCaret() const {
 
 Rect TextView::caretRectAt(std::size_t displayed, bool trailing) const {
   const Rect text = textRect();
-  Rect caret;
-  if (trailing && displayed > 0 && editor_.markedText().empty()) {
-    // At the end of the line a wrap ends: after the character before, on its line.
-    const std::string& shown = this->text();
-    PangoLayoutPtr layout = editingLayout();
-    PangoRectangle character;
-    pango_layout_index_to_pos(layout.get(),
-                              static_cast<int>(previousCharacter(shown, utf16ToByteOffset(shown, displayed))),
-                              &character);
-    caret = Rect(static_cast<double>(std::max(character.x, character.x + character.width)) / PANGO_SCALE,
-                 static_cast<double>(character.y) / PANGO_SCALE, 0,
-                 static_cast<double>(character.height) / PANGO_SCALE);
-  } else {
-    caret = TextMeasure::caretRect(textStyle(), displayed);
-  }
+  const Rect caret = textLayout().caretRect(displayed, trailing && editor_.markedText().empty());
   const double height = caret.height() > 0 ? caret.height() : TextMeasure::lineHeight(font_);
   return Rect(text.x() + caret.x(), text.y() + caret.y(), 0, height);
 }
@@ -417,8 +360,7 @@ std::vector<Rect> TextView::markedTextRects() const {
 
 std::size_t TextView::caretIndexAtPoint(Point point) const {
   const Rect text = textRect();
-  const std::size_t shown =
-      TextMeasure::caretIndexAtPoint(textStyle(), {point.x - text.x(), point.y - text.y()});
+  const std::size_t shown = textLayout().caretIndexAtPoint({point.x - text.x(), point.y - text.y()});
   // Inside the composing text, the caret stays where it composes; after it, back by its length.
   const std::size_t caret = editor_.selectedRange().location;
   const std::size_t marked = utf16Length(editor_.markedText());
@@ -455,7 +397,8 @@ std::optional<std::string> TextView::copyableText() const {
 }
 
 void TextView::setMarkedText(const std::string& text) {
-  if (!isFirstResponder()) return;
+  // Ending a composition that is not there changes nothing.
+  if (!isFirstResponder() || (text.empty() && editor_.markedText().empty())) return;
   editor_.setMarkedText(text);
   editor_.wake();
   updateContentSize();

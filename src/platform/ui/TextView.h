@@ -9,6 +9,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextEditor.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/TextMeasure.h"
 
 namespace ui {
@@ -108,10 +109,13 @@ class TextView : public ScrollView, private TextEditor::Client {
   std::vector<Rect> selectionRects() const;
   std::vector<Rect> markedTextRects() const;
 
-  // The style the painter lays the text out with, and where (inside the text container insets, at the
-  // top of the content).
+  // The style the text is laid out with, and where (inside the text container insets, at the top of the
+  // content).
   TextStyle textStyle() const;
   Rect textRect() const;
+  // The displayed text laid out paragraph by paragraph in that style: brought up to date on each call,
+  // which lays out again only the paragraphs that changed since the last.
+  const TextLayout& textLayout() const;
 
   bool canBecomeFirstResponder() const override;
   bool becomeFirstResponder() override;
@@ -138,14 +142,14 @@ class TextView : public ScrollView, private TextEditor::Client {
   std::optional<Range> editorLineAt(std::size_t unit, bool trailing) const override;
   std::optional<std::pair<std::size_t, bool>> editorPositionOnNextLine(std::size_t unit, bool trailing,
                                                                        bool down) const override;
-  // The text without what an input method composes, laid out as shown: where the lines are.
-  PangoLayoutPtr editingLayout() const;
   // Only while editing, the view kept while its delegate hears of it.
   bool edit(const std::function<bool()>& change);
   // Where the caret stands in the displayed text, and whether at the end of the line a wrap ends.
   std::size_t displayedCaret() const;
   Rect caretRectAt(std::size_t displayed, bool trailing) const;
   void updateContentSize();
+  // The width the text wraps at in a view `width` points wide.
+  double textWidth(double width) const;
   // The lines' pieces from one caret position of the displayed text to another.
   std::vector<Rect> rectsBetween(std::size_t from, std::size_t to) const;
   void scrollCaretIntoView();
@@ -161,6 +165,7 @@ class TextView : public ScrollView, private TextEditor::Client {
   ReturnKeyType returnKeyType_ = ReturnKeyType::defaultType;
   std::weak_ptr<TextViewDelegate> textDelegate_;
   TextEditor editor_{this};
+  mutable TextLayout layout_;
   bool selecting_ = false;  // a touch that began in the text being edited
   int tapCount_ = 1;        // its taps in a row
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/View.h"
 
+#include <utility>
+
 #include "platform/base/RunLoop.h"
 #include "platform/ui/GestureRecognizer.h"
 
@@ -369,6 +371,46 @@ void View::runRecordedAnimationsToEnd() {
   layer_.runAnimationsToEnd();
   auto subs = subviews_;
   for (auto& s : subs) s->runRecordedAnimationsToEnd();
+}
+
+}  // namespace ui
+
+namespace ui {
+
+namespace {
+
+View::DisplayDamage& pendingDamage() {
+  static View::DisplayDamage damage;
+  return damage;
+}
+
+// The callback whose request was counted last, so each asking callback counts once.
+std::uint64_t& lastAskingCallback() {
+  static std::uint64_t callback = 0;
+  return callback;
+}
+
+}  // namespace
+
+void View::setNeedsDisplayInRect(const Rect& rect) {
+  ++displayRequests_;
+  const View* root = rootView();
+  if (!root->isWindow() || rect.isEmpty()) return;
+  Rect onScreen = convertRectToView(rect, nullptr);
+  onScreen.origin.x += root->frame().x();
+  onScreen.origin.y += root->frame().y();
+  DisplayDamage& damage = pendingDamage();
+  damage.rects.push_back(onScreen);
+  const std::uint64_t callback = base::RunLoop::main().callbacksRun();
+  if (callback != lastAskingCallback()) {
+    lastAskingCallback() = callback;
+    ++damage.callbacks;
+  }
+}
+
+View::DisplayDamage View::takeDisplayDamage() {
+  lastAskingCallback() = base::RunLoop::main().callbacksRun();
+  return std::exchange(pendingDamage(), {});
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -115,6 +116,18 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Asks for a repaint; the painter always paints the whole tree, so this only counts.
   void setNeedsDisplay() { ++displayRequests_; }
   int displayRequests() const { return displayRequests_; }
+  // Asks for a repaint of `rect` (in the view's coordinates) alone, from a callback of the main loop whose
+  // only change on screen lies there (a caret's blink). A window presents after each turn of the loop;
+  // when every callback of the turn asked this way and no other change came, it paints only those
+  // rectangles, else the whole screen.
+  void setNeedsDisplayInRect(const Rect& rect);
+  // The rectangles asked for since the last call, in screen points, and how many of the main loop's
+  // callbacks asked for them.
+  struct DisplayDamage {
+    std::vector<Rect> rects;
+    std::uint64_t callbacks = 0;
+  };
+  static DisplayDamage takeDisplayDamage();
 
   // Identity and lookup.
   int tag() const { return tag_; }

@@ -1,14 +1,20 @@
 #include "platform/render/Screenshot.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 #include "PixelProbe.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/DemoScreens.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 
 namespace {
@@ -118,6 +124,46 @@ TEST_F(Screenshot, KeyboardKeysCarryTheirLabelsForLettersAndForTheNumberPad) {
     EXPECT_TRUE(testing::ImageCompare::matches(shot, golden(c.golden)));
     driver().dismissKeyboard();
   }
+}
+
+// The window keeps its last frame and paints again only what a blink asked for: the picture is then the
+// one a whole new frame would be.
+TEST_F(Screenshot, RepaintingOnlyTheBlinkingCaretGivesTheWholePicture) {
+  auto controller = std::make_shared<ui::ViewController>();
+  auto window = showInWindow(controller);
+  auto box = ui::TextView::create({10, 80, 300, 200});
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "第" + std::to_string(i) + "段 a paragraph of feedback that wraps\n";
+  box->setText(text);
+  controller->view()->addSubview(box);
+  ASSERT_TRUE(box->becomeFirstResponder());
+  box->setSelectedRange({30, 0});
+  const double scale = 2;
+  const auto windows = ui::Application::shared().windows();
+  render::SurfacePtr kept = render::paintScreen(windows, scale);
+  (void)ui::View::takeDisplayDamage();
+  for (int blink = 0; blink < 2; ++blink) {
+    driver().advance(ui::TextEditor::kBlinkInterval);
+    const ui::View::DisplayDamage damage = ui::View::takeDisplayDamage();
+    ASSERT_FALSE(damage.rects.empty());
+    render::paintScreenInto(kept.get(), windows, scale, damage.rects);
+    render::SurfacePtr whole = render::paintScreen(windows, scale);
+    const int stride = cairo_image_surface_get_stride(whole.get());
+    const int height = cairo_image_surface_get_height(whole.get());
+    ASSERT_EQ(stride, cairo_image_surface_get_stride(kept.get()));
+    EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(kept.get()), cairo_image_surface_get_data(whole.get()),
+                          static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)),
+              0)
+        << "blink " << blink;
+  }
+  // The caret did change the picture it blinked in.
+  render::SurfacePtr off = render::paintScreen(windows, scale);
+  driver().advance(ui::TextEditor::kBlinkInterval);
+  render::SurfacePtr on = render::paintScreen(windows, scale);
+  EXPECT_NE(std::memcmp(cairo_image_surface_get_data(off.get()), cairo_image_surface_get_data(on.get()),
+                        static_cast<std::size_t>(cairo_image_surface_get_stride(on.get())) *
+                            static_cast<std::size_t>(cairo_image_surface_get_height(on.get()))),
+            0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/render/ViewDrawing.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <pango/pango.h>
 
@@ -18,6 +19,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -416,6 +418,69 @@ TEST_F(ViewDrawing, ALabelPaintsAHugeTextAsTheWholeWouldAndLaysOutOnlyItsBox) {
     EXPECT_FALSE(probe::inkBounds(huge.get(), probe::kWhite).isEmpty()) << c.what;
     EXPECT_TRUE(samePixels(huge.get(), reference.get())) << c.what;
   }
+}
+
+// Pango's complaints (criticals and warnings) while a test runs.
+class PangoComplaints {
+ public:
+  PangoComplaints() {
+    id_ = g_log_set_handler("Pango", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                            &PangoComplaints::count, &count_);
+  }
+  ~PangoComplaints() { g_log_remove_handler("Pango", id_); }
+  int count() const { return count_; }
+
+ private:
+  static void count(const gchar*, GLogLevelFlags, const gchar*, gpointer data) { ++*static_cast<int*>(data); }
+  guint id_ = 0;
+  int count_ = 0;
+};
+
+// A field shows a line break set into it as a blank on its one line, edited or not, at any caret.
+TEST_F(ViewDrawing, AFieldHoldingALineBreakDrawsItsOneLine) {
+  auto controller = std::make_shared<ui::ViewController>();
+  auto window = showInWindow(controller);
+  auto field = ui::TextField::create({10, 10, 300, 40});
+  field->setText("■\n■");
+  controller->view()->addSubview(field);
+  PangoComplaints complaints;
+  auto inkWidth = [&] {
+    auto s = render::paintToSurface(*field);
+    return probe::inkBounds(s.get(), probe::kClear).width();
+  };
+  const double resting = inkWidth();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  for (std::size_t caret = 0; caret <= 3; ++caret) {
+    field->setSelectedRange({caret, 0});
+    EXPECT_GT(inkWidth(), 0);
+  }
+  ASSERT_TRUE(field->resignFirstResponder());
+  field->setText("■ ■");
+  EXPECT_NEAR(resting, inkWidth(), 1) << "the break shows as wide as a space would";
+  EXPECT_EQ(complaints.count(), 0);
+}
+
+// A frame after a key in a long text lays nothing out beyond the paragraph the key changed.
+TEST_F(ViewDrawing, PaintingATextViewAfterAKeyLaysOutNothingMore) {
+  auto controller = std::make_shared<ui::ViewController>();
+  auto window = showInWindow(controller);
+  auto box = ui::TextView::create({10, 80, 300, 200});
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "paragraph " + std::to_string(i) + " of a long piece of feedback\n";
+  box->setText(text);
+  controller->view()->addSubview(box);
+  ASSERT_TRUE(box->becomeFirstResponder());
+  box->setSelectedRange({box->textLayout().paragraphs()[150].unit, 0});
+  (void)render::paintToSurface(*window);
+  const ui::TextMeasure::LayoutCount before = ui::TextMeasure::layoutCount();
+  box->insertText("x");
+  (void)render::paintToSurface(*window);
+  const ui::TextMeasure::LayoutCount after = ui::TextMeasure::layoutCount();
+  EXPECT_EQ(after.layouts - before.layouts, 1u);
+  EXPECT_EQ(after.bytes - before.bytes, box->textLayout().paragraphs()[150].length);
+  // And it painted the text in sight.
+  auto picture = render::paintToSurface(*box);
+  EXPECT_GT(probe::inkBounds(picture.get(), probe::kWhite).height(), 100);
 }
 
 }  // namespace

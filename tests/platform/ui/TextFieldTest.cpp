@@ -1,5 +1,6 @@
 #include "platform/ui/TextField.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -610,5 +611,55 @@ TEST_F(TextFieldTest, EveryKeyShowsTheCaretForAWholeHalfBlink) {
     EXPECT_FALSE(field->isShowingCaret());
   }
 }
+
+// Pango's complaints (criticals and warnings) while a test runs.
+class PangoComplaints {
+ public:
+  PangoComplaints() {
+    id_ = g_log_set_handler("Pango", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                            &PangoComplaints::count, &count_);
+  }
+  ~PangoComplaints() { g_log_remove_handler("Pango", id_); }
+  int count() const { return count_; }
+
+ private:
+  static void count(const gchar*, GLogLevelFlags, const gchar*, gpointer data) { ++*static_cast<int*>(data); }
+  guint id_ = 0;
+  int count_ = 0;
+};
+
+// A field is one line: a line break set into it from code shows as a blank, and every caret position of
+// the text stands on that line, left to right.
+TEST_F(TextFieldTest, ALineBreakInAFieldShowsOnItsOneLine) {
+  PangoComplaints complaints;
+  for (const std::string text : {"ab\ncd", "ab\r\ncd",
+                                 "ab\xE2\x80\xA8"
+                                 "cd",
+                                 "\n\n"}) {
+    SCOPED_TRACE(text);
+    auto field = TextField::create(Rect(10, 10, 300, 40));
+    root_->addSubview(field);
+    field->setText(text);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    double lastX = -1;
+    double y = -1;
+    for (std::size_t unit = 0; unit <= utf16Length(text); ++unit) {
+      field->setSelectedRange({unit, 0});
+      // Not inside a carriage return and its line feed, one character.
+      if (field->selectedRange().location != unit) continue;
+      const Rect caret = field->caretRect();
+      EXPECT_GT(caret.x(), lastX) << unit;
+      if (y >= 0) EXPECT_EQ(caret.y(), y) << unit;
+      lastX = caret.x();
+      y = caret.y();
+      // A click at the caret puts it back there.
+      field->setSelectedRange({0, 0});
+      EXPECT_EQ(field->caretIndexAtPoint(caret.center()), unit);
+    }
+    field->removeFromSuperview();
+  }
+  EXPECT_EQ(complaints.count(), 0);
+}
+
 }  // namespace
 }  // namespace ui

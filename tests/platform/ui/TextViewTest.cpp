@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "UiTestSupport.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/TouchDispatch.h"
 
 namespace ui {
@@ -377,6 +380,102 @@ TEST_F(TextViewTest, ADragInTheEditedTextSelectsAndATapOutsideEditingBeginsIt) {
   EXPECT_EQ(view->selectedRange().location, 0u);
   EXPECT_GT(view->selectedRange().length, 7u);
   EXPECT_GT(view->contentOffset().y, 0) << "the view scrolled to the selection's end";
+}
+
+// A long piece of feedback: a hundred paragraphs, the caret in the fiftieth.
+std::shared_ptr<TextView> longFeedback(const std::shared_ptr<View>& root) {
+  auto box = TextView::create(Rect(10, 40, 300, 200));
+  root->addSubview(box);
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "paragraph " + std::to_string(i) + " of a long piece of feedback\n";
+  box->setText(text);
+  EXPECT_TRUE(box->becomeFirstResponder());
+  box->setSelectedRange({box->textLayout().paragraphs()[50].unit + 4, 0});
+  return box;
+}
+
+// What a frame after a key asks of the text view: its size, its caret, its selection and its text.
+void askForFrame(const TextView& box) {
+  (void)box.textRect();
+  (void)box.caretRect();
+  (void)box.selectionRects();
+  (void)box.markedTextRects();
+  (void)box.textLayout();
+}
+
+TEST_F(TextViewTest, AnEditLaysOutOnlyTheParagraphItChangedOnce) {
+  auto box = longFeedback(root_);
+  const std::size_t paragraph = box->textLayout().paragraphs()[50].length;
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    std::size_t bytes;  // of the paragraph laid out again
+  };
+  const Case cases[] = {
+      {"a letter typed", [&] { box->insertText("x"); }, paragraph + 1},
+      {"a character typed", [&] { box->insertText("好"); }, paragraph + 1 + 3},
+      {"a Backspace", [&] { box->deleteBackward(); }, paragraph + 1},
+      {"an arrow", [&] { box->moveCaret(TextEditor::Motion::right); }, 0},
+      {"End", [&] { box->moveCaret(TextEditor::Motion::end, true); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    askForFrame(*box);
+    const TextMeasure::LayoutCount was = TextMeasure::layoutCount();
+    c.edit();
+    askForFrame(*box);
+    const TextMeasure::LayoutCount now = TextMeasure::layoutCount();
+    EXPECT_EQ(now.layouts - was.layouts, c.bytes > 0 ? 1u : 0u);
+    EXPECT_EQ(now.bytes - was.bytes, c.bytes);
+  }
+}
+
+TEST_F(TextViewTest, EndingACompositionThatIsNotThereChangesNothing) {
+  auto box = longFeedback(root_);
+  int notified = 0;
+  auto observer = base::NotificationCenter::defaultCenter().observe(
+      "UITextViewTextDidChangeNotification", [&](const base::Notification&) { ++notified; });
+  askForFrame(*box);
+  const Point offset = box->contentOffset();
+  const TextMeasure::LayoutCount was = TextMeasure::layoutCount();
+  box->setMarkedText("");
+  askForFrame(*box);
+  EXPECT_EQ(TextMeasure::layoutCount().layouts, was.layouts);
+  EXPECT_EQ(notified, 0);
+  EXPECT_EQ(box->contentOffset(), offset);
+  // A composition that is there is laid out, and ending it lays the paragraph out again.
+  box->setMarkedText("ni");
+  askForFrame(*box);
+  const TextMeasure::LayoutCount composing = TextMeasure::layoutCount();
+  EXPECT_EQ(composing.layouts - was.layouts, 1u);
+  box->setMarkedText("");
+  askForFrame(*box);
+  EXPECT_EQ(TextMeasure::layoutCount().layouts - composing.layouts, 1u);
+}
+
+// The blink repaints the caret's own few points, not the text: the window paints only what is asked.
+TEST_F(TextViewTest, TheCaretsBlinkAsksToRepaintOnlyTheCaret) {
+  auto box = longFeedback(root_);
+  auto field = TextField::create(Rect(10, 260, 300, 40));
+  field->setText("a field");
+  root_->addSubview(field);
+  for (View* input : std::vector<View*>{box.get(), field.get()}) {
+    SCOPED_TRACE(input == box.get() ? "text view" : "field");
+    ASSERT_TRUE(input->becomeFirstResponder());
+    const Rect caret =
+        input->convertRectToView(input == box.get() ? box->caretRect() : field->caretRect(), nullptr);
+    (void)View::takeDisplayDamage();
+    for (int blink = 0; blink < 3; ++blink) {
+      advance(TextEditor::kBlinkInterval);
+      const View::DisplayDamage damage = View::takeDisplayDamage();
+      ASSERT_EQ(damage.rects.size(), 1u);
+      EXPECT_EQ(damage.callbacks, 1u) << "one turn of the loop, the blink's";
+      const Rect& asked = damage.rects.front();
+      EXPECT_TRUE(asked.contains(caret.origin) && asked.contains({caret.maxX(), caret.maxY()}));
+      EXPECT_LE(asked.width(), caret.width() + 2.01);
+      EXPECT_LE(asked.height(), caret.height() + 2.01);
+    }
+  }
 }
 
 }  // namespace

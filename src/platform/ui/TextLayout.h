@@ -1,0 +1,97 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/TextMeasure.h"
+
+namespace ui {
+
+// A text of many lines laid out as a text view shows it, wrapped at one width, with each paragraph (the
+// text between two line breaks) a Pango layout of its own, kept while its text stays, as GTK's text view
+// keeps one per line of its buffer. A change lays out again only the paragraphs it touched, and a
+// position is asked of the one paragraph that holds it, so a key in a long text costs what its paragraph
+// costs. Positions are in UTF-16 units of the text; points from the top left of the text.
+class TextLayout {
+ public:
+  // How every paragraph is laid out; a change of any of it lays the whole text out again.
+  struct Style {
+    Font font;
+    Color color = Color::blackColor();
+    TextAlignment alignment = TextAlignment::left;
+    LineBreakMode lineBreakMode = LineBreakMode::wordWrapping;
+    double width = -1;  // negative: no wrapping
+    bool operator==(const Style&) const = default;
+  };
+  struct Paragraph {
+    std::size_t byte = 0;       // where it starts in the text
+    std::size_t length = 0;     // bytes of its own, without the line break after it
+    std::size_t separator = 0;  // bytes of that line break; none after the last paragraph
+    std::size_t unit = 0;       // where it starts in UTF-16 units
+    std::size_t units = 0;      // its own UTF-16 units
+    double y = 0;
+    double height = 0;
+    double width = 0;
+    PangoLayoutPtr layout;
+  };
+
+  TextLayout();
+  TextLayout(const TextLayout&) = delete;
+  TextLayout& operator=(const TextLayout&) = delete;
+
+  // Brings the layout to `text` in `style`; `runs`, when given, are the text's attributes (a text with
+  // attributes is laid out again whole whenever they change). Nothing is laid out when nothing changed.
+  void update(const Style& style, const std::string& text,
+              const std::vector<AttributedString::Run>* runs = nullptr);
+
+  const std::string& text() const { return text_; }
+  const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
+  // The widest line and the height of all the lines; (0, 0) for no text.
+  Size size() const;
+  // The paragraphs that show between `top` and `bottom`, as indexes [first, last).
+  std::pair<std::size_t, std::size_t> paragraphsBetween(double top, double bottom) const;
+
+  // As TextMeasure's functions of the same names answer for the whole text laid out at once.
+  Rect caretRect(std::size_t unit) const;
+  std::size_t caretIndexAtPoint(Point point) const;
+  Range lineRangeAt(std::size_t unit) const;
+  // For the caret, which at a wrap may stand on either line: `trailing` puts it at the end of the line the
+  // wrap ends rather than at the start of the next.
+  Rect caretRect(std::size_t unit, bool trailing) const;
+  // The laid-out line the caret is on, to its true end (a wrapped line's end is the next line's start).
+  Range lineAt(std::size_t unit, bool trailing) const;
+  // The caret's place on the line below or above, as near its place across as that line has, and whether
+  // it is at the end of a wrapped line; none past the first or the last line.
+  std::optional<std::pair<std::size_t, bool>> positionOnNextLine(std::size_t unit, bool trailing,
+                                                                 bool down) const;
+
+ private:
+  std::size_t paragraphAtUnit(std::size_t unit) const;
+  std::string_view paragraphText(const Paragraph& paragraph) const;
+  // Splits text_ from byte `from` to `to` into paragraphs, laid out; `toEnd`: `to` is the text's end, and
+  // the last paragraph, maybe empty, ends there without a line break.
+  std::vector<Paragraph> split(std::size_t from, std::size_t to, bool toEnd) const;
+  void layOut(Paragraph& paragraph) const;
+  // The units, places and the widest width after paragraphs changed.
+  void place();
+
+  PangoContextPtr context_;
+  Style style_;
+  bool laidOut_ = false;
+  std::string text_;
+  std::vector<AttributedString::Run> runs_;
+  bool hasRuns_ = false;
+  double spacing_ = 0;
+  std::vector<Paragraph> paragraphs_;
+  double width_ = 0;
+};
+
+}  // namespace ui
