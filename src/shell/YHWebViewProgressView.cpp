@@ -125,7 +125,7 @@ ui::Point YHWebViewProgressView::presentationPosition() const {
 double YHWebViewProgressView::shownProgress() const {
   const double width = bounds().width();
   if (width <= 0) return 0;
-  return (progressBarView_->frame().maxX()) / width;
+  return progressBarView_->frame().maxX() / width;
 }
 
 bool YHWebViewProgressView::isAnimating() const {

@@ -75,7 +75,8 @@ class YHWebViewProgressView : public ui::View, public YHWebViewProgressViewProto
   double barAnimationDuration_ = 0.5;
   double fadeAnimationDuration_ = 0.27;
   bool isWkWebView_ = false;
-  // Set while this view removes or replaces its own move, whose end then is not the end of a final run.
+  // Set while this view removes or replaces its own move or fade, whose end then is not the end of a final
+  // run, nor where the bar rests.
   bool replacingMove_ = false;
   // Where the layer's position is set: the end of the running move, where the bar rests after it.
   ui::Point modelCentre_;
