@@ -71,6 +71,8 @@ void ControlChannel::runQueued() {
 bool ControlChannel::runLine(const std::string& line, std::string& answer, std::string& why) {
   const bool every = line.starts_with("where-all ");
   if (every || line.starts_with("where ")) {
+    // A person aims once a screen that is changing has settled: a click during the change goes nowhere.
+    driver_.waitForTransitions();
     const std::string text = line.substr(every ? 10 : 6);
     auto views = driver_.findAll(text);
     if (views.empty()) {

@@ -42,6 +42,22 @@ constexpr double kCreepKeyTime = 0.3;
 constexpr double kCreepShare = 0.9;
 // The final run to 1.0.
 constexpr TimingCurve kFinalRun{0.486, 0.056, 0.778, 0.48};
+constexpr TimingCurve kEaseInEaseOut{0.42, 0.0, 0.58, 1.0};
+// The bar is put in place once per display frame while it moves.
+constexpr double kFrameInterval = 1.0 / 60;
+
+// The animation running under `key`, or null when none is (or it ended and was kept).
+const ui::Layer::Running* running(const ui::Layer& layer, const char* key) {
+  for (const auto& r : layer.animations())
+    if (r.key == key && !r.finished) return &r;
+  return nullptr;
+}
+
+// How far through its time the animation is, from 0 to 1.
+double timeFraction(const ui::Layer::Running& r) {
+  const double elapsed = base::Clock::current().now() - r.startedAt;
+  return r.animation.duration > 0 ? std::clamp(elapsed / r.animation.duration, 0.0, 1.0) : 1.0;
+}
 
 const ui::Color kDefaultBarColor = ui::Color::rgb255(22, 126, 251);
 
@@ -87,12 +103,10 @@ ui::Point YHWebViewProgressView::centreFor(float progress) const {
 }
 
 ui::Point YHWebViewProgressView::presentationPosition() const {
-  const ui::Point model = progressBarView_->center();
-  for (const auto& running : progressBarView_->layer().animations()) {
-    if (running.key != kPositionAnimationKey || running.finished) continue;
-    const ui::LayerAnimation& move = running.animation;
-    const double elapsed = base::Clock::current().now() - running.startedAt;
-    const double u = move.duration > 0 ? std::clamp(elapsed / move.duration, 0.0, 1.0) : 1.0;
+  const ui::Point model = modelCentre_;
+  if (const auto* moving = running(progressBarView_->layer(), kPositionAnimationKey)) {
+    const ui::LayerAnimation& move = moving->animation;
+    const double u = timeFraction(*moving);
     if (move.values.size() == 3) {
       if (u <= kCreepKeyTime) {
         const double eased = kCreepFirst.valueAt(u / kCreepKeyTime);
@@ -108,12 +122,70 @@ ui::Point YHWebViewProgressView::presentationPosition() const {
   return model;
 }
 
+double YHWebViewProgressView::shownProgress() const {
+  const double width = bounds().width();
+  if (width <= 0) return 0;
+  return progressBarView_->frame().maxX() / width;
+}
+
+bool YHWebViewProgressView::isAnimating() const {
+  const ui::Layer& layer = progressBarView_->layer();
+  return running(layer, kPositionAnimationKey) || running(layer, kOpacityAnimationKey);
+}
+
+void YHWebViewProgressView::showPresentation() {
+  // Out of a window nothing is drawn: the bar rests where the layer's model puts it.
+  const bool shown = window() != nullptr;
+  progressBarView_->setCenter(shown ? presentationPosition() : modelCentre_);
+  if (fading_) {
+    const auto* fade = running(progressBarView_->layer(), kOpacityAnimationKey);
+    if (!fade) fading_ = false;
+    double alpha = 0;
+    if (shown && fade) {
+      const double from = fade->animation.fromValue.value_or(1);
+      const double to = fade->animation.toValue.value_or(0);
+      alpha = from + (to - from) * kEaseInEaseOut.valueAt(timeFraction(*fade));
+    }
+    progressBarView_->setAlpha(alpha);
+  }
+  if (!shown || !isAnimating()) {
+    frames_.invalidate();
+    return;
+  }
+  if (frames_.isValid()) return;
+  std::weak_ptr<ui::View> weak = weak_from_this();
+  frames_ = base::RunLoop::main().schedule(kFrameInterval, true, [weak] {
+    if (auto self = std::static_pointer_cast<YHWebViewProgressView>(weak.lock())) self->showPresentation();
+  });
+}
+
+std::function<void(bool)> YHWebViewProgressView::restOnStop() {
+  // The bar lands exactly where the animation leaves it, not one display frame short of it.
+  std::weak_ptr<ui::View> weak = weak_from_this();
+  return [weak](bool) {
+    auto self = std::static_pointer_cast<YHWebViewProgressView>(weak.lock());
+    if (self && !self->replacingMove_) self->showPresentation();
+  };
+}
+
+void YHWebViewProgressView::didMoveToWindow() {
+  ui::View::didMoveToWindow();
+  showPresentation();
+}
+
+void YHWebViewProgressView::removeFade() {
+  fading_ = false;
+  replacingMove_ = true;
+  progressBarView_->layer().removeAnimationForKey(kOpacityAnimationKey);
+  replacingMove_ = false;
+}
+
 ui::Point YHWebViewProgressView::startPointFor(float old, float threshold) {
   ui::Point start = centreFor(old);
   const ui::LayerAnimation* running = progressBarView_->layer().animationForKey(kPositionAnimationKey);
   if (old > threshold && running) {
     start = presentationPosition();
-    progressBarView_->setCenter(start);
+    modelCentre_ = start;
     replacingMove_ = true;
     progressBarView_->layer().removeAnimationForKey(kPositionAnimationKey);
     replacingMove_ = false;
@@ -126,7 +198,7 @@ void YHWebViewProgressView::addMove(ui::LayerAnimation move, ui::Point target) {
   replacingMove_ = true;
   progressBarView_->layer().addAnimationForKey(std::move(move), kPositionAnimationKey);
   replacingMove_ = false;
-  progressBarView_->setCenter(target);
+  modelCentre_ = target;
 }
 
 void YHWebViewProgressView::setProgressAnimated(float progress, bool animated) {
@@ -135,10 +207,12 @@ void YHWebViewProgressView::setProgressAnimated(float progress, bool animated) {
   const ui::Point target = centreFor(progress);
   auto bar = progressBarView_;
 
+  // A new value shows the bar again, a fade still running or not.
+  removeFade();
   if (progress > 0) {
     ui::View::animate(animate ? fadeAnimationDuration_ : 0.0, [bar] { bar->setAlpha(1.0); });
     if (!animate) {
-      bar->setCenter(target);
+      modelCentre_ = target;
     } else if (progress < 1) {
       const ui::Point start = startPointFor(old, 0.01f);
       ui::LayerAnimation creep;
@@ -146,6 +220,7 @@ void YHWebViewProgressView::setProgressAnimated(float progress, bool animated) {
       creep.values = {start.x, start.x + (target.x - start.x) * kCreepShare, target.x};
       creep.keyTimes = {0, kCreepKeyTime, 1};
       creep.duration = (static_cast<double>(progress) - old) * kCreepSecondsPerUnit;
+      creep.didStop = restOnStop();
       addMove(std::move(creep), target);
     } else {
       const ui::Point start = startPointFor(old, 0.05f);
@@ -161,16 +236,12 @@ void YHWebViewProgressView::setProgressAnimated(float progress, bool animated) {
       };
       addMove(std::move(run), target);
     }
-  } else if (animate) {
-    ui::View::animate(fadeAnimationDuration_, [bar, target] {
-      bar->setCenter(target);
-      bar->setAlpha(1.0);
-    });
   } else {
-    bar->setCenter(target);
-    bar->setAlpha(1.0);
+    modelCentre_ = target;
+    ui::View::animate(animate ? fadeAnimationDuration_ : 0.0, [bar] { bar->setAlpha(1.0); });
   }
   progress_ = progress;
+  showPresentation();
 }
 
 void YHWebViewProgressView::animationDidStopFinished(bool finished) {
@@ -181,6 +252,9 @@ void YHWebViewProgressView::animationDidStopFinished(bool finished) {
   fade.fromValue = 1.0;
   fade.toValue = 0.0;
   fade.duration = fadeAnimationDuration_;
+  fade.didStop = restOnStop();
   progressBarView_->layer().addAnimationForKey(std::move(fade), kOpacityAnimationKey);
   progressBarView_->setAlpha(0);
+  fading_ = true;
+  showPresentation();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "platform/base/RunLoop.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/View.h"
 #include "shell/YHWebViewProgressViewProtocol.h"
@@ -10,9 +12,10 @@
 // of this clipping view and slides in from the left: a value x puts its right edge at x times the width.
 // It creeps slowly towards each new value, runs to the end quickly at 1.0 and then fades out.
 //
-// The stand-in applies every move at once and records its animation on the bar's layer under
-// "positionAnimation" (key path "position.x": the bar only moves sideways); presentationPosition tells
-// where the bar shows at the present time on the clock.
+// Each move is recorded on the bar's layer under "positionAnimation" (key path "position.x": the bar only
+// moves sideways) and the fade under "opacityAnimation". In a window the bar view is put where the move
+// shows it at each display frame, and its alpha follows the fade, so the bar creeps on screen rather than
+// standing at its value; out of a window it rests where the move ends.
 class YHWebViewProgressView : public ui::View, public YHWebViewProgressViewProtocol {
  public:
   static constexpr const char* kPositionAnimationKey = "positionAnimation";
@@ -42,6 +45,10 @@ class YHWebViewProgressView : public ui::View, public YHWebViewProgressViewProto
 
   // The bar's centre as it shows now, between the key frames of a running move.
   ui::Point presentationPosition() const;
+  // The value the bar view stands at: where its right edge is, as a fraction of the width.
+  double shownProgress() const;
+
+  void didMoveToWindow() override;
 
   // The end of the final run to 1.0: the bar fades out and the shown value goes back to 0.
   void animationDidStopFinished(bool finished);
@@ -55,12 +62,25 @@ class YHWebViewProgressView : public ui::View, public YHWebViewProgressViewProto
   ui::Point startPointFor(float old, float threshold);
   // Records a move on the bar's layer and puts the bar at its end.
   void addMove(ui::LayerAnimation move, ui::Point target);
+  void removeFade();
+  // What a move or fade calls when it stops: the bar is put where it rests.
+  std::function<void(bool)> restOnStop();
+  bool isAnimating() const;
+  // Puts the bar view where the running move and fade show it now (in a window), and keeps doing so at
+  // each display frame while one runs.
+  void showPresentation();
 
   float progress_ = 0;
   std::shared_ptr<ui::View> progressBarView_;
   double barAnimationDuration_ = 0.5;
   double fadeAnimationDuration_ = 0.27;
   bool isWkWebView_ = false;
-  // Set while this view removes or replaces its own move, whose end then is not the end of a final run.
+  // Set while this view removes or replaces its own move or fade, whose end then is not the end of a final
+  // run, nor where the bar rests.
   bool replacingMove_ = false;
+  // Where the layer's position is set: the end of the running move, where the bar rests after it.
+  ui::Point modelCentre_;
+  // The bar is fading out; once the fade ends it rests hidden.
+  bool fading_ = false;
+  base::Timer frames_;
 };

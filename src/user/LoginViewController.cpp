@@ -1,6 +1,7 @@
 #include "user/LoginViewController.h"
 
 #include "core/api/FieldEncryption.h"
+#include "core/api/ServerAddress.h"
 #include "core/api/ServerReply.h"
 #include "core/session/AccountTraces.h"
 #include "core/session/AppDefaultUtil.h"
@@ -8,6 +9,7 @@
 #include "core/session/ZHttpService.h"
 #include "core/widgets/HudShortcuts.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Text.h"
 #include "platform/base/value.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationController.h"
@@ -194,6 +196,7 @@ void LoginViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
     auto record = std::make_shared<UserInfo>();
     record->setIsLogin("1");
     record->setUserId(id);
+    fillRecordFromAnswer(*record, object);
     UserInfoHolder::setUserInfo(record);
     defaults.setDefaultUserId(id);
     loginSuccess();
@@ -214,6 +217,23 @@ void LoginViewController::httpResponseSuccessDataTaskDidSuccessWithObject(
 void LoginViewController::forgetAnotherAccount(const std::string& userId) {
   // Before anything of the new session is stored: what goes is the last account's only.
   AccountTraces::accountLoggedIn(userId);
+}
+
+void LoginViewController::fillRecordFromAnswer(UserInfo& record, const Json& object) {
+  using base::textOf;
+  // Server paths are joined only where they cannot point at another host.
+  record.setUserCreditRating(absoluteServerAddress(textOf(object, "creditRating")));
+  record.setUserName(textOf(object, "username"));
+  record.setUserImg(absoluteServerAddress(textOf(object, "headImg")));
+  record.setUserLimit(textOf(object, "creditLimit"));
+  record.setIsVipStatus(textOf(object, "vipStatus"));
+  record.setReceive_corpus(textOf(object, "receive_corpus"));
+  record.setAvailableBalance(textOf(object, "availableBalance"));
+  record.setCreditScore(textOf(object, "creditScore"));
+  auto& defaults = AppDefaultUtil::sharedInstance();
+  defaults.setAuditmaticStatu(textOf(object, "auditmaticStatu") != "0");
+  defaults.setBankAccount(base::nsLength(textOf(object, "ipsAcctNo")) > 7);
+  defaults.setDefaultUserAccound(textOf(object, "availableBalance"));
 }
 
 void LoginViewController::loginSuccess() {

@@ -11,6 +11,8 @@
 #include "platform/ui/ViewController.h"
 #include "user/LoginWindowTextField.h"
 
+class UserInfo;
+
 // The login gate of the application: login name and password, the one place that starts a session
 // (the user record, the remembered login and the one-hour session deadline).
 class LoginViewController : public ui::ViewController,
@@ -65,6 +67,9 @@ class LoginViewController : public ui::ViewController,
  private:
   void initNavigationBar();
   void initContent();
+  // The login's answer carries the user's record, as the refresh does: the screens that appear while the
+  // login closes show the user, and the escrow-account gate finds its mark, before any refresh answers.
+  static void fillRecordFromAnswer(UserInfo& record, const Json& object);
 
   std::shared_ptr<ui::View> backView_;
   std::shared_ptr<LoginWindowTextField> nameWindow_;

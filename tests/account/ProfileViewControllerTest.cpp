@@ -113,6 +113,26 @@ TEST_F(ProfileViewControllerTest, LoggingInFromTheTabShowsTheUserAndAsksTheRecor
   EXPECT_EQ(vip->vipName()->text(), "青岚用户8866");
 }
 
+TEST_F(ProfileViewControllerTest, WhileTheRefreshIsSlowTheTabShowsTheLoginsRecordAndRechargeOpens) {
+  // The record's refreshes wait for as long as the test runs; only the login answers. Nothing here waits
+  // for the loop to be idle, which it cannot be while they wait.
+  for (int i = 0; i < 3; ++i) server_->enqueue("1009", standin::Canned{.delaySeconds = 60});
+  ASSERT_TRUE(logInFromTheTab());
+  // The tab asks for the record as it appears under the closing login, once the login has answered.
+  ASSERT_TRUE(runUntil([&] { return requestCount("1009") >= 1; }));
+  driver().advance(1);
+  ASSERT_FALSE(presentedScreen());
+  EXPECT_EQ(tab_->Tel()->text(), "青岚用户8866");
+  EXPECT_EQ(tab_->oneButton()->currentTitle(), "可用余额（元）\n12580.50");
+  EXPECT_EQ(tab_->twoButton()->currentTitle(), "在投资金（元）\n20000.00");
+
+  // The login's answer carried the escrow account: recharge asks for none to be opened.
+  ASSERT_TRUE(driver().tap("充值"));
+  driver().advance(1);
+  EXPECT_EQ(alertTitle(), "");
+  EXPECT_EQ(presentedTitle(), "RechargeMoneyVCtr");
+}
+
 TEST_F(ProfileViewControllerTest, ABalanceOfAHundredThousandLettersIsShownCutAndTheTabDraws) {
   std::string balance;
   for (int i = 0; balance.size() < 100'000; ++i) balance += static_cast<char>('a' + i % 26);

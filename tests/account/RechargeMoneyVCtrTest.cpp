@@ -46,6 +46,20 @@ TEST_F(RechargeMoneyVCtrTest, RoadFromTheTabToTheResultSignalClosesPageAndFormTo
   EXPECT_EQ(driver().topController(), tab_);
 }
 
+TEST_F(RechargeMoneyVCtrTest, ADoubleTapOnConfirmOpensOnePageAndTheSecondTouchGoesNowhere) {
+  auto form = open();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(driver().type("请输入金额(不低于50元)", "100"));
+  const auto tapped = driver().doubleTap("确认");
+  ASSERT_TRUE(tapped);
+  EXPECT_EQ(tapped.secondHitView, nullptr) << "the page was sliding in";
+  driver().advance(1);
+  auto stack = form->navigationController();
+  ASSERT_TRUE(stack);
+  EXPECT_EQ(stack->viewControllers().size(), 2u);
+  EXPECT_TRUE(topPage());
+}
+
 TEST_F(RechargeMoneyVCtrTest, RoadFromTheBiddingScreenComesBackToIt) {
   auto bidding = ImmediateInvestmentViewController::create();
   bidding->setID(1);

@@ -5,6 +5,7 @@
 #include "content/ContentFixture.h"
 #include "content/HelpAndFeedbackCtr.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/TouchDispatch.h"
 
 namespace {
 
@@ -61,6 +62,21 @@ TEST_F(IdeaFeedbackVCtrTest, OneTapSendsOneMessage) {
   ASSERT_TRUE(runUntil([&] { return presentedStack()->topViewController() == centre_; }));
   driver().runUntilIdle();
   EXPECT_EQ(server_->requestsWithOpt("9002").size(), 1u);
+}
+
+TEST_F(IdeaFeedbackVCtrTest, ASecondClickWhileTheFormClosesOpensNothingBeneath) {
+  logIn();
+  openForm();
+  ASSERT_TRUE(driver().type(form_->describeText(), "建议增加短期产品"));
+  const auto first = driver().tap("提交");
+  ASSERT_TRUE(first);
+  // The answer comes back before the finger does: the form is sliding away when it lands again.
+  ASSERT_TRUE(runUntil([&] { return presentedStack()->topViewController() == centre_; }));
+  EXPECT_EQ(ui::sendTap(window_, first.point), nullptr);
+  driver().advance(1);
+  EXPECT_EQ(presentedStack()->viewControllers().size(), 1u) << "no help topic was opened";
+  EXPECT_EQ(presentedStack()->topViewController(), centre_);
+  EXPECT_FALSE(presentedStack()->presentedViewController());
 }
 
 TEST_F(IdeaFeedbackVCtrTest, ARefusalOrAFailureKeepsTheTextForAnotherTry) {

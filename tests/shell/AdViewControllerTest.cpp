@@ -82,6 +82,51 @@ TEST_F(AdViewControllerTest, ABannersPageShowsTheBarWhileItLoadsAndThenItsOwnTit
   EXPECT_FLOAT_EQ(screen->progressProxy()->progress(), 1.0f);
 }
 
+TEST_F(AdViewControllerTest, TheBannersBarCreepsWhileThePageLoadsThenRunsToTheEndAndFades) {
+  // A slow page: the bar creeps towards seven tenths, most of the way in its first 3.78 seconds.
+  auto held = ui::ViewController::make<AdViewController>();
+  held->setUrl(server_->baseAddress() + "/front/activity/newcomer?delay=60");
+  home->presentViewController(ui::NavigationController::initWithRootViewController(held), true);
+  auto bar = held->progressView();
+  const struct {
+    double at;  // seconds on the clock since the page was asked for
+    double low, high;
+  } creep[] = {{0.0, 0.0, 0.001},  {0.5, 0.01, 0.4}, {1.5, 0.2, 0.6},
+               {3.78, 0.62, 0.64}, {8.0, 0.64, 0.7}, {13.0, 0.699, 0.701}};
+  double now = 0;
+  for (const auto& point : creep) {
+    driver().advance(point.at - now);
+    now = point.at;
+    ASSERT_TRUE(held->webView()->isLoading()) << point.at;
+    EXPECT_GE(bar->shownProgress(), point.low) << point.at;
+    EXPECT_LE(bar->shownProgress(), point.high) << point.at;
+    EXPECT_EQ(bar->progressBarView()->alpha(), 1.0) << point.at;
+  }
+  held->webView()->stopLoading();
+  held->back();
+  driver().advance(1);
+
+  // A page that loads: the bar runs to the end in half a second, then fades out in 0.27 seconds.
+  auto screen = ui::ViewController::make<AdViewController>();
+  screen->setUrl(server_->baseAddress() + "/front/activity/newcomer");
+  home->presentViewController(ui::NavigationController::initWithRootViewController(screen), true);
+  ASSERT_TRUE(
+      driver().runUntil([&] { return !screen->webView()->isLoading() && screen->webView()->request(); }));
+  bar = screen->progressView();
+  ASSERT_FLOAT_EQ(screen->progressProxy()->progress(), 1.0f);
+  driver().advance(0.25);
+  EXPECT_GT(bar->shownProgress(), 0.0);
+  EXPECT_LT(bar->shownProgress(), 1.0);
+  driver().advance(0.25);
+  EXPECT_NEAR(bar->shownProgress(), 1.0, 1e-6);
+  EXPECT_GT(bar->progressBarView()->alpha(), 0.9);
+  driver().advance(0.135);
+  EXPECT_GT(bar->progressBarView()->alpha(), 0.1);
+  EXPECT_LT(bar->progressBarView()->alpha(), 0.9);
+  driver().advance(0.135);
+  EXPECT_EQ(bar->progressBarView()->alpha(), 0.0) << "the bar is gone once the fade is over";
+}
+
 TEST_F(AdViewControllerTest, EachLoadFailureAddsANoConnectionLabel) {
   standin::Server gone;
   ASSERT_TRUE(gone.start());

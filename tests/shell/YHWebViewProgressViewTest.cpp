@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/base/RunLoop.h"
 #include "platform/testing/AppTest.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
@@ -181,8 +182,62 @@ TEST_F(YHWebViewProgressViewTest, PageLoadShowsCreepThenFinalRunThenFadesOut) {
   EXPECT_EQ(bar->progressBarView()->alpha(), 1.0);
   driver().advance(0.5);
   EXPECT_EQ(bar->progress(), 0.0f);
+  EXPECT_NEAR(bar->shownProgress(), 1.0, kNear) << "the bar ran to the end";
+  EXPECT_GT(bar->progressBarView()->alpha(), 0.9) << "and fades from there";
+  driver().advance(0.27);
   EXPECT_EQ(bar->progressBarView()->alpha(), 0.0);
   EXPECT_EQ(estimator->progress(), 1.0f) << "the estimate stays complete while the bar forgets";
+}
+
+// On screen the bar view itself moves: it creeps, runs to the end and fades out frame by frame.
+TEST_F(YHWebViewProgressViewTest, InAWindowTheBarCreepsRunsToTheEndAndFadesFrameByFrame) {
+  auto screen = ui::ViewController::create();
+  showInWindow(screen);
+  screen->view()->addSubview(bar_);
+  const auto shown = [&] { return bar_->shownProgress(); };
+  // Within one display frame of where the move stands.
+  const double frame = 0.01;
+
+  bar_->setProgressAnimated(0.7f, true);
+  EXPECT_NEAR(shown(), 0.0, kNear) << "the bar starts from nothing, not at its value";
+  EXPECT_EQ(bar_->progressBarView()->alpha(), 1.0);
+  struct Sample {
+    double at;  // seconds since the value was given
+    double low, high;
+  };
+  // Ninety percent of the way in the first 3.78 seconds, then slowly on to the value.
+  const Sample creep[] = {{0.5, 0.01, 0.4},
+                          {1.5, 0.2, 0.6},
+                          {3.78, 0.63 - frame, 0.63 + frame},
+                          {8.0, 0.64, 0.7},
+                          {12.6, 0.7 - frame, 0.7 + frame}};
+  double now = 0;
+  double last = 0;
+  for (const auto& p : creep) {
+    driver().advance(p.at - now);
+    now = p.at;
+    EXPECT_GE(shown(), p.low) << p.at;
+    EXPECT_LE(shown(), p.high) << p.at;
+    EXPECT_GT(shown(), last) << p.at;
+    EXPECT_NEAR(bar_->progressBarView()->center().x, bar_->presentationPosition().x, kWidth * frame) << p.at;
+    last = shown();
+  }
+  driver().advance(1);
+  EXPECT_NEAR(shown(), 0.7, kNear) << "the bar rests at its value";
+
+  bar_->setProgressAnimated(1.0f, true);
+  driver().advance(0.25);
+  EXPECT_GT(shown(), 0.7);
+  EXPECT_LT(shown(), 1.0);
+  driver().advance(0.25);
+  EXPECT_NEAR(shown(), 1.0, kNear);
+  EXPECT_GT(bar_->progressBarView()->alpha(), 0.9);
+  driver().advance(0.135);
+  EXPECT_GT(bar_->progressBarView()->alpha(), 0.1);
+  EXPECT_LT(bar_->progressBarView()->alpha(), 0.9);
+  driver().advance(0.135);
+  EXPECT_EQ(bar_->progressBarView()->alpha(), 0.0) << "hidden once the fade is over";
+  EXPECT_LT(base::RunLoop::main().nextTimerDelay(), 0) << "no frame timer runs once the bar rests";
 }
 
 }  // namespace

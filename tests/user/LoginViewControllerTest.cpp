@@ -89,6 +89,39 @@ TEST_F(LoginViewControllerTest, AcceptedLoginStoresTheSessionAndClosesThePresent
   }
 }
 
+// The answer carries the user's record, as the refresh does: the screens shown as the login closes
+// find the name, the figures and the escrow-account mark before any refresh answers.
+TEST_F(LoginViewControllerTest, TheLoginsAnswerFillsTheRecordAndTheEscrowMark) {
+  struct Case {
+    const char* phone;
+    const char* name;
+    const char* balance;
+    const char* corpus;
+    bool escrow;
+  };
+  const Case cases[] = {
+      {kPhone, "青岚用户8866", "12580.50", "20000.00", true},
+      {"13900000001", "新用户0001", "0.00", "0.00", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phone);
+    // A mark left from before is replaced by the answer's.
+    defaults().setBankAccount(!c.escrow);
+    auto screen = open();
+    screen->nameWindow()->setText("");
+    logInThroughTheScreen(screen, c.phone, kPassword);
+    ASSERT_TRUE(ZHttpService::isLogin());
+    const auto record = UserInfoHolder::userInfo();
+    EXPECT_EQ(record->userName(), c.name);
+    EXPECT_EQ(record->availableBalance(), c.balance);
+    EXPECT_EQ(record->receive_corpus(), c.corpus);
+    EXPECT_EQ(defaults().isBankAccount(), c.escrow);
+    EXPECT_EQ(defaults().getDefaultUserAccound(), c.balance);
+    EXPECT_TRUE(server_->requestsWithOpt("1009").empty()) << "the screen asks for no refresh itself";
+    driver().advance(1);
+  }
+}
+
 TEST_F(LoginViewControllerTest, LoginPushedOverRegistrationClosesTheWholeStack) {
   present(RegistrationViewController::create());
   ASSERT_TRUE(driver().tap("已有账号"));

@@ -115,6 +115,8 @@ class UserScreenFixture : public ShellFixture {
 
   // A finger drawn over the grid's nodes in order, lifted on the last.
   void drawPattern(const std::shared_ptr<GestureLockView>& grid, const std::vector<int>& nodes) {
+    // A person waits for the screen to settle before drawing on it.
+    driver().waitForTransitions();
     auto window = ui::Application::shared().keyWindow();
     ASSERT_TRUE(window && grid && !nodes.empty());
     window->layoutIfNeeded();

@@ -42,6 +42,10 @@ namespace testing {
 
 namespace {
 
+// Bounds of the wait for a screen change to end: real seconds, and steps of the manual clock.
+constexpr double kSettleSeconds = 5.0;
+constexpr int kSettleSteps = 1000;
+
 constexpr double kInvisibleAlpha = 0.01;
 
 std::string typeName(const ui::View& view) {
@@ -467,8 +471,46 @@ TapResult Driver::checkTappable(const std::shared_ptr<ui::View>& view, const std
   return r;
 }
 
+bool Driver::waitForTransitions() {
+  auto& application = ui::Application::shared();
+  auto& loop = base::RunLoop::main();
+  if (!application.isInTransition()) return true;
+  if (!base::Clock::current().isManual())
+    return loop.runUntil([&] { return !application.isInTransition(); }, kSettleSeconds);
+  // A change's completion may start the next change: a few in a row are waited for, no more.
+  const double bound = 4 * ui::ViewController::kTransitionDuration + 1e-6;
+  double waited = 0;
+  for (int step = 0; step < kSettleSteps && application.isInTransition(); ++step) {
+    const double next = loop.nextTimerDelay();
+    if (next < 0 || waited + next > bound) break;
+    loop.advance(next);
+    waited += next;
+  }
+  return !application.isInTransition();
+}
+
+TapResult Driver::aim(const std::shared_ptr<ui::View>& view, const std::string& wanted) {
+  waitForTransitions();
+  return checkTappable(view, wanted);
+}
+
+DoubleTapResult Driver::doubleTap(const std::string& wanted) {
+  DoubleTapResult result;
+  auto view = find(wanted);
+  // The window the finger is over, kept: the first tap may take the view off it.
+  std::shared_ptr<ui::View> window;
+  if (view) window = view->isWindow() ? view : std::static_pointer_cast<ui::View>(view->window());
+  result.first = view ? tapImpl(view, wanted) : notFound(wanted);
+  if (!result.first.tapped) {
+    ADD_FAILURE() << "doubleTap: " << result.first.reason;
+    return result;
+  }
+  result.secondHitView = ui::sendTap(window, result.first.point);
+  return result;
+}
+
 TapResult Driver::tapImpl(const std::shared_ptr<ui::View>& view, const std::string& label) {
-  TapResult r = checkTappable(view, label);
+  TapResult r = aim(view, label);
   if (!r.tapped) {
     if (!label.empty()) r.reason = "cannot tap " + quoted(label) + ": " + r.reason;
     return r;
@@ -625,7 +667,7 @@ void Driver::dismissKeyboard() {
 }
 
 TapResult Driver::swipe(const std::shared_ptr<ui::View>& view, Direction direction, double distance) {
-  TapResult r = checkTappable(view);
+  TapResult r = aim(view);
   if (!r.tapped) {
     r.reason = "cannot swipe: " + r.reason;
     ADD_FAILURE() << "swipe: " << r.reason;
@@ -691,7 +733,7 @@ TapResult Driver::tryPullToRefresh() {
     r.reason = "no list on screen refreshes when pulled down";
     return r;
   }
-  TapResult r = checkTappable(list);
+  TapResult r = aim(list);
   if (!r.tapped) {
     r.reason = "cannot pull: " + r.reason;
     return r;
@@ -771,7 +813,7 @@ TapResult Driver::trySwipeRow(const std::string& rowText) {
     r.reason = "no table row shows " + quoted(rowText) + ": " + r.reason;
     return r;
   }
-  TapResult r = checkTappable(cell, rowText);
+  TapResult r = aim(cell, rowText);
   if (!r.tapped) {
     r.reason = "cannot swipe the row " + quoted(rowText) + ": " + r.reason;
     return r;
@@ -861,7 +903,7 @@ TapResult Driver::tryFlipSwitch(const std::string& wanted) {
     r.reason = "no switch shows " + quoted(wanted) + ": " + r.reason;
     return r;
   }
-  TapResult r = checkTappable(toggle, wanted);
+  TapResult r = aim(toggle, wanted);
   // A transparent button over a switch is how a screen decides for itself whether the switch flips.
   if (r.failure == TapFailure::covered && std::dynamic_pointer_cast<ui::Control>(r.hitView)) {
     r.hitView = ui::sendTap(std::static_pointer_cast<ui::View>(toggle->window()), r.point);

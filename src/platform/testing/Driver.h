@@ -67,8 +67,22 @@ struct AlertInfo {
   bool isActionSheet = false;
 };
 
+// What a double tap did: the first tap, and where the second touch went (null when it went nowhere, as
+// while a screen change started by the first one is in flight).
+struct DoubleTapResult {
+  TapResult first;
+  std::shared_ptr<ui::View> secondHitView;
+
+  explicit operator bool() const { return first.tapped; }
+};
+
 // Drives the application as a person at the screen would: finds what is visible, taps through hit
 // testing, types through the keyboard's path, swipes, and moves the manual clock. Every wait is bounded.
+//
+// The application ignores touches while a screen is pushed, popped, presented or dismissed, as the phone
+// does. A person waits for the screen to settle before touching it, so every action here first lets a
+// change in flight end (on a manual clock, time moves on to its end); only doubleTap touches twice
+// without waiting.
 //
 // `tap`, `type` and `swipe` record a test failure (gtest's ADD_FAILURE) with the reason when they cannot
 // act, and return the result; the `try` forms only return it, for tests that expect the refusal.
@@ -115,6 +129,13 @@ class Driver {
   TapResult tryTap(const std::shared_ptr<ui::View>& view);
   // Would a tap reach the view? Sends nothing.
   TapResult checkTappable(const std::shared_ptr<ui::View>& view) const;
+  // Two taps at the same place with no time between them, as a quick double click: the second goes down
+  // as soon as the first lifts, whatever the first one started.
+  DoubleTapResult doubleTap(const std::string& textOrIdentifier);
+  // Lets the screen changes in flight end, as a person waits for a screen to settle: on a manual clock
+  // time moves on to the change's end (firing what falls due before it), on a real clock the loop runs.
+  // Returns whether no change is in flight any more; bounded.
+  bool waitForTransitions();
   // Taps the button of that title on the front-most alert or action sheet.
   TapResult tapAlertButton(const std::string& title);
 
@@ -216,6 +237,8 @@ class Driver {
   // Visible views, front-most first.
   std::vector<std::shared_ptr<ui::View>> visibleViews() const;
   TapResult checkTappable(const std::shared_ptr<ui::View>& view, const std::string& wanted) const;
+  // checkTappable once the screen has settled: where every action aims.
+  TapResult aim(const std::shared_ptr<ui::View>& view, const std::string& wanted = {});
   TapResult tapImpl(const std::shared_ptr<ui::View>& view, const std::string& label);
   TapResult notFound(const std::string& textOrIdentifier) const;
   // The visible view of kind T that holds a view showing the text (a row holding its label).

@@ -40,7 +40,7 @@ void waitForTransition() {
 }  // namespace
 
 TapResult Driver::drag(const std::shared_ptr<ui::View>& view, ui::Point delta) {
-  TapResult r = checkTappable(view);
+  TapResult r = aim(view);
   if (!r.tapped) return refused("drag", r);
   auto window = std::static_pointer_cast<ui::View>(view->window());
   r.hitView = ui::sendSwipe(window, r.point, {r.point.x + delta.x, r.point.y + delta.y}, 0.3, 10);
@@ -49,7 +49,7 @@ TapResult Driver::drag(const std::shared_ptr<ui::View>& view, ui::Point delta) {
 }
 
 TapResult Driver::pinch(const std::shared_ptr<ui::View>& view, double scale) {
-  TapResult r = checkTappable(view);
+  TapResult r = aim(view);
   if (!r.tapped) return refused("pinch", r);
   for (auto v = r.hitView ? r.hitView : view; v; v = v->superview()) {
     for (const auto& recognizer : v->gestureRecognizers()) {

@@ -100,6 +100,14 @@ void Application::reset() {
   std::swap(shared(), fresh);
 }
 
+bool Application::isIgnoringInteractionEvents() const {
+  return ignoringInteraction_ > 0 || isInTransition();
+}
+
+bool Application::isInTransition() const {
+  return detail::Transitions::inFlight();
+}
+
 std::vector<std::shared_ptr<Window>> Application::windows() const {
   std::vector<std::pair<const WindowEntry*, std::shared_ptr<Window>>> alive;
   for (auto& entry : windows_) {

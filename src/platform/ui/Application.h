@@ -118,11 +118,16 @@ class Application {
   double statusBarHeight() const { return statusBarHidden_ ? 0 : 20; }
   bool isNetworkActivityIndicatorVisible() const { return networkActivityIndicatorVisible_; }
   void setNetworkActivityIndicatorVisible(bool visible) { networkActivityIndicatorVisible_ = visible; }
+  // Touches that begin while the application ignores interaction events go nowhere (the touch dispatch
+  // drops them whole). Besides the calls here, the application ignores them while a screen is pushed,
+  // popped, presented or dismissed with animation, as the phone does.
   void beginIgnoringInteractionEvents() { ++ignoringInteraction_; }
   void endIgnoringInteractionEvents() {
     if (ignoringInteraction_ > 0) --ignoringInteraction_;
   }
-  bool isIgnoringInteractionEvents() const { return ignoringInteraction_ > 0; }
+  bool isIgnoringInteractionEvents() const;
+  // Whether a screen is being pushed, popped, presented or dismissed with animation.
+  bool isInTransition() const;
 
   // Addresses the system can open: telephone, mail, messages and web addresses, and the schemes of the
   // other applications installed on the device ("weixin", "mqq").

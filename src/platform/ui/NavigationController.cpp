@@ -144,16 +144,19 @@ void NavigationController::pushViewControllerAnimated(const std::shared_ptr<View
   showTop(old);
   afterStackChange();
   auto self = std::static_pointer_cast<NavigationController>(protector);
-  Transitions::run(animated, kTransitionDuration, [self, old, controller, visible, animated] {
-    if (visible) {
-      if (old) old->endAppearanceTransition();
-      controller->endAppearanceTransition();
-    }
-    controller->movingToParent_ = false;
-    controller->didMoveToParentViewController(self.get());
-    if (auto d = self->delegate())
-      d->navigationControllerDidShowViewControllerAnimated(*self, *controller, animated);
-  });
+  Transitions::run(
+      animated, kTransitionDuration,
+      [self, old, controller, visible, animated] {
+        if (visible) {
+          if (old) old->endAppearanceTransition();
+          controller->endAppearanceTransition();
+        }
+        controller->movingToParent_ = false;
+        controller->didMoveToParentViewController(self.get());
+        if (auto d = self->delegate())
+          d->navigationControllerDidShowViewControllerAnimated(*self, *controller, animated);
+      },
+      visible);
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
@@ -200,19 +203,22 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popTo(std::si
   }
   showTop(old);
   afterStackChange();
-  Transitions::run(animated, kTransitionDuration, [self, old, now, visible, animated] {
-    // The popped screen no longer has a navigation controller when it hears viewDidDisappear.
-    std::erase(self->children_, old);
-    old->parent_.reset();
-    if (visible) {
-      old->endAppearanceTransition();
-      now->endAppearanceTransition();
-    }
-    old->movingFromParent_ = false;
-    old->didMoveToParentViewController(nullptr);
-    if (auto d = self->delegate())
-      d->navigationControllerDidShowViewControllerAnimated(*self, *now, animated);
-  });
+  Transitions::run(
+      animated, kTransitionDuration,
+      [self, old, now, visible, animated] {
+        // The popped screen no longer has a navigation controller when it hears viewDidDisappear.
+        std::erase(self->children_, old);
+        old->parent_.reset();
+        if (visible) {
+          old->endAppearanceTransition();
+          now->endAppearanceTransition();
+        }
+        old->movingFromParent_ = false;
+        old->didMoveToParentViewController(nullptr);
+        if (auto d = self->delegate())
+          d->navigationControllerDidShowViewControllerAnimated(*self, *now, animated);
+      },
+      visible);
   return popped;
 }
 
@@ -258,18 +264,21 @@ void NavigationController::setViewControllersAnimated(
   const bool oldRemoved = old && std::find(removed.begin(), removed.end(), old) != removed.end();
   showTop(old);
   afterStackChange();
-  Transitions::run(animated, kTransitionDuration, [self, old, now, visible, oldRemoved, added] {
-    if (oldRemoved) {
-      std::erase(self->children_, old);
-      old->parent_.reset();
-    }
-    if (visible) {
-      if (old) old->endAppearanceTransition();
-      if (now) now->endAppearanceTransition();
-    }
-    if (oldRemoved) old->didMoveToParentViewController(nullptr);
-    for (auto& a : added) a->didMoveToParentViewController(self.get());
-  });
+  Transitions::run(
+      animated, kTransitionDuration,
+      [self, old, now, visible, oldRemoved, added] {
+        if (oldRemoved) {
+          std::erase(self->children_, old);
+          old->parent_.reset();
+        }
+        if (visible) {
+          if (old) old->endAppearanceTransition();
+          if (now) now->endAppearanceTransition();
+        }
+        if (oldRemoved) old->didMoveToParentViewController(nullptr);
+        for (auto& a : added) a->didMoveToParentViewController(self.get());
+      },
+      visible);
 }
 
 void NavigationController::setNavigationBarHiddenAnimated(bool hidden, bool animated) {

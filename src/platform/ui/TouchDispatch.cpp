@@ -5,6 +5,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 
@@ -108,7 +109,9 @@ struct TouchSequence::Impl {
 TouchSequence::TouchSequence(std::shared_ptr<View> root, Point point) : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.root = std::move(root);
-  if (!m.root) {
+  // A finger that lands while the application ignores touches (a screen giving way to another) goes
+  // nowhere until it lifts, even when the change ends before that.
+  if (!m.root || Application::shared().isIgnoringInteractionEvents()) {
     m.finished = true;
     return;
   }

@@ -12,7 +12,9 @@ class ScrollView;
 // One finger's touches sent into a view tree as the platform would: hit testing on the way down, the
 // gesture recognizers of the hit view and its superviews, the responder chain from the hit view, and
 // a scroll view taking over the touches once the finger moves along a direction it can scroll.
-// Points are in the root view's coordinates (the window's). Main thread only.
+// Points are in the root view's coordinates (the window's). A finger that goes down while the application
+// ignores interaction events (during a screen's push, pop, presentation or dismissal) reaches nothing,
+// through its end. Main thread only.
 class TouchSequence {
  public:
   // The finger goes down: the tree is laid out, then hit-tested at `point`.
@@ -37,8 +39,8 @@ class TouchSequence {
   std::unique_ptr<Impl> impl_;
 };
 
-// A tap at `point`; returns the view that took it (null when none did). Two taps at the same place with
-// no time between them on the clock count as a double tap.
+// A tap at `point`; returns the view that took it (null when none did, or touches were ignored). Two taps at
+// the same place with no time between them on the clock count as a double tap.
 std::shared_ptr<View> sendTap(const std::shared_ptr<View>& root, Point point);
 // A finger moved from `from` to `to` in `steps` moves over `duration` seconds: swipe recognizers, pans,
 // and scroll views (which then decelerate and come to rest at once).

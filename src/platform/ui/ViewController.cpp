@@ -21,6 +21,7 @@ struct Pending {
   unsigned long id;
   std::function<void()> finish;
   base::Timer timer;
+  bool onScreen = true;
 };
 
 std::deque<Pending>& pending() {
@@ -42,13 +43,13 @@ void finishById(unsigned long id) {
 
 }  // namespace
 
-void Transitions::run(bool animated, double duration, std::function<void()> finish) {
+void Transitions::run(bool animated, double duration, std::function<void()> finish, bool onScreen) {
   if (!animated) {
     finish();
     return;
   }
   const unsigned long id = ++nextId;
-  Pending entry{id, std::move(finish), {}};
+  Pending entry{id, std::move(finish), {}, onScreen};
   entry.timer = base::RunLoop::main().schedule(duration, false, [id] { finishById(id); });
   pending().push_back(std::move(entry));
 }
@@ -60,6 +61,12 @@ void Transitions::flush() {
 
 void Transitions::reset() {
   pending().clear();
+}
+
+bool Transitions::inFlight() {
+  // A transition whose timer went with a reset of the run loop never ends; it holds nothing back.
+  return std::any_of(pending().begin(), pending().end(),
+                     [](const Pending& p) { return p.onScreen && p.timer.isValid(); });
 }
 
 }  // namespace detail
@@ -286,18 +293,21 @@ void ViewController::dismissViewControllerAnimatedCompletion(bool animated, Comp
 void ViewController::finishDismissal(const std::shared_ptr<ViewController>& presenter,
                                      const std::vector<std::shared_ptr<ViewController>>& chain,
                                      bool wasVisible, bool animated, Completion completion) {
-  Transitions::run(animated, kTransitionDuration, [presenter, chain, wasVisible, completion] {
-    if (wasVisible) {
-      chain.back()->endAppearanceTransition();
-      presenter->endAppearanceTransition();
-    }
-    for (auto& c : chain) {
-      c->presenting_.reset();
-      c->presented_.reset();
-      c->beingDismissed_ = false;
-    }
-    if (completion) completion();
-  });
+  Transitions::run(
+      animated, kTransitionDuration,
+      [presenter, chain, wasVisible, completion] {
+        if (wasVisible) {
+          chain.back()->endAppearanceTransition();
+          presenter->endAppearanceTransition();
+        }
+        for (auto& c : chain) {
+          c->presenting_.reset();
+          c->presented_.reset();
+          c->beingDismissed_ = false;
+        }
+        if (completion) completion();
+      },
+      wasVisible);
 }
 
 void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) {

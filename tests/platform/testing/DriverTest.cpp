@@ -16,6 +16,7 @@
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/Responder.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Window.h"
 
@@ -66,6 +67,42 @@ TEST_F(DemoFlow, PushingARowShowsItsDetailWithWillCallsAtOnceAndDidCallsAfterThe
   EXPECT_EQ(detail->title(), "项目 3");
   EXPECT_TRUE(driver().showsText("认购项目 3"));
   EXPECT_FALSE(driver().showsText("项目 4")) << "the list left the screen";
+}
+
+TEST_F(DemoFlow, ATapRightAfterAPushWaitsForTheScreenToSettleAndLands) {
+  showTabs();
+  ASSERT_TRUE(driver().tap("项目 3"));
+  log_->take();
+  const double pushedAt = clock().now();
+  auto help = driver().find("帮助");
+  ASSERT_TRUE(help);
+  EXPECT_EQ(driver().checkTappable(help).failure, TapFailure::ignoringTouches)
+      << "the detail still slides in";
+
+  ASSERT_TRUE(driver().tap("帮助"));
+  // The clock's seconds since 1970 leave a tenth of a microsecond.
+  EXPECT_NEAR(clock().now() - pushedAt, ui::ViewController::kTransitionDuration, 1e-6)
+      << "time moved on to the end of the push, no further";
+  EXPECT_THAT(log_->take(), ElementsAre("List.viewDidDisappear", "Detail.viewDidAppear", "Help.viewDidLoad",
+                                        "Detail.viewWillDisappear", "Help.viewWillAppear"));
+  ASSERT_TRUE(driver().tap("关闭"));
+  EXPECT_NE(driver().topControllerAs<demo::ProjectDetailController>(), nullptr);
+}
+
+TEST_F(DemoFlow, ADoubleTapOnARowPushesOneDetailAndTheSecondTouchGoesNowhere) {
+  showTabs();
+  const auto result = driver().doubleTap("项目 3");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result.secondHitView, nullptr);
+  driver().advance(ui::ViewController::kTransitionDuration);
+  auto detail = driver().topControllerAs<demo::ProjectDetailController>();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->navigationController()->viewControllers().size(), 2u);
+  EXPECT_FALSE(ui::Responder::currentFirstResponder()) << "nothing on the detail took the touch";
+  // Once the screen has settled, a double tap reaches it twice.
+  const auto settled = driver().doubleTap("认购项目 3");
+  ASSERT_TRUE(settled);
+  EXPECT_NE(settled.secondHitView, nullptr);
 }
 
 TEST_F(DemoFlow, WhatNeedsLayoutIsLaidOutAsTheLoopTurnsNotWhenTheScreenIsRead) {

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ControllerTestSupport.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TouchDispatch.h"
@@ -228,6 +234,85 @@ TEST_F(NavigationControllerTest, SetViewControllersReplacesStackAndTellsOldAndNe
   EXPECT_EQ(a_->parentViewController(), nullptr);
   EXPECT_EQ(x->navigationController(), nav_);
   EXPECT_EQ(nav_->navigationBar()->items().size(), 2u);
+}
+
+// As on the phone, a finger that lands while a screen is pushed, popped, presented or dismissed reaches
+// neither screen; once the change has ended a tap lands on the screen in front.
+TEST_F(NavigationControllerTest, ATapDuringAScreenChangeGoesNowhereAndOneAfterItLands) {
+  struct Case {
+    const char* name;
+    // Sets up what the change starts from, starts it animated and returns the screen in front after it.
+    std::function<std::shared_ptr<ViewController>(NavigationController&,
+                                                  const std::shared_ptr<ViewController>&,
+                                                  const std::shared_ptr<ViewController>&)>
+        change;
+  };
+  const Case cases[] = {
+      {"push",
+       [](NavigationController& nav, const auto&, const auto& b) {
+         nav.pushViewControllerAnimated(b, true);
+         return b;
+       }},
+      {"pop",
+       [](NavigationController& nav, const auto& a, const auto& b) {
+         nav.pushViewControllerAnimated(b, false);
+         nav.popViewControllerAnimated(true);
+         return a;
+       }},
+      {"present",
+       [](NavigationController& nav, const auto&, const auto& b) {
+         nav.presentViewController(b, true);
+         return b;
+       }},
+      {"dismiss",
+       [](NavigationController& nav, const auto& a, const auto& b) {
+         nav.presentViewController(b, false);
+         b->dismissViewController(true);
+         return a;
+       }},
+  };
+  const Point finger{160, 300};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = screen("A");
+    auto b = screen("B");
+    auto nav = NavigationController::initWithRootViewController(a);
+    window_->setRootViewController(nav);
+    std::vector<std::string> taps;
+    for (const auto& [s, name] : {std::pair{a, "A"}, std::pair{b, "B"}}) {
+      auto button = Button::create(s->view()->bounds());
+      button->addAction([&taps, name = std::string(name)](Control&) { taps.push_back(name); },
+                        ControlEvents::touchUpInside);
+      s->view()->addSubview(button);
+    }
+    auto front = c.change(*nav, a, b);
+    EXPECT_TRUE(Application::shared().isInTransition());
+    EXPECT_EQ(sendTap(window_, finger), nullptr);
+    advance(ViewController::kTransitionDuration / 2);
+    EXPECT_EQ(sendTap(window_, finger), nullptr);
+    EXPECT_TRUE(taps.empty());
+
+    advance(ViewController::kTransitionDuration);
+    EXPECT_FALSE(Application::shared().isInTransition());
+    EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+    EXPECT_NE(sendTap(window_, finger), nullptr);
+    EXPECT_EQ(taps, (std::vector<std::string>{front == a ? "A" : "B"}));
+    window_->setRootViewController(nullptr);
+  }
+}
+
+TEST_F(NavigationControllerTest, AChangeOffScreenOrWithoutAnimationKeepsTakingTouches) {
+  auto b = screen("B");
+  nav_->pushViewControllerAnimated(b, false);
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+  auto hidden = NavigationController::initWithRootViewController(screen("X"));
+  hidden->pushViewControllerAnimated(screen("Y"), true);
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
+  // A change whose timer a reset of the run loop dropped never ends: it holds nothing back.
+  nav_->popViewControllerAnimated(true);
+  EXPECT_TRUE(Application::shared().isIgnoringInteractionEvents());
+  base::RunLoop::main().reset();
+  EXPECT_FALSE(Application::shared().isIgnoringInteractionEvents());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -161,6 +162,45 @@ TEST_F(TouchDispatchTest, RecognizerDelegateCanKeepATouchAway) {
   advance(1);
   sendTap(root_, {100, 10});
   EXPECT_EQ(taps, 1);
+}
+
+// The application ignoring interaction events (as it does while a screen changes) keeps a finger that
+// lands then from everything, to its end; a finger already down goes on.
+TEST_F(TouchDispatchTest, AFingerThatLandsWhileTouchesAreIgnoredReachesNothingThroughItsEnd) {
+  auto pad = std::make_shared<Pad>(Rect(0, 0, 320, 300));
+  auto button = Button::create(Rect(10, 350, 100, 40));
+  root_->addSubview(pad);
+  root_->addSubview(button);
+  int recognized = 0, pressed = 0;
+  pad->addGestureRecognizer(PanGestureRecognizer::create([&](GestureRecognizer&) { ++recognized; }));
+  button->addAction([&](Control&) { ++pressed; }, ControlEvents::touchUpInside);
+  auto& application = Application::shared();
+
+  application.beginIgnoringInteractionEvents();
+  {
+    TouchSequence touch(root_, {20, 20});
+    EXPECT_EQ(touch.hitView(), nullptr);
+    // Touches are taken again before this finger lifts: it still reaches nothing.
+    application.endIgnoringInteractionEvents();
+    touch.moveTo({60, 80});
+    touch.end();
+  }
+  application.beginIgnoringInteractionEvents();
+  EXPECT_EQ(sendTap(root_, {20, 360}), nullptr);
+  EXPECT_TRUE(pad->log.empty());
+  EXPECT_EQ(recognized, 0);
+  EXPECT_EQ(pressed, 0);
+
+  // A finger that was down before touches were ignored goes on to its end.
+  application.endIgnoringInteractionEvents();
+  TouchSequence earlier(root_, {20, 20});
+  application.beginIgnoringInteractionEvents();
+  earlier.moveTo({20, 80});
+  earlier.end();
+  application.endIgnoringInteractionEvents();
+  EXPECT_GT(recognized, 0);
+  EXPECT_EQ(sendTap(root_, {20, 360}), button);
+  EXPECT_EQ(pressed, 1);
 }
 
 }  // namespace
