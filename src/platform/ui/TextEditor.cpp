@@ -156,6 +156,16 @@ void TextEditor::setText(std::string text) {
   stepOpen_ = false;
 }
 
+bool TextEditor::dragTo(std::size_t at, int& tapCount) {
+  if (tapCount > 1) {
+    const Range selected = selectedRange();
+    if (at >= selected.location && at <= selected.end()) return false;
+    tapCount = 1;
+  }
+  extendTo(at);
+  return true;
+}
+
 Range TextEditor::selectedRange() const {
   return Range{std::min(anchor_, caret_), anchor_ > caret_ ? anchor_ - caret_ : caret_ - anchor_};
 }

@@ -87,6 +87,9 @@ class TextEditor {
   bool moveTo(std::size_t caret, bool extend, bool trailing = false);
   // A drag: the selection from where it began to `caret`.
   void extendTo(std::size_t caret) { select(anchor_, caret); }
+  // A drag from where a tap put the caret: a double or triple tap (`tapCount`) keeps what it selected while
+  // the finger stays on it, and counts as one tap once it leaves; false while it stays.
+  bool dragTo(std::size_t at, int& tapCount);
   // Ctrl+A: the whole text, the caret at its end.
   void selectAll() { select(0, utf16Length(text_)); }
   // A double click: the word at `unit` (or the blank or the punctuation there, when no word is); a

@@ -485,13 +485,7 @@ void TextField::touchesMovedWithEvent(const TouchSet& touches, const Event* even
   Control::touchesMovedWithEvent(touches, event);
   if (!selecting_ || !editing_ || touches.empty()) return;
   const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
-  // A double or triple tap keeps what it selected while its finger stays on it.
-  if (tapCount_ > 1) {
-    const Range selected = editor_.selectedRange();
-    if (at >= selected.location && at <= selected.end()) return;
-    tapCount_ = 1;
-  }
-  editor_.extendTo(at);
+  if (!editor_.dragTo(at, tapCount_)) return;
   dragged_ = dragged_ || editor_.hasSelection();
   editor_.wake();
 }

@@ -177,18 +177,9 @@ void TextLayout::layOut(Paragraph& paragraph) const {
   style.numberOfLines = 0;
   style.width = style_.width;
   paragraph.layout = TextMeasure::createLayout(context_.get(), style);
-  PangoLayoutIter* it = pango_layout_get_iter(paragraph.layout.get());
-  int width = 0;
-  int bottom = 0;
-  do {
-    PangoRectangle logical;
-    pango_layout_iter_get_line_extents(it, nullptr, &logical);
-    width = std::max(width, logical.width);
-    bottom = logical.y + logical.height;
-  } while (pango_layout_iter_next_line(it));
-  pango_layout_iter_free(it);
-  paragraph.width = points(width);
-  paragraph.height = points(bottom);
+  const Size extent = TextMeasure::extentOf(paragraph.layout.get());
+  paragraph.width = extent.width;
+  paragraph.height = extent.height;
 }
 
 void TextLayout::place() {

@@ -374,7 +374,11 @@ PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle&
 
 Size TextMeasure::measure(const TextStyle& style) {
   if (style.text.string().empty()) return {0, 0};
-  PangoLayoutIter* it = pango_layout_get_iter(measuringLayout(style));
+  return extentOf(measuringLayout(style), style.numberOfLines);
+}
+
+Size TextMeasure::extentOf(PangoLayout* layout, int numberOfLines) {
+  PangoLayoutIter* it = pango_layout_get_iter(layout);
   int lines = 0;
   int width = 0;
   int bottom = 0;
@@ -384,7 +388,7 @@ Size TextMeasure::measure(const TextStyle& style) {
     width = std::max(width, logical.width);
     bottom = logical.y + logical.height;
     ++lines;
-    if (style.numberOfLines > 0 && lines >= style.numberOfLines) break;
+    if (numberOfLines > 0 && lines >= numberOfLines) break;
   } while (pango_layout_iter_next_line(it));
   pango_layout_iter_free(it);
   return {static_cast<double>(width) / PANGO_SCALE, static_cast<double>(bottom) / PANGO_SCALE};

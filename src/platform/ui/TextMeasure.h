@@ -74,6 +74,8 @@ class TextMeasure {
 
   // Size in points of the text as laid out, limited to its number of lines; (0, 0) for empty text.
   static Size measure(const TextStyle& style);
+  // The widest of a layout's first `numberOfLines` lines (all of them for 0) and their height.
+  static Size extentOf(PangoLayout* layout, int numberOfLines = 0);
   // Size of one line of plain text in a font.
   static Size sizeOfText(const std::string& text, const Font& font);
   // The text's own drawing additions (boundingRectWithSize:options:attributes:context: with line

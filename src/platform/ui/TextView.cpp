@@ -195,13 +195,7 @@ void TextView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
 void TextView::touchesMovedWithEvent(const TouchSet& touches, const Event*) {
   if (!selecting_ || !isFirstResponder() || touches.empty()) return;
   const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
-  // A double or triple tap keeps what it selected while its finger stays on it.
-  if (tapCount_ > 1) {
-    const Range selected = editor_.selectedRange();
-    if (at >= selected.location && at <= selected.end()) return;
-    tapCount_ = 1;
-  }
-  editor_.extendTo(at);
+  if (!editor_.dragTo(at, tapCount_)) return;
   editor_.wake();
   // Dragged past the top or the bottom, the text follows.
   scrollCaretIntoView();
