@@ -149,24 +149,34 @@ Attributes attributesOf(const SecretKeyring::FolderIdentity& folder, bool withIn
 }
 
 class DesktopKeyring : public SecretKeyring {
- public:
-  Lookup lookup(const FolderIdentity& folder) override {
+  // The Secret Service within the deadline; none, with `refusal` saying why, when no bus or service answers.
+  static Service connect(Deadline& deadline, Lookup& refusal) {
     std::string problem;
-    if (!sessionBusIsThere(problem)) return {Status::kUnreachable, {}, problem};
-    Deadline deadline;
+    if (!sessionBusIsThere(problem)) {
+      refusal = {Status::kUnreachable, {}, problem};
+      return Service(nullptr);
+    }
     GError* error = nullptr;
     Service service(secret_service_get_sync(SECRET_SERVICE_NONE, deadline.cancellable(), &error));
-    if (!service) return failed(error, "connecting to the Secret Service");
+    if (!service) refusal = failed(error, "connecting to the Secret Service");
+    return service;
+  }
+
+ public:
+  Lookup lookup(const FolderIdentity& folder) override {
+    Deadline deadline;
+    Lookup refusal;
+    Service service = connect(deadline, refusal);
+    if (!service) return refusal;
     return find(service.get(), folder, deadline);
   }
 
   Lookup store(const FolderIdentity& folder, std::string_view secret) override {
-    std::string problem;
-    if (!sessionBusIsThere(problem)) return {Status::kUnreachable, {}, problem};
     Deadline deadline;
+    Lookup refusal;
+    Service service = connect(deadline, refusal);
+    if (!service) return refusal;
     GError* error = nullptr;
-    Service service(secret_service_get_sync(SECRET_SERVICE_NONE, deadline.cancellable(), &error));
-    if (!service) return failed(error, "connecting to the Secret Service");
     // Storing into a locked or missing collection would ask the person to unlock or make one; a store of
     // the client never shows a prompt of its own, so those are refusals.
     Collection collection(secret_collection_for_alias_sync(
