@@ -167,7 +167,6 @@ InputRouter::InputRouter() {
                                       [this](const base::Notification& n) {
                                         auto* input = static_cast<const ui::View*>(n.sender);
                                         if (!input) return;
-                                        rememberPasswordField(*input);
                                         if (inputMethod_.editingBegan)
                                           inputMethod_.editingBegan(inputPurposeOf(*input));
                                       }));
@@ -199,20 +198,9 @@ InputRouter::InputPurpose InputRouter::inputPurposeOf(const ui::View& input) con
 }
 
 bool InputRouter::isPasswordField(const ui::View& input) const {
+  // A field once secure stays a password field when an eye reveals it.
   auto* field = dynamic_cast<const ui::TextField*>(&input);
-  if (!field) return false;
-  if (field->isSecureTextEntry()) return true;
-  return std::any_of(passwordFields_.begin(), passwordFields_.end(),
-                     [&](const std::weak_ptr<ui::View>& seen) { return seen.lock().get() == &input; });
-}
-
-void InputRouter::rememberPasswordField(const ui::View& input) {
-  auto* field = dynamic_cast<const ui::TextField*>(&input);
-  if (!field || !field->isSecureTextEntry()) return;
-  std::erase_if(passwordFields_, [&](const std::weak_ptr<ui::View>& seen) {
-    return seen.expired() || seen.lock().get() == &input;
-  });
-  passwordFields_.push_back(std::const_pointer_cast<ui::View>(input.weak_from_this().lock()));
+  return field && field->isPasswordField();
 }
 
 void InputRouter::setInputMethod(InputMethod inputMethod) {
@@ -367,7 +355,6 @@ bool InputRouter::commitText(const std::string& text) {
 bool InputRouter::commitInto(ui::View& into, const std::string& committed) {
   ui::View* input = &into;
   auto keep = input->weak_from_this().lock();
-  rememberPasswordField(*input);
   // What the input method composed ends in what it commits.
   setMarkedTextOf(*input, {});
   const std::string text = isNumberField(*input) ? withAsciiDigits(committed) : committed;

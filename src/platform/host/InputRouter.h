@@ -157,9 +157,6 @@ class InputRouter {
 
   InputMethod inputMethod_;
   std::vector<base::Observer> observers_;
-  // Fields seen secure, which stay password fields when an eye reveals them.
-  std::vector<std::weak_ptr<ui::View>> passwordFields_;
-  void rememberPasswordField(const ui::View& input);
   // The input method drops what it composes, and the input being edited what it shows of it.
   void resetComposition();
   // Tab's move: to the next (or previous) input of the screen, or the end of the editing.
