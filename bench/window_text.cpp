@@ -91,7 +91,9 @@ std::unique_ptr<host::WindowHost> openWindow(benchmark::State& state) {
   return window;
 }
 
-// Typing one character in the middle of the text, to the frame that shows it.
+// Typing one character in the middle of the text, to the frame that shows it. Each key comes a display
+// refresh after the last frame, as a person's keys do, so the time is the window's own work and not a
+// wait for the refresh that follows a frame just shown.
 void BM_WindowLongTextKey(benchmark::State& state) {
   Scene scene;
   auto window = openWindow(state);
@@ -99,14 +101,21 @@ void BM_WindowLongTextKey(benchmark::State& state) {
   scene.box->becomeFirstResponder();
   scene.box->setSelectedRange({30'000, 0});
   int keys = 0;
+  double cpu = 0;
   for (auto _ : state) {
+    base::RunLoop::main().runUntil([] { return false; }, 0.02);
     const int before = window->framesPresented();
+    const double cpuBefore = processorSeconds();
+    const auto start = std::chrono::steady_clock::now();
     window->input().commitText(++keys % 2 ? "好" : "的");
     window->inputArrived();
     base::RunLoop::main().runUntil([&] { return window->framesPresented() > before; }, 5.0);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    cpu += processorSeconds() - cpuBefore;
   }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_WindowLongTextKey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
+BENCHMARK(BM_WindowLongTextKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
 // The ten seconds of blinking after a key, the window otherwise idle: its share of one processor.
 void BM_WindowLongTextBlinking(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "platform/host/InputRouter.h"
 #include "platform/host/ScreenFit.h"
 #include "platform/host/WebKitLoader.h"
+#include "platform/render/FrameDiff.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
@@ -120,29 +121,103 @@ struct WindowHost::Impl {
   bool wholeDamaged = true;
   uint64_t callbacksSeen = 0;  // the main loop's callbacks run when the last turn ended
 
-  // The toolkit redraws a widget whole: a blink's few pixels are shown by a small widget of their own
-  // over the picture, which alone is drawn again, showing that part of the kept frame.
+  // The toolkit draws a widget whole, and sends the display only what differs from its last picture.
+  // So a change is painted into a second frame at the display's next refresh and compared with the
+  // frame shown; what differs is drawn by a small widget of its own over the area (`patch`), which
+  // keeps showing the area's last whole picture beneath. Only a change too large for that draws the
+  // area again.
+  render::SurfacePtr next;
+  guint tick = 0;             // the refresh at which a change is painted and compared
+  bool framePainted = false;  // `frame` already holds the area's next whole picture
   GtkWidget* patch = nullptr;
-  ui::Rect patchArea;  // in the window's toolkit pixels
-  render::SurfacePtr patchPixels;
+  std::optional<render::PixelRect> patched;  // in `frame`'s pixels: all that differs from the area's picture
 
-  // Something may have changed on screen: one frame at the next display refresh.
+  // Something may have changed anywhere on screen: looked at at the next display refresh.
   void changed() {
     if (!area) return;
-    wholeDamaged = true;
-    if (patch) gtk_widget_set_visible(patch, FALSE);
-    gtk_widget_queue_draw(area);
     if (web) web->placePages(fit);
+    if (wholeDamaged || !frame) return redrawWhole();
+    if (tick == 0) tick = gtk_widget_add_tick_callback(area, onTick, this, nullptr);
   }
 
-  // Only `rects` (screen points) changed: painted into the kept frame now, and shown through the patch.
+  void redrawWhole() {
+    patched.reset();
+    if (patch) gtk_widget_set_visible(patch, FALSE);
+    gtk_widget_queue_draw(area);
+  }
+
+  static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    self->tick = 0;
+    self->paintAndCompare();
+    return G_SOURCE_REMOVE;
+  }
+
+  bool fitsFrame(const render::SurfacePtr& surface) const {
+    const render::PixelSize size = render::screenPixelSize(fit.deviceScale());
+    return surface && cairo_image_surface_get_width(surface.get()) == size.width &&
+           cairo_image_surface_get_height(surface.get()) == size.height;
+  }
+
+  // The screen in device pixels into `surface` (all of it, or only `rects` in screen points), then
+  // placed for the toolkit's pixels.
+  void paintInto(cairo_surface_t* surface, const std::vector<ui::Rect>& rects = {}) {
+    cairo_surface_set_device_scale(surface, 1, 1);
+    render::paintScreenInto(surface, ui::Application::shared().windows(), fit.deviceScale(), rects);
+    cairo_surface_set_device_scale(surface, fit.factor(), fit.factor());
+  }
+
+  void paintAndCompare() {
+    if (wholeDamaged || !fitsFrame(frame)) return redrawWhole();
+    if (!fitsFrame(next)) {
+      const render::PixelSize size = render::screenPixelSize(fit.deviceScale());
+      next.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+    }
+    paintInto(next.get());
+    const std::optional<render::PixelRect> differs = render::changedPixels(frame.get(), next.get());
+    std::swap(frame, next);
+    if (!differs) {
+      // The screen shows this already.
+      ++frames;
+      return;
+    }
+    show(*differs);
+  }
+
+  // `differs` (pixels of `frame`) now differs from what the area shows too.
+  void show(const render::PixelRect& differs) {
+    const render::PixelRect all = patched ? render::unite(*patched, differs) : differs;
+    // Past a third of the screen the area is drawn whole again, from the frame already painted.
+    const double screenPixels = static_cast<double>(cairo_image_surface_get_width(frame.get())) *
+                                cairo_image_surface_get_height(frame.get());
+    if (!patch || static_cast<double>(all.width) * all.height * 3 > screenPixels) {
+      framePainted = true;
+      return redrawWhole();
+    }
+    patched = all;
+    // In whole toolkit pixels, over every pixel that differs.
+    const int factor = fit.factor();
+    const int left = static_cast<int>(std::floor(fit.origin().x + static_cast<double>(all.x) / factor));
+    const int top = static_cast<int>(std::floor(fit.origin().y + static_cast<double>(all.y) / factor));
+    const int right =
+        static_cast<int>(std::ceil(fit.origin().x + static_cast<double>(all.x + all.width) / factor));
+    const int bottom =
+        static_cast<int>(std::ceil(fit.origin().y + static_cast<double>(all.y + all.height) / factor));
+    if (gtk_widget_get_margin_start(patch) != left) gtk_widget_set_margin_start(patch, left);
+    if (gtk_widget_get_margin_top(patch) != top) gtk_widget_set_margin_top(patch, top);
+    int width = 0, height = 0;
+    gtk_widget_get_size_request(patch, &width, &height);
+    if (width != right - left || height != bottom - top)
+      gtk_widget_set_size_request(patch, right - left, bottom - top);
+    gtk_widget_set_visible(patch, TRUE);
+    gtk_widget_queue_draw(patch);
+  }
+
+  // Only `rects` (screen points) changed: painted into the frame now, and shown by the patch.
   void changedOnly(const std::vector<ui::Rect>& rects) {
-    if (!area || !patch || !frame || wholeDamaged) return changed();
+    if (!area || !patch || !fitsFrame(frame) || wholeDamaged) return changed();
+    paintInto(frame.get(), rects);
     const double scale = fit.deviceScale();
-    cairo_surface_set_device_scale(frame.get(), 1, 1);
-    render::paintScreenInto(frame.get(), ui::Application::shared().windows(), scale, rects);
-    cairo_surface_set_device_scale(frame.get(), fit.factor(), fit.factor());
-    // Where the patch goes: every damaged pixel, in whole toolkit pixels.
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
     for (const ui::Rect& r : rects) {
       x0 = std::min(x0, r.minX());
@@ -150,35 +225,20 @@ struct WindowHost::Impl {
       x1 = std::max(x1, r.maxX());
       y1 = std::max(y1, r.maxY());
     }
-    const double toToolkit = scale / fit.factor();
-    const double left = std::floor(fit.origin().x + x0 * toToolkit) - 1;
-    const double top = std::floor(fit.origin().y + y0 * toToolkit) - 1;
-    const double right = std::ceil(fit.origin().x + x1 * toToolkit) + 1;
-    const double bottom = std::ceil(fit.origin().y + y1 * toToolkit) + 1;
-    const ui::Rect at(left, top, right - left, bottom - top);
-    if (at != patchArea) {
-      patchArea = at;
-      gtk_widget_set_margin_start(patch, static_cast<int>(left));
-      gtk_widget_set_margin_top(patch, static_cast<int>(top));
-      gtk_widget_set_size_request(patch, static_cast<int>(at.width()), static_cast<int>(at.height()));
-    }
-    // Its own copy of those pixels: the toolkit keeps what a widget draws from until it draws again, and
-    // a picture it keeps would be copied whole at the frame's next change.
-    const int factor = fit.factor();
-    patchPixels.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(at.width()) * factor,
-                                                 static_cast<int>(at.height()) * factor));
-    cairo_surface_set_device_scale(patchPixels.get(), factor, factor);
-    cairo_t* cr = cairo_create(patchPixels.get());
-    cairo_set_source_surface(cr, frame.get(), fit.origin().x - left, fit.origin().y - top);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    gtk_widget_set_visible(patch, TRUE);
-    gtk_widget_queue_draw(patch);
+    const int width = cairo_image_surface_get_width(frame.get());
+    const int height = cairo_image_surface_get_height(frame.get());
+    const int left = std::clamp(static_cast<int>(std::floor(x0 * scale)), 0, width);
+    const int top = std::clamp(static_cast<int>(std::floor(y0 * scale)), 0, height);
+    const int right = std::clamp(static_cast<int>(std::ceil(x1 * scale)), 0, width);
+    const int bottom = std::clamp(static_cast<int>(std::ceil(y1 * scale)), 0, height);
+    if (right <= left || bottom <= top) return;
+    show(render::PixelRect{left, top, right - left, bottom - top});
   }
 
   void drawPatch(cairo_t* cr) {
-    if (!patchPixels) return;
-    cairo_set_source_surface(cr, patchPixels.get(), 0, 0);
+    if (!frame || !patched) return;
+    cairo_set_source_surface(cr, frame.get(), fit.origin().x - gtk_widget_get_margin_start(patch),
+                             fit.origin().y - gtk_widget_get_margin_top(patch));
     cairo_paint(cr);
     ++frames;
   }
@@ -203,27 +263,23 @@ struct WindowHost::Impl {
     fit = ScreenFit(screen, width, height, gtk_widget_get_scale_factor(area));
     wholeDamaged = true;
     // The frame is drawn again at the new size, under a patch that would stand where it stood before.
+    patched.reset();
     if (patch && gtk_widget_get_visible(patch)) gtk_widget_set_visible(patch, FALSE);
     if (web) web->placePages(fit);
   }
 
   void draw(cairo_t* cr, int areaWidth, int areaHeight) {
-    const double scale = fit.deviceScale();
-    const render::PixelSize size = render::screenPixelSize(scale);
+    const render::PixelSize size = render::screenPixelSize(fit.deviceScale());
     // One picture for every frame while the size stays: a fresh one each time costs its pages again.
-    if (!frame || cairo_image_surface_get_width(frame.get()) != size.width ||
-        cairo_image_surface_get_height(frame.get()) != size.height) {
+    if (!fitsFrame(frame)) {
       frame.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
       wholeDamaged = true;
     }
     // Painted in device pixels at the scale itself, so text and shapes stay sharp at any scale, then
-    // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel. The
-    // toolkit takes no part of a widget to redraw: the last frame is kept, and what changed alone in it
-    // (a caret's blink) is painted again over it.
-    cairo_surface_set_device_scale(frame.get(), 1, 1);
-    render::paintScreenInto(frame.get(), ui::Application::shared().windows(), scale);
+    // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel.
+    if (wholeDamaged || !framePainted) paintInto(frame.get());
     wholeDamaged = false;
-    cairo_surface_set_device_scale(frame.get(), fit.factor(), fit.factor());
+    framePainted = false;
     const double x = fit.origin().x, y = fit.origin().y;
     const double width = static_cast<double>(size.width) / fit.factor();
     const double height = static_cast<double>(size.height) / fit.factor();
@@ -694,6 +750,7 @@ WindowHost::~WindowHost() {
     gtk_im_context_set_client_widget(impl_->im, nullptr);
     g_clear_object(&impl_->im);
   }
+  if (impl_->tick) gtk_widget_remove_tick_callback(impl_->area, impl_->tick);
   if (impl_->window) {
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->area, impl_.get());
@@ -719,6 +776,30 @@ bool WindowHost::writeFramePNG(const std::string& path) const {
   base::RunLoop::main().runUntil([&] { return impl_->frames > before; }, 2.0);
   if (!impl_->frame) return false;
   return cairo_surface_write_to_png(impl_->frame.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool WindowHost::writeShownPNG(const std::string& path) const {
+  const Impl& self = *impl_;
+  if (!self.frame || !gtk_widget_get_mapped(self.overlay)) return false;
+  // The widgets' last drawn pictures, not drawn anew.
+  GdkPaintable* paintable = gtk_widget_paintable_new(self.overlay);
+  GtkSnapshot* snapshot = gtk_snapshot_new();
+  gdk_paintable_snapshot(paintable, snapshot, gtk_widget_get_width(self.overlay),
+                         gtk_widget_get_height(self.overlay));
+  g_object_unref(paintable);
+  GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+  if (!node) return false;
+  const int factor = self.fit.factor();
+  const graphene_rect_t screen = GRAPHENE_RECT_INIT(
+      static_cast<float>(self.fit.origin().x), static_cast<float>(self.fit.origin().y),
+      static_cast<float>(cairo_image_surface_get_width(self.frame.get())) / static_cast<float>(factor),
+      static_cast<float>(cairo_image_surface_get_height(self.frame.get())) / static_cast<float>(factor));
+  GdkTexture* texture =
+      gsk_renderer_render_texture(gtk_native_get_renderer(GTK_NATIVE(self.window)), node, &screen);
+  gsk_render_node_unref(node);
+  const bool written = texture && gdk_texture_save_to_png(texture, path.c_str());
+  if (texture) g_object_unref(texture);
+  return written;
 }
 
 double WindowHost::scale() const {

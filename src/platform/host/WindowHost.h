@@ -44,6 +44,9 @@ class WindowHost {
   // The picture presented next (the window draws one for it; a minimised window draws none, and its
   // last picture is written), as a PNG; false when there is none or it cannot be written.
   bool writeFramePNG(const std::string& path) const;
+  // What the toolkit shows of the screen now, as it put it together for the display (the area's last
+  // whole picture with what differs since drawn over it), as a PNG; false when nothing is shown yet.
+  bool writeShownPNG(const std::string& path) const;
   // Device pixels per point of the screen as the window's size has it now.
   double scale() const;
   int framesPresented() const;

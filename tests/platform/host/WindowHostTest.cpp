@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cairo.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,28 +14,41 @@
 #include "DemoScreens.h"
 #include "platform/host/InputRouter.h"
 #include "platform/testing/AppTest.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextEditor.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace host {
 namespace {
 
+constexpr const char* kNoDisplay = "no display (DISPLAY is not set): run the window's tests under xvfb-run";
+
+bool hasDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
+// The window over whatever the application shows, in this process, without the web engine.
+std::unique_ptr<WindowHost> openAtScaleOne(std::string& error) {
+  WindowHost::Options options;
+  options.scale = 1;
+  options.webkit = false;
+  return WindowHost::open(options, error);
+}
+
 // The window over the demonstration screens, in this process, on the display.
 class WindowHostTest : public testing::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-      GTEST_SKIP() << "no display (DISPLAY is not set): run the window's tests under xvfb-run";
+    if (!hasDisplay()) GTEST_SKIP() << kNoDisplay;
     tabs_ = demo::DemoTabBarController::create(std::make_shared<demo::Lifecycle>());
     showInWindow(tabs_);
-    WindowHost::Options options;
-    options.scale = 1;
-    options.webkit = false;
     std::string error;
-    host_ = WindowHost::open(options, error);
+    host_ = openAtScaleOne(error);
     ASSERT_NE(host_, nullptr) << error;
   }
 
@@ -105,6 +121,109 @@ TEST_F(WindowHostTest, TheInputMethodIsToldThePurposeOfEachInputWhoseEditingBegi
     EXPECT_EQ(told.purpose, static_cast<int>(c.purpose));
     EXPECT_EQ(told.hints, static_cast<int>(c.hints));
   }
+}
+
+// A text being typed into, and beside it a count its delegate keeps.
+class CountedText : public ui::ViewController, public ui::TextViewDelegate {
+ public:
+  void viewDidLoad() override {
+    ui::ViewController::viewDidLoad();
+    count = ui::Label::create(ui::Rect(20, 60, 280, 20));
+    count->setText("0");
+    view()->addSubview(count);
+    text = ui::TextView::create(ui::Rect(20, 90, 280, 120));
+    text->setText("借款人的还款计划\n每月按时到账\n请问为什么没有收到");
+    view()->addSubview(text);
+  }
+  void textViewDidChange(const std::shared_ptr<ui::TextView>& changed) override {
+    count->setText(std::to_string(changed->text().size()));
+  }
+  std::shared_ptr<ui::Label> count;
+  std::shared_ptr<ui::TextView> text;
+};
+
+class WindowPictureTest : public testing::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    if (!hasDisplay()) GTEST_SKIP() << kNoDisplay;
+    screen_ = std::make_shared<CountedText>();
+    showInWindow(screen_);
+    screen_->text->setDelegate(screen_);
+    std::string error;
+    host_ = openAtScaleOne(error);
+    ASSERT_NE(host_, nullptr) << error;
+    folder_ = std::filesystem::temp_directory_path() / ("qinglan-window-picture-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+    ASSERT_TRUE(frameAfter([] {})) << "the window never drew";
+  }
+
+  void TearDown() override {
+    host_.reset();
+    screen_.reset();
+    std::filesystem::remove_all(folder_);
+    AppTest::TearDown();
+  }
+
+  // True once the window presented a frame after what `act` did.
+  bool frameAfter(const std::function<void()>& act) {
+    const int before = host_->framesPresented();
+    act();
+    return base::RunLoop::main().runUntil([&] { return host_->framesPresented() > before; }, 60.0);
+  }
+
+  // How many pixels of the screen the window shows otherwise than the painter's frame.
+  int pixelsShownOtherwise() {
+    const std::string shown = (folder_ / "shown.png").string(), frame = (folder_ / "frame.png").string();
+    if (!host_->writeFramePNG(frame) || !host_->writeShownPNG(shown)) return -1;
+    cairo_surface_t* a = cairo_image_surface_create_from_png(shown.c_str());
+    cairo_surface_t* b = cairo_image_surface_create_from_png(frame.c_str());
+    int differing = -1;
+    const int width = cairo_image_surface_get_width(a), height = cairo_image_surface_get_height(a);
+    if (width > 1 && width == cairo_image_surface_get_width(b) &&
+        height == cairo_image_surface_get_height(b)) {
+      differing = 0;
+      for (int y = 0; y < height; ++y) {
+        const auto* rowA = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(a) +
+                                                             y * cairo_image_surface_get_stride(a));
+        const auto* rowB = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) +
+                                                             y * cairo_image_surface_get_stride(b));
+        for (int x = 0; x < width; ++x) differing += (rowA[x] & 0xffffffu) != (rowB[x] & 0xffffffu);
+      }
+    }
+    cairo_surface_destroy(a);
+    cairo_surface_destroy(b);
+    return differing;
+  }
+
+  std::shared_ptr<CountedText> screen_;
+  std::unique_ptr<WindowHost> host_;
+  std::filesystem::path folder_;
+};
+
+// The window draws only what differs from its last picture: after keys, the count beside them and the
+// caret's blinks, it still shows exactly the frame the painter made.
+TEST_F(WindowPictureTest, AfterKeysAndBlinksTheWindowShowsTheFrameThePainterMade) {
+  ASSERT_TRUE(frameAfter([&] {
+    screen_->text->becomeFirstResponder();
+    screen_->text->setSelectedRange({4, 0});
+    host_->inputArrived();
+  }));
+  EXPECT_EQ(pixelsShownOtherwise(), 0) << "once editing began";
+  for (const char* typed : {"好", "的", "借"}) {
+    SCOPED_TRACE(typed);
+    ASSERT_TRUE(frameAfter([&] {
+      host_->input().commitText(typed);
+      host_->inputArrived();
+    }));
+    EXPECT_EQ(pixelsShownOtherwise(), 0) << "after the key";
+    // The caret goes dark, and comes back: each blink draws its few pixels alone.
+    for (int blink = 0; blink < 2; ++blink) {
+      ASSERT_TRUE(frameAfter([&] { driver().advance(ui::TextEditor::kBlinkInterval); }));
+      EXPECT_EQ(pixelsShownOtherwise(), 0) << "after blink " << blink;
+    }
+  }
+  EXPECT_EQ(screen_->count->text(), std::to_string(screen_->text->text().size()));
 }
 
 }  // namespace

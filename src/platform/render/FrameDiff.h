@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <optional>
+
+namespace render {
+
+// A rectangle of whole device pixels in a picture.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// The smallest rectangle holding every pixel where two image surfaces of one size and format differ;
+// none when they are alike or cannot be compared (not images, or of other sizes or formats). A window
+// shows only that part of a new frame again.
+std::optional<PixelRect> changedPixels(cairo_surface_t* before, cairo_surface_t* after);
+
+// The smallest rectangle holding both.
+PixelRect unite(const PixelRect& a, const PixelRect& b);
+
+}  // namespace render
