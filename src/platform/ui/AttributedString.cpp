@@ -1,13 +1,17 @@
 #include "platform/ui/AttributedString.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace ui {
 
 namespace {
 
 // Length in bytes of the UTF-8 sequence led by `c`; stray continuation bytes count as one.
-std::size_t sequenceLength(unsigned char c) {
+constexpr std::size_t sequenceLength(unsigned char c) {
   if (c < 0x80) return 1;
   if ((c & 0xE0) == 0xC0) return 2;
   if ((c & 0xF0) == 0xE0) return 3;
@@ -19,11 +23,80 @@ std::size_t unitsOf(std::size_t bytes) {
   return bytes == 4 ? 2 : 1;
 }
 
+// The same by table: the scans below run over whole texts at each key.
+constexpr std::array<unsigned char, 256> kSequenceLength = [] {
+  std::array<unsigned char, 256> lengths{};
+  for (std::size_t c = 0; c < lengths.size(); ++c)
+    lengths[c] = static_cast<unsigned char>(sequenceLength(static_cast<unsigned char>(c)));
+  return lengths;
+}();
+
+bool eightAscii(const unsigned char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return (word & 0x8080808080808080ull) == 0;
+}
+
+// From byte `i`, the characters up to `position` UTF-16 units (or the end); the units reached. `cut`
+// tells whether the last character walked was cut short by the end of the text.
+std::size_t scan(std::string_view text, std::size_t& i, std::size_t position, bool* cut = nullptr) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t units = 0;
+  // Away from the end no sequence runs past it.
+  while (i + 8 <= size && units < position) {
+    if (position - units >= 8 && eightAscii(bytes + i)) {
+      i += 8;
+      units += 8;
+      continue;
+    }
+    const std::size_t n = kSequenceLength[bytes[i]];
+    units += unitsOf(n);
+    i += n;
+  }
+  while (i < size && units < position) {
+    const std::size_t whole = kSequenceLength[bytes[i]];
+    const std::size_t n = std::min<std::size_t>(whole, size - i);
+    if (cut) *cut = n < whole;
+    units += unitsOf(n);
+    i += n;
+  }
+  return units;
+}
+
+// Where a UTF-16 range lies: its bytes, and the units walked to each of its ends.
+struct Span {
+  std::size_t begin = 0, end = 0;
+  std::size_t unitsToBegin = 0, unitsToEnd = 0;
+  bool cut = false;  // the walk to the end met a character cut short by the text's end
+};
+
+Span spanOf(std::string_view text, Range range) {
+  Span span;
+  std::size_t i = 0;
+  span.unitsToBegin = scan(text, i, range.location, &span.cut);
+  span.begin = i;
+  const std::size_t target = range.location + range.length;
+  span.unitsToEnd = span.unitsToBegin;
+  if (span.unitsToBegin < target) span.unitsToEnd += scan(text, i, target - span.unitsToBegin, &span.cut);
+  span.end = i;
+  return span;
+}
+
 void merge(TextAttributes& into, const TextAttributes& from) {
   if (from.font) into.font = from.font;
   if (from.color) into.color = from.color;
   if (from.lineSpacing) into.lineSpacing = from.lineSpacing;
   if (from.attachment) into.attachment = from.attachment;
+}
+
+std::string spliced(std::string_view text, const Span& span, std::string_view replacement) {
+  std::string out;
+  out.reserve(span.begin + replacement.size() + (text.size() - span.end));
+  out.append(text.substr(0, span.begin));
+  out += replacement;
+  out.append(text.substr(span.end));
+  return out;
 }
 
 }  // namespace
@@ -44,38 +117,40 @@ char32_t utf8CodePointAt(std::string_view text, std::size_t at) {
 }
 
 std::size_t utf16Length(std::string_view text) {
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = utf8CharacterLength(text, i);
-    units += unitsOf(n);
-    i += n;
-  }
-  return units;
+  std::size_t i = 0;
+  return scan(text, i, std::numeric_limits<std::size_t>::max());
 }
 
 std::size_t utf16ToByteOffset(std::string_view text, std::size_t position) {
-  std::size_t units = 0;
   std::size_t i = 0;
-  while (i < text.size() && units < position) {
-    std::size_t n = utf8CharacterLength(text, i);
-    units += unitsOf(n);
-    i += n;
-  }
+  scan(text, i, position);
   return i;
 }
 
 std::string utf16Substring(std::string_view text, Range range) {
-  std::size_t begin = utf16ToByteOffset(text, range.location);
-  std::size_t end = utf16ToByteOffset(text, range.location + range.length);
-  return std::string(text.substr(begin, end - begin));
+  const Span span = spanOf(text, range);
+  return std::string(text.substr(span.begin, span.end - span.begin));
 }
 
 std::string utf16Replace(std::string_view text, Range range, std::string_view replacement) {
-  std::size_t begin = utf16ToByteOffset(text, range.location);
-  std::size_t end = utf16ToByteOffset(text, range.location + range.length);
-  std::string out(text.substr(0, begin));
-  out += replacement;
-  out += text.substr(end);
+  return spliced(text, spanOf(text, range), replacement);
+}
+
+std::string utf16Replace(std::string_view text, Range range, std::string_view replacement,
+                         std::size_t& length) {
+  const Span span = spanOf(text, range);
+  std::string out = spliced(text, span, replacement);
+  // The walk from the range's end goes on as before; only a character cut short at the end of the
+  // part before or of the replacement would run into what follows it now, and is walked again.
+  std::size_t i = 0;
+  bool replacementCut = false;
+  const std::size_t added = scan(replacement, i, std::numeric_limits<std::size_t>::max(), &replacementCut);
+  const bool beforeCut = span.cut && span.begin == text.size();
+  if (replacementCut || beforeCut || span.unitsToEnd > length) {
+    length = utf16Length(out);
+  } else {
+    length = length - (span.unitsToEnd - span.unitsToBegin) + added;
+  }
   return out;
 }
 

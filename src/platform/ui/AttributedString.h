@@ -35,6 +35,10 @@ std::size_t utf16ToByteOffset(std::string_view text, std::size_t position);
 std::string utf16Substring(std::string_view text, Range range);
 // `text` with the UTF-16 range replaced; the range is clamped to the text.
 std::string utf16Replace(std::string_view text, Range range, std::string_view replacement);
+// The same, where `length` is the UTF-16 length of `text` and becomes the result's: worked out from the
+// parts walked, so a change in a long text is not counted over all of it again.
+std::string utf16Replace(std::string_view text, Range range, std::string_view replacement,
+                         std::size_t& length);
 
 // An image inside a run of text: it takes the place of its character, sits on the baseline and is laid
 // out (measured, wrapped) as a character of its size in points.

@@ -148,7 +148,8 @@ std::optional<std::pair<std::size_t, bool>> TextEditor::Client::editorPositionOn
 
 void TextEditor::setText(std::string text) {
   text_ = std::move(text);
-  anchor_ = caret_ = utf16Length(text_);
+  length_ = utf16Length(text_);
+  anchor_ = caret_ = length_;
   trailing_ = false;
   markedText_.clear();
   undo_.clear();
@@ -182,7 +183,7 @@ void TextEditor::select(std::size_t anchor, std::size_t caret) {
 
 bool TextEditor::move(Motion motion, bool extend) {
   const Range selection = selectedRange();
-  const std::size_t length = utf16Length(text_);
+  const std::size_t length = length_;
   const bool collapses = !extend && selection.length > 0;
   switch (motion) {
     case Motion::left:
@@ -265,7 +266,7 @@ Range TextEditor::forwardDeletion() const {
 }
 
 bool TextEditor::replace(Range range, const std::string& text, Change change) {
-  std::size_t length = utf16Length(text_);
+  std::size_t length = length_;
   range.location = std::min(range.location, length);
   range.length = std::min(range.length, length - range.location);
   std::string fitting = text;
@@ -281,7 +282,7 @@ bool TextEditor::replace(Range range, const std::string& text, Change change) {
   if (fitting.empty() && !text.empty() && range.length == 0) return false;
   if (client_ && !client_->editorShouldReplace(range, fitting)) return false;
   // The client may have set the text meanwhile.
-  length = utf16Length(text_);
+  length = length_;
   range.location = std::min(range.location, length);
   range.length = std::min(range.length, length - range.location);
   // Nothing for nothing (a paste of nothing into nothing) is told, but is no step to undo.
@@ -292,7 +293,7 @@ bool TextEditor::replace(Range range, const std::string& text, Change change) {
 }
 
 void TextEditor::apply(Range range, const std::string& text) {
-  text_ = utf16Replace(text_, range, text);
+  text_ = utf16Replace(text_, range, text, length_);
   anchor_ = caret_ = range.location + utf16Length(text);
   trailing_ = false;
 }

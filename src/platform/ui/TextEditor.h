@@ -65,6 +65,8 @@ class TextEditor {
   TextEditor& operator=(const TextEditor&) = delete;
 
   const std::string& text() const { return text_; }
+  // The text's length in UTF-16 units.
+  std::size_t length() const { return length_; }
   // Text set from code: the caret at its end, no composition, no undo history.
   void setText(std::string text);
   // The most the text may hold in UTF-16 units (0: no bound): what goes past it is dropped.
@@ -91,7 +93,7 @@ class TextEditor {
   // the finger stays on it, and counts as one tap once it leaves; false while it stays.
   bool dragTo(std::size_t at, int& tapCount);
   // Ctrl+A: the whole text, the caret at its end.
-  void selectAll() { select(0, utf16Length(text_)); }
+  void selectAll() { select(0, length_); }
   // A double click: the word at `unit` (or the blank or the punctuation there, when no word is); a
   // triple click: the text's line there, between its line breaks.
   void selectWordAt(std::size_t unit);
@@ -155,6 +157,7 @@ class TextEditor {
 
   Client* client_;
   std::string text_;
+  std::size_t length_ = 0;
   std::size_t maximumLength_ = 0;
   std::size_t anchor_ = 0;
   std::size_t caret_ = 0;

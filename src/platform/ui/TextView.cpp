@@ -146,7 +146,7 @@ bool TextView::becomeFirstResponder() {
   auto s = self();
   if (auto d = textViewDelegate(); d && s && !d->textViewShouldBeginEditing(s)) return false;
   if (!Responder::becomeFirstResponder()) return false;
-  editor_.select(utf16Length(text()), utf16Length(text()));
+  editor_.select(editor_.length(), editor_.length());
   editor_.wake();
   if (auto d = textViewDelegate(); d && s) d->textViewDidBeginEditing(s);
   base::NotificationCenter::defaultCenter().post("UITextViewTextDidBeginEditingNotification",

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace ui {
 namespace {
 
@@ -17,6 +21,63 @@ TEST(AttributedString, RangesCountUtf16UnitsAsThePlatformDoes) {
   EXPECT_EQ(utf16Substring("short", Range{3, 10}), "rt");
   EXPECT_EQ(utf16Replace("138001", Range{6, 0}, "3"), "1380013");
   EXPECT_EQ(utf16Replace("密码1", Range{2, 1}, ""), "密码");
+}
+
+// The UTF-16 positions of long texts are counted in blocks; every position must still land where a walk
+// character by character lands, stray and cut sequences included.
+TEST(AttributedString, PositionsInLongAndBrokenTextsMatchACharacterByCharacterWalk) {
+  const auto walk = [](std::string_view text, std::size_t position) {
+    std::size_t units = 0, i = 0;
+    while (i < text.size() && units < position) {
+      const std::size_t n = utf8CharacterLength(text, i);
+      units += n == 4 ? 2 : 1;
+      i += n;
+    }
+    return std::pair{i, units};
+  };
+  const std::string cases[] = {
+      "abcdefghijklmnopqrstuvwxyz0123456789",
+      "abcdefg元hijklmnop😀qrstuvwxyz",
+      "\x80\x80abcdefgh\xbfijklmnop",      // stray continuation bytes
+      "abcdefgh\xe4abcdefgh",              // a lead whose sequence is not there
+      "abcdefghijklmnopqrst\xf0\x9f\x98",  // a four-byte sequence cut at the end
+      "abcdefghijklmnopqrs\xf0\x9f",       // cut shorter
+      "借款人的还款计划借款人的还款计划借款人的还款计划",
+  };
+  for (const std::string& text : cases) {
+    const std::size_t length = walk(text, text.size() * 2).second;
+    EXPECT_EQ(utf16Length(text), length) << text;
+    for (std::size_t position = 0; position <= length + 2; ++position)
+      EXPECT_EQ(utf16ToByteOffset(text, position), walk(text, position).first) << text << " at " << position;
+  }
+}
+
+// A replacement in a long text counts the result's length from the parts it walked: it must be the
+// length a walk of the whole result gives, cut sequences on either side included.
+TEST(AttributedString, AReplacementKnowsTheLengthOfItsResult) {
+  struct Case {
+    std::string text;
+    Range range;
+    std::string replacement;
+  };
+  const Case cases[] = {
+      {"借款人的还款计划", {3, 0}, "好"},
+      {"借款人的还款计划", {2, 3}, ""},
+      {"abcdefghijklmnopqrstuvwxyz", {10, 5}, "😀元"},
+      {"a😀bcdefghijk", {2, 0}, "x"},  // inside the pair: the walk stops after it
+      {"abc", {1, 99}, "yz"},
+      {"abc", {9, 0}, "d"},
+      {"abcdefgh\xe4", {9, 0}, "ab"},  // the text ends in a cut sequence that would take the new bytes
+      {"abcdefghij", {4, 0}, "\xe4"},  // the replacement is cut and takes what follows it
+      {"\x80\x80abcdefghijkl", {1, 2}, "元"},
+      {"", {0, 0}, ""},
+  };
+  for (const Case& c : cases) {
+    std::size_t length = utf16Length(c.text);
+    const std::string result = utf16Replace(c.text, c.range, c.replacement, length);
+    EXPECT_EQ(result, utf16Replace(c.text, c.range, c.replacement)) << c.text;
+    EXPECT_EQ(length, utf16Length(result)) << c.text << " with " << c.replacement;
+  }
 }
 
 TEST(AttributedString, RunsCoverTheTextWithLaterAttributesWinning) {
