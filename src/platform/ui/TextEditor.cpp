@@ -3,6 +3,8 @@
 #include <pango/pango.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace ui {
@@ -142,7 +144,8 @@ std::optional<Range> TextEditor::Client::editorLineAt(std::size_t, bool) const {
 }
 
 std::optional<std::pair<std::size_t, bool>> TextEditor::Client::editorPositionOnNextLine(std::size_t, bool,
-                                                                                         bool) const {
+                                                                                         bool,
+                                                                                         double&) const {
   return std::nullopt;
 }
 
@@ -152,6 +155,7 @@ void TextEditor::setText(std::string text) {
   anchor_ = caret_ = length_;
   trailing_ = false;
   markedText_.clear();
+  column_.reset();
   undo_.clear();
   redo_.clear();
   stepOpen_ = false;
@@ -179,6 +183,7 @@ void TextEditor::select(std::size_t anchor, std::size_t caret) {
                                                     : paragraphAt(text_, anchor).stopAtOrBefore(anchor);
   trailing_ = false;
   stepOpen_ = false;
+  column_.reset();
 }
 
 bool TextEditor::move(Motion motion, bool extend) {
@@ -212,9 +217,11 @@ bool TextEditor::move(Motion motion, bool extend) {
       const bool down = motion == Motion::down;
       // A text of one line has no line above or below.
       if (!client_ || !client_->editorLineAt(caret_, trailing_)) return false;
-      const auto to = client_->editorPositionOnNextLine(caret_, trailing_, down);
-      if (!to) return moveTo(down ? length : 0, extend);
-      return moveTo(to->first, extend, to->second);
+      double across = column_.value_or(std::numeric_limits<double>::quiet_NaN());
+      const auto to = client_->editorPositionOnNextLine(caret_, trailing_, down, across);
+      const bool moved = to ? moveTo(to->first, extend, to->second) : moveTo(down ? length : 0, extend);
+      if (std::isfinite(across)) column_ = across;
+      return moved;
     }
   }
   return false;
@@ -296,6 +303,7 @@ void TextEditor::apply(Range range, const std::string& text) {
   text_ = utf16Replace(text_, range, text, length_);
   anchor_ = caret_ = range.location + utf16Length(text);
   trailing_ = false;
+  column_.reset();
 }
 
 void TextEditor::record(Range range, const std::string& removed, const std::string& inserted, Change change) {

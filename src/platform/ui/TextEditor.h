@@ -39,12 +39,12 @@ class TextEditor {
     // last character (before a hard break's separator). At a wrap a position is both the end of one line
     // and the start of the next; `trailing` picks the line it ends. None: the text is one line.
     virtual std::optional<Range> editorLineAt(std::size_t unit, bool trailing) const;
-    // The caret position on the line above (`down` false) or below, as near the caret's place across
-    // as that line has, and whether it stands at that line's end where the line wraps; none past the
-    // first or the last line.
+    // The caret position on the line above (`down` false) or below, as near `across` (points from the
+    // text's left; NaN: the caret's own place, written back) as that line has, and whether it stands at
+    // that line's end where the line wraps; none past the first or the last line.
     virtual std::optional<std::pair<std::size_t, bool>> editorPositionOnNextLine(std::size_t unit,
-                                                                                 bool trailing,
-                                                                                 bool down) const;
+                                                                                 bool trailing, bool down,
+                                                                                 double& across) const;
 
    protected:
     ~Client() = default;
@@ -162,6 +162,9 @@ class TextEditor {
   std::size_t anchor_ = 0;
   std::size_t caret_ = 0;
   bool trailing_ = false;
+  // Where across the caret went up or down from: kept while it goes on up and down, so a short line on
+  // the way does not pull it to the left.
+  std::optional<double> column_;
   std::string markedText_;
   std::vector<Step> undo_, redo_;
   // The last step may still grow: nothing but its own kind of change came after it.

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/base/value.h"
@@ -304,7 +305,7 @@ Range TextLayout::lineAt(std::size_t unit, bool trailing) const {
 }
 
 std::optional<std::pair<std::size_t, bool>> TextLayout::positionOnNextLine(std::size_t unit, bool trailing,
-                                                                           bool down) const {
+                                                                           bool down, double& across) const {
   if (text_.empty() || paragraphs_.empty()) return std::nullopt;
   std::size_t index = paragraphAtUnit(unit);
   const Paragraph& from = paragraphs_[index];
@@ -315,7 +316,8 @@ std::optional<std::pair<std::size_t, bool>> TextLayout::positionOnNextLine(std::
   int number = 0;
   pango_layout_index_to_line_x(from.layout.get(), static_cast<int>(byte), fromTrailing, &number, nullptr);
   // As near the caret's place across as the line has, wherever each line's alignment puts it.
-  const int x = base::saturatedInt(caretRect(unit, trailing).x() * PANGO_SCALE);
+  if (!std::isfinite(across)) across = caretRect(unit, trailing).x();
+  const int x = base::saturatedInt(across * PANGO_SCALE);
   int target = number + (down ? 1 : -1);
   if (target < 0) {
     if (index == 0) return std::nullopt;

@@ -68,10 +68,11 @@ class TextLayout {
   Rect caretRect(std::size_t unit, bool trailing) const;
   // The laid-out line the caret is on, to its true end (a wrapped line's end is the next line's start).
   Range lineAt(std::size_t unit, bool trailing) const;
-  // The caret's place on the line below or above, as near its place across as that line has, and whether
-  // it is at the end of a wrapped line; none past the first or the last line.
-  std::optional<std::pair<std::size_t, bool>> positionOnNextLine(std::size_t unit, bool trailing,
-                                                                 bool down) const;
+  // The caret's place on the line below or above, as near `across` (points; NaN: the caret's own place,
+  // written back) as that line has, and whether it is at the end of a wrapped line; none past the first
+  // or the last line.
+  std::optional<std::pair<std::size_t, bool>> positionOnNextLine(std::size_t unit, bool trailing, bool down,
+                                                                 double& across) const;
 
  private:
   std::size_t paragraphAtUnit(std::size_t unit) const;

@@ -286,10 +286,10 @@ std::optional<Range> TextView::editorLineAt(std::size_t unit, bool trailing) con
 }
 
 std::optional<std::pair<std::size_t, bool>> TextView::editorPositionOnNextLine(std::size_t unit,
-                                                                               bool trailing,
-                                                                               bool down) const {
+                                                                               bool trailing, bool down,
+                                                                               double& across) const {
   if (text().empty()) return std::nullopt;
-  return textLayout().positionOnNextLine(unit, trailing, down);
+  return textLayout().positionOnNextLine(unit, trailing, down, across);
 }
 
 std::string TextView::displayedText() const {

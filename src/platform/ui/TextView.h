@@ -141,7 +141,8 @@ class TextView : public ScrollView, private TextEditor::Client {
   void editorDidChange() override;
   std::optional<Range> editorLineAt(std::size_t unit, bool trailing) const override;
   std::optional<std::pair<std::size_t, bool>> editorPositionOnNextLine(std::size_t unit, bool trailing,
-                                                                       bool down) const override;
+                                                                       bool down,
+                                                                       double& across) const override;
   // Only while editing, the view kept while its delegate hears of it.
   bool edit(const std::function<bool()>& change);
   // Where the caret stands in the displayed text, and whether at the end of the line a wrap ends.

@@ -206,6 +206,37 @@ TEST_F(TextViewTest, HomeEndUpAndDownFollowTheLinesAsTheyAreLaidOut) {
   EXPECT_FALSE(view->editor().isCaretTrailing()) << "any other move leaves the line's end";
 }
 
+// Up and Down keep the place across they started from through a short line on the way, as desktop and
+// phone text inputs do; any other move or a change starts from the caret again.
+TEST_F(TextViewTest, UpAndDownKeepTheirPlaceAcrossThroughAShortLine) {
+  auto view = TextView::create(Rect(0, 0, 300, 200));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  const std::string text = "a long first line here\nab\nanother long line here";
+  view->setText(text);
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  using Motion = TextEditor::Motion;
+  const std::size_t third = utf16Length(text.substr(0, text.find("another")));
+  view->setSelectedRange(Range{15, 0});
+  const double across = view->caretRect().x();
+  ASSERT_TRUE(view->moveCaret(Motion::down));
+  EXPECT_EQ(view->selectedRange(), (Range{third - 1, 0})) << "the short line's end";
+  ASSERT_TRUE(view->moveCaret(Motion::down));
+  EXPECT_NEAR(view->caretRect().x(), across, 8) << "back at the place it started from";
+  ASSERT_TRUE(view->moveCaret(Motion::up));
+  ASSERT_TRUE(view->moveCaret(Motion::up));
+  EXPECT_EQ(view->selectedRange(), (Range{15, 0})) << "and up again to where it began";
+
+  // A move across forgets it: from the short line's start, Down goes to the next line's start.
+  view->setSelectedRange(Range{15, 0});
+  ASSERT_TRUE(view->moveCaret(Motion::down));
+  ASSERT_TRUE(view->moveCaret(Motion::home));
+  ASSERT_TRUE(view->moveCaret(Motion::down));
+  EXPECT_EQ(view->selectedRange(), (Range{third, 0}));
+}
+
 // Chinese wraps between any two characters, with no blank to hide a caret left one character short.
 TEST_F(TextViewTest, EndOnAWrappedChineseLineGoesAfterItsLastCharacter) {
   auto view = TextView::create(Rect(0, 0, 120, 200));
