@@ -40,9 +40,11 @@ std::string feedback(std::size_t characters) {
   return text;
 }
 
-double processorSeconds() {
+// Of the whole process (with Mesa's rasteriser threads, where GL is drawn in software), or of the
+// calling thread alone.
+double processorSeconds(int who = RUSAGE_SELF) {
   rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  getrusage(who, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -124,7 +126,7 @@ void BM_WindowLongTextBlinking(benchmark::State& state) {
   if (!window) return;
   scene.box->becomeFirstResponder();
   scene.box->setSelectedRange({30'000, 0});
-  double share = 0;
+  double share = 0, threadShare = 0;
   int frames = 0;
   for (auto _ : state) {
     const int keyFrame = window->framesPresented();
@@ -134,13 +136,16 @@ void BM_WindowLongTextBlinking(benchmark::State& state) {
     base::RunLoop::main().runUntil([&] { return window->framesPresented() > keyFrame; }, 5.0);
     const int framesBefore = window->framesPresented();
     const double cpuBefore = processorSeconds();
+    const double threadBefore = processorSeconds(RUSAGE_THREAD);
     const auto start = std::chrono::steady_clock::now();
     base::RunLoop::main().runUntil([] { return false; }, ui::TextEditor::kBlinkTimeout);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     share += (processorSeconds() - cpuBefore) / wall * 100;
+    threadShare += (processorSeconds(RUSAGE_THREAD) - threadBefore) / wall * 100;
     frames += window->framesPresented() - framesBefore;
   }
   state.counters["cpu_percent"] = benchmark::Counter(share, benchmark::Counter::kAvgIterations);
+  state.counters["main_thread_percent"] = benchmark::Counter(threadShare, benchmark::Counter::kAvgIterations);
   state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WindowLongTextBlinking)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
