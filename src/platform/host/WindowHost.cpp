@@ -131,6 +131,7 @@ struct WindowHost::Impl {
   bool framePainted = false;  // `frame` already holds the area's next whole picture
   GtkWidget* patch = nullptr;
   std::optional<render::PixelRect> patched;  // in `frame`'s pixels: all that differs from the area's picture
+  bool areaDrewAlone = false;  // the area drew the latest frame whole while the patch stood over it
 
   // Something may have changed anywhere on screen: looked at at the next display refresh.
   void changed() {
@@ -172,6 +173,11 @@ struct WindowHost::Impl {
     if (!fitsFrame(next)) {
       const render::PixelSize size = render::screenPixelSize(fit.deviceScale());
       next.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+    }
+    if (areaDrewAlone) {
+      areaDrewAlone = false;
+      patched.reset();
+      gtk_widget_set_visible(patch, FALSE);
     }
     paintInto(next.get());
     const std::optional<render::PixelRect> differs = render::changedPixels(frame.get(), next.get());
@@ -277,7 +283,15 @@ struct WindowHost::Impl {
     }
     // Painted in device pixels at the scale itself, so text and shapes stay sharp at any scale, then
     // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel.
-    if (wholeDamaged || !framePainted) paintInto(frame.get());
+    if (wholeDamaged || !framePainted) {
+      paintInto(frame.get());
+      // The toolkit drew the area on its own (a change of style, say) under a patch that shows an older
+      // frame: the patch goes at the next refresh, not while the toolkit draws.
+      if (patched && !wholeDamaged) {
+        areaDrewAlone = true;
+        if (tick == 0) tick = gtk_widget_add_tick_callback(area, onTick, this, nullptr);
+      }
+    }
     wholeDamaged = false;
     framePainted = false;
     const double x = fit.origin().x, y = fit.origin().y;
