@@ -38,8 +38,11 @@ TEST(AttributedString, PositionsInLongAndBrokenTextsMatchACharacterByCharacterWa
   const std::string cases[] = {
       "abcdefghijklmnopqrstuvwxyz0123456789",
       "abcdefg元hijklmnop😀qrstuvwxyz",
-      "\x80\x80abcdefgh\xbfijklmnop",      // stray continuation bytes
-      "abcdefgh\xe4abcdefgh",              // a lead whose sequence is not there
+      "\x80\x80"
+      "abcdefgh\xbf"
+      "ijklmnop",  // stray continuation bytes
+      "abcdefgh\xe4"
+      "abcdefgh",                          // a lead whose sequence is not there
       "abcdefghijklmnopqrst\xf0\x9f\x98",  // a four-byte sequence cut at the end
       "abcdefghijklmnopqrs\xf0\x9f",       // cut shorter
       "借款人的还款计划借款人的还款计划借款人的还款计划",
@@ -69,7 +72,10 @@ TEST(AttributedString, AReplacementKnowsTheLengthOfItsResult) {
       {"abc", {9, 0}, "d"},
       {"abcdefgh\xe4", {9, 0}, "ab"},  // the text ends in a cut sequence that would take the new bytes
       {"abcdefghij", {4, 0}, "\xe4"},  // the replacement is cut and takes what follows it
-      {"\x80\x80abcdefghijkl", {1, 2}, "元"},
+      {"\x80\x80"
+       "abcdefghijkl",
+       {1, 2},
+       "元"},
       {"", {0, 0}, ""},
   };
   for (const Case& c : cases) {
