@@ -223,20 +223,12 @@ struct WindowHost::Impl {
   void changedOnly(const std::vector<ui::Rect>& rects) {
     if (!area || !patch || !fitsFrame(frame) || wholeDamaged) return changed();
     paintInto(frame.get(), rects);
-    const double scale = fit.deviceScale();
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    for (const ui::Rect& r : rects) {
-      x0 = std::min(x0, r.minX());
-      y0 = std::min(y0, r.minY());
-      x1 = std::max(x1, r.maxX());
-      y1 = std::max(y1, r.maxY());
-    }
-    const int width = cairo_image_surface_get_width(frame.get());
-    const int height = cairo_image_surface_get_height(frame.get());
-    const int left = std::clamp(static_cast<int>(std::floor(x0 * scale)), 0, width);
-    const int top = std::clamp(static_cast<int>(std::floor(y0 * scale)), 0, height);
-    const int right = std::clamp(static_cast<int>(std::ceil(x1 * scale)), 0, width);
-    const int bottom = std::clamp(static_cast<int>(std::ceil(y1 * scale)), 0, height);
+    render::PixelRect all = render::coveringPixels(rects.front(), fit.deviceScale());
+    for (const ui::Rect& r : rects) all = render::unite(all, render::coveringPixels(r, fit.deviceScale()));
+    // Within the frame.
+    const int left = std::max(all.x, 0), top = std::max(all.y, 0);
+    const int right = std::min(all.x + all.width, cairo_image_surface_get_width(frame.get()));
+    const int bottom = std::min(all.y + all.height, cairo_image_surface_get_height(frame.get()));
     if (right <= left || bottom <= top) return;
     show(render::PixelRect{left, top, right - left, bottom - top});
   }

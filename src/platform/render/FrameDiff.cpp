@@ -1,6 +1,7 @@
 #include "platform/render/FrameDiff.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -55,6 +56,14 @@ std::optional<PixelRect> changedPixels(cairo_surface_t* before, cairo_surface_t*
     right = std::max(right, r);
   }
   return PixelRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+PixelRect coveringPixels(const ui::Rect& points, double scale) {
+  const int x0 = static_cast<int>(std::floor(points.minX() * scale));
+  const int y0 = static_cast<int>(std::floor(points.minY() * scale));
+  const int x1 = static_cast<int>(std::ceil(points.maxX() * scale));
+  const int y1 = static_cast<int>(std::ceil(points.maxY() * scale));
+  return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
 PixelRect unite(const PixelRect& a, const PixelRect& b) {

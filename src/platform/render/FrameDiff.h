@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "platform/ui/Geometry.h"
+
 namespace render {
 
 // A rectangle of whole device pixels in a picture.
@@ -22,5 +24,9 @@ std::optional<PixelRect> changedPixels(cairo_surface_t* before, cairo_surface_t*
 
 // The smallest rectangle holding both.
 PixelRect unite(const PixelRect& a, const PixelRect& b);
+
+// The whole device pixels a rectangle in points touches at `scale`, so no edge of a repaint blends the
+// new picture into the old.
+PixelRect coveringPixels(const ui::Rect& points, double scale);
 
 }  // namespace render

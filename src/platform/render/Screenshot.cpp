@@ -1,5 +1,7 @@
 #include "platform/render/Screenshot.h"
 
+#include "platform/render/FrameDiff.h"
+
 #include <cmath>
 
 #include <cairo.h>
@@ -54,9 +56,8 @@ void paintScreenInto(cairo_surface_t* surface, const std::vector<std::shared_ptr
   if (!only.empty()) {
     // Whole pixels, so no edge of the clip blends the new picture into the old.
     for (const ui::Rect& r : only) {
-      const double x0 = std::floor(r.minX() * scale), y0 = std::floor(r.minY() * scale);
-      const double x1 = std::ceil(r.maxX() * scale), y1 = std::ceil(r.maxY() * scale);
-      cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+      const PixelRect pixels = coveringPixels(r, scale);
+      cairo_rectangle(cr, pixels.x, pixels.y, pixels.width, pixels.height);
     }
     cairo_clip(cr);
   }
