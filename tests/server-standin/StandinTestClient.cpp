@@ -54,17 +54,17 @@ bool isComplete(const std::string& received) {
 }  // namespace
 
 std::string encodeValue(const std::string& value, Encoding encoding) {
-  if (encoding == Encoding::kRaw) return value;
+  if (encoding == Encoding::raw) return value;
   std::string out;
   for (const char ch : value) {
     const auto c = static_cast<unsigned char>(ch);
     char buffer[4];
     if (isUnreserved(c)) {
       out.push_back(ch);
-    } else if (c == ' ' && encoding == Encoding::kPlusBlank) {
+    } else if (c == ' ' && encoding == Encoding::plusBlank) {
       out.push_back('+');
     } else {
-      std::snprintf(buffer, sizeof buffer, encoding == Encoding::kLowerHex ? "%%%02x" : "%%%02X", c);
+      std::snprintf(buffer, sizeof buffer, encoding == Encoding::lowerHex ? "%%%02x" : "%%%02X", c);
       out += buffer;
     }
   }

@@ -17,20 +17,20 @@ namespace standintest {
 using Entry = std::pair<std::string, std::string>;
 
 enum class Encoding {
-  kRequired,   // UTF-8, unreserved characters as they are, upper-case hex
-  kLowerHex,   // lower-case hex digits
-  kPlusBlank,  // blanks as "+"
-  kRaw,        // values as they are
+  required,   // UTF-8, unreserved characters as they are, upper-case hex
+  lowerHex,   // lower-case hex digits
+  plusBlank,  // blanks as "+"
+  raw,        // values as they are
 };
 
-std::string encodeValue(const std::string& value, Encoding encoding = Encoding::kRequired);
+std::string encodeValue(const std::string& value, Encoding encoding = Encoding::required);
 std::string md5Upper(const std::string& text);
 
 // "k=v&..." over the entries as given, values unencoded: the text the digest covers.
 std::string joinedEntries(const std::vector<Entry>& entries);
 // The address query for entries in exactly the given order, signed over that order.
 std::string signedQuery(const std::vector<Entry>& entries, const std::string& signingKey,
-                        Encoding encoding = Encoding::kRequired);
+                        Encoding encoding = Encoding::required);
 
 // The parameters plus "nonce", "version", "sign_type" and "timestamp", in byte order of "key=value".
 // Keys of these tests hold no digits, where byte order and the server's order could differ.

@@ -63,9 +63,9 @@ std::optional<std::string> desEcb(std::string_view key, std::string_view input, 
   std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
   if (!context) return std::nullopt;
   const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.data());
-  if (EVP_CipherInit_ex2(context.get(), cipher, keyBytes, nullptr, direction == Direction::kEncrypt ? 1 : 0,
+  if (EVP_CipherInit_ex2(context.get(), cipher, keyBytes, nullptr, direction == Direction::encrypt ? 1 : 0,
                          nullptr) != 1 ||
-      EVP_CIPHER_CTX_set_padding(context.get(), padding == Padding::kPkcs7 ? 1 : 0) != 1) {
+      EVP_CIPHER_CTX_set_padding(context.get(), padding == Padding::pkcs7 ? 1 : 0) != 1) {
     return std::nullopt;
   }
   std::string out(input.size() + kBlock, '\0');
@@ -89,7 +89,7 @@ std::string encrypt3DESKey(std::string_view text, std::string_view key) {
   if (!bytes) return {};
   // Only the first 8 bytes of the key take part; the server keys its side the same way.
   const auto cipherText =
-      internal::desEcb(key.substr(0, 8), *bytes, internal::Direction::kEncrypt, internal::Padding::kPkcs7);
+      internal::desEcb(key.substr(0, 8), *bytes, internal::Direction::encrypt, internal::Padding::pkcs7);
   if (!cipherText) return {};
   return ConverUtil::NSDataToHexString(*cipherText).value_or(std::string());
 }
@@ -97,7 +97,7 @@ std::string encrypt3DESKey(std::string_view text, std::string_view key) {
 std::string decrypt3DESKey(std::string_view hex, std::string_view key) {
   const std::string bytes = ConverUtil::hexStrToNSData(hex);
   const auto plain =
-      internal::desEcb(key.substr(0, 8), bytes, internal::Direction::kDecrypt, internal::Padding::kPkcs7);
+      internal::desEcb(key.substr(0, 8), bytes, internal::Direction::decrypt, internal::Padding::pkcs7);
   if (!plain) return {};
   return base::fromGB18030(*plain).value_or(std::string());
 }

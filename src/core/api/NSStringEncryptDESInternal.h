@@ -7,8 +7,8 @@
 // The cipher under the field encryption, open to its known-answer tests.
 namespace NSStringEncryptDES::internal {
 
-enum class Direction { kEncrypt, kDecrypt };
-enum class Padding { kNone, kPkcs7 };
+enum class Direction { encrypt, decrypt };
+enum class Padding { none, pkcs7 };
 
 // DES in ECB mode under the first 8 bytes of `key` (nothing when the key is shorter). Without padding
 // the input must be whole blocks. Nothing when the cipher reports an error or DES is unavailable.

@@ -18,13 +18,13 @@ LogSink& sink() {
 
 const char* levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::kDebug:
+    case LogLevel::debug:
       return "debug";
-    case LogLevel::kInfo:
+    case LogLevel::info:
       return "info";
-    case LogLevel::kWarning:
+    case LogLevel::warning:
       return "warning";
-    case LogLevel::kError:
+    case LogLevel::error:
       return "error";
   }
   return "?";

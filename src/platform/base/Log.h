@@ -6,18 +6,18 @@
 
 namespace base {
 
-enum class LogLevel { kDebug, kInfo, kWarning, kError };
+enum class LogLevel { debug, info, warning, error };
 
 // One line per call on standard error. Never pass a secret (keys, tokens, passwords) to these.
 void log(LogLevel level, std::string_view message);
 inline void logInfo(std::string_view m) {
-  log(LogLevel::kInfo, m);
+  log(LogLevel::info, m);
 }
 inline void logWarning(std::string_view m) {
-  log(LogLevel::kWarning, m);
+  log(LogLevel::warning, m);
 }
 inline void logError(std::string_view m) {
-  log(LogLevel::kError, m);
+  log(LogLevel::error, m);
 }
 
 // Tests capture what was logged; an empty sink restores standard error.

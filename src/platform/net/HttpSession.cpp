@@ -148,7 +148,7 @@ std::optional<HttpError> judge(const Task::Transfer& transfer, Json& decoded) {
 
 Task::Transfer::~Transfer() {
   if (easy) {
-    if (phase == Phase::kRunning && session) curl_multi_remove_handle(session->multi_, easy);
+    if (phase == Phase::running && session) curl_multi_remove_handle(session->multi_, easy);
     curl_easy_cleanup(easy);
   }
   curl_mime_free(mime);
@@ -160,7 +160,7 @@ Task::Task(int identifier, std::string address) : identifier_(identifier), addre
 Task::~Task() = default;
 
 bool Task::isRunning() const {
-  return transfer_ && transfer_->phase == Transfer::Phase::kRunning;
+  return transfer_ && transfer_->phase == Transfer::Phase::running;
 }
 
 void Task::cancel() {
@@ -370,8 +370,8 @@ std::shared_ptr<Task> HttpSession::start(HttpRequest request, std::optional<Mult
 
 void HttpSession::abandon(const std::shared_ptr<Task>& task) {
   Task::Transfer& t = *task->transfer_;
-  assert(t.phase == Task::Transfer::Phase::kRunning);
-  t.phase = Task::Transfer::Phase::kDelivering;
+  assert(t.phase == Task::Transfer::Phase::running);
+  t.phase = Task::Transfer::Phase::delivering;
   t.timeout.invalidate();
   if (t.easy) {
     curl_multi_remove_handle(multi_, t.easy);
@@ -380,7 +380,7 @@ void HttpSession::abandon(const std::shared_ptr<Task>& task) {
 }
 
 void HttpSession::failLater(const std::shared_ptr<Task>& task, HttpError error) {
-  task->transfer_->phase = Task::Transfer::Phase::kDelivering;
+  task->transfer_->phase = Task::Transfer::Phase::delivering;
   base::RunLoop::main().post([task, error = std::move(error)] { deliver(task, &error, Json()); });
 }
 

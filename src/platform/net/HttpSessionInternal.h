@@ -19,13 +19,13 @@ struct HttpSession::Multipart {
 // Everything a request needs while it runs; released right after its handler has run.
 struct Task::Transfer {
   enum class Phase {
-    kRunning,     // in the multi handle
-    kDelivering,  // outcome decided, handler not yet run
+    running,     // in the multi handle
+    delivering,  // outcome decided, handler not yet run
   };
 
   ~Transfer();
 
-  Phase phase = Phase::kRunning;
+  Phase phase = Phase::running;
   // Strong on purpose: a request in flight keeps its session, and so its connections, alive.
   std::shared_ptr<HttpSession> session;
   CURL* easy = nullptr;

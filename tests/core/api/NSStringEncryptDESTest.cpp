@@ -27,16 +27,16 @@ std::string bytes(const char* hex) {
 }
 
 std::string rawBlockHex(std::string_view key8, std::string_view block) {
-  auto out = desEcb(key8, block, Direction::kEncrypt, Padding::kNone);
+  auto out = desEcb(key8, block, Direction::encrypt, Padding::none);
   return out ? *ConverUtil::NSDataToHexString(*out) : "(failed)";
 }
 
 TEST(NSStringEncryptDES, RawBlockMatchesTheDesKnownAnswer) {
   const std::string key = bytes("133457799BBCDFF1");
-  auto cipher = desEcb(key, bytes("0123456789ABCDEF"), Direction::kEncrypt, Padding::kNone);
+  auto cipher = desEcb(key, bytes("0123456789ABCDEF"), Direction::encrypt, Padding::none);
   ASSERT_TRUE(cipher);
   EXPECT_EQ(*ConverUtil::NSDataToHexString(*cipher), "85E813540F0AB405");
-  auto plain = desEcb(key, *cipher, Direction::kDecrypt, Padding::kNone);
+  auto plain = desEcb(key, *cipher, Direction::decrypt, Padding::none);
   ASSERT_TRUE(plain);
   EXPECT_EQ(*plain, bytes("0123456789ABCDEF"));
 }

@@ -387,7 +387,7 @@ TEST_F(WebKitEngineTest, AModuleThatCannotLoadLeavesPagesHeadlessAndIsSaidOnce) 
   leaveEngineUnderTest();
   std::vector<std::string> warnings;
   base::setLogSink([&](base::LogLevel level, std::string_view line) {
-    if (level == base::LogLevel::kWarning) warnings.emplace_back(line);
+    if (level == base::LogLevel::warning) warnings.emplace_back(line);
   });
   {
     host::WebKitLoader missing(folders().root.string() + "/none/qinglan-webkit.so", nullptr, {});

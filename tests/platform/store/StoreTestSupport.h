@@ -46,7 +46,7 @@ class LogCapture {
   LogCapture() {
     base::setLogSink([this](base::LogLevel level, std::string_view message) {
       std::lock_guard lock(mutex_);
-      if (level == base::LogLevel::kWarning) warnings_.emplace_back(message);
+      if (level == base::LogLevel::warning) warnings_.emplace_back(message);
     });
   }
   ~LogCapture() { base::setLogSink({}); }

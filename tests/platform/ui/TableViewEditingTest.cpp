@@ -21,7 +21,7 @@ class TableViewEditingTest : public ::testing::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     base::setLogSink([this](base::LogLevel level, std::string_view m) {
-      if (level == base::LogLevel::kError) errors_.emplace_back(m);
+      if (level == base::LogLevel::error) errors_.emplace_back(m);
     });
   }
   void TearDown() override {

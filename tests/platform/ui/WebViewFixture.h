@@ -90,7 +90,7 @@ class WebViewTest : public ControllerTest {
     if (!useEngineUnderTest(why)) GTEST_SKIP() << why;
     engineInUse_ = true;
     base::setLogSink([this](base::LogLevel level, std::string_view line) {
-      if (level >= base::LogLevel::kWarning) warnings_.emplace_back(line);
+      if (level >= base::LogLevel::warning) warnings_.emplace_back(line);
     });
     URLCache::shared().removeAllCachedResponses();
     auto& s = server_.server();
