@@ -117,9 +117,12 @@ Json MessageBoxes::listAnswer(const Params& params, Json answer, const Box& box)
 Json MessageBoxes::oneMessageAnswer(const Params& params, Json answer, const Box& box) {
   const std::int64_t index = base::integerValue(Json(valueOf(params, "index")));
   const std::string status = valueOf(params, "status");
-  const std::int64_t position = status == "1" ? index + 1 : status == "2" ? index - 1 : index;
   const auto count = static_cast<std::int64_t>(box.items.size());
-  if (position < 1 || position > count) return Json{{"error", 1}, {"msg", "消息不存在"}};
+  const Json absent = Json{{"error", 1}, {"msg", "消息不存在"}};
+  // The index is the client's, any number at all: one step from it must not leave the int64 range.
+  if (index < 0 || index > count + 1) return absent;
+  const std::int64_t position = status == "1" ? index + 1 : status == "2" ? index - 1 : index;
+  if (position < 1 || position > count) return absent;
   if (!isSuccess(answer)) answer = Json{{"error", 0}, {"msg", "成功"}};
   answer["index"] = position;
   answer["up"] = position > 1;

@@ -121,9 +121,16 @@ TEST_F(MessageBoxesTest, PositionsOfSingleMessagesFollowTheBox) {
     bool down;
   };
   const Case cases[] = {
-      {"1", "0", 0, 501, 1, false, true}, {"1", "1", 0, 503, 2, true, true},
-      {"3", "2", 0, 503, 2, true, true},  {"12", "0", 0, 513, 12, true, false},
-      {"12", "1", 1, 0, 0, false, false}, {"1", "2", 1, 0, 0, false, false},
+      {"1", "0", 0, 501, 1, false, true},
+      {"1", "1", 0, 503, 2, true, true},
+      {"3", "2", 0, 503, 2, true, true},
+      {"12", "0", 0, 513, 12, true, false},
+      {"12", "1", 1, 0, 0, false, false},
+      {"1", "2", 1, 0, 0, false, false},
+      // Indexes at the ends of the int64 range, one step from leaving it.
+      {"9223372036854775807", "1", 1, 0, 0, false, false},
+      {"-9223372036854775808", "2", 1, 0, 0, false, false},
+      {"99999999999999999999", "1", 1, 0, 0, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.index) + "/" + c.status);
