@@ -139,8 +139,9 @@ float OptionsController::folderSizeAtPath(const std::filesystem::path& path) {
 }
 
 void OptionsController::clearRubbishes() {
+  askedCaches_ = handlePersonalBuffer();
   char size[32];
-  std::snprintf(size, sizeof size, "%.2f", static_cast<double>(folderSizeAtPath(handlePersonalBuffer())));
+  std::snprintf(size, sizeof size, "%.2f", static_cast<double>(folderSizeAtPath(askedCaches_)));
   // Less than what the question can show is nothing to ask about.
   if (std::string_view(size) == "0.00") {
     ui::MessageHUD::showInfoWithStatus(kNoCache);
@@ -154,8 +155,20 @@ void OptionsController::clearRubbishes() {
 
 void OptionsController::clearCache(const std::filesystem::path& path,
                                    std::function<void(const net::CachesLeft&)> done) {
-  // Only the caches folder is ever emptied: the stores and the album live elsewhere.
-  if (path.empty() || path != store::CachesFolder::path()) return;
+  // Only the caches folder is ever emptied: the stores and the album live elsewhere. A path that is no
+  // longer it (the data folder changed while the question stood) is left whole, and said to be, so the
+  // progress overlay that waits on `done` still ends.
+  if (path.empty() || path != store::CachesFolder::path()) {
+    net::CachesLeft left;
+    if (!path.empty()) {
+      const auto measure =
+          store::CachesFolder::measureFolder(path, store::CachesFolder::kWebEngineFolderName);
+      left.bytes = measure.bytes;
+      left.entries = measure.entries;
+    }
+    if (done) done(left);
+    return;
+  }
   // The pages' cache too: the web engine keeps its own under the caches folder.
   ui::URLCache::shared().removeAllCachedResponses();
   net::clearCachesFolderAndImageDisk(std::move(done));
@@ -173,7 +186,7 @@ void OptionsController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, 
     // A large cache goes in steps over several turns of the loop, under the progress overlay.
     auto hud = ui::ProgressHUD::showHUDAddedToAnimated(view(), true);
     hud->setRemoveFromSuperViewOnHide(true);
-    clearCache(handlePersonalBuffer(), [hud](const net::CachesLeft& left) {
+    clearCache(askedCaches_, [hud](const net::CachesLeft& left) {
       hud->hide(true);
       if (left.isEmpty()) {
         ui::MessageHUD::showSuccessWithStatus(kCacheCleared);

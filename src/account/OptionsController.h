@@ -103,5 +103,7 @@ class OptionsController : public ui::ViewController, public HTTPClientDelegate, 
   std::shared_ptr<ui::Switch> switch3_;
   std::shared_ptr<ui::Switch> switch4_;
   std::shared_ptr<ui::AlertView> alertView1_;
+  // The folder the cache question measured: the one its "确定" empties, while it is still the caches folder.
+  std::filesystem::path askedCaches_;
   std::shared_ptr<ui::AlertView> alert_;
 };

@@ -187,6 +187,28 @@ TEST_F(OptionsControllerTest, ClearingEmptiesOnlyTheCachesFolder) {
   EXPECT_TRUE(fs::exists(dataDir_ / "keep" / "c.bin"));
 }
 
+// The data folder can change while the question stands (another folder, or none): the folder asked about
+// is then no longer the caches folder and stays whole, but the overlay still ends and what stayed is said.
+TEST_F(OptionsControllerTest, AClearingOfAFolderNoLongerTheCachesEndsAndSaysWhatStayed) {
+  const fs::path asked = store::CachesFolder::path();
+  for (const fs::path& then : {dataDir_ / "moved", fs::path()}) {
+    SCOPED_TRACE(then.empty() ? "no data folder" : then.string());
+    store::CachesFolder::setDataDirectory(dataDir_);
+    writeFile(asked / "a.bin", 20000);
+    ui::MessageHUD::reset();
+    auto page = present(OptionsController::create());
+    ASSERT_TRUE(driver().tap("清除缓存"));
+    ASSERT_EQ(driver().alerts().size(), 1u);
+    store::CachesFolder::setDataDirectory(then);
+    ASSERT_TRUE(driver().tapAlertButton("确定"));
+    driver().runUntilIdle();
+    EXPECT_FALSE(ui::ProgressHUD::HUDForView(page->view())) << "the overlay ends";
+    EXPECT_EQ(lastMessage(), "缓存未能全部清除,还剩1项,0.02MB");
+    EXPECT_TRUE(fs::exists(asked / "a.bin"));
+    EXPECT_FALSE(fs::exists(dataDir_ / "moved" / store::CachesFolder::kFolderName)) << "nothing made there";
+  }
+}
+
 // A large cache goes in steps over turns of the loop under the progress overlay; "done" is said only once
 // every entry was reached, and what could not go is said instead.
 TEST_F(OptionsControllerTest, ALargeCacheIsClearedInStepsUnderTheOverlayAndWhatIsLeftIsSaid) {
@@ -548,7 +570,7 @@ class LogoutRoadTest : public support::AppFixture {
   void SetUp() override {
     support::AppFixture::SetUp();
     base::setLogSink([this](base::LogLevel level, std::string_view line) {
-      if (level >= base::LogLevel::kWarning) logged_.emplace_back(line);
+      if (level >= base::LogLevel::warning) logged_.emplace_back(line);
     });
     registerAccountScreens();
     registerUserScreens();
