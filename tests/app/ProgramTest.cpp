@@ -16,6 +16,7 @@
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
 #include "support/HostileInput.h"
+#include "support/RootOnlySkips.h"
 #include "support/StandinSettings.h"
 
 namespace {
@@ -186,7 +187,7 @@ TEST_F(ProgramTest, StoresAndCachesAnotherUserMadeInASharedDataFolderEndTheStart
   for (const auto& [entry, mode] : planted) {
     fs::permissions(entry, static_cast<fs::perms>(mode));
     if (::lchown(entry.c_str(), 65534, 65534) != 0)
-      GTEST_SKIP() << "another user's entries need the superuser";
+      QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersEntry);
   }
   fs::permissions(data, static_cast<fs::perms>(0755));
   struct Seen {

@@ -15,6 +15,7 @@
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
 #include "support/CommandOutput.h"
+#include "support/Skip.h"
 #include "support/StandinSettings.h"
 #include "support/WebEngineCache.h"
 
@@ -38,11 +39,12 @@ class WebPagesProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifndef QINGLAN_HAS_WINDOW
-    GTEST_SKIP() << "the window program is not built (QINGLAN_BUILD_WINDOW=OFF)";
+    QINGLAN_SKIP_OR_FAIL_IN_CI("the window program is not built (QINGLAN_BUILD_WINDOW=OFF)");
 #endif
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
-      GTEST_SKIP() << "no display (DISPLAY is not set): run the web engine's tests under xvfb-run";
+      QINGLAN_SKIP_OR_FAIL_IN_CI(
+          "no display (DISPLAY is not set): run the web engine's tests under xvfb-run");
     folder_ = std::filesystem::temp_directory_path() /
               ("qinglan-pages-" + std::to_string(std::random_device{}()) + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
@@ -257,7 +259,8 @@ TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmpties
 // In the window the recharge page's bank is chosen with the pointer: a click on the page's pick list
 // opens its options over the page, and the one clicked is the one the page sends.
 TEST_F(WebPagesProgramTest, InTheWindowTheBankChosenWithAClickOfThePointerEndsInSuccess) {
-  if (support::commandOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  if (support::commandOutput("command -v xdotool").empty())
+    QINGLAN_SKIP_OR_FAIL_IN_CI("xdotool is not installed");
   auto opened = openWindow();
   ASSERT_TRUE(opened);
   support::ChildProcess& program = *opened;

@@ -18,6 +18,7 @@
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
 #include "support/CommandOutput.h"
+#include "support/Skip.h"
 #include "support/StandinSettings.h"
 
 namespace support {
@@ -34,10 +35,11 @@ class WindowProgramFixture : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifndef QINGLAN_HAS_WINDOW
-    GTEST_SKIP() << "the window program is not built (QINGLAN_BUILD_WINDOW=OFF)";
+    QINGLAN_SKIP_OR_FAIL_IN_CI("the window program is not built (QINGLAN_BUILD_WINDOW=OFF)");
 #endif
-    if (!hasDisplay()) GTEST_SKIP() << "no display (DISPLAY is not set): run the window tests under xvfb-run";
-    if (commandOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    if (!hasDisplay())
+      QINGLAN_SKIP_OR_FAIL_IN_CI("no display (DISPLAY is not set): run the window tests under xvfb-run");
+    if (commandOutput("command -v xdotool").empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("xdotool is not installed");
     // GTK's own input method, the same on every machine whatever the desktop runs: it composes a character
     // by its code after Ctrl+Shift+U.
     setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);

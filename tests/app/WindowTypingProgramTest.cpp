@@ -11,6 +11,7 @@
 #include "WindowProgramFixture.h"
 #include "platform/base/BuildSettings.h"
 #include "server-standin/FieldDecipher.h"
+#include "support/Skip.h"
 
 namespace {
 
@@ -371,7 +372,7 @@ TEST_F(WindowTypingProgramTest, AClickEndsWhatTheInputMethodComposes) {
 // Pastes from owners that send a large text in parts (Tk) and from GTK arrive whole in the feedback box.
 TEST_F(WindowTypingProgramTest, ALargePasteFromATkOrAGtkOwnerArrivesWhole) {
   const std::string wish = wishProgram();
-  if (wish.empty()) GTEST_SKIP() << "wish (Debian's tk) is not installed";
+  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
   openFeedbackBox();
   if (HasFatalFailure()) return;
   // Numbered words, so that a part lost, doubled or out of order shows.
@@ -411,7 +412,7 @@ TEST_F(WindowTypingProgramTest, ALargePasteFromATkOrAGtkOwnerArrivesWhole) {
 // An owner that never sends its text: the paste ends with a notice, not in silence.
 TEST_F(WindowTypingProgramTest, APasteThatNeverArrivesEndsWithANotice) {
   const std::string wish = wishProgram();
-  if (wish.empty()) GTEST_SKIP() << "wish (Debian's tk) is not installed";
+  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
   openFeedbackBox();
   if (HasFatalFailure()) return;
   const auto script = folder_ / "silent.tcl";

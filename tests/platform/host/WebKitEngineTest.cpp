@@ -30,6 +30,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Screen.h"
 #include "support/CommandOutput.h"
+#include "support/Skip.h"
 #include "support/WebEngineCache.h"
 
 namespace ui::testing {
@@ -674,8 +675,9 @@ class WebKitWindowTest : public WebKitEngineTest {
 
   void SetUp() override {
     WebKitEngineTest::SetUp();
-    if (IsSkipped()) return;
-    if (support::commandOutput("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (support::commandOutput("command -v xdotool").empty())
+      QINGLAN_SKIP_OR_FAIL_IN_CI("xdotool is not installed");
     leaveEngineUnderTest();
     // Pointer events go to the window on top.
     gtk_widget_set_visible(pageWindow().window, FALSE);

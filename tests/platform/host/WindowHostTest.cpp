@@ -20,6 +20,7 @@
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/Skip.h"
 
 namespace host {
 namespace {
@@ -44,7 +45,7 @@ class WindowHostTest : public testing::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    if (!hasDisplay()) GTEST_SKIP() << kNoDisplay;
+    if (!hasDisplay()) QINGLAN_SKIP_OR_FAIL_IN_CI(kNoDisplay);
     tabs_ = demo::DemoTabBarController::create(std::make_shared<demo::Lifecycle>());
     showInWindow(tabs_);
     std::string error;
@@ -146,7 +147,7 @@ class WindowPictureTest : public testing::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    if (!hasDisplay()) GTEST_SKIP() << kNoDisplay;
+    if (!hasDisplay()) QINGLAN_SKIP_OR_FAIL_IN_CI(kNoDisplay);
     screen_ = std::make_shared<CountedText>();
     showInWindow(screen_);
     screen_->text->setDelegate(screen_);

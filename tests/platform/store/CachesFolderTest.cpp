@@ -13,6 +13,7 @@
 
 #include "StoreTestSupport.h"
 #include "platform/store/SettingsStore.h"
+#include "support/Skip.h"
 
 namespace {
 
@@ -193,8 +194,8 @@ TEST(CachesFolderMeasure, SizesNearTheLargestFileSumWithoutOverflow) {
   }
   if (!made) {
     fs::remove_all(folder, ec);
-    GTEST_SKIP() << "no file system here takes a sparse file of 2^62 bytes (/dev/shm: " << ec.message()
-                 << ")";
+    QINGLAN_SKIP_OR_FAIL_IN_CI(
+        "no file system here takes a sparse file of 2^62 bytes (/dev/shm: " << ec.message() << ")");
   }
   EXPECT_EQ(CachesFolder::folderSizeAtPath(folder), std::numeric_limits<std::int64_t>::max());
   fs::remove_all(folder, ec);

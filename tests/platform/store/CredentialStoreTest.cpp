@@ -18,6 +18,7 @@
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreTestSupport.h"
+#include "support/RootOnlySkips.h"
 
 namespace {
 
@@ -349,8 +350,7 @@ TEST_F(CredentialStoreTest, AKeyOrStoreOfAnotherUserIsNeverUsedAndLeftAsItIs) {
     const auto path = dir.path() / planted;
     writeBytes(path, std::string(32, 'k'));
     std::filesystem::permissions(path, static_cast<std::filesystem::perms>(0666));
-    if (!storetest::giveToAnotherUser(path))
-      GTEST_SKIP() << "another user's file needs the superuser to make";
+    if (!storetest::giveToAnotherUser(path)) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersEntry);
     const auto before = storetest::stateOf(path);
     log_.clear();
 

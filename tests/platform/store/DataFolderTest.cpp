@@ -17,6 +17,7 @@
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreFiles.h"
+#include "support/RootOnlySkips.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(DataFolderTest, EntriesOfAnotherUserAreNeitherChangedNorEntered) {
   // Only the superuser can give an entry away; anyone else cannot build this folder.
   for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
     if (::lchown(entries[i].path.c_str(), kOtherUser, kOtherUser) != 0) {
-      GTEST_SKIP() << "entries of another user need the superuser to make them";
+      QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersEntry);
     }
   }
   // Owned by another user, the data folder itself is used as it is, even holding only the client's.
@@ -264,8 +265,7 @@ TEST_F(DataFolderTest, TheClientsEntriesAnotherUserMadeAreNamed) {
     } else {
       writeFile(entry, "theirs");
     }
-    if (!storetest::giveToAnotherUser(entry))
-      GTEST_SKIP() << "entries of another user need the superuser to make them";
+    if (!storetest::giveToAnotherUser(entry)) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersEntry);
     EXPECT_EQ(DataFolder::entryOfAnotherUser(data),
               entry.string() + " belongs to another user (uid " + std::to_string(kOtherUser) + ")");
   }
@@ -314,7 +314,7 @@ TEST_F(DataFolderTest, AFolderTheUserCannotEnterIsSaidSo) {
 
 // A user's folders usually lie below root's (/home, /tmp): those are no one else's to change.
 TEST_F(DataFolderTest, FoldersOfRootAboveAnotherUsersDataFolderAreTrustedAndAGroupWritableOneIsNot) {
-  if (::geteuid() != 0) GTEST_SKIP() << "playing another user needs the superuser";
+  if (::geteuid() != 0) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::playAnotherUser);
   struct Case {
     unsigned parentMode;
     const char* said;  // "made", or a part of the refusal
@@ -442,7 +442,7 @@ class DataFolderRefusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(DataFolderRefusal, FolderIsTakenOrRefusedWithWhatMendsIt) {
   const RefusalCase& c = GetParam();
   if (c.needsRoot() && ::geteuid() != 0) {
-    GTEST_SKIP() << c.name << ": giving entries to another user needs the superuser";
+    QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersEntry) << ": " << c.name;
   }
   storetest::TempDir temp;
   const fs::path parent = temp.path() / "parent";
@@ -511,7 +511,7 @@ class DataFolderLinks : public ::testing::TestWithParam<LinkCase> {};
 TEST_P(DataFolderLinks, ALinkIsFollowedOnlyWhereNoOneElseCouldHavePutIt) {
   const LinkCase& c = GetParam();
   if (c.linkOther && ::geteuid() != 0) {
-    GTEST_SKIP() << c.name << ": a link of another user needs the superuser to make it";
+    QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersLink) << ": " << c.name;
   }
   storetest::TempDir temp;
   const fs::path work = temp.path() / "work";
@@ -588,7 +588,7 @@ TEST_F(DataFolderTest, ARelativePathIsWalkedFromTheCurrentFolder) {
 // The kernel takes the set-group-ID bit off at a change of mode by a user not of the folder's group: such
 // a folder is left open rather than stripped of it, and that is said.
 TEST_F(DataFolderTest, NarrowingLeavesAFolderWhoseSetGroupIdBitItCouldNotKeep) {
-  if (::geteuid() != 0) GTEST_SKIP() << "a folder of a group the user is not of needs the superuser";
+  if (::geteuid() != 0) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::foreignGroupFolder);
   struct Case {
     gid_t group;
     unsigned want;
@@ -654,7 +654,8 @@ class DataFolderOwnFolders : public ::testing::TestWithParam<OwnFolderCase> {};
 
 TEST_P(DataFolderOwnFolders, ALinkOrAnotherUsersEntryEndsTheStartOrSetsTheCachesAside) {
   const OwnFolderCase& c = GetParam();
-  if (!c.link && ::geteuid() != 0) GTEST_SKIP() << c.name << ": another user's entry needs the superuser";
+  if (!c.link && ::geteuid() != 0)
+    QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersEntry) << ": " << c.name;
   storetest::TempDir temp;
   const fs::path data = temp.path() / "data";
   const fs::path target = temp.path() / "theirs";

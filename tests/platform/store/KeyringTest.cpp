@@ -11,6 +11,7 @@
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/StoreTestSupport.h"
+#include "support/Skip.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ class KeyringTest : public ::testing::Test {
     // Only the private keyring of with-keyring.sh: a test never writes into the keyring of the person who
     // runs it.
     if (std::getenv("QINGLAN_TEST_KEYRING") == nullptr) {
-      GTEST_SKIP() << "no private Secret Service: run under tests/platform/store/with-keyring.sh "
-                      "(dbus-run-session and gnome-keyring-daemon, installed by scripts/install-deps)";
+      QINGLAN_SKIP_OR_FAIL_IN_CI(
+          "no private Secret Service: run under tests/platform/store/with-keyring.sh "
+          "(dbus-run-session and gnome-keyring-daemon, installed by scripts/install-deps)");
     }
     keyring_ = SecretKeyring::desktop();
     CredentialStore::resetStandardForTesting();

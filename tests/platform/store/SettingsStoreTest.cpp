@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "platform/store/StoreTestSupport.h"
+#include "support/RootOnlySkips.h"
 
 namespace {
 
@@ -406,7 +407,7 @@ TEST_F(SettingsStoreTest, UnusableFileIsMovedAsideWithOneWarningAndAFreshStoreSt
 }
 
 TEST_F(SettingsStoreTest, FileTheUserCannotReadIsMovedAside) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
+  if (::geteuid() == 0) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::unreadableFile);
   {
     auto store = open();
     ASSERT_TRUE(store->setString("UserID", "1021"));
@@ -538,8 +539,7 @@ TEST_F(SettingsStoreTest, AStoreOrCompanionOfAnotherUserIsNeitherReadNorWrittenN
     const auto planted = dir.path() / (std::string(SettingsStore::kFileName) + suffix);
     if (*suffix != '\0') writeBytes(planted, "");
     std::filesystem::permissions(planted, static_cast<std::filesystem::perms>(0666));
-    if (!storetest::giveToAnotherUser(planted))
-      GTEST_SKIP() << "another user's file needs the superuser to make";
+    if (!storetest::giveToAnotherUser(planted)) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersEntry);
     const auto file = dir.path() / SettingsStore::kFileName;
     const auto before = storetest::stateOf(file);
     const auto plantedBefore = storetest::stateOf(planted);

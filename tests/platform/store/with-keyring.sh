@@ -1,12 +1,17 @@
 #!/bin/sh
 # Runs a test program on a private session bus with a GNOME Keyring of its own, unlocked, in a fresh home
 # that is removed afterwards, so no test touches the keyring of the person running them. Where the tools
-# are not installed the program runs with no session bus at all, and its cases say that they skip.
+# are not installed the program runs with no session bus at all, and its cases say that they skip; where
+# CI is set a missing tool is the machine's fault, and the run fails here, naming it.
 set -u
-if ! command -v dbus-run-session >/dev/null 2>&1 || ! command -v gnome-keyring-daemon >/dev/null 2>&1 ||
-   ! command -v dbus-send >/dev/null 2>&1; then
-  exec env -u DBUS_SESSION_BUS_ADDRESS -u QINGLAN_TEST_KEYRING "$@"
-fi
+for tool in dbus-run-session gnome-keyring-daemon dbus-send; do
+  command -v "$tool" >/dev/null 2>&1 && continue
+  case "${CI:-}" in
+    "" | 0 | false) exec env -u DBUS_SESSION_BUS_ADDRESS -u QINGLAN_TEST_KEYRING "$@" ;;
+  esac
+  echo "with-keyring.sh: $tool is not installed, and a CI run must have it (bash scripts/install-deps)" >&2
+  exit 1
+done
 home=$(mktemp -d) || exit 1
 trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/run"

@@ -59,7 +59,7 @@ class CredentialAddressTest : public WebViewContractTest {
  protected:
   void SetUp() override {
     WebViewContractTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     other_.server().Get(".*", [this](const httplib::Request&, httplib::Response& res) {
       ++reached_;
       res.set_content("<title>other</title>", "text/html");

@@ -15,6 +15,7 @@
 #include "platform/net/LoopbackServer.h"
 #include "platform/ui/URLCache.h"
 #include "platform/ui/WebView.h"
+#include "support/Skip.h"
 
 namespace ui::testing {
 
@@ -87,7 +88,7 @@ class WebViewTest : public ControllerTest {
   void SetUp() override {
     ControllerTest::SetUp();
     std::string why;
-    if (!useEngineUnderTest(why)) GTEST_SKIP() << why;
+    if (!useEngineUnderTest(why)) QINGLAN_SKIP_OR_FAIL_IN_CI(why);
     engineInUse_ = true;
     base::setLogSink([this](base::LogLevel level, std::string_view line) {
       if (level >= base::LogLevel::warning) warnings_.emplace_back(line);

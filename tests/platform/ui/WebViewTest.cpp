@@ -23,7 +23,7 @@ class WebsiteDataTest : public WebViewTest {
  protected:
   void SetUp() override {
     WebViewTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     auto& s = server_.server();
     s.Get("/session", [this](const httplib::Request& req, httplib::Response& res) {
       count("/session");
