@@ -1,14 +1,24 @@
 #include "platform/host/FramePresenter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace host {
 
-FramePresenter::FramePresenter(GtkOverlay* overlay, GtkWidget* area, const ScreenFit& fit)
-    : area_(area), fit_(fit) {
+namespace {
+
+// Past this many rectangles the pending ones become the one that holds them all.
+constexpr std::size_t kMostPending = 32;
+
+}  // namespace
+
+FramePresenter::FramePresenter(GtkOverlay* overlay, GtkWidget* area, const ScreenFit& fit, bool check)
+    : area_(area), fit_(fit), check_(check) {
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), onDraw, this, nullptr);
   patch_ = gtk_drawing_area_new();
   gtk_widget_set_halign(patch_, GTK_ALIGN_START);
@@ -26,7 +36,35 @@ FramePresenter::~FramePresenter() {
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(patch_), nullptr, nullptr, nullptr);
 }
 
-void FramePresenter::changed() {
+bool FramePresenter::takeDamage() {
+  // Layout moves views, and they mark where: before the marks are taken, as the phone lays out before
+  // it draws.
+  for (const auto& window : ui::Application::shared().windows())
+    if (window && !window->isHidden()) window->layoutIfNeeded();
+  ui::View::DisplayDamage damage = ui::View::takeDisplayDamage();
+  if (damage.isEmpty()) return false;
+  if (damage.whole) {
+    pendingWhole_ = true;
+    pending_.clear();
+  } else if (!pendingWhole_) {
+    pending_.insert(pending_.end(), damage.rects.begin(), damage.rects.end());
+    if (pending_.size() > kMostPending) {
+      ui::Rect all = ui::Rect::null();
+      for (const ui::Rect& r : pending_) all = all.unionWith(r);
+      pending_.assign(1, all);
+    }
+  }
+  askForRefresh();
+  return true;
+}
+
+void FramePresenter::invalidate() {
+  pendingWhole_ = true;
+  pending_.clear();
+  askForRefresh();
+}
+
+void FramePresenter::askForRefresh() {
   if (wholeDamaged_ || !frame_) return redrawWhole();
   if (tick_ == 0) tick_ = gtk_widget_add_tick_callback(area_, onTick, this, nullptr);
 }
@@ -40,7 +78,7 @@ void FramePresenter::redrawWhole() {
 gboolean FramePresenter::onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
   auto* self = static_cast<FramePresenter*>(data);
   self->tick_ = 0;
-  self->paintAndCompare();
+  self->present();
   return G_SOURCE_REMOVE;
 }
 
@@ -58,31 +96,53 @@ void FramePresenter::paintInto(cairo_surface_t* surface, const std::vector<ui::R
   cairo_surface_set_device_scale(surface, fit_.factor(), fit_.factor());
 }
 
-void FramePresenter::paintAndCompare() {
-  if (wholeDamaged_ || !fitsFrame(frame_)) return redrawWhole();
-  if (!fitsFrame(next_)) {
-    const render::PixelSize size = render::screenPixelSize(fit_.deviceScale());
-    next_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+void FramePresenter::present() {
+  if (wholeDamaged_ || !fitsFrame(frame_) || pendingWhole_) {
+    pendingWhole_ = false;
+    pending_.clear();
+    return redrawWhole();
   }
   if (areaDrewAlone_) {
     areaDrewAlone_ = false;
     patched_.reset();
     gtk_widget_set_visible(patch_, FALSE);
   }
-  paintInto(next_.get());
-  const std::optional<render::PixelRect> differs = render::changedPixels(frame_.get(), next_.get());
-  std::swap(frame_, next_);
-  if (!differs) {
-    // The screen shows this already.
+  const std::vector<ui::Rect> rects = std::exchange(pending_, {});
+  const int width = cairo_image_surface_get_width(frame_.get());
+  const int height = cairo_image_surface_get_height(frame_.get());
+  std::optional<render::PixelRect> changed;
+  for (const ui::Rect& r : rects) {
+    const render::PixelRect pixels =
+        render::clippedTo(render::coveringPixels(r, fit_.deviceScale()), width, height);
+    if (pixels.width <= 0 || pixels.height <= 0) continue;
+    changed = changed ? render::unite(*changed, pixels) : pixels;
+  }
+  if (!changed) {
+    // Nothing of it lies on the screen: the screen shows this already.
     ++frames_;
     return;
   }
-  show(*differs);
+  paintInto(frame_.get(), rects);
+  if (check_) checkAgainstWhole();
+  show(*changed);
 }
 
-// `differs` (pixels of `frame_`) now differs from what the area shows too.
-void FramePresenter::show(const render::PixelRect& differs) {
-  const render::PixelRect all = patched_ ? render::unite(*patched_, differs) : differs;
+// A partial repaint must give the picture a whole one would: where it does not, a change went unmarked.
+void FramePresenter::checkAgainstWhole() {
+  if (!fitsFrame(whole_)) {
+    const render::PixelSize size = render::screenPixelSize(fit_.deviceScale());
+    whole_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+  }
+  paintInto(whole_.get());
+  if (const auto differs = render::changedPixels(frame_.get(), whole_.get())) {
+    ++misses_;
+    lastMiss_ = differs;
+  }
+}
+
+// `changed` (pixels of `frame_`) now differs from what the area shows too.
+void FramePresenter::show(const render::PixelRect& changed) {
+  const render::PixelRect all = patched_ ? render::unite(*patched_, changed) : changed;
   // Past a third of the screen the area is drawn whole again, from the frame already painted.
   const double screenPixels = static_cast<double>(cairo_image_surface_get_width(frame_.get())) *
                               cairo_image_surface_get_height(frame_.get());
@@ -91,7 +151,7 @@ void FramePresenter::show(const render::PixelRect& differs) {
     return redrawWhole();
   }
   patched_ = all;
-  // In whole toolkit pixels, over every pixel that differs.
+  // In whole toolkit pixels, over every pixel that changed.
   const int factor = fit_.factor();
   const int left = static_cast<int>(std::floor(fit_.origin().x + static_cast<double>(all.x) / factor));
   const int top = static_cast<int>(std::floor(fit_.origin().y + static_cast<double>(all.y) / factor));
@@ -107,19 +167,6 @@ void FramePresenter::show(const render::PixelRect& differs) {
     gtk_widget_set_size_request(patch_, right - left, bottom - top);
   gtk_widget_set_visible(patch_, TRUE);
   gtk_widget_queue_draw(patch_);
-}
-
-void FramePresenter::changedOnly(const std::vector<ui::Rect>& rects) {
-  if (!fitsFrame(frame_) || wholeDamaged_) return changed();
-  paintInto(frame_.get(), rects);
-  render::PixelRect all = render::coveringPixels(rects.front(), fit_.deviceScale());
-  for (const ui::Rect& r : rects) all = render::unite(all, render::coveringPixels(r, fit_.deviceScale()));
-  // Within the frame.
-  const int left = std::max(all.x, 0), top = std::max(all.y, 0);
-  const int right = std::min(all.x + all.width, cairo_image_surface_get_width(frame_.get()));
-  const int bottom = std::min(all.y + all.height, cairo_image_surface_get_height(frame_.get()));
-  if (right <= left || bottom <= top) return;
-  show(render::PixelRect{left, top, right - left, bottom - top});
 }
 
 void FramePresenter::drawPatch(cairo_t* cr) {
@@ -150,6 +197,9 @@ void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
   // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel.
   if (wholeDamaged_ || !framePainted_) {
     paintInto(frame_.get());
+    // Whatever was pending is in this picture now.
+    pendingWhole_ = false;
+    pending_.clear();
     // The toolkit drew the area on its own (a change of style, say) under a patch that shows an older
     // frame: the patch goes at the next refresh, not while the toolkit draws.
     if (patched_ && !wholeDamaged_) {

@@ -93,31 +93,22 @@ struct WindowHost::Impl {
   InputRouter input;
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
-  uint64_t callbacksSeen = 0;  // the main loop's callbacks run when the last turn ended
 
-  // Something may have changed anywhere on screen: looked at at the next display refresh.
+  // The toolkit's input was handled (which ends no turn of the loop): what the views marked is presented,
+  // and the live pages follow their views.
   void changed() {
     if (!presenter) return;
+    presenter->takeDamage();
     if (web) web->placePages(fit);
-    presenter->changed();
   }
 
   void placeInputMethod() {
     if (inputMethod) inputMethod->place();
   }
 
-  // A turn of the main loop ended: when all it ran asked to repaint rectangles only (a caret's blink),
-  // the frame repaints those; anything else may have changed anything.
+  // A turn of the main loop ended: what it changed is presented, and the live pages follow their views.
   void turnEnded() {
-    const uint64_t ran = base::RunLoop::main().callbacksRun();
-    ui::View::DisplayDamage damage = ui::View::takeDisplayDamage();
-    const bool confined = !damage.rects.empty() && damage.callbacks == ran - callbacksSeen;
-    callbacksSeen = ran;
-    if (!confined) {
-      changed();
-      return;
-    }
-    presenter->changedOnly(damage.rects);
+    if (presenter->takeDamage() && web) web->placePages(fit);
   }
 
   // The window's new size (or pixel density) gives the screen its new scale and place.
@@ -139,7 +130,7 @@ struct WindowHost::Impl {
       input.cancel();
       ui::Application::shared().resignActive();
     }
-    changed();
+    presenter->invalidate();
   }
 
   void setMinimized(bool nowMinimized) {
@@ -153,7 +144,7 @@ struct WindowHost::Impl {
       application.enterForeground();
       application.becomeActive();
     }
-    changed();
+    presenter->invalidate();
   }
 
   // ---- toolkit handlers ----
@@ -165,7 +156,7 @@ struct WindowHost::Impl {
   static void onScaleFactor(GObject*, GParamSpec*, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     self->refit(gtk_widget_get_width(self->area), gtk_widget_get_height(self->area));
-    self->changed();
+    self->presenter->invalidate();
   }
 
   static void onDragBegin(GtkGestureDrag*, double x, double y, gpointer data) {
@@ -341,7 +332,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   gtk_widget_set_focusable(self->area, TRUE);
   self->overlay = gtk_overlay_new();
   gtk_overlay_set_child(GTK_OVERLAY(self->overlay), self->area);
-  self->presenter = std::make_unique<FramePresenter>(GTK_OVERLAY(self->overlay), self->area, self->fit);
+  self->presenter = std::make_unique<FramePresenter>(GTK_OVERLAY(self->overlay), self->area, self->fit,
+                                                     options.checkDamage);
   gtk_window_set_child(GTK_WINDOW(self->window), self->overlay);
   if (options.webkit) {
     self->web = std::make_unique<WebKitLoader>(options.webKitModule, GTK_OVERLAY(self->overlay),
@@ -383,7 +375,6 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
       [self](const ui::URL& url) { self->showOtherApplicationNotice(url); });
   pollGlibWithMainRunLoop();
   // What the application's own work changed is presented at the next display frame.
-  self->callbacksSeen = base::RunLoop::main().callbacksRun();
   self->endOfTurn = base::RunLoop::main().observeEndOfTurn([self] { self->turnEnded(); });
   gtk_window_present(GTK_WINDOW(self->window));
   gtk_widget_grab_focus(self->area);
@@ -418,7 +409,7 @@ void WindowHost::setOnClose(std::function<void()> onClose) {
 bool WindowHost::writeFramePNG(const std::string& path) const {
   // What is on screen now: a frame drawn after everything that came before this call.
   const int before = impl_->presenter->frames();
-  impl_->changed();
+  impl_->presenter->invalidate();
   base::RunLoop::main().runUntil([&] { return impl_->presenter->frames() > before; }, 2.0);
   cairo_surface_t* frame = impl_->presenter->frame();
   if (!frame) return false;
@@ -489,6 +480,10 @@ InputRouter& WindowHost::input() {
 
 void WindowHost::inputArrived() {
   impl_->changed();
+}
+
+int WindowHost::damageMisses() const {
+  return impl_->presenter->misses();
 }
 
 }  // namespace host
