@@ -409,9 +409,9 @@ std::optional<std::string> TextField::copyableText() const {
 }
 
 void TextField::setMarkedText(const std::string& text) {
-  markDamaged();
   // Ending a composition that is not there changes nothing.
   if (!isFirstResponder() || (text.empty() && editor_.markedText().empty())) return;
+  markDamaged();
   editor_.setMarkedText(std::string(startWithin(text, kMaximumLength)));
   editor_.wake();
 }

@@ -408,9 +408,9 @@ std::optional<std::string> TextView::copyableText() const {
 }
 
 void TextView::setMarkedText(const std::string& text) {
-  markDamaged();
   // Ending a composition that is not there changes nothing.
   if (!isFirstResponder() || (text.empty() && editor_.markedText().empty())) return;
+  markDamaged();
   editor_.setMarkedText(text);
   editor_.wake();
   updateContentSize();
