@@ -2,12 +2,12 @@
 // view being edited: a key from the input router to the frame presented, and the processor time the
 // window takes while the caret blinks on its own for the ten seconds after a key.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "ProcessorTime.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/host/InputRouter.h"
@@ -40,14 +40,7 @@ std::string feedback(std::size_t characters) {
   return text;
 }
 
-// Of the whole process (with Mesa's rasteriser threads, where GL is drawn in software), or of the
-// calling thread alone.
-double processorSeconds(int who = RUSAGE_SELF) {
-  rusage usage{};
-  getrusage(who, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::processorSeconds;
 
 // A window over a screen with the long text being edited, on the real clock so the caret blinks.
 struct Scene {

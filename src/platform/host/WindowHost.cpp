@@ -10,18 +10,16 @@
 #include <vector>
 
 #include "platform/base/RunLoop.h"
-#include "platform/host/ClipboardText.h"
+#include "platform/host/ClipboardRead.h"
+#include "platform/host/FramePresenter.h"
 #include "platform/host/GlibLoop.h"
+#include "platform/host/InputMethodBridge.h"
 #include "platform/host/InputRouter.h"
+#include "platform/host/KeyMapping.h"
 #include "platform/host/ScreenFit.h"
 #include "platform/host/WebKitLoader.h"
-#include "platform/render/FrameDiff.h"
-#include "platform/render/Screenshot.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/View.h"
 
@@ -38,25 +36,6 @@ namespace {
 constexpr double kWheelStep = 48;
 // One notch with Ctrl held pinches by this factor.
 constexpr double kPinchStep = 1.1;
-constexpr gsize kPasteChunk = 64 * 1024;
-// What the input method is told an input takes, as GTK's own entries tell it: a password field also
-// asks it to keep nothing (no learning, no candidates on show).
-std::pair<GtkInputPurpose, GtkInputHints> purposeAndHints(InputRouter::InputPurpose purpose) {
-  switch (purpose) {
-    case InputRouter::InputPurpose::password:
-      return {GTK_INPUT_PURPOSE_PASSWORD, GTK_INPUT_HINT_PRIVATE};
-    case InputRouter::InputPurpose::digits:
-      return {GTK_INPUT_PURPOSE_DIGITS, GTK_INPUT_HINT_NONE};
-    case InputRouter::InputPurpose::number:
-      return {GTK_INPUT_PURPOSE_NUMBER, GTK_INPUT_HINT_NONE};
-    case InputRouter::InputPurpose::phone:
-      return {GTK_INPUT_PURPOSE_PHONE, GTK_INPUT_HINT_NONE};
-    case InputRouter::InputPurpose::freeForm:
-      break;
-  }
-  return {GTK_INPUT_PURPOSE_FREE_FORM, GTK_INPUT_HINT_NONE};
-}
-
 // Room the window manager's title bar takes above the window, and, where the monitor's free area is not
 // known (outside X11), the desktop's panels too.
 constexpr double kTitleBarRoom = 48;
@@ -102,237 +81,47 @@ struct WindowHost::Impl {
   GtkWidget* overlay = nullptr;  // the picture, with live web pages laid over it
   GtkWidget* area = nullptr;
   std::unique_ptr<WebKitLoader> web;
-  GtkIMContext* im = nullptr;
   ui::Size screen;
   ScreenFit fit;  // where the screen lies in the window, and its scale
-  render::SurfacePtr frame;
-  int frames = 0;
+  std::unique_ptr<FramePresenter> presenter;
+  std::unique_ptr<InputMethodBridge> inputMethod;
+  std::unique_ptr<ClipboardRead> clipboard;
   bool minimized = false;
   bool active = false;
   ui::Point pointer;  // in the window's toolkit pixels
   ui::Point dragStart;
   InputRouter input;
-  GCancellable* pasting = nullptr;  // the clipboard read under way, cancelled with the window
-  guint pasteTimer = 0;             // ends a read that takes too long
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
 
-  // The next frame paints all of the screen again (nothing drawn since the last whole one).
-  bool wholeDamaged = true;
-  uint64_t callbacksSeen = 0;  // the main loop's callbacks run when the last turn ended
-
-  // The toolkit draws a widget whole, and sends the display only what differs from its last picture.
-  // So a change is painted into a second frame at the display's next refresh and compared with the
-  // frame shown; what differs is drawn by a small widget of its own over the area (`patch`), which
-  // keeps showing the area's last whole picture beneath. Only a change too large for that draws the
-  // area again.
-  render::SurfacePtr next;
-  guint tick = 0;             // the refresh at which a change is painted and compared
-  bool framePainted = false;  // `frame` already holds the area's next whole picture
-  GtkWidget* patch = nullptr;
-  std::optional<render::PixelRect> patched;  // in `frame`'s pixels: all that differs from the area's picture
-  bool areaDrewAlone = false;  // the area drew the latest frame whole while the patch stood over it
-
-  // Something may have changed anywhere on screen: looked at at the next display refresh.
+  // The toolkit's input was handled (which ends no turn of the loop): what the views marked is presented,
+  // and the live pages follow their views.
   void changed() {
-    if (!area) return;
+    if (!presenter) return;
+    presenter->takeDamage();
     if (web) web->placePages(fit);
-    if (wholeDamaged || !frame) return redrawWhole();
-    if (tick == 0) tick = gtk_widget_add_tick_callback(area, onTick, this, nullptr);
   }
 
-  void redrawWhole() {
-    patched.reset();
-    if (patch) gtk_widget_set_visible(patch, FALSE);
-    gtk_widget_queue_draw(area);
+  void placeInputMethod() {
+    if (inputMethod) inputMethod->place();
   }
 
-  static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
-    auto* self = static_cast<Impl*>(data);
-    self->tick = 0;
-    self->paintAndCompare();
-    return G_SOURCE_REMOVE;
-  }
-
-  bool fitsFrame(const render::SurfacePtr& surface) const {
-    const render::PixelSize size = render::screenPixelSize(fit.deviceScale());
-    return surface && cairo_image_surface_get_width(surface.get()) == size.width &&
-           cairo_image_surface_get_height(surface.get()) == size.height;
-  }
-
-  // The screen in device pixels into `surface` (all of it, or only `rects` in screen points), then
-  // placed for the toolkit's pixels.
-  void paintInto(cairo_surface_t* surface, const std::vector<ui::Rect>& rects = {}) {
-    cairo_surface_set_device_scale(surface, 1, 1);
-    render::paintScreenInto(surface, ui::Application::shared().windows(), fit.deviceScale(), rects);
-    cairo_surface_set_device_scale(surface, fit.factor(), fit.factor());
-  }
-
-  void paintAndCompare() {
-    if (wholeDamaged || !fitsFrame(frame)) return redrawWhole();
-    if (!fitsFrame(next)) {
-      const render::PixelSize size = render::screenPixelSize(fit.deviceScale());
-      next.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
-    }
-    if (areaDrewAlone) {
-      areaDrewAlone = false;
-      patched.reset();
-      gtk_widget_set_visible(patch, FALSE);
-    }
-    paintInto(next.get());
-    const std::optional<render::PixelRect> differs = render::changedPixels(frame.get(), next.get());
-    std::swap(frame, next);
-    if (!differs) {
-      // The screen shows this already.
-      ++frames;
-      return;
-    }
-    show(*differs);
-  }
-
-  // `differs` (pixels of `frame`) now differs from what the area shows too.
-  void show(const render::PixelRect& differs) {
-    const render::PixelRect all = patched ? render::unite(*patched, differs) : differs;
-    // Past a third of the screen the area is drawn whole again, from the frame already painted.
-    const double screenPixels = static_cast<double>(cairo_image_surface_get_width(frame.get())) *
-                                cairo_image_surface_get_height(frame.get());
-    if (!patch || static_cast<double>(all.width) * all.height * 3 > screenPixels) {
-      framePainted = true;
-      return redrawWhole();
-    }
-    patched = all;
-    // In whole toolkit pixels, over every pixel that differs.
-    const int factor = fit.factor();
-    const int left = static_cast<int>(std::floor(fit.origin().x + static_cast<double>(all.x) / factor));
-    const int top = static_cast<int>(std::floor(fit.origin().y + static_cast<double>(all.y) / factor));
-    const int right =
-        static_cast<int>(std::ceil(fit.origin().x + static_cast<double>(all.x + all.width) / factor));
-    const int bottom =
-        static_cast<int>(std::ceil(fit.origin().y + static_cast<double>(all.y + all.height) / factor));
-    if (gtk_widget_get_margin_start(patch) != left) gtk_widget_set_margin_start(patch, left);
-    if (gtk_widget_get_margin_top(patch) != top) gtk_widget_set_margin_top(patch, top);
-    int width = 0, height = 0;
-    gtk_widget_get_size_request(patch, &width, &height);
-    if (width != right - left || height != bottom - top)
-      gtk_widget_set_size_request(patch, right - left, bottom - top);
-    gtk_widget_set_visible(patch, TRUE);
-    gtk_widget_queue_draw(patch);
-  }
-
-  // Only `rects` (screen points) changed: painted into the frame now, and shown by the patch.
-  void changedOnly(const std::vector<ui::Rect>& rects) {
-    if (!area || !patch || !fitsFrame(frame) || wholeDamaged) return changed();
-    paintInto(frame.get(), rects);
-    render::PixelRect all = render::coveringPixels(rects.front(), fit.deviceScale());
-    for (const ui::Rect& r : rects) all = render::unite(all, render::coveringPixels(r, fit.deviceScale()));
-    // Within the frame.
-    const int left = std::max(all.x, 0), top = std::max(all.y, 0);
-    const int right = std::min(all.x + all.width, cairo_image_surface_get_width(frame.get()));
-    const int bottom = std::min(all.y + all.height, cairo_image_surface_get_height(frame.get()));
-    if (right <= left || bottom <= top) return;
-    show(render::PixelRect{left, top, right - left, bottom - top});
-  }
-
-  void drawPatch(cairo_t* cr) {
-    if (!frame || !patched) return;
-    cairo_set_source_surface(cr, frame.get(), fit.origin().x - gtk_widget_get_margin_start(patch),
-                             fit.origin().y - gtk_widget_get_margin_top(patch));
-    cairo_paint(cr);
-    ++frames;
-  }
-
-  // A turn of the main loop ended: when all it ran asked to repaint rectangles only (a caret's blink),
-  // the frame repaints those; anything else may have changed anything.
+  // A turn of the main loop ended: what it changed is presented, and the live pages follow their views.
   void turnEnded() {
-    const uint64_t ran = base::RunLoop::main().callbacksRun();
-    ui::View::DisplayDamage damage = ui::View::takeDisplayDamage();
-    const bool confined = !damage.rects.empty() && damage.callbacks == ran - callbacksSeen;
-    callbacksSeen = ran;
-    if (!confined) {
-      changed();
-      return;
-    }
-    changedOnly(damage.rects);
+    if (presenter->takeDamage() && web) web->placePages(fit);
   }
 
-  // The window's new size (or pixel density) gives the screen its new scale and place; the toolkit
-  // draws the one frame that follows a resize itself.
+  // The window's new size (or pixel density) gives the screen its new scale and place.
   void refit(int width, int height) {
     fit = ScreenFit(screen, width, height, gtk_widget_get_scale_factor(area));
-    wholeDamaged = true;
-    // The frame is drawn again at the new size, under a patch that would stand where it stood before.
-    patched.reset();
-    if (patch && gtk_widget_get_visible(patch)) gtk_widget_set_visible(patch, FALSE);
+    presenter->refit();
     if (web) web->placePages(fit);
-  }
-
-  void draw(cairo_t* cr, int areaWidth, int areaHeight) {
-    const render::PixelSize size = render::screenPixelSize(fit.deviceScale());
-    // One picture for every frame while the size stays: a fresh one each time costs its pages again.
-    if (!fitsFrame(frame)) {
-      frame.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
-      wholeDamaged = true;
-    }
-    // Painted in device pixels at the scale itself, so text and shapes stay sharp at any scale, then
-    // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel.
-    if (wholeDamaged || !framePainted) {
-      paintInto(frame.get());
-      // The toolkit drew the area on its own (a change of style, say) under a patch that shows an older
-      // frame: the patch goes at the next refresh, not while the toolkit draws.
-      if (patched && !wholeDamaged) {
-        areaDrewAlone = true;
-        if (tick == 0) tick = gtk_widget_add_tick_callback(area, onTick, this, nullptr);
-      }
-    }
-    wholeDamaged = false;
-    framePainted = false;
-    const double x = fit.origin().x, y = fit.origin().y;
-    const double width = static_cast<double>(size.width) / fit.factor();
-    const double height = static_cast<double>(size.height) / fit.factor();
-    // The bars only: black under the whole picture would cost a second pass over every pixel.
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_rectangle(cr, 0, 0, areaWidth, areaHeight);
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_fill(cr);
-    cairo_set_source_surface(cr, frame.get(), x, y);
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_fill(cr);
-    ++frames;
-  }
-
-  // An input's editing began: the input method starts afresh, knowing what the input takes.
-  void tellInputMethod(InputRouter::InputPurpose purpose) {
-    if (!im) return;
-    gtk_im_context_reset(im);
-    const auto [inputPurpose, hints] = purposeAndHints(purpose);
-    g_object_set(im, "input-purpose", inputPurpose, "input-hints", hints, nullptr);
-    placeInputMethod();
-  }
-
-  void resetInputMethod() {
-    if (im) gtk_im_context_reset(im);
-  }
-
-  // The input method's candidates open beside the input being edited.
-  void placeInputMethod() {
-    auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
-    if (!input || !im) return;
-    // At the caret, where the composing text shows; beside the whole input when it has none.
-    ui::Rect at = input->bounds();
-    if (auto* field = dynamic_cast<ui::TextField*>(input)) at = field->caretRect();
-    if (auto* textView = dynamic_cast<ui::TextView*>(input)) at = textView->caretRect();
-    if (at.isEmpty()) at = input->bounds();
-    const ui::Rect r = fit.toWindow(input->convertRectToView(at, nullptr));
-    GdkRectangle where{static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
-                       static_cast<int>(r.height())};
-    gtk_im_context_set_cursor_location(im, &where);
   }
 
   void setActive(bool nowActive) {
     if (nowActive == active) return;
     active = nowActive;
-    if (im) nowActive ? gtk_im_context_focus_in(im) : gtk_im_context_focus_out(im);
+    if (inputMethod) inputMethod->setFocused(nowActive);
     if (minimized) return;
     // Focus is only "inactive": the application stays in the foreground.
     if (nowActive) {
@@ -341,7 +130,7 @@ struct WindowHost::Impl {
       input.cancel();
       ui::Application::shared().resignActive();
     }
-    changed();
+    presenter->invalidate();
   }
 
   void setMinimized(bool nowMinimized) {
@@ -355,18 +144,10 @@ struct WindowHost::Impl {
       application.enterForeground();
       application.becomeActive();
     }
-    changed();
+    presenter->invalidate();
   }
 
   // ---- toolkit handlers ----
-
-  static void onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
-    static_cast<Impl*>(data)->draw(cr, width, height);
-  }
-
-  static void onDrawPatch(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
-    static_cast<Impl*>(data)->drawPatch(cr);
-  }
 
   static void onResize(GtkDrawingArea*, int width, int height, gpointer data) {
     static_cast<Impl*>(data)->refit(width, height);
@@ -375,7 +156,7 @@ struct WindowHost::Impl {
   static void onScaleFactor(GObject*, GParamSpec*, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     self->refit(gtk_widget_get_width(self->area), gtk_widget_get_height(self->area));
-    self->changed();
+    self->presenter->invalidate();
   }
 
   static void onDragBegin(GtkGestureDrag*, double x, double y, gpointer data) {
@@ -441,168 +222,29 @@ struct WindowHost::Impl {
   static gboolean onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
                                gpointer data) {
     auto* self = static_cast<Impl*>(data);
-    const bool control = (state & GDK_CONTROL_MASK) != 0;
-    const bool shift = (state & GDK_SHIFT_MASK) != 0;
-    const guint key = gdk_keyval_to_lower(keyval);
-    if ((control && key == GDK_KEY_v) ||
-        (shift && (keyval == GDK_KEY_Insert || keyval == GDK_KEY_KP_Insert))) {
-      self->pasteClipboard();
-      return TRUE;
-    }
-    if (control && (key == GDK_KEY_c || key == GDK_KEY_x || keyval == GDK_KEY_Insert)) {
-      const bool cut = key == GDK_KEY_x;
-      if (auto text = cut ? self->input.cutSelection() : self->input.copySelection())
-        gdk_clipboard_set_text(gtk_widget_get_clipboard(self->area), text->c_str());
-      self->changed();
-      return TRUE;
-    }
+    const KeyCommand command = keyCommandFor(keyval, state);
     bool handled = false;
-    const auto press = [&](InputRouter::Key k) { handled = self->input.pressKey(k, shift); };
-    switch (keyval) {
-      case GDK_KEY_Tab:
-      case GDK_KEY_KP_Tab:
-        press(shift ? InputRouter::Key::backtab : InputRouter::Key::tab);
-        break;
-      case GDK_KEY_ISO_Left_Tab:
-        press(InputRouter::Key::backtab);
-        break;
-      case GDK_KEY_BackSpace:
-        press(control ? InputRouter::Key::deleteWordBackward : InputRouter::Key::backspace);
-        break;
-      case GDK_KEY_Delete:
-      case GDK_KEY_KP_Delete:
-        press(control ? InputRouter::Key::deleteWordForward : InputRouter::Key::deleteForward);
-        break;
-      case GDK_KEY_Return:
-      case GDK_KEY_KP_Enter:
-        press(InputRouter::Key::enter);
-        break;
-      case GDK_KEY_Escape:
-        press(InputRouter::Key::escape);
-        break;
-      case GDK_KEY_Left:
-      case GDK_KEY_KP_Left:
-        press(control ? InputRouter::Key::wordLeft : InputRouter::Key::left);
-        break;
-      case GDK_KEY_Right:
-      case GDK_KEY_KP_Right:
-        press(control ? InputRouter::Key::wordRight : InputRouter::Key::right);
-        break;
-      case GDK_KEY_Up:
-      case GDK_KEY_KP_Up:
-        press(InputRouter::Key::up);
-        break;
-      case GDK_KEY_Down:
-      case GDK_KEY_KP_Down:
-        press(InputRouter::Key::down);
-        break;
-      case GDK_KEY_Home:
-      case GDK_KEY_KP_Home:
-        press(control ? InputRouter::Key::textStart : InputRouter::Key::home);
-        break;
-      case GDK_KEY_End:
-      case GDK_KEY_KP_End:
-        press(control ? InputRouter::Key::textEnd : InputRouter::Key::end);
-        break;
-      case GDK_KEY_a:
-      case GDK_KEY_A:
-        if (!control) return FALSE;
-        press(InputRouter::Key::selectAll);
-        break;
-      case GDK_KEY_z:
-      case GDK_KEY_Z:
-        if (!control) return FALSE;
-        press(shift ? InputRouter::Key::redo : InputRouter::Key::undo);
-        break;
-      case GDK_KEY_y:
-      case GDK_KEY_Y:
-        if (!control) return FALSE;
-        press(InputRouter::Key::redo);
-        break;
-      default:
+    switch (command.kind) {
+      case KeyCommand::Kind::none:
         return FALSE;
+      case KeyCommand::Kind::paste:
+        self->clipboard->paste();
+        return TRUE;
+      case KeyCommand::Kind::copy:
+      case KeyCommand::Kind::cut: {
+        const bool cut = command.kind == KeyCommand::Kind::cut;
+        if (auto text = cut ? self->input.cutSelection() : self->input.copySelection())
+          gdk_clipboard_set_text(gtk_widget_get_clipboard(self->area), text->c_str());
+        self->changed();
+        return TRUE;
+      }
+      case KeyCommand::Kind::key:
+        handled = self->input.pressKey(command.key, command.shift);
+        break;
     }
     self->placeInputMethod();
     self->changed();
     return handled;
-  }
-
-  // The clipboard's text, when it comes, goes into the input it was asked for. GTK's own text reader
-  // takes every text format the owner offers and puts together what owners send in parts; its start is
-  // kept, the rest only counted. A read that fails or takes too long says so.
-  void pasteClipboard() {
-    endPaste();
-    if (!input.requestPaste()) return;
-    pasting = g_cancellable_new();
-    pasteTimer = g_timeout_add(static_cast<guint>(ClipboardText::kTimeLimit * 1000), onPasteOverdue, this);
-    gdk_clipboard_read_text_async(gtk_widget_get_clipboard(area), pasting, onClipboardText, this);
-  }
-
-  void endPaste() {
-    if (pasteTimer) g_source_remove(pasteTimer);
-    pasteTimer = 0;
-    if (pasting) g_cancellable_cancel(pasting);
-    g_clear_object(&pasting);
-  }
-
-  void failPaste(bool timedOut) {
-    endPaste();
-    input.pasteFailed(timedOut);
-    changed();
-  }
-
-  static gboolean onPasteOverdue(gpointer data) {
-    auto* self = static_cast<Impl*>(data);
-    self->pasteTimer = 0;
-    self->failPaste(true);
-    return G_SOURCE_REMOVE;
-  }
-
-  static void onClipboardText(GObject* clipboard, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(clipboard), result, &error);
-    // A cancelled read belongs to a paste given up or a window that is gone.
-    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    g_clear_error(&error);
-    if (cancelled) {
-      g_free(text);
-      return;
-    }
-    auto* self = static_cast<Impl*>(data);
-    if (!text) {
-      self->failPaste(false);
-      return;
-    }
-    // GTK hands over UTF-8, whichever format the owner sent.
-    ClipboardText assembled;
-    assembled.append(text, std::strlen(text));
-    g_free(text);
-    self->deliverPaste(assembled.finish());
-  }
-
-  void deliverPaste(const ClipboardText::Text& text) {
-    endPaste();
-    input.paste(text.text, text.leftOut);
-    placeInputMethod();
-    changed();
-  }
-
-  // The input method's text before it commits shows at the caret.
-  static void onPreeditChanged(GtkIMContext* context, gpointer data) {
-    auto* self = static_cast<Impl*>(data);
-    char* preedit = nullptr;
-    gtk_im_context_get_preedit_string(context, &preedit, nullptr, nullptr);
-    self->input.setMarkedText(preedit ? preedit : "");
-    g_free(preedit);
-    self->placeInputMethod();
-    self->changed();
-  }
-
-  static void onCommit(GtkIMContext*, const char* text, gpointer data) {
-    auto* self = static_cast<Impl*>(data);
-    if (text) self->input.commitText(text);
-    self->placeInputMethod();
-    self->changed();
   }
 
   static gboolean onCloseRequest(GtkWindow*, gpointer data) {
@@ -685,19 +327,13 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
                                      ScreenFit::pixelsFor(self->screen.width, smallest));
   gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(self->area),
                                       ScreenFit::pixelsFor(self->screen.height, smallest));
-  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(self->area), Impl::onDraw, self, nullptr);
   g_signal_connect(self->area, "resize", G_CALLBACK(Impl::onResize), self);
   g_signal_connect(self->area, "notify::scale-factor", G_CALLBACK(Impl::onScaleFactor), self);
   gtk_widget_set_focusable(self->area, TRUE);
   self->overlay = gtk_overlay_new();
   gtk_overlay_set_child(GTK_OVERLAY(self->overlay), self->area);
-  self->patch = gtk_drawing_area_new();
-  gtk_widget_set_halign(self->patch, GTK_ALIGN_START);
-  gtk_widget_set_valign(self->patch, GTK_ALIGN_START);
-  gtk_widget_set_can_target(self->patch, FALSE);
-  gtk_widget_set_visible(self->patch, FALSE);
-  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(self->patch), Impl::onDrawPatch, self, nullptr);
-  gtk_overlay_add_overlay(GTK_OVERLAY(self->overlay), self->patch);
+  self->presenter = std::make_unique<FramePresenter>(GTK_OVERLAY(self->overlay), self->area, self->fit,
+                                                     options.checkDamage);
   gtk_window_set_child(GTK_WINDOW(self->window), self->overlay);
   if (options.webkit) {
     self->web = std::make_unique<WebKitLoader>(options.webKitModule, GTK_OVERLAY(self->overlay),
@@ -720,14 +356,14 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   g_signal_connect(scroll, "scroll", G_CALLBACK(Impl::onScroll), self);
   gtk_widget_add_controller(self->area, scroll);
 
-  self->im = gtk_im_multicontext_new();
-  gtk_im_context_set_client_widget(self->im, self->area);
-  self->input.setInputMethod({[self](InputRouter::InputPurpose purpose) { self->tellInputMethod(purpose); },
-                              [self] { self->resetInputMethod(); }});
-  g_signal_connect(self->im, "commit", G_CALLBACK(Impl::onCommit), self);
-  g_signal_connect(self->im, "preedit-changed", G_CALLBACK(Impl::onPreeditChanged), self);
+  self->inputMethod =
+      std::make_unique<InputMethodBridge>(self->area, self->input, self->fit, [self] { self->changed(); });
+  self->clipboard = std::make_unique<ClipboardRead>(self->area, self->input, [self] {
+    self->placeInputMethod();
+    self->changed();
+  });
   GtkEventController* keys = gtk_event_controller_key_new();
-  gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), self->im);
+  gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), self->inputMethod->context());
   g_signal_connect(keys, "key-pressed", G_CALLBACK(Impl::onKeyPressed), self);
   gtk_widget_add_controller(self->area, keys);
 
@@ -739,7 +375,6 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
       [self](const ui::URL& url) { self->showOtherApplicationNotice(url); });
   pollGlibWithMainRunLoop();
   // What the application's own work changed is presented at the next display frame.
-  self->callbacksSeen = base::RunLoop::main().callbacksRun();
   self->endOfTurn = base::RunLoop::main().observeEndOfTurn([self] { self->turnEnded(); });
   gtk_window_present(GTK_WINDOW(self->window));
   gtk_widget_grab_focus(self->area);
@@ -748,15 +383,11 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
 
 WindowHost::~WindowHost() {
   impl_->endOfTurn.remove();
-  impl_->endPaste();
-  impl_->input.setInputMethod({});
+  impl_->clipboard.reset();
   ui::Application::shared().setOtherApplicationOpener({});
   impl_->web.reset();
-  if (impl_->im) {
-    gtk_im_context_set_client_widget(impl_->im, nullptr);
-    g_clear_object(&impl_->im);
-  }
-  if (impl_->tick) gtk_widget_remove_tick_callback(impl_->area, impl_->tick);
+  impl_->inputMethod.reset();
+  impl_->presenter.reset();
   if (impl_->window) {
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->area, impl_.get());
@@ -777,16 +408,18 @@ void WindowHost::setOnClose(std::function<void()> onClose) {
 
 bool WindowHost::writeFramePNG(const std::string& path) const {
   // What is on screen now: a frame drawn after everything that came before this call.
-  const int before = impl_->frames;
-  impl_->changed();
-  base::RunLoop::main().runUntil([&] { return impl_->frames > before; }, 2.0);
-  if (!impl_->frame) return false;
-  return cairo_surface_write_to_png(impl_->frame.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+  const int before = impl_->presenter->frames();
+  impl_->presenter->invalidate();
+  base::RunLoop::main().runUntil([&] { return impl_->presenter->frames() > before; }, 2.0);
+  cairo_surface_t* frame = impl_->presenter->frame();
+  if (!frame) return false;
+  return cairo_surface_write_to_png(frame, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
 bool WindowHost::writeShownPNG(const std::string& path) const {
   const Impl& self = *impl_;
-  if (!self.frame || !gtk_widget_get_mapped(self.overlay)) return false;
+  cairo_surface_t* frame = self.presenter->frame();
+  if (!frame || !gtk_widget_get_mapped(self.overlay)) return false;
   // The widgets' last drawn pictures, not drawn anew.
   GdkPaintable* paintable = gtk_widget_paintable_new(self.overlay);
   GtkSnapshot* snapshot = gtk_snapshot_new();
@@ -798,8 +431,8 @@ bool WindowHost::writeShownPNG(const std::string& path) const {
   const int factor = self.fit.factor();
   const graphene_rect_t screen = GRAPHENE_RECT_INIT(
       static_cast<float>(self.fit.origin().x), static_cast<float>(self.fit.origin().y),
-      static_cast<float>(cairo_image_surface_get_width(self.frame.get())) / static_cast<float>(factor),
-      static_cast<float>(cairo_image_surface_get_height(self.frame.get())) / static_cast<float>(factor));
+      static_cast<float>(cairo_image_surface_get_width(frame)) / static_cast<float>(factor),
+      static_cast<float>(cairo_image_surface_get_height(frame)) / static_cast<float>(factor));
   GdkTexture* texture =
       gsk_renderer_render_texture(gtk_native_get_renderer(GTK_NATIVE(self.window)), node, &screen);
   gsk_render_node_unref(node);
@@ -813,7 +446,7 @@ double WindowHost::scale() const {
 }
 
 int WindowHost::framesPresented() const {
-  return impl_->frames;
+  return impl_->presenter->frames();
 }
 
 void WindowHost::requestClose() {
@@ -825,13 +458,11 @@ void WindowHost::setMinimized(bool minimized) {
 }
 
 void WindowHost::commitInputMethodText(const std::string& text) {
-  g_signal_emit_by_name(impl_->im, "commit", text.c_str());
+  g_signal_emit_by_name(impl_->inputMethod->context(), "commit", text.c_str());
 }
 
 void WindowHost::showInputMethodPreedit(const std::string& text) {
-  impl_->input.setMarkedText(text);
-  impl_->placeInputMethod();
-  impl_->changed();
+  impl_->inputMethod->showPreedit(text);
 }
 
 void WindowHost::setClipboardText(const std::string& text) {
@@ -839,9 +470,7 @@ void WindowHost::setClipboardText(const std::string& text) {
 }
 
 WindowHost::InputMethodSettings WindowHost::inputMethodSettings() const {
-  GtkInputPurpose purpose = GTK_INPUT_PURPOSE_FREE_FORM;
-  GtkInputHints hints = GTK_INPUT_HINT_NONE;
-  g_object_get(impl_->im, "input-purpose", &purpose, "input-hints", &hints, nullptr);
+  const auto [purpose, hints] = impl_->inputMethod->purposeAndHints();
   return {static_cast<int>(purpose), static_cast<int>(hints)};
 }
 
@@ -851,6 +480,10 @@ InputRouter& WindowHost::input() {
 
 void WindowHost::inputArrived() {
   impl_->changed();
+}
+
+int WindowHost::damageMisses() const {
+  return impl_->presenter->misses();
 }
 
 }  // namespace host

@@ -9,7 +9,7 @@ namespace host {
 class InputRouter;
 
 // The desktop window that is the phone's screen: it presents the same picture the painter writes to
-// PNG, redrawn at most once per display frame and only after the application did something, and turns
+// PNG, redrawn at most once per display frame and only where the views marked a change, and turns
 // the pointer, the wheel, keys and input-method text into touches and typing. It takes any size: the
 // screen is painted at the scale that fits, between black bars where the shapes differ. Closing it,
 // minimising and restoring it and its focus are the application's life-cycle events. Toolkit types stay
@@ -27,6 +27,10 @@ class WindowHost {
     std::string webKitModule;
     std::string webDataDir;
     std::string webCacheDir;
+    // For tests: each frame painted only where the views marked a change is compared with the whole
+    // screen painted anew, and a difference counted (damageMisses()), so a change a view did not mark
+    // fails a test instead of staying on screen.
+    bool checkDamage = false;
   };
 
   // Connects to the display (DISPLAY or WAYLAND_DISPLAY); false with a sentence in `error` when there
@@ -74,6 +78,8 @@ class WindowHost {
   // measuring the way from input to a presented frame.
   InputRouter& input();
   void inputArrived();
+  // With Options::checkDamage, the frames whose partial repaint differed from a whole one.
+  int damageMisses() const;
 
  private:
   struct Impl;

@@ -72,4 +72,11 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
   return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+PixelRect clippedTo(const PixelRect& r, int width, int height) {
+  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  const int x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
+  if (x1 <= x0 || y1 <= y0) return PixelRect{};
+  return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace render

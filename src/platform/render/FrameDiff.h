@@ -18,12 +18,14 @@ struct PixelRect {
 };
 
 // The smallest rectangle holding every pixel where two image surfaces of one size and format differ;
-// none when they are alike or cannot be compared (not images, or of other sizes or formats). A window
-// shows only that part of a new frame again.
+// none when they are alike or cannot be compared (not images, or of other sizes or formats). The window's
+// check of a partial repaint against a whole one.
 std::optional<PixelRect> changedPixels(cairo_surface_t* before, cairo_surface_t* after);
 
 // The smallest rectangle holding both.
 PixelRect unite(const PixelRect& a, const PixelRect& b);
+// The part of `r` inside a picture of `width` × `height` pixels (empty: none).
+PixelRect clippedTo(const PixelRect& r, int width, int height);
 
 // The whole device pixels a rectangle in points touches at `scale`, so no edge of a repaint blends the
 // new picture into the old.

@@ -20,6 +20,8 @@ namespace {
 
 // Views below this alpha are not drawn, as the platform skips them for touches too.
 constexpr double kInvisibleAlpha = 0.01;
+// Antialiased edges and glyphs reach a little past the rectangle they were laid out in.
+constexpr double kInkMargin = 2;
 
 class TreePainter {
  public:
@@ -51,8 +53,10 @@ class TreePainter {
 
     cairo_save(cr);
     cairo_translate(cr, -bounds.x(), -bounds.y());
-    drawContent(canvas_, view);
-    drawCustom(view, bounds);
+    if (contentMayShow(view)) {
+      drawContent(canvas_, view);
+      drawCustom(view, bounds);
+    }
     for (const auto& sub : view.subviews()) paint(*sub, false);
     drawOverlay(canvas_, view);
     cairo_restore(cr);
@@ -77,20 +81,25 @@ class TreePainter {
     return ui::Rect(x0, y0, x1 - x0, y1 - y0).intersects(frame.insetBy(-border - 1, -border - 1));
   }
 
+  // Whether the view's own content (text, images, custom drawing; not its subviews) can land inside the
+  // clip: a repaint of a few rectangles lays out no text that falls outside them.
+  bool contentMayShow(const ui::View& view) {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(canvas_.cr(), &x0, &y0, &x1, &y1);
+    const ui::Rect extent = view.paintedExtent().unionWith(view.bounds()).insetBy(-kInkMargin, -kInkMargin);
+    return ui::Rect(x0, y0, x1 - x0, y1 - y0).intersects(extent);
+  }
+
   // What a finished layer animation left on the view (a turned arrow, a scaled badge), about its centre.
   // Returns whether there is any.
   bool applyLayerTransform(const ui::View& view, const ui::Rect& local, bool dryRun) {
-    const ui::Layer& layer = view.layer();
-    const double rotation = layer.valueForKeyPath("transform.rotation").value_or(0);
-    const double scale = layer.valueForKeyPath("transform.scale").value_or(1);
-    const double dx = layer.valueForKeyPath("transform.translation.x").value_or(0);
-    const double dy = layer.valueForKeyPath("transform.translation.y").value_or(0);
-    const bool any = rotation != 0 || scale != 1 || dx != 0 || dy != 0;
+    const ui::Layer::Transform t = view.layer().transform();
+    const bool any = !t.isIdentity();
     if (!any || dryRun) return any;
     cairo_t* cr = canvas_.cr();
-    cairo_translate(cr, local.midX() + dx, local.midY() + dy);
-    if (rotation != 0) cairo_rotate(cr, rotation);
-    if (scale != 1 && scale != 0) cairo_scale(cr, scale, scale);
+    cairo_translate(cr, local.midX() + t.dx, local.midY() + t.dy);
+    if (t.rotation != 0) cairo_rotate(cr, t.rotation);
+    if (t.scale != 1 && t.scale != 0) cairo_scale(cr, t.scale, t.scale);
     cairo_translate(cr, -local.midX(), -local.midY());
     return true;
   }

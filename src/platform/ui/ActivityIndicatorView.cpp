@@ -20,21 +20,25 @@ void ActivityIndicatorView::setActivityIndicatorViewStyle(ActivityIndicatorViewS
   Point c = center();
   setFrame(Rect(0, 0, s.width, s.height));
   setCenter(c);
+  markDamaged();
 }
 
 void ActivityIndicatorView::startAnimating() {
   animating_ = true;
   if (hidesWhenStopped_) setHidden(false);
+  markDamaged();
 }
 
 void ActivityIndicatorView::stopAnimating() {
   animating_ = false;
   if (hidesWhenStopped_) setHidden(true);
+  markDamaged();
 }
 
 void ActivityIndicatorView::setHidesWhenStopped(bool h) {
   hidesWhenStopped_ = h;
   if (!animating_) setHidden(h);
+  markDamaged();
 }
 
 Color ActivityIndicatorView::color() const {

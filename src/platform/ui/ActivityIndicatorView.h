@@ -24,7 +24,10 @@ class ActivityIndicatorView : public View {
   bool hidesWhenStopped() const { return hidesWhenStopped_; }
   void setHidesWhenStopped(bool h);
   Color color() const;
-  void setColor(std::optional<Color> c) { color_ = c; }
+  void setColor(std::optional<Color> c) {
+    color_ = c;
+    markDamaged();
+  }
 
   Size sizeThatFits(Size size) const override;
 

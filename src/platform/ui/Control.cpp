@@ -52,16 +52,19 @@ void Control::setEnabled(bool enabled) {
   enabled_ = enabled;
   if (!enabled) highlighted_ = false;
   setNeedsLayout();
+  markDamaged();
 }
 
 void Control::setSelected(bool selected) {
   selected_ = selected;
   setNeedsLayout();
+  markDamaged();
 }
 
 void Control::setHighlighted(bool highlighted) {
   highlighted_ = highlighted;
   setNeedsLayout();
+  markDamaged();
 }
 
 unsigned Control::state() const {
@@ -75,11 +78,13 @@ unsigned Control::state() const {
 void Control::setContentHorizontalAlignment(ContentHorizontalAlignment a) {
   horizontalAlignment_ = a;
   setNeedsLayout();
+  markDamaged();
 }
 
 void Control::setContentVerticalAlignment(ContentVerticalAlignment a) {
   verticalAlignment_ = a;
   setNeedsLayout();
+  markDamaged();
 }
 
 std::shared_ptr<View> Control::hitTestWithEvent(Point point, const Event* event) {

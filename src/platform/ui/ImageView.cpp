@@ -19,6 +19,7 @@ ImageView::ImageView(Rect frame) : View(frame) {
 }
 
 void ImageView::setImage(std::shared_ptr<Image> image) {
+  markDamaged();
   image_ = std::move(image);
   setNeedsDisplay();
 }

@@ -19,9 +19,17 @@ class ImageView : public View {
   const std::shared_ptr<Image>& image() const { return image_; }
   virtual void setImage(std::shared_ptr<Image> image);
   const std::shared_ptr<Image>& highlightedImage() const { return highlightedImage_; }
-  void setHighlightedImage(std::shared_ptr<Image> image) { highlightedImage_ = std::move(image); }
+  void setHighlightedImage(std::shared_ptr<Image> image) {
+    markDamaged();
+    highlightedImage_ = std::move(image);
+    markDamaged();
+  }
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool h) { highlighted_ = h; }
+  void setHighlighted(bool h) {
+    markDamaged();
+    highlighted_ = h;
+    markDamaged();
+  }
   // The image shown now: the highlighted one while highlighted, when there is one.
   std::shared_ptr<Image> displayedImage() const;
 
@@ -39,6 +47,8 @@ class ImageView : public View {
   Size sizeThatFits(Size size) const override;
   // Where the image is painted in the bounds under the content mode.
   Rect imageRect() const;
+  // An image larger than the view spills past its bounds unless the view clips.
+  Rect paintedExtent() const override { return imageRect(); }
 
  private:
   std::shared_ptr<Image> image_;

@@ -112,6 +112,7 @@ Rect Keyboard::frame() {
 }
 
 void Keyboard::textInputDidBeginEditing(const View& input) {
+  View::markScreenRectDamaged(shownFrame());
   gType = typeOf(input);
   // Moving from one field to another shows the keyboard again without hiding it in between.
   gVisible = true;
@@ -130,6 +131,7 @@ void Keyboard::textInputDidEndEditing(const View& input) {
   auto* next = dynamic_cast<View*>(Responder::incomingFirstResponder());
   if (next && next->isTextInput()) return;
   if (!gVisible) return;
+  View::markScreenRectDamaged(shownFrame());
   gVisible = false;
   Rect screen = Screen::main().bounds();
   Rect gone(0, screen.size.height, screen.size.width, kHeight);
@@ -207,6 +209,7 @@ bool Keyboard::pressKey(const std::string& label) {
 }
 
 void Keyboard::reset() {
+  if (gVisible) View::markScreenRectDamaged(shownFrame());
   gShifted = false;
   gVisible = false;
   gType = KeyboardType::defaultType;

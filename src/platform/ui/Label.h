@@ -26,15 +26,30 @@ class Label : public View {
   const Font& font() const { return font_; }
   void setFont(const Font& font);
   Color textColor() const { return textColor_; }
-  void setTextColor(const Color& color) { textColor_ = color; }
+  void setTextColor(const Color& color) {
+    textColor_ = color;
+    markDamaged();
+  }
   std::optional<Color> highlightedTextColor() const { return highlightedTextColor_; }
-  void setHighlightedTextColor(std::optional<Color> c) { highlightedTextColor_ = c; }
+  void setHighlightedTextColor(std::optional<Color> c) {
+    highlightedTextColor_ = c;
+    markDamaged();
+  }
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool h) { highlighted_ = h; }
+  void setHighlighted(bool h) {
+    highlighted_ = h;
+    markDamaged();
+  }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool e) { enabled_ = e; }
+  void setEnabled(bool e) {
+    enabled_ = e;
+    markDamaged();
+  }
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  void setTextAlignment(TextAlignment a) {
+    alignment_ = a;
+    markDamaged();
+  }
   // 0 means as many lines as the text needs.
   int numberOfLines() const { return numberOfLines_; }
   void setNumberOfLines(int n) {
@@ -42,13 +57,25 @@ class Label : public View {
     contentDidChange();
   }
   LineBreakMode lineBreakMode() const { return lineBreakMode_; }
-  void setLineBreakMode(LineBreakMode m) { lineBreakMode_ = m; }
+  void setLineBreakMode(LineBreakMode m) {
+    lineBreakMode_ = m;
+    markDamaged();
+  }
   bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
-  void setAdjustsFontSizeToFitWidth(bool a) { adjustsFontSizeToFitWidth_ = a; }
+  void setAdjustsFontSizeToFitWidth(bool a) {
+    adjustsFontSizeToFitWidth_ = a;
+    markDamaged();
+  }
   double minimumScaleFactor() const { return minimumScaleFactor_; }
-  void setMinimumScaleFactor(double f) { minimumScaleFactor_ = f; }
+  void setMinimumScaleFactor(double f) {
+    minimumScaleFactor_ = f;
+    markDamaged();
+  }
   double minimumFontSize() const { return minimumFontSize_; }
-  void setMinimumFontSize(double s) { minimumFontSize_ = s; }
+  void setMinimumFontSize(double s) {
+    minimumFontSize_ = s;
+    markDamaged();
+  }
   double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
   void setPreferredMaxLayoutWidth(double w) { preferredMaxLayoutWidth_ = w; }
 

@@ -4,6 +4,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/View.h"
 
 namespace ui {
 
@@ -29,20 +30,35 @@ Layer::Layer() : state_(std::make_shared<State>()) {}
 
 Layer::~Layer() = default;
 
+void Layer::markViewDamaged() const {
+  if (view_) view_->markDamaged();
+}
+
 void Layer::setValueForKeyPath(double value, const std::string& keyPath) {
   for (auto& [key, v] : values_) {
     if (key == keyPath) {
+      if (v == value) return;
+      markViewDamaged();
       v = value;
+      markViewDamaged();
       return;
     }
   }
+  markViewDamaged();
   values_.emplace_back(keyPath, value);
+  markViewDamaged();
 }
 
 std::optional<double> Layer::valueForKeyPath(const std::string& keyPath) const {
   for (const auto& [key, v] : values_)
     if (key == keyPath) return v;
   return std::nullopt;
+}
+
+Layer::Transform Layer::transform() const {
+  return {valueForKeyPath("transform.rotation").value_or(0), valueForKeyPath("transform.scale").value_or(1),
+          valueForKeyPath("transform.translation.x").value_or(0),
+          valueForKeyPath("transform.translation.y").value_or(0)};
 }
 
 void Layer::addAnimationForKey(LayerAnimation animation, const std::string& key) {

@@ -13,6 +13,7 @@ PageControl::PageControl(Rect frame) : Control(frame) {
 void PageControl::setNumberOfPages(int n) {
   pages_ = std::max(0, n);
   setCurrentPage(current_);
+  markDamaged();
 }
 
 void PageControl::setCurrentPage(int page) {

@@ -20,11 +20,20 @@ class PageControl : public Control {
   // Clamped to the pages.
   void setCurrentPage(int page);
   bool hidesForSinglePage() const { return hidesForSinglePage_; }
-  void setHidesForSinglePage(bool h) { hidesForSinglePage_ = h; }
+  void setHidesForSinglePage(bool h) {
+    hidesForSinglePage_ = h;
+    markDamaged();
+  }
   Color pageIndicatorTintColor() const { return pageTint_.value_or(Color::colorWithWhiteAlpha(1, 0.2)); }
-  void setPageIndicatorTintColor(std::optional<Color> c) { pageTint_ = c; }
+  void setPageIndicatorTintColor(std::optional<Color> c) {
+    pageTint_ = c;
+    markDamaged();
+  }
   Color currentPageIndicatorTintColor() const { return currentTint_.value_or(Color::whiteColor()); }
-  void setCurrentPageIndicatorTintColor(std::optional<Color> c) { currentTint_ = c; }
+  void setCurrentPageIndicatorTintColor(std::optional<Color> c) {
+    currentTint_ = c;
+    markDamaged();
+  }
 
   // Dots of 7 points 9 points apart, 37 points high.
   static Size sizeForNumberOfPages(int pages);

@@ -19,6 +19,7 @@ SegmentedControl::SegmentedControl(const std::vector<std::string>& items) {
 
 void SegmentedControl::setTitleForSegmentAtIndex(const std::string& title, int index) {
   if (index >= 0 && index < numberOfSegments()) segments_[static_cast<std::size_t>(index)].title = title;
+  markDamaged();
 }
 
 std::string SegmentedControl::titleForSegmentAtIndex(int index) const {
@@ -29,6 +30,7 @@ std::string SegmentedControl::titleForSegmentAtIndex(int index) const {
 void SegmentedControl::setImageForSegmentAtIndex(std::shared_ptr<Image> image, int index) {
   if (index >= 0 && index < numberOfSegments())
     segments_[static_cast<std::size_t>(index)].image = std::move(image);
+  markDamaged();
 }
 
 std::shared_ptr<Image> SegmentedControl::imageForSegmentAtIndex(int index) const {
@@ -40,6 +42,7 @@ void SegmentedControl::insertSegmentWithTitleAtIndexAnimated(const std::string& 
   index = std::clamp(index, 0, numberOfSegments());
   segments_.insert(segments_.begin() + index, Segment{title, nullptr, true, 0});
   if (selected_ >= index) ++selected_;
+  markDamaged();
 }
 
 void SegmentedControl::removeSegmentAtIndexAnimated(int index, bool) {
@@ -49,15 +52,18 @@ void SegmentedControl::removeSegmentAtIndexAnimated(int index, bool) {
     selected_ = kNoSegment;
   else if (selected_ > index)
     --selected_;
+  markDamaged();
 }
 
 void SegmentedControl::removeAllSegments() {
   segments_.clear();
   selected_ = kNoSegment;
+  markDamaged();
 }
 
 void SegmentedControl::setEnabledForSegmentAtIndex(bool enabled, int index) {
   if (index >= 0 && index < numberOfSegments()) segments_[static_cast<std::size_t>(index)].enabled = enabled;
+  markDamaged();
 }
 
 bool SegmentedControl::isEnabledForSegmentAtIndex(int index) const {
@@ -67,6 +73,7 @@ bool SegmentedControl::isEnabledForSegmentAtIndex(int index) const {
 void SegmentedControl::setWidthForSegmentAtIndex(double width, int index) {
   if (index >= 0 && index < numberOfSegments())
     segments_[static_cast<std::size_t>(index)].width = std::max(0.0, width);
+  markDamaged();
 }
 
 double SegmentedControl::widthForSegmentAtIndex(int index) const {
@@ -81,6 +88,7 @@ void SegmentedControl::setSelectedSegmentIndex(int index) {
 
 void SegmentedControl::setTitleTextAttributesForState(const TextAttributes& attributes, unsigned state) {
   titleAttributes_[state] = attributes;
+  markDamaged();
 }
 
 TextAttributes SegmentedControl::titleTextAttributesForState(unsigned state) const {

@@ -37,7 +37,10 @@ class SegmentedControl : public Control {
   int selectedSegmentIndex() const { return selected_; }
   void setSelectedSegmentIndex(int index);
   bool isMomentary() const { return momentary_; }
-  void setMomentary(bool m) { momentary_ = m; }
+  void setMomentary(bool m) {
+    momentary_ = m;
+    markDamaged();
+  }
   // Font and colour of the titles per state (normal, selected).
   void setTitleTextAttributesForState(const TextAttributes& attributes, unsigned state);
   TextAttributes titleTextAttributesForState(unsigned state) const;

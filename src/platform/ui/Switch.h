@@ -19,9 +19,15 @@ class Switch : public Control {
   void setOn(bool on) { setOnAnimated(on, false); }
   void setOnAnimated(bool on, bool animated);
   Color onTintColor() const { return onTintColor_.value_or(Color::rgb255(76, 217, 100)); }
-  void setOnTintColor(std::optional<Color> c) { onTintColor_ = c; }
+  void setOnTintColor(std::optional<Color> c) {
+    onTintColor_ = c;
+    markDamaged();
+  }
   Color thumbTintColor() const { return thumbTintColor_.value_or(Color::whiteColor()); }
-  void setThumbTintColor(std::optional<Color> c) { thumbTintColor_ = c; }
+  void setThumbTintColor(std::optional<Color> c) {
+    thumbTintColor_ = c;
+    markDamaged();
+  }
 
   // The size is fixed whatever frame is given.
   void setFrame(const Rect& frame) override;

@@ -78,6 +78,7 @@ std::shared_ptr<TextField> TextField::self() {
 }
 
 void TextField::setText(const std::string& text) {
+  markDamaged();
   // Text set in code leaves the caret after it, where typing goes on, and nothing composed: what an
   // input method was composing belonged to the text that was there.
   editor_.setText(std::string(startWithin(text, kMaximumLength)));
@@ -88,16 +89,19 @@ void TextField::setText(const std::string& text) {
 }
 
 void TextField::setSecureTextEntry(bool s) {
+  markDamaged();
   secure_ = s;
   password_ = password_ || s;
 }
 
 void TextField::setPlaceholder(const std::string& p) {
+  markDamaged();
   placeholder_ = p;
   if (attributedPlaceholder_) attributedPlaceholder_ = AttributedString(p);
 }
 
 void TextField::setAttributedPlaceholder(std::optional<AttributedString> p) {
+  markDamaged();
   attributedPlaceholder_ = std::move(p);
   placeholder_ = attributedPlaceholder_ ? attributedPlaceholder_->string() : std::string();
 }
@@ -375,11 +379,13 @@ std::size_t TextField::caretIndexAtPoint(Point point) const {
 }
 
 void TextField::setSelectedRange(Range range) {
+  markDamaged();
   editor_.setSelectedRange(range);
   if (editing_) editor_.wake();
 }
 
 bool TextField::moveCaret(TextEditor::Motion motion, bool extend) {
+  markDamaged();
   if (!isFirstResponder()) return false;
   editor_.wake();
   // A password's words are not for the caret to show: its word keys go to its ends, as the desktop's
@@ -390,6 +396,7 @@ bool TextField::moveCaret(TextEditor::Motion motion, bool extend) {
 }
 
 bool TextField::selectAll() {
+  markDamaged();
   if (!isFirstResponder()) return false;
   editor_.selectAll();
   editor_.wake();
@@ -404,6 +411,7 @@ std::optional<std::string> TextField::copyableText() const {
 void TextField::setMarkedText(const std::string& text) {
   // Ending a composition that is not there changes nothing.
   if (!isFirstResponder() || (text.empty() && editor_.markedText().empty())) return;
+  markDamaged();
   editor_.setMarkedText(std::string(startWithin(text, kMaximumLength)));
   editor_.wake();
 }
@@ -413,6 +421,7 @@ bool TextField::canBecomeFirstResponder() const {
 }
 
 bool TextField::becomeFirstResponder() {
+  markDamaged();
   if (isFirstResponder()) return true;
   if (!canBecomeFirstResponder()) return false;
   auto s = self();
@@ -435,6 +444,7 @@ bool TextField::becomeFirstResponder() {
 }
 
 bool TextField::resignFirstResponder() {
+  markDamaged();
   if (!isFirstResponder()) return true;
   auto s = self();
   if (!isForcedResign()) {
@@ -456,6 +466,7 @@ bool TextField::resignFirstResponder() {
 }
 
 void TextField::touchesBeganWithEvent(const TouchSet& touches, const Event* event) {
+  markDamaged();
   Control::touchesBeganWithEvent(touches, event);
   // Only in a text already being edited: the tap that begins editing leaves the caret at the end.
   dragged_ = false;
@@ -469,6 +480,7 @@ void TextField::touchesBeganWithEvent(const TouchSet& touches, const Event* even
 }
 
 void TextField::placeCaretAt(Point point, int tapCount) {
+  markDamaged();
   const std::size_t at = caretIndexAtPoint(point);
   if (tapCount == 2) {
     editor_.selectWordAt(at);
@@ -482,6 +494,7 @@ void TextField::placeCaretAt(Point point, int tapCount) {
 }
 
 void TextField::touchesMovedWithEvent(const TouchSet& touches, const Event* event) {
+  markDamaged();
   Control::touchesMovedWithEvent(touches, event);
   if (!selecting_ || !editing_ || touches.empty()) return;
   const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
@@ -518,6 +531,7 @@ bool TextField::editorShouldReplace(Range range, const std::string& text) {
 }
 
 void TextField::editorDidChange() {
+  markDamaged();
   textDidChange();
 }
 
@@ -582,6 +596,7 @@ bool TextField::replaceCharactersInRange(Range range, const std::string& text) {
 }
 
 bool TextField::tapClearButton() {
+  markDamaged();
   auto s = self();
   if (auto d = delegate(); d && s && !d->textFieldShouldClear(s)) return false;
   if (text().empty()) return false;

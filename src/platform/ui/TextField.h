@@ -98,15 +98,30 @@ class TextField : public Control, private TextEditor::Client {
   const std::optional<AttributedString>& attributedPlaceholder() const { return attributedPlaceholder_; }
   void setAttributedPlaceholder(std::optional<AttributedString> p);
   const Font& font() const { return font_; }
-  void setFont(const Font& font) { font_ = font; }
+  void setFont(const Font& font) {
+    font_ = font;
+    markDamaged();
+  }
   Color textColor() const { return textColor_; }
-  void setTextColor(const Color& c) { textColor_ = c; }
+  void setTextColor(const Color& c) {
+    textColor_ = c;
+    markDamaged();
+  }
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  void setTextAlignment(TextAlignment a) {
+    alignment_ = a;
+    markDamaged();
+  }
   TextBorderStyle borderStyle() const { return borderStyle_; }
-  void setBorderStyle(TextBorderStyle s) { borderStyle_ = s; }
+  void setBorderStyle(TextBorderStyle s) {
+    borderStyle_ = s;
+    markDamaged();
+  }
   const std::shared_ptr<Image>& background() const { return background_; }
-  void setBackground(std::shared_ptr<Image> image) { background_ = std::move(image); }
+  void setBackground(std::shared_ptr<Image> image) {
+    background_ = std::move(image);
+    markDamaged();
+  }
   bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
   void setAdjustsFontSizeToFitWidth(bool a) { adjustsFontSizeToFitWidth_ = a; }
   double minimumFontSize() const { return minimumFontSize_; }

@@ -40,6 +40,7 @@ void TextSwitch::setOffText(const std::string& text) {
 void TextSwitch::setTintColor(std::optional<Color> color) {
   offTint_ = color;
   Switch::setTintColor(color);
+  markDamaged();
 }
 
 void TextSwitch::setTextColor(const Color& color) {

@@ -39,6 +39,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d) {
 }
 
 void TextView::setText(const std::string& text) {
+  markDamaged();
   attributedText_.reset();
   // The caret after it; nothing composed, no undo history.
   editor_.setText(text);
@@ -49,6 +50,7 @@ void TextView::setText(const std::string& text) {
 }
 
 void TextView::setAttributedText(std::optional<AttributedString> text) {
+  markDamaged();
   attributedText_ = std::move(text);
   editor_.setText(attributedText_ ? attributedText_->string() : std::string());
   updateContentSize();
@@ -56,16 +58,19 @@ void TextView::setAttributedText(std::optional<AttributedString> text) {
 }
 
 void TextView::setFont(const Font& font) {
+  markDamaged();
   font_ = font;
   updateContentSize();
 }
 
 void TextView::setEditable(bool e) {
+  markDamaged();
   editable_ = e;
   if (!e && isFirstResponder()) resignFirstResponder();
 }
 
 void TextView::setTextContainerInset(const EdgeInsets& e) {
+  markDamaged();
   textContainerInset_ = e;
   updateContentSize();
 }
@@ -141,6 +146,7 @@ bool TextView::canBecomeFirstResponder() const {
 }
 
 bool TextView::becomeFirstResponder() {
+  markDamaged();
   if (isFirstResponder()) return true;
   if (!canBecomeFirstResponder()) return false;
   auto s = self();
@@ -156,6 +162,7 @@ bool TextView::becomeFirstResponder() {
 }
 
 bool TextView::resignFirstResponder() {
+  markDamaged();
   if (!isFirstResponder()) return true;
   auto s = self();
   if (!isForcedResign()) {
@@ -178,6 +185,7 @@ bool TextView::resignFirstResponder() {
 // and a triple tap its line, and a drag selects from there; the tap that begins editing leaves the caret
 // at the end.
 void TextView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
+  markDamaged();
   selecting_ = isFirstResponder() && !touches.empty();
   if (!selecting_) return;
   tapCount_ = touches.anyObject().tapCount;
@@ -193,6 +201,7 @@ void TextView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
 }
 
 void TextView::touchesMovedWithEvent(const TouchSet& touches, const Event*) {
+  markDamaged();
   if (!selecting_ || !isFirstResponder() || touches.empty()) return;
   const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
   if (!editor_.dragTo(at, tapCount_)) return;
@@ -202,6 +211,7 @@ void TextView::touchesMovedWithEvent(const TouchSet& touches, const Event*) {
 }
 
 void TextView::touchesEndedWithEvent(const TouchSet& touches, const Event* event) {
+  markDamaged();
   if (std::exchange(selecting_, false)) {
     touchesMovedWithEvent(touches, event);
     return;
@@ -233,6 +243,10 @@ void TextView::editorDidChange() {
 bool TextView::edit(const std::function<bool()>& change) {
   if (!isFirstResponder()) return false;
   auto protector = self();
+  const DamageBelow damage(*this, [this] {
+    return std::min(caretRect().minY() - caretRect().height(),
+                    selectionRects().empty() ? caretRect().minY() : selectionRects().front().minY());
+  });
   // Every key shows the caret, whether it changes the text or not.
   editor_.wake();
   return change();
@@ -363,6 +377,7 @@ std::size_t TextView::caretIndexAtPoint(Point point) const {
 }
 
 void TextView::setSelectedRange(Range range) {
+  markDamaged();
   editor_.setSelectedRange(range);
   if (isFirstResponder()) {
     editor_.wake();
@@ -371,6 +386,7 @@ void TextView::setSelectedRange(Range range) {
 }
 
 bool TextView::moveCaret(TextEditor::Motion motion, bool extend) {
+  markDamaged();
   if (!isFirstResponder()) return false;
   editor_.wake();
   const bool moved = editor_.move(motion, extend);
@@ -379,6 +395,7 @@ bool TextView::moveCaret(TextEditor::Motion motion, bool extend) {
 }
 
 bool TextView::selectAll() {
+  markDamaged();
   if (!isFirstResponder()) return false;
   editor_.selectAll();
   editor_.wake();
@@ -393,6 +410,7 @@ std::optional<std::string> TextView::copyableText() const {
 void TextView::setMarkedText(const std::string& text) {
   // Ending a composition that is not there changes nothing.
   if (!isFirstResponder() || (text.empty() && editor_.markedText().empty())) return;
+  markDamaged();
   editor_.setMarkedText(text);
   editor_.wake();
   updateContentSize();

@@ -58,9 +58,15 @@ class TextView : public ScrollView, private TextEditor::Client {
   const Font& font() const { return font_; }
   void setFont(const Font& font);
   Color textColor() const { return textColor_; }
-  void setTextColor(const Color& c) { textColor_ = c; }
+  void setTextColor(const Color& c) {
+    textColor_ = c;
+    markDamaged();
+  }
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  void setTextAlignment(TextAlignment a) {
+    alignment_ = a;
+    markDamaged();
+  }
   bool isEditable() const { return editable_; }
   void setEditable(bool e);
   bool isSelectable() const { return selectable_; }

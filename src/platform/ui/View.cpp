@@ -1,5 +1,7 @@
 #include "platform/ui/View.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/base/RunLoop.h"
@@ -12,6 +14,7 @@ std::shared_ptr<View> View::create(Rect frame) {
 }
 
 View::View(Rect frame) {
+  layer_.view_ = this;
   Rect f = frame.standardized();
   origin_ = f.origin;
   bounds_ = Rect(0, 0, f.size.width, f.size.height);
@@ -25,24 +28,32 @@ View::~View() {
 void View::setFrame(const Rect& frame) {
   Rect f = frame.isNull() ? Rect() : frame.standardized();
   Size old = bounds_.size;
+  if (f.origin == origin_ && f.size == old) return;
+  markDamaged();
   origin_ = f.origin;
   bounds_.size = f.size;
+  markDamaged();
   if (old != bounds_.size) setSizeAndMark(old);
 }
 
 void View::setBounds(const Rect& bounds) {
   Rect b = bounds.standardized();
   Size old = bounds_.size;
+  if (b == bounds_) return;
+  markDamaged();
   Point c = center();
   bounds_ = b;
-  if (old != b.size) {
-    origin_ = {c.x - b.size.width / 2, c.y - b.size.height / 2};
-    setSizeAndMark(old);
-  }
+  if (old != b.size) origin_ = {c.x - b.size.width / 2, c.y - b.size.height / 2};
+  markDamaged();
+  if (old != b.size) setSizeAndMark(old);
 }
 
 void View::setCenter(Point c) {
-  origin_ = {c.x - bounds_.size.width / 2, c.y - bounds_.size.height / 2};
+  const Point origin{c.x - bounds_.size.width / 2, c.y - bounds_.size.height / 2};
+  if (origin == origin_) return;
+  markDamaged();
+  origin_ = origin;
+  markDamaged();
 }
 
 void View::setSizeAndMark(Size oldSize) {
@@ -94,6 +105,39 @@ Color View::tintColor() const {
 
 void View::setTintColor(std::optional<Color> color) {
   tintColor_ = color;
+  markDamaged();
+}
+
+void View::setBackgroundColor(std::optional<Color> color) {
+  if (color == backgroundColor_) return;
+  backgroundColor_ = color;
+  markDamaged();
+}
+
+void View::setAlpha(double alpha) {
+  alpha = std::clamp(alpha, 0.0, 1.0);
+  if (alpha == alpha_) return;
+  markDamaged();
+  alpha_ = alpha;
+  markDamaged();
+}
+
+void View::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  markDamaged();
+  hidden_ = hidden;
+  markDamaged();
+}
+
+void View::setContentMode(ContentMode mode) {
+  markDamaged();
+  contentMode_ = mode;
+  markDamaged();
+}
+
+void View::setNeedsDisplay() {
+  ++displayRequests_;
+  markDamaged();
 }
 
 std::shared_ptr<View> View::viewWithTag(int tag) {
@@ -179,7 +223,10 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
 }
 
 void View::exchangeSubviewAtIndexWithSubviewAtIndex(std::size_t a, std::size_t b) {
-  if (a < subviews_.size() && b < subviews_.size()) std::swap(subviews_[a], subviews_[b]);
+  if (a >= subviews_.size() || b >= subviews_.size()) return;
+  subviews_[a]->markDamaged();
+  subviews_[b]->markDamaged();
+  std::swap(subviews_[a], subviews_[b]);
 }
 
 void View::notifyWillMoveToWindow(Window* newWindow) {
@@ -205,6 +252,8 @@ void View::insertAt(const std::shared_ptr<View>& view, std::size_t index) {
   if (!view || view.get() == this || isDescendantOfView(view.get())) return;
   auto keep = view;
   if (view->superview_ == this) {
+    // Brought forward or sent back: what it overlaps changes.
+    view->markDamaged();
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     std::size_t from = static_cast<std::size_t>(it - subviews_.begin());
     subviews_.erase(it);
@@ -213,6 +262,7 @@ void View::insertAt(const std::shared_ptr<View>& view, std::size_t index) {
     return;
   }
   View* oldSuperview = view->superview_;
+  view->markDamaged();
   const View* oldWindow = view->windowRoot();
   const View* newWindow = windowRoot();
   bool windowChanges = oldWindow != newWindow;
@@ -230,6 +280,7 @@ void View::insertAt(const std::shared_ptr<View>& view, std::size_t index) {
   }
   view->superview_ = this;
   subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), view);
+  view->markDamaged();
   if (windowChanges) view->notifyDidMoveToWindow();
   view->didMoveToSuperview();
   didAddSubview(view.get());
@@ -241,6 +292,7 @@ void View::removeFromSuperview() {
   auto keep = weak_from_this().lock();
   View* oldSuperview = superview_;
   const View* oldWindow = windowRoot();
+  markDamaged();
   willMoveToSuperview(nullptr);
   if (oldWindow) {
     resignFirstResponderInTree();
@@ -379,38 +431,176 @@ namespace ui {
 
 namespace {
 
-View::DisplayDamage& pendingDamage() {
-  static View::DisplayDamage damage;
-  return damage;
+// Views below this alpha show nothing, as the painter skips them.
+constexpr double kInvisibleAlpha = 0.01;
+// Past this many rectangles a turn's marks become the one that holds them all: painting a long list of
+// small clips costs more than the pixels between them.
+constexpr std::size_t kMostRects = 32;
+// Antialiased edges and glyphs that reach a little past the rectangle they were laid out in.
+constexpr double kInkMargin = 1;
+
+struct Damage {
+  bool tracking = false;
+  View::DisplayDamage pending;
+  std::uint64_t lastMarkingCallback = 0;  // the callback counted last, so each counts once
+};
+
+Damage& damage() {
+  static Damage d;
+  return d;
 }
 
-// The callback whose request was counted last, so each asking callback counts once.
-std::uint64_t& lastAskingCallback() {
-  static std::uint64_t callback = 0;
-  return callback;
+void addDamage(const Rect& onScreen) {
+  Damage& d = damage();
+  View::DisplayDamage& pending = d.pending;
+  const std::uint64_t callback = base::RunLoop::main().callbacksRun();
+  if (callback != d.lastMarkingCallback) {
+    d.lastMarkingCallback = callback;
+    ++pending.callbacks;
+  }
+  if (pending.whole) return;
+  if (pending.rects.size() >= kMostRects) {
+    const Rect all = pending.united().unionWith(onScreen);
+    pending.rects.assign(1, all);
+    return;
+  }
+  pending.rects.push_back(onScreen);
+}
+
+// A finished layer animation's turn, scale and shift, about the view's centre, as the painter applies
+// them: `r` (in the coordinates of the view's frame, its origin at the frame's corner) to the smallest
+// rectangle holding it turned.
+Rect transformed(const Layer& layer, const Rect& r, Size size) {
+  const Layer::Transform t = layer.transform();
+  if (t.isIdentity()) return r;
+  const double cx = size.width / 2, cy = size.height / 2;
+  const double dx = t.dx, dy = t.dy;
+  const double s = t.scale == 0 ? 1 : t.scale;
+  const double c = std::cos(t.rotation) * s, n = std::sin(t.rotation) * s;
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const Point p : {Point{r.minX(), r.minY()}, Point{r.maxX(), r.minY()}, Point{r.minX(), r.maxY()},
+                        Point{r.maxX(), r.maxY()}}) {
+    const double x = cx + dx + (p.x - cx) * c - (p.y - cy) * n;
+    const double y = cy + dy + (p.x - cx) * n + (p.y - cy) * c;
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool shows(const View& view) {
+  return !view.isHidden() && view.alpha() >= kInvisibleAlpha;
+}
+
+// `r` in `view`'s own coordinates, in its superview's.
+Rect toSuperview(const View& view, const Rect& r) {
+  const Rect bounds = view.bounds();
+  const Rect frame = view.frame();
+  return transformed(view.layer(), r.offsetBy(-bounds.x(), -bounds.y()), bounds.size)
+      .offsetBy(frame.x(), frame.y());
+}
+
+// All `view` and the subviews it does not clip may paint, in its own coordinates.
+Rect extentOf(const View& view) {
+  Rect r = view.paintedExtent().unionWith(view.bounds());
+  const Layer& layer = view.layer();
+  if (layer.shadowOpacity() > 0) {
+    const double grow = std::abs(layer.shadowRadius());
+    r = r.unionWith(view.bounds()
+                        .offsetBy(layer.shadowOffset().width, layer.shadowOffset().height)
+                        .insetBy(-grow, -grow));
+  }
+  if (!view.clipsToBounds()) {
+    for (const auto& sub : view.subviews())
+      if (shows(*sub)) r = r.unionWith(toSuperview(*sub, extentOf(*sub)));
+  }
+  return r.insetBy(-kInkMargin, -kInkMargin);
 }
 
 }  // namespace
 
+Rect View::DisplayDamage::united() const {
+  Rect all = Rect::null();
+  for (const Rect& r : rects) all = all.unionWith(r);
+  return all;
+}
+
+void View::setDamageTracking(bool on) {
+  damage().tracking = on;
+  damage().pending = {};
+}
+
+bool View::isDamageTracking() {
+  return damage().tracking;
+}
+
+void View::markDamaged() const {
+  Damage& d = damage();
+  if (!d.tracking || d.pending.whole || !shows(*this)) return;
+  markOnScreen(extentOf(*this));
+}
+
+View::DamageBelow::DamageBelow(const View& view, std::function<double()> top)
+    : view_(view), top_(std::move(top)) {
+  if (isDamageTracking()) before_ = top_();
+}
+
+View::DamageBelow::~DamageBelow() {
+  Damage& d = damage();
+  if (!d.tracking || d.pending.whole || !shows(view_)) return;
+  const Rect bounds = view_.bounds();
+  const double top = std::max(std::min(before_, top_()), bounds.minY());
+  if (top >= bounds.maxY()) return;
+  view_.markOnScreen(
+      Rect(bounds.x(), top, bounds.width(), bounds.maxY() - top).insetBy(-kInkMargin, -kInkMargin));
+}
+
+void View::markOnScreen(Rect r) const {
+  const View* v = this;
+  for (; v->superview_; v = v->superview_) {
+    r = toSuperview(*v, r);
+    const View& above = *v->superview_;
+    if (!shows(above)) return;
+    if (above.clipsToBounds()) {
+      r = r.intersection(above.bounds());
+      if (r.isEmpty()) return;
+    }
+  }
+  if (!v->isWindow()) return;
+  addDamage(toSuperview(*v, r));
+}
+
+void View::markScreenDamaged() {
+  Damage& d = damage();
+  if (!d.tracking) return;
+  addDamage(Rect());
+  d.pending.whole = true;
+  d.pending.rects.clear();
+}
+
+void View::markScreenRectDamaged(const Rect& rect) {
+  if (!damage().tracking || damage().pending.whole || rect.isEmpty()) return;
+  addDamage(rect);
+}
+
 void View::setNeedsDisplayInRect(const Rect& rect) {
   ++displayRequests_;
+  Damage& d = damage();
+  if (!d.tracking || d.pending.whole || rect.isEmpty()) return;
   const View* root = rootView();
-  if (!root->isWindow() || rect.isEmpty()) return;
+  if (!root->isWindow()) return;
   Rect onScreen = convertRectToView(rect, nullptr);
   onScreen.origin.x += root->frame().x();
   onScreen.origin.y += root->frame().y();
-  DisplayDamage& damage = pendingDamage();
-  damage.rects.push_back(onScreen);
-  const std::uint64_t callback = base::RunLoop::main().callbacksRun();
-  if (callback != lastAskingCallback()) {
-    lastAskingCallback() = callback;
-    ++damage.callbacks;
-  }
+  addDamage(onScreen);
 }
 
 View::DisplayDamage View::takeDisplayDamage() {
-  lastAskingCallback() = base::RunLoop::main().callbacksRun();
-  return std::exchange(pendingDamage(), {});
+  Damage& d = damage();
+  d.lastMarkingCallback = base::RunLoop::main().callbacksRun();
+  return std::exchange(d.pending, {});
 }
 
 }  // namespace ui

@@ -94,17 +94,17 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
   // Appearance. A background of nullopt is the platform's nil: nothing is painted.
   std::optional<Color> backgroundColor() const { return backgroundColor_; }
-  virtual void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+  virtual void setBackgroundColor(std::optional<Color> color);
   double alpha() const { return alpha_; }
-  void setAlpha(double alpha) { alpha_ = std::clamp(alpha, 0.0, 1.0); }
+  void setAlpha(double alpha);
   bool isHidden() const { return hidden_; }
-  virtual void setHidden(bool hidden) { hidden_ = hidden; }
+  virtual void setHidden(bool hidden);
   bool isOpaque() const { return opaque_; }
   void setOpaque(bool o) { opaque_ = o; }
   bool clipsToBounds() const { return layer_.masksToBounds(); }
   void setClipsToBounds(bool clips) { layer_.setMasksToBounds(clips); }
   ContentMode contentMode() const { return contentMode_; }
-  virtual void setContentMode(ContentMode mode) { contentMode_ = mode; }
+  virtual void setContentMode(ContentMode mode);
   // The tint of this view, or the first one set up the superview chain; the platform's blue at the top.
   Color tintColor() const;
   virtual void setTintColor(std::optional<Color> color);
@@ -113,21 +113,12 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Custom drawing: the painter calls this after the background and before the subviews, with the
   // view's Cairo context current in GraphicsContext (view coordinates, clipped to the bounds).
   virtual void drawRect(const Rect& rect) const { (void)rect; }
-  // Asks for a repaint; the painter always paints the whole tree, so this only counts.
-  void setNeedsDisplay() { ++displayRequests_; }
+  // Asks for a repaint of all the view shows (custom drawing whose state changed).
+  void setNeedsDisplay();
   int displayRequests() const { return displayRequests_; }
-  // Asks for a repaint of `rect` (in the view's coordinates) alone, from a callback of the main loop whose
-  // only change on screen lies there (a caret's blink). A window presents after each turn of the loop;
-  // when every callback of the turn asked this way and no other change came, it paints only those
-  // rectangles, else the whole screen.
+  // Asks for a repaint of `rect` (in the view's coordinates) alone: a change that knows it shows only
+  // there (a caret's blink).
   void setNeedsDisplayInRect(const Rect& rect);
-  // The rectangles asked for since the last call, in screen points, and how many of the main loop's
-  // callbacks asked for them.
-  struct DisplayDamage {
-    std::vector<Rect> rects;
-    std::uint64_t callbacks = 0;
-  };
-  static DisplayDamage takeDisplayDamage();
 
   // Identity and lookup.
   int tag() const { return tag_; }
@@ -247,6 +238,57 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Ends every recorded layer animation in this view's tree (the shake), for tests.
   void runRecordedAnimationsToEnd();
 
+  // ---- What changed on screen ----
+  // A window paints and presents only the part of the screen that changed since its last frame. Every
+  // change to what a view shows marks where it showed before and where it shows after, in screen points;
+  // a change that cannot say where marks the whole screen. Marks are kept only while someone takes them
+  // (a window on the desktop, a test); otherwise they cost one test of a flag.
+  static void setDamageTracking(bool on);
+  static bool isDamageTracking();
+  // Keeps marks while it lives (a window on the desktop, a test), dropping what was left when it goes.
+  struct DamageTracking {
+    DamageTracking() { setDamageTracking(true); }
+    ~DamageTracking() { setDamageTracking(false); }
+    DamageTracking(const DamageTracking&) = delete;
+    DamageTracking& operator=(const DamageTracking&) = delete;
+  };
+  // Marks all this view and its subviews show now: nothing when it shows nothing (not in a window,
+  // hidden, transparent, or clipped away by a superview).
+  void markDamaged() const;
+  // A change of what the view shows from a line of it down (a key in a text, where the lines above stay):
+  // marks its bounds below the smaller of what `top` (in its coordinates) answers before and after.
+  class DamageBelow {
+   public:
+    DamageBelow(const View& view, std::function<double()> top);
+    ~DamageBelow();
+    DamageBelow(const DamageBelow&) = delete;
+    DamageBelow& operator=(const DamageBelow&) = delete;
+
+   private:
+    const View& view_;
+    std::function<double()> top_;
+    double before_ = 0;
+  };
+  // A change that cannot say where it shows (a screen's transition): all of the screen.
+  static void markScreenDamaged();
+  // A rectangle of the screen, in points, that something drawn outside the view tree repaints (the
+  // keyboard).
+  static void markScreenRectDamaged(const Rect& rect);
+  // What was marked since the last call: the rectangles, or the whole screen; and how many of the main
+  // loop's callbacks marked anything.
+  struct DisplayDamage {
+    bool whole = false;
+    std::vector<Rect> rects;
+    std::uint64_t callbacks = 0;
+    bool isEmpty() const { return !whole && rects.empty(); }
+    // The smallest rectangle holding every one (null when none).
+    Rect united() const;
+  };
+  static DisplayDamage takeDisplayDamage();
+  // What the view's own drawing covers, in its own coordinates: its bounds, and what it draws past them
+  // (an image larger than the view, text wider than a label).
+  virtual Rect paintedExtent() const { return bounds_; }
+
  protected:
   // A window answers itself; every other view null. Window overrides this and isWindow.
   virtual std::shared_ptr<Window> selfAsWindow() const { return nullptr; }
@@ -254,6 +296,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual void boundsSizeDidChange(Size oldSize) { (void)oldSize; }
 
  private:
+  // Marks `r` (in this view's coordinates) where it lands on screen, through its superviews' clips.
+  void markOnScreen(Rect r) const;
   // The top of the tree when it is a window, else null.
   const View* windowRoot() const;
   void insertAt(const std::shared_ptr<View>& view, std::size_t index);

@@ -44,6 +44,7 @@ void finishById(unsigned long id) {
 }  // namespace
 
 void Transitions::run(bool animated, double duration, std::function<void()> finish, bool onScreen) {
+  if (onScreen) View::markScreenDamaged();
   if (!animated) {
     finish();
     return;

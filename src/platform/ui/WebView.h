@@ -121,7 +121,10 @@ class WebView : public View {
   // The picture of the page the engine took last: painted at the view's frame (pictures of the screen,
   // and while something of the platform's lies over the live page).
   std::shared_ptr<Image> pageSnapshot() const { return snapshot_; }
-  void setPageSnapshot(std::shared_ptr<Image> snapshot) { snapshot_ = std::move(snapshot); }
+  void setPageSnapshot(std::shared_ptr<Image> snapshot) {
+    snapshot_ = std::move(snapshot);
+    markDamaged();
+  }
   // The text of the page shown: the engine's, or the headless page's source.
   std::string pageText() const;
 

@@ -38,6 +38,8 @@ std::shared_ptr<Window> Window::selfAsWindow() const {
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
   if (controller == root_) return;
+  // A new root shows a new screen.
+  markScreenDamaged();
   detail::Transitions::flush();
   auto protector = shared_from_this();
   auto old = root_;
@@ -79,6 +81,8 @@ void Window::makeKeyAndVisible() {
 }
 
 void Window::makeKeyWindow() {
+  // A window joining the screen's (or moving to the front of its level) changes what lies over what.
+  markScreenDamaged();
   Application::shared().registerWindow(sharedFromThisAs<Window>());
   Application::shared().setKeyWindow(sharedFromThisAs<Window>());
 }

@@ -32,11 +32,13 @@ bool hasDisplay() {
   return display && *display;
 }
 
-// The window over whatever the application shows, in this process, without the web engine.
-std::unique_ptr<WindowHost> openAtScaleOne(std::string& error) {
+// The window over whatever the application shows, in this process, without the web engine; with
+// `checkDamage`, each partial repaint is checked against a whole one.
+std::unique_ptr<WindowHost> openAtScaleOne(std::string& error, bool checkDamage = false) {
   WindowHost::Options options;
   options.scale = 1;
   options.webkit = false;
+  options.checkDamage = checkDamage;
   return WindowHost::open(options, error);
 }
 
@@ -129,6 +131,8 @@ class CountedText : public ui::ViewController, public ui::TextViewDelegate {
  public:
   void viewDidLoad() override {
     ui::ViewController::viewDidLoad();
+    // On white, so the count's black figures show (and a count left stale shows too).
+    view()->setBackgroundColor(ui::Color::whiteColor());
     count = ui::Label::create(ui::Rect(20, 60, 280, 20));
     count->setText("0");
     view()->addSubview(count);
@@ -152,7 +156,7 @@ class WindowPictureTest : public testing::AppTest {
     showInWindow(screen_);
     screen_->text->setDelegate(screen_);
     std::string error;
-    host_ = openAtScaleOne(error);
+    host_ = openAtScaleOne(error, /*checkDamage=*/true);
     ASSERT_NE(host_, nullptr) << error;
     folder_ = std::filesystem::temp_directory_path() / ("qinglan-window-picture-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
@@ -225,6 +229,72 @@ TEST_F(WindowPictureTest, AfterKeysAndBlinksTheWindowShowsTheFrameThePainterMade
     }
   }
   EXPECT_EQ(screen_->count->text(), std::to_string(screen_->text->text().size()));
+  EXPECT_EQ(host_->damageMisses(), 0) << "every change was painted where it was marked";
+}
+
+// The demonstration screens driven as a person does: after each step the window shows the frame the
+// painter makes of the whole screen, though it painted only where the views said they changed.
+class WindowDamageTest : public WindowHostTest {
+ protected:
+  void SetUp() override {
+    testing::AppTest::SetUp();
+    if (!hasDisplay()) GTEST_SKIP() << kNoDisplay;
+    tabs_ = demo::DemoTabBarController::create(std::make_shared<demo::Lifecycle>());
+    showInWindow(tabs_);
+    std::string error;
+    host_ = openAtScaleOne(error, /*checkDamage=*/true);
+    ASSERT_NE(host_, nullptr) << error;
+    ASSERT_TRUE(presentedAfter([] {})) << "the window never drew";
+  }
+
+  // True once the window presented a frame after what `act` did.
+  bool presentedAfter(const std::function<void()>& act) {
+    const int before = host_->framesPresented();
+    act();
+    host_->inputArrived();
+    return base::RunLoop::main().runUntil([&] { return host_->framesPresented() > before; }, 60.0);
+  }
+};
+
+TEST_F(WindowDamageTest, EachStepThroughTheScreensPaintsWhatAWholeFrameWould) {
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  const ui::Point overList{160, 300};
+  const Step steps[] = {
+      {"the list scrolled by the wheel", [&] { host_->input().scroll(overList, 0, 130); }},
+      {"scrolled further", [&] { host_->input().scroll(overList, 0, 700); }},
+      {"dragged back",
+       [&] {
+         host_->input().press(overList);
+         host_->input().move({160, 420});
+         host_->input().release({160, 420});
+       }},
+      {"another tab", [&] { click("发现"); }},
+      {"back to the list", [&] { click("项目"); }},
+      {"a project opened",
+       [&] {
+         click("项目 2");
+         driver().advance(1);
+       }},
+      {"its phone field edited",
+       [&] {
+         auto detail = std::dynamic_pointer_cast<demo::ProjectDetailController>(driver().topController());
+         ASSERT_NE(detail, nullptr);
+         detail->phoneField()->becomeFirstResponder();
+       }},
+      {"typed into", [&] { host_->input().commitText("138"); }},
+      {"the caret moved", [&] { host_->input().pressKey(InputRouter::Key::left); }},
+      {"the caret blinked", [&] { driver().advance(ui::TextEditor::kBlinkInterval); }},
+      {"the editing ended", [&] { host_->input().pressKey(InputRouter::Key::escape); }},
+      {"submitted: the alert", [&] { click("提交"); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(presentedAfter([&] { step.act(); }));
+    EXPECT_EQ(host_->damageMisses(), 0);
+  }
 }
 
 }  // namespace

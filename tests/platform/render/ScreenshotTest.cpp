@@ -129,6 +129,8 @@ TEST_F(Screenshot, KeyboardKeysCarryTheirLabelsForLettersAndForTheNumberPad) {
 // The window keeps its last frame and paints again only what a blink asked for: the picture is then the
 // one a whole new frame would be.
 TEST_F(Screenshot, RepaintingOnlyTheBlinkingCaretGivesTheWholePicture) {
+  // Marks are kept only while someone takes them, as a window does.
+  const ui::View::DamageTracking tracking;
   auto controller = std::make_shared<ui::ViewController>();
   auto window = showInWindow(controller);
   auto box = ui::TextView::create({10, 80, 300, 200});

@@ -486,6 +486,8 @@ TEST_F(TextViewTest, EndingACompositionThatIsNotThereChangesNothing) {
 
 // The blink repaints the caret's own few points, not the text: the window paints only what is asked.
 TEST_F(TextViewTest, TheCaretsBlinkAsksToRepaintOnlyTheCaret) {
+  // Marks are kept only while someone takes them, as a window does.
+  const View::DamageTracking tracking;
   auto box = longFeedback(root_);
   auto field = TextField::create(Rect(10, 260, 300, 40));
   field->setText("a field");

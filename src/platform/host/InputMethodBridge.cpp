@@ -1,0 +1,109 @@
+#include "platform/host/InputMethodBridge.h"
+
+#include "platform/host/ScreenFit.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/View.h"
+
+namespace host {
+
+namespace {
+
+// What the input method is told an input takes, as GTK's own entries tell it: a password field also
+// asks it to keep nothing (no learning, no candidates on show).
+std::pair<GtkInputPurpose, GtkInputHints> toolkitPurpose(InputRouter::InputPurpose purpose) {
+  switch (purpose) {
+    case InputRouter::InputPurpose::password:
+      return {GTK_INPUT_PURPOSE_PASSWORD, GTK_INPUT_HINT_PRIVATE};
+    case InputRouter::InputPurpose::digits:
+      return {GTK_INPUT_PURPOSE_DIGITS, GTK_INPUT_HINT_NONE};
+    case InputRouter::InputPurpose::number:
+      return {GTK_INPUT_PURPOSE_NUMBER, GTK_INPUT_HINT_NONE};
+    case InputRouter::InputPurpose::phone:
+      return {GTK_INPUT_PURPOSE_PHONE, GTK_INPUT_HINT_NONE};
+    case InputRouter::InputPurpose::freeForm:
+      break;
+  }
+  return {GTK_INPUT_PURPOSE_FREE_FORM, GTK_INPUT_HINT_NONE};
+}
+
+}  // namespace
+
+InputMethodBridge::InputMethodBridge(GtkWidget* widget, InputRouter& input, const ScreenFit& fit,
+                                     std::function<void()> changed)
+    : input_(input), fit_(fit), changed_(std::move(changed)), im_(gtk_im_multicontext_new()) {
+  gtk_im_context_set_client_widget(im_, widget);
+  input_.setInputMethod(
+      {[this](InputRouter::InputPurpose purpose) { editingBegan(purpose); }, [this] { reset(); }});
+  g_signal_connect(im_, "commit", G_CALLBACK(onCommit), this);
+  g_signal_connect(im_, "preedit-changed", G_CALLBACK(onPreeditChanged), this);
+}
+
+InputMethodBridge::~InputMethodBridge() {
+  input_.setInputMethod({});
+  g_signal_handlers_disconnect_by_data(im_, this);
+  gtk_im_context_set_client_widget(im_, nullptr);
+  g_clear_object(&im_);
+}
+
+// An input's editing began: the input method starts afresh, knowing what the input takes.
+void InputMethodBridge::editingBegan(InputRouter::InputPurpose purpose) {
+  gtk_im_context_reset(im_);
+  const auto [inputPurpose, hints] = toolkitPurpose(purpose);
+  g_object_set(im_, "input-purpose", inputPurpose, "input-hints", hints, nullptr);
+  place();
+}
+
+void InputMethodBridge::reset() {
+  gtk_im_context_reset(im_);
+}
+
+void InputMethodBridge::place() {
+  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  if (!input) return;
+  // At the caret, where the composing text shows; beside the whole input when it has none.
+  ui::Rect at = input->bounds();
+  if (auto* field = dynamic_cast<ui::TextField*>(input)) at = field->caretRect();
+  if (auto* textView = dynamic_cast<ui::TextView*>(input)) at = textView->caretRect();
+  if (at.isEmpty()) at = input->bounds();
+  const ui::Rect r = fit_.toWindow(input->convertRectToView(at, nullptr));
+  GdkRectangle where{static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
+                     static_cast<int>(r.height())};
+  gtk_im_context_set_cursor_location(im_, &where);
+}
+
+void InputMethodBridge::setFocused(bool focused) {
+  focused ? gtk_im_context_focus_in(im_) : gtk_im_context_focus_out(im_);
+}
+
+void InputMethodBridge::showPreedit(const std::string& text) {
+  input_.setMarkedText(text);
+  place();
+  if (changed_) changed_();
+}
+
+std::pair<GtkInputPurpose, GtkInputHints> InputMethodBridge::purposeAndHints() const {
+  GtkInputPurpose purpose = GTK_INPUT_PURPOSE_FREE_FORM;
+  GtkInputHints hints = GTK_INPUT_HINT_NONE;
+  g_object_get(im_, "input-purpose", &purpose, "input-hints", &hints, nullptr);
+  return {purpose, hints};
+}
+
+// The input method's text before it commits shows at the caret.
+void InputMethodBridge::onPreeditChanged(GtkIMContext* context, gpointer data) {
+  auto* self = static_cast<InputMethodBridge*>(data);
+  char* preedit = nullptr;
+  gtk_im_context_get_preedit_string(context, &preedit, nullptr, nullptr);
+  self->showPreedit(preedit ? preedit : "");
+  g_free(preedit);
+}
+
+void InputMethodBridge::onCommit(GtkIMContext*, const char* text, gpointer data) {
+  auto* self = static_cast<InputMethodBridge*>(data);
+  if (text) self->input_.commitText(text);
+  self->place();
+  if (self->changed_) self->changed_();
+}
+
+}  // namespace host
