@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/base/RunLoop.h"
-#include "platform/host/ClipboardText.h"
+#include "platform/host/ClipboardStream.h"
 #include "platform/host/GlibLoop.h"
 #include "platform/host/InputRouter.h"
 #include "platform/host/ScreenFit.h"
@@ -38,7 +38,6 @@ namespace {
 constexpr double kWheelStep = 48;
 // One notch with Ctrl held pinches by this factor.
 constexpr double kPinchStep = 1.1;
-constexpr gsize kPasteChunk = 64 * 1024;
 // What the input method is told an input takes, as GTK's own entries tell it: a password field also
 // asks it to keep nothing (no learning, no candidates on show).
 std::pair<GtkInputPurpose, GtkInputHints> purposeAndHints(InputRouter::InputPurpose purpose) {
@@ -112,8 +111,7 @@ struct WindowHost::Impl {
   ui::Point pointer;  // in the window's toolkit pixels
   ui::Point dragStart;
   InputRouter input;
-  GCancellable* pasting = nullptr;  // the clipboard read under way, cancelled with the window
-  guint pasteTimer = 0;             // ends a read that takes too long
+  std::unique_ptr<ClipboardStream> pasting;  // the clipboard read under way, given up with the window
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
 
@@ -527,65 +525,25 @@ struct WindowHost::Impl {
     return handled;
   }
 
-  // The clipboard's text, when it comes, goes into the input it was asked for. GTK's own text reader
-  // takes every text format the owner offers and puts together what owners send in parts; its start is
-  // kept, the rest only counted. A read that fails or takes too long says so.
+  // The clipboard's text, when it comes, goes into the input it was asked for. A read that fails or
+  // takes too long says so.
   void pasteClipboard() {
     endPaste();
     if (!input.requestPaste()) return;
-    pasting = g_cancellable_new();
-    pasteTimer = g_timeout_add(static_cast<guint>(ClipboardText::kTimeLimit * 1000), onPasteOverdue, this);
-    gdk_clipboard_read_text_async(gtk_widget_get_clipboard(area), pasting, onClipboardText, this);
+    pasting = ClipboardStream::start(gtk_widget_get_clipboard(area), [this](ClipboardStream::Outcome outcome,
+                                                                            const ClipboardText::Text& text) {
+      endPaste();
+      if (outcome == ClipboardStream::Outcome::text) {
+        input.paste(text.text, text.leftOut, text.moreLeftOut, text.nuls);
+        placeInputMethod();
+      } else {
+        input.pasteFailed(outcome == ClipboardStream::Outcome::timedOut);
+      }
+      changed();
+    });
   }
 
-  void endPaste() {
-    if (pasteTimer) g_source_remove(pasteTimer);
-    pasteTimer = 0;
-    if (pasting) g_cancellable_cancel(pasting);
-    g_clear_object(&pasting);
-  }
-
-  void failPaste(bool timedOut) {
-    endPaste();
-    input.pasteFailed(timedOut);
-    changed();
-  }
-
-  static gboolean onPasteOverdue(gpointer data) {
-    auto* self = static_cast<Impl*>(data);
-    self->pasteTimer = 0;
-    self->failPaste(true);
-    return G_SOURCE_REMOVE;
-  }
-
-  static void onClipboardText(GObject* clipboard, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(clipboard), result, &error);
-    // A cancelled read belongs to a paste given up or a window that is gone.
-    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    g_clear_error(&error);
-    if (cancelled) {
-      g_free(text);
-      return;
-    }
-    auto* self = static_cast<Impl*>(data);
-    if (!text) {
-      self->failPaste(false);
-      return;
-    }
-    // GTK hands over UTF-8, whichever format the owner sent.
-    ClipboardText assembled;
-    assembled.append(text, std::strlen(text));
-    g_free(text);
-    self->deliverPaste(assembled.finish());
-  }
-
-  void deliverPaste(const ClipboardText::Text& text) {
-    endPaste();
-    input.paste(text.text, text.leftOut);
-    placeInputMethod();
-    changed();
-  }
+  void endPaste() { pasting.reset(); }
 
   // The input method's text before it commits shows at the caret.
   static void onPreeditChanged(GtkIMContext* context, gpointer data) {
