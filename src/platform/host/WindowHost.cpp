@@ -219,6 +219,8 @@ struct WindowHost::Impl {
 
   // Only `rects` (screen points) changed: painted into the frame now, and shown by the patch.
   void changedOnly(const std::vector<ui::Rect>& rects) {
+    // What a page shows above it (a load's progress bar) may be what changed.
+    if (web) web->placePages(fit);
     if (!area || !patch || !fitsFrame(frame) || wholeDamaged) return changed();
     paintInto(frame.get(), rects);
     render::PixelRect all = render::coveringPixels(rects.front(), fit.deviceScale());
