@@ -6,3 +6,13 @@ if(TARGET qinglan_platform_host)
   add_dependencies(web_page qinglan-webkit)
   target_compile_definitions(web_page PRIVATE QINGLAN_WEBKIT_MODULE="$<TARGET_FILE:qinglan-webkit>")
 endif()
+
+# Where the real engine cannot run (here: no runtime folder), the program fails with the reason instead of
+# measuring the headless engine. Without a display it fails too, for want of one.
+if(TARGET web_page AND QINGLAN_BUILD_TESTS)
+  add_test(NAME bench.web_page_fails_without_the_real_engine
+           COMMAND sh -c "env -u XDG_RUNTIME_DIR \"$0\" --benchmark_filter=PartnerPage 2>&1; echo \"exit=$?\""
+                   $<TARGET_FILE:web_page>)
+  set_tests_properties(bench.web_page_fails_without_the_real_engine PROPERTIES TIMEOUT 120 RESOURCE_LOCK display
+                       PASS_REGULAR_EXPRESSION "cannot run the real web engine.*exit=1")
+endif()

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,17 +69,19 @@ long engineProcessesKilobytes() {
   return total;
 }
 
+// A figure of the headless engine would pass for the real one's: where the real engine cannot run, the
+// program ends with the reason and a failure, never with a figure.
+[[noreturn]] void cannotMeasure(const std::string& why) {
+  std::fprintf(stderr, "web_page: cannot run the real web engine: %s; nothing was measured\n", why.c_str());
+  std::exit(1);
+}
+
 void BM_PartnerPageToPaintedFrame(benchmark::State& state) {
   std::string error;
-  if (!host::WindowHost::connectDisplay(error)) {
-    state.SkipWithError(("no display: " + error + " (run under xvfb-run)").c_str());
-    return;
-  }
+  if (!host::WindowHost::connectDisplay(error))
+    cannotMeasure("no display: " + error + " (run under xvfb-run)");
   standin::Server server;
-  if (!server.start()) {
-    state.SkipWithError("the stand-in did not start");
-    return;
-  }
+  if (!server.start()) cannotMeasure("the stand-in did not start");
   auto settings = base::BuildSettings::standinDefaults();
   settings.apiBaseAddress = server.baseAddress();
   base::BuildSettings::install(settings);
@@ -93,10 +96,7 @@ void BM_PartnerPageToPaintedFrame(benchmark::State& state) {
   auto window = ui::Window::create(ui::Screen::main().bounds());
   window->makeKeyAndVisible();
   auto host = host::WindowHost::open(options, error);
-  if (!host) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!host) cannotMeasure(error);
   auto web = ui::WebView::create(ui::Rect(0, 64, 320, 504));
   window->addSubview(web);
   auto ends = std::make_shared<Ends>();
@@ -112,6 +112,10 @@ void BM_PartnerPageToPaintedFrame(benchmark::State& state) {
     base::RunLoop::main().runUntil([&] { return host->framesPresented() > frames; }, 5.0);
   };
   load();  // the engine's processes start and the page is seen once
+  // A view whose engine could not start (its module, its folders, its runtime folder) went over to the
+  // headless engine, which the engine's warning above explains.
+  if (!web->engine()) cannotMeasure("the page ran on the headless engine (see the warning above)");
+  if (ends->finished == 0) cannotMeasure("the page did not load");
   for (auto _ : state) load();
   if (ends->failed > 0) state.SkipWithError("a load failed");
   state.counters["engine_pss_MB"] = static_cast<double>(engineProcessesKilobytes()) / 1024.0;

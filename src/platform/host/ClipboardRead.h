@@ -3,13 +3,15 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <memory>
 
 namespace host {
 
+class ClipboardStream;
 class InputRouter;
 
 // A paste's read of the desktop clipboard in the window: asked of the toolkit for the input being edited,
-// bounded in time, and handed to the router when it comes (or its failure when it does not).
+// read as a bounded stream, and handed to the router when it comes (or its failure when it does not).
 class ClipboardRead {
  public:
   // `widget` gives the clipboard; `delivered` runs after the router took the text or the failure.
@@ -20,19 +22,14 @@ class ClipboardRead {
 
   // Ctrl+V: a new read for the input being edited now, in place of one still under way.
   void paste();
-  // Gives up the read under way, if any.
+  // Gives up the read under way, if any; the toolkit's transfer is left to run out.
   void end();
 
  private:
-  static gboolean onPasteOverdue(gpointer data);
-  static void onClipboardText(GObject* clipboard, GAsyncResult* result, gpointer data);
-  void fail(bool timedOut);
-
   GtkWidget* widget_;
   InputRouter& input_;
   std::function<void()> delivered_;
-  GCancellable* pasting_ = nullptr;  // the clipboard read under way, cancelled with the window
-  guint pasteTimer_ = 0;             // ends a read that takes too long
+  std::unique_ptr<ClipboardStream> pasting_;
 };
 
 }  // namespace host

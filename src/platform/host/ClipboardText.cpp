@@ -64,25 +64,46 @@ std::size_t charactersIn(const char* bytes, std::size_t size) {
 }  // namespace
 
 bool ClipboardText::append(const char* bytes, std::size_t size) {
-  // A few bytes over the bound are kept so that the cut can fall between characters.
-  const std::size_t room = kMaxKept + 4 - std::min(kMaxKept + 4, kept_.size());
-  const std::size_t counted = std::min(size, kMaxCounted - std::min(kMaxCounted, read_));
-  const std::size_t kept = std::min(room, counted);
-  if (kept > 0) kept_.append(bytes, kept);
-  if (counted > kept) leftOut_ += charactersIn(bytes + kept, counted - kept);
-  read_ += counted;
-  return wantsMore();
+  std::size_t i = 0;
+  if (!full_) {
+    for (; i < size; ++i) {
+      const std::size_t keptSize = kept_.size() + i;
+      // The cut falls before the first byte of a character, so that none is split; a run of stray
+      // continuation bytes is cut a few bytes past the bound.
+      const bool starts = !isContinuation(static_cast<unsigned char>(bytes[i]));
+      if (starts ? keptStarts_ == kMaxKept || keptSize >= kMaxKeptBytes : keptSize >= kMaxKeptBytes + 3) {
+        full_ = true;
+        break;
+      }
+      keptStarts_ += starts;
+    }
+    kept_.append(bytes, i);
+  }
+  const std::size_t counted = std::min(size - i, kMaxCounted - counted_);
+  leftOut_ += charactersIn(bytes + i, counted);
+  counted_ += counted;
+  return counted_ < kMaxCounted;
 }
 
-ClipboardText::Text ClipboardText::finish() const {
+ClipboardText::Text ClipboardText::finish(bool reachedEnd) const {
   Text out;
-  // The character the bound falls in goes with the rest.
-  std::size_t end = std::min(kept_.size(), kMaxKept);
-  if (end < kept_.size()) {
-    while (end > 0 && isContinuation(static_cast<unsigned char>(kept_[end]))) --end;
+  const std::string valid = madeValid(kept_);
+  // Stray bytes each stand as a character of their own, so the valid text may hold more than the bound.
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < valid.size(); ++end) {
+    if (isContinuation(static_cast<unsigned char>(valid[end]))) continue;
+    if (characters++ == kMaxKept) break;
   }
-  out.text = madeValid(kept_.substr(0, end));
-  out.leftOut = leftOut_ + charactersIn(kept_.data() + end, kept_.size() - end);
+  out.text.reserve(end);
+  for (std::size_t i = 0; i < end; ++i) {
+    if (valid[i] == '\0') {
+      ++out.nuls;
+    } else {
+      out.text += valid[i];
+    }
+  }
+  out.leftOut = leftOut_ + charactersIn(valid.data() + end, valid.size() - end);
+  out.moreLeftOut = !reachedEnd;
   return out;
 }
 

@@ -408,7 +408,7 @@ bool InputRouter::requestPaste() {
   return pasteAsked_;
 }
 
-bool InputRouter::paste(const std::string& text, std::size_t leftOut) {
+bool InputRouter::paste(const std::string& text, std::size_t leftOut, bool moreLeftOut, std::size_t nuls) {
   if (!pasteAsked_ && !requestPaste()) return false;
   pasteAsked_ = false;
   // Only where the person asked for it: after the editing moved or ended, the text goes nowhere.
@@ -416,6 +416,8 @@ bool InputRouter::paste(const std::string& text, std::size_t leftOut) {
   if (!isOnScreen(keep) || !keep->isFirstResponder()) return false;
   ui::View* input = keep.get();
   pasteLeftOut_ = leftOut;
+  pasteMoreLeftOut_ = moreLeftOut && leftOut > 0;
+  pasteNuls_ = nuls;
   std::string line = text;
   if (dynamic_cast<ui::TextField*>(input)) {
     std::replace_if(
@@ -425,8 +427,11 @@ bool InputRouter::paste(const std::string& text, std::size_t leftOut) {
   const bool changed = !line.empty() && commitInto(*input, line);
   endTypingRunOf(*input);
   // The whole start went in, and only what the clipboard held beyond it is missing.
-  if (pasteLeftOut_ > 0 && changed) refuseTyping(*input, {}, {});
+  // A NUL taken out is said even where nothing else of the paste went in.
+  if ((pasteLeftOut_ > 0 && changed) || pasteNuls_ > 0) refuseTyping(*input, {}, {});
   pasteLeftOut_ = 0;
+  pasteMoreLeftOut_ = false;
+  pasteNuls_ = 0;
   return changed;
 }
 
@@ -460,6 +465,8 @@ void InputRouter::refuseTyping(const ui::View& input, const std::string& refused
     firstRefused_ = refused;
     refusedBound_ = bound;
     notTypedCount_ = 0;
+    nulsNotTyped_ = 0;
+    moreNotTyped_ = false;
     refusedSecret_ = false;
     refusal_ = ui::AlertView::create("没有输入", "", {}, std::string("好"));
     refusalDelegate_ = std::make_shared<RefusalAnswer>([this] { refusalAnswered(); });
@@ -471,12 +478,23 @@ void InputRouter::refuseTyping(const ui::View& input, const std::string& refused
   if (auto standing = refusedInput_.lock(); standing && isPasswordField(*standing)) refusedSecret_ = true;
   // The notice names the one character refused and counts the rest, with what a paste never brought:
   // what was typed may be a password typed into the wrong input.
-  notTypedCount_ += characterCount(notTyped) + std::exchange(pasteLeftOut_, 0);
-  const std::string count = std::to_string(notTypedCount_);
+  notTypedCount_ += characterCount(notTyped) + std::exchange(pasteLeftOut_, 0) + pasteNuls_;
+  nulsNotTyped_ += std::exchange(pasteNuls_, 0);
+  moreNotTyped_ = std::exchange(pasteMoreLeftOut_, false) || moreNotTyped_;
+  // Where the host stopped reading a paste, the count is a floor: "N多" is "more than N".
+  const std::string more = moreNotTyped_ ? "多" : "";
+  const std::string count = std::to_string(notTypedCount_) + more;
   const std::string what = refusedBound_ > 0 ? "这一栏最多收" + std::to_string(refusedBound_) + "个字"
                                              : "这一栏不收" + named(firstRefused_);
-  if (firstRefused_.empty()) {
+  const std::size_t cut = notTypedCount_ - nulsNotTyped_;
+  const std::string nuls = std::to_string(nulsNotTyped_) + "个空字符（NUL）";
+  if (firstRefused_.empty() && nulsNotTyped_ == 0) {
     refusal_->setMessage("粘贴的文字太长，最后" + count + "个字没有输入。");
+  } else if (firstRefused_.empty() && cut == 0) {
+    refusal_->setMessage("粘贴的文字里有" + nuls + "，没有输入。");
+  } else if (firstRefused_.empty()) {
+    refusal_->setMessage("粘贴的文字太长，最后" + std::to_string(cut) + more + "个字没有输入；另有" + nuls +
+                         "也没有输入。");
   } else if (refusedSecret_) {
     refusal_->setMessage(refusedBound_ > 0 ? what + "，多出的字符没有输入。"
                                            : "这一栏不收刚才输入的字符，它们没有输入。");
@@ -485,7 +503,8 @@ void InputRouter::refuseTyping(const ui::View& input, const std::string& refused
   } else if (notTypedCount_ <= 1) {
     refusal_->setMessage(what + "，它没有输入。");
   } else {
-    refusal_->setMessage(what + "，它和另外" + std::to_string(notTypedCount_ - 1) + "个字都没有输入。");
+    refusal_->setMessage(what + "，它和另外" + std::to_string(notTypedCount_ - 1) + more +
+                         "个字都没有输入。");
   }
   refusal_->show();
   // A form showing figures of its text learns that the text is not what was typed.
@@ -500,8 +519,16 @@ void InputRouter::refusalAnswered() {
                                                  static_cast<const ui::View*>(input.get()), input);
 }
 
+std::shared_ptr<ui::AlertView> InputRouter::standingNotice() const {
+  if (auto notice = refusalNotice()) return notice;
+  for (const auto& alert : ui::AlertView::visibleAlerts()) {
+    if (pasteFailure_ && alert == pasteFailure_) return pasteFailure_;
+  }
+  return nullptr;
+}
+
 bool InputRouter::pressKey(Key key, bool shift) {
-  if (auto notice = refusalNotice()) {
+  if (auto notice = standingNotice()) {
     // The person answers the notice: it goes, and the key does nothing else.
     notice->dismissWithClickedButtonIndexAnimated(notice->cancelButtonIndex(), false);
     return true;

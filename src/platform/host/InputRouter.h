@@ -85,9 +85,13 @@ class InputRouter {
   // being edited now): the same road as typing, into that input only, and only while it is still on
   // screen and being edited; otherwise the text is dropped. Line breaks and tabs in a one-line field
   // become spaces, as they show there. `leftOut` counts the characters of the clipboard that were not
-  // brought at all (past the host's bound on a paste): they count as not typed.
-  bool paste(const std::string& text, std::size_t leftOut = 0);
-  // The clipboard's text could not be read, or did not come in time: a notice says so.
+  // brought at all (past the host's bound on a paste): they count as not typed, and with `moreLeftOut`
+  // (the host stopped reading) as a floor. `nuls` counts the NUL characters the host took out of `text`:
+  // the notice names them.
+  bool paste(const std::string& text, std::size_t leftOut = 0, bool moreLeftOut = false,
+             std::size_t nuls = 0);
+  // The clipboard's text could not be read, or did not come in time: a notice says so, which the next
+  // key answers as it answers the notice of refused typing.
   void pasteFailed(bool timedOut);
   std::shared_ptr<ui::AlertView> pasteFailureNotice() const { return pasteFailure_; }
   // What the input method composes before it commits (empty: nothing), shown at the caret of the input
@@ -177,6 +181,12 @@ class InputRouter {
   std::size_t refusedBound_ = 0;          // the length bound that refused it, or 0
   std::size_t notTypedCount_ = 0;         // characters not typed since, while the notice stands
   std::size_t pasteLeftOut_ = 0;          // characters of the paste under way that the host never brought
+  bool pasteMoreLeftOut_ = false;         // and more than those, uncounted
+  std::size_t pasteNuls_ = 0;             // NULs the host took out of the paste under way
+  std::size_t nulsNotTyped_ = 0;          // NULs among the characters not typed, while the notice stands
+  bool moreNotTyped_ = false;             // more were not typed than counted
+  // The notice standing over the screen that the next key answers: refused typing or a failed paste.
+  std::shared_ptr<ui::AlertView> standingNotice() const;
 };
 
 }  // namespace host

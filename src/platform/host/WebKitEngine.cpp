@@ -21,6 +21,7 @@
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/host/PageCovers.h"
 #include "platform/host/WebKitExtension.h"
 #include "platform/net/HttpError.h"
 #include "platform/store/DataFolder.h"
@@ -449,6 +450,7 @@ class WebKitEngine : public ui::WebEngine {
     gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
     gtk_widget_set_visible(widget, FALSE);
     if (engines().overlay) gtk_overlay_add_overlay(engines().overlay, widget);
+    covers_ = std::make_unique<PageCovers>(engines().overlay);
     engines().live.push_back(this);
     probeGuard();
   }
@@ -456,6 +458,7 @@ class WebKitEngine : public ui::WebEngine {
   ~WebKitEngine() override {
     pickList_.reset();
     pageDialog_.reset();
+    covers_.reset();
     *alive_ = false;
     std::erase(engines().live, this);
     g_cancellable_cancel(cancellable_);
@@ -547,12 +550,15 @@ class WebKitEngine : public ui::WebEngine {
     // A page no guard reported for shows neither itself nor its picture.
     const std::optional<ui::Rect> shown = pageGuarded() ? visibleRect() : std::nullopt;
     if (!shown) {
+      covers_->show({}, fit);
       if (gtk_widget_get_visible(widget)) {
         takeSnapshot();
         gtk_widget_set_visible(widget, FALSE);
       }
       return;
     }
+    // What stands over the page on the phone (its load's progress bar) stays in front of the live page.
+    covers_->show(inFrontOf(owner_, *owner_.window(), *shown), fit);
     const ui::Rect r = fit.toWindow(*shown);
     const int x = static_cast<int>(std::lround(r.x()));
     const int y = static_cast<int>(std::lround(r.y()));
@@ -605,6 +611,7 @@ class WebKitEngine : public ui::WebEngine {
   static std::optional<GdkRectangle> placeOf(GtkWidget* widget) {
     for (const auto* engine : engines().live) {
       if (GTK_WIDGET(engine->view_) == widget) return engine->placed_;
+      if (auto cover = engine->covers_->placeOf(widget)) return cover;
     }
     return std::nullopt;
   }
@@ -948,6 +955,8 @@ class WebKitEngine : public ui::WebEngine {
   std::shared_ptr<PageDialog> pageDialog_;
   // The page's place in the overlay, in the window's toolkit pixels.
   std::optional<GdkRectangle> placed_;
+  // The drawn screen's parts in front of the page, shown above it.
+  std::unique_ptr<PageCovers> covers_;
   bool failed_ = false;
   bool refusedRedirect_ = false;
   bool stopped_ = false;

@@ -220,6 +220,47 @@ TEST_F(InputRouterTest, TheNoticeCountsWhatAPasteLeftOutAsNotTyped) {
   EXPECT_EQ(input_.refusalNotice()->message(), "这一栏最多收256个字，多出的1001个字没有输入。");
 }
 
+// What a paste's notice says of what the host left out: a count (a floor where it stopped reading) and
+// the NULs it took out, said even where nothing else went in.
+TEST_F(InputRouterTest, APastesNoticeSaysWhatTheHostLeftOutAndTheNulsItTookOut) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::size_t leftOut;
+    bool more;
+    std::size_t nuls;
+    const char* want;  // the notice's message, or none
+  };
+  const std::vector<Case> cases = {
+      {"cut, counted to the end", "12", 5, false, 0, "粘贴的文字太长，最后5个字没有输入。"},
+      {"cut, reading stopped", "12", 5, true, 0, "粘贴的文字太长，最后5多个字没有输入。"},
+      {"a NUL", "12", 0, false, 1, "粘贴的文字里有1个空字符（NUL），没有输入。"},
+      {"only NULs", "", 0, false, 3, "粘贴的文字里有3个空字符（NUL），没有输入。"},
+      {"cut and NULs", "12", 7, true, 2,
+       "粘贴的文字太长，最后7多个字没有输入；另有2个空字符（NUL）也没有输入。"},
+      {"whole", "12", 0, false, 0, nullptr},
+  };
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto phone = form->phoneField();
+    phone->setText("");
+    click(phone->convertRectToView(phone->bounds(), nullptr).center());
+    input_.paste(c.text, c.leftOut, c.more, c.nuls);
+    EXPECT_EQ(form->phoneField()->text(), c.text);
+    auto notice = input_.refusalNotice();
+    if (!c.want) {
+      EXPECT_EQ(notice, nullptr);
+      continue;
+    }
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->message(), c.want);
+    EXPECT_TRUE(input_.pressKey(InputRouter::Key::escape));
+    EXPECT_EQ(input_.refusalNotice(), nullptr);
+  }
+}
+
 // A screen that takes digits only and says nothing when it refuses the rest.
 class DigitsOnly : public ui::TextFieldDelegate {
  public:
@@ -603,6 +644,23 @@ TEST_F(InputRouterTest, AFailedPasteEndsWithANotice) {
     click(centreOf("好"));
     driver().runUntilIdle();
     EXPECT_EQ(form->phoneField()->text(), "");
+  }
+}
+
+// The next key answers the notice of a failed paste, as it answers the others, and does nothing else:
+// Escape does not end the editing beneath it, nor Enter move it on.
+TEST_F(InputRouterTest, AKeyAnswersTheNoticeOfAFailedPasteAndDoesNothingElse) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  for (auto key : {InputRouter::Key::escape, InputRouter::Key::enter, InputRouter::Key::tab}) {
+    click(centreOf("手机号"));
+    ASSERT_TRUE(input_.requestPaste());
+    input_.pasteFailed(false);
+    ASSERT_TRUE(ui::AlertView::visibleAlerts().size() == 1);
+    EXPECT_TRUE(input_.pressKey(key));
+    driver().runUntilIdle();
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "the key answered the notice";
+    EXPECT_EQ(ui::Responder::currentFirstResponder(), form->phoneField().get()) << "the editing stays";
   }
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -723,9 +724,12 @@ class WebKitWindowTest : public WebKitEngineTest {
     return nullptr;
   }
   static GtkWidget* screenArea() { return gtk_widget_get_first_child(overlay()); }
+  // The page last made: the overlay's last page widget (what is drawn in front of pages lies above them).
   static GtkWidget* livePage() {
-    GtkWidget* last = gtk_widget_get_last_child(overlay());
-    return last == screenArea() ? nullptr : last;
+    for (GtkWidget* w = gtk_widget_get_last_child(overlay()); w; w = gtk_widget_get_prev_sibling(w)) {
+      if (std::string(G_OBJECT_TYPE_NAME(w)) == "WebKitWebView") return w;
+    }
+    return nullptr;
   }
 
   // Where the screen lies in the window as laid out now.
@@ -816,6 +820,40 @@ TEST_F(WebKitWindowTest, ALivePageCoversItsViewsPlaceAfterEveryResize) {
         << "saw " << seen << ", wanted " << wanted << " in " << gtk_widget_get_width(screenArea()) << "x"
         << gtk_widget_get_height(screenArea());
   }
+}
+
+// What stands in front of a live page (a load's progress bar along its top) shows above the page in the
+// window, and the page stays live around it.
+TEST_F(WebKitWindowTest, ABarInFrontOfALivePageShowsAboveIt) {
+  server_.server().Get("/blue", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<title>blue</title><body style='margin:0;background:#0000ff'></body>", "text/html");
+  });
+  auto bar = View::create(Rect(0, 64, 160, 4));
+  bar->setBackgroundColor(Color::rgb255(255, 0, 0));
+  window_->addSubview(bar);
+  page_->loadRequest(requestFor("/blue"));
+  ASSERT_TRUE(waitForEnds(1));
+  ASSERT_TRUE(
+      waitFor("the page to show in its place", [&] { return placeOf(livePage()) == placeOfView(page_); }));
+  // The widgets the window lays above the live page, as their places.
+  const auto abovePage = [&] {
+    std::vector<std::string> places;
+    GtkWidget* page = livePage();
+    for (GtkWidget* w = page ? gtk_widget_get_next_sibling(page) : nullptr; w;
+         w = gtk_widget_get_next_sibling(w)) {
+      if (gtk_widget_get_visible(w)) places.push_back(placeOf(w));
+    }
+    return places;
+  };
+  std::vector<std::string> seen;
+  EXPECT_TRUE(waitFor("the bar's part of the screen above the live page",
+                      [&] { return (seen = abovePage()) == std::vector<std::string>{placeOfView(bar)}; }))
+      << "saw " << seen.size() << " above the page, the first at " << (seen.empty() ? "-" : seen[0])
+      << "; the bar is at " << placeOfView(bar);
+  // A bar that rests hidden (at the end of its fade, on the loop) leaves the page live there.
+  base::RunLoop::main().post([bar] { bar->setHidden(true); });
+  EXPECT_TRUE(waitFor("nothing above the page", [&] { return (seen = abovePage()).empty(); }))
+      << "saw " << seen.size() << " above the page, the first at " << (seen.empty() ? "-" : seen[0]);
 }
 
 // A pick list of a page opens over it when clicked, marking the option selected now, and the option
