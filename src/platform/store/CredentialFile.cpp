@@ -3,13 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 
 #include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
 #include "platform/store/DataFolderLock.h"
 
 namespace store {
 namespace {
+
+// Writes of any credentials file by this process, so that every store object sees another's write at once.
+std::atomic<std::uint64_t> writesInProcess{0};
 
 bool isPresent(const std::filesystem::path& file) {
   struct stat st;
@@ -55,7 +60,18 @@ void CredentialFile::read(Reading reading) {
                    moved->string() + " and started empty");
 }
 
-bool CredentialFile::changedSinceSeen() const {
+bool CredentialFile::changedSinceSeen() {
+  // Every request signs with the token, and a look at the file per signature cost as much as the rest of
+  // the signing: within one turn of the main loop, another process's write is as good as not yet made.
+  auto& loop = base::RunLoop::main();
+  const std::uint64_t writes = writesInProcess.load(std::memory_order_acquire);
+  if (loop.isCurrentThread()) {
+    const std::uint64_t turn = loop.callbacksRun();
+    if (looked_ && turn == lookedTurn_ && writes == lookedWrites_) return false;
+    looked_ = true;
+    lookedTurn_ = turn;
+    lookedWrites_ = writes;
+  }
   struct stat now {};
   const bool present = ::lstat(path().c_str(), &now) == 0;
   if (!seen_.valid()) return present;
@@ -81,7 +97,10 @@ bool CredentialFile::replace(CredentialContents next) {
     if (!bytes || !writeFileAtomically(path(), *bytes)) return false;
   }
   contents_ = std::move(next);
-  if (!inMemory()) noteWritten();
+  if (!inMemory()) {
+    noteWritten();
+    writesInProcess.fetch_add(1, std::memory_order_release);
+  }
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -42,8 +43,10 @@ class CredentialFile {
   // Reads the contents as the file holds them now.
   void read(Reading reading);
   // Whether the name now holds another file than the one last read or written (or one was added or
-  // taken away): another writer changed the items since.
-  bool changedSinceSeen() const;
+  // taken away): another writer changed the items since. A write of this process is seen at once; on the
+  // main loop's thread another process's write is looked for once per turn of the loop, off it at every
+  // call.
+  bool changedSinceSeen();
 
   // Applies `change` to the contents as the file holds them now, under the folder's write lock, and writes
   // the result; `change` gives false when it changed nothing. `name` and `what` word the warning. `reread`
@@ -77,6 +80,10 @@ class CredentialFile {
   Fd seen_{-1};
   struct stat seenState_ {};
   bool writable_ = true;
+  // The turn of the main loop, and the count of this process's writes, at the last look at the file.
+  bool looked_ = false;
+  std::uint64_t lookedTurn_ = 0;
+  std::uint64_t lookedWrites_ = 0;
   std::string recordId_;
   KeyHome recordHome_ = KeyHome::unknown;
 };

@@ -67,7 +67,7 @@ class SecretKeyring;
 //
 // "This run only": nothing stored is read, what the run stores is kept in memory, and a removal still
 // reaches the file (a logout holds whatever the keyring does). A store given no keyring at all (tests,
-// tools) is one whose keyring is unreachable, and says nothing of it.
+// tools) is one whose keyring is unreachable, and does not say that its key lies beside the items.
 enum class KeyringState { hasKey, answersWithout, locked, refuses, unreachable, endsWithSession };
 enum class KeyFileState { present, absent, unusable };
 enum class StoredItems { none, present };

@@ -13,8 +13,10 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/base/Json.h"
+#include "platform/base/RunLoop.h"
 #include "platform/store/CredentialSealing.h"
 #include "platform/store/FakeKeyring.h"
 #include "platform/store/KeyPlace.h"
@@ -517,7 +519,29 @@ TEST_F(CredentialStoreTest, AnItemReadBeforeFollowsWhatAnotherProcessStores) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // Within the turn of the main loop that read it, the token stays what it was; the next turn looks again.
+  auto& loop = base::RunLoop::main();
+  EXPECT_EQ(store->get("access_token"), "first");
+  loop.post([] {});
+  ASSERT_TRUE(loop.runUntilIdle(10.0));
   EXPECT_EQ(store->get("access_token"), "second");
+}
+
+// Off the main loop's thread (a worker signing), every read looks for another process's write.
+TEST_F(CredentialStoreTest, AReadOffTheMainLoopFollowsAnotherProcessAtOnce) {
+  auto store = open();
+  ASSERT_TRUE(store->set("access_token", "first"));
+  std::optional<std::string> before, after;
+  std::thread([&] { before = store->get("access_token"); }).join();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(CredentialStore::open(dir_.path())->set("access_token", "second") ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::thread([&] { after = store->get("access_token"); }).join();
+  EXPECT_EQ(before, "first");
+  EXPECT_EQ(after, "second");
 }
 
 using storetest::FakeKeyring;

@@ -184,6 +184,38 @@ TEST_F(KeyringTest, LockedKeyringGivesNoRememberedPasswordAndNoErrorLoop) {
   EXPECT_EQ(keysAt(data()), 1u) << "no key made or overwritten";
 }
 
+// A folder whose key an earlier client kept under its path and inode, with a file of the first format:
+// the login is kept, and the key is kept again under the folder's id, the old entry gone.
+TEST_F(KeyringTest, AKeyKeptUnderTheFolderPathMovesToItsId) {
+  fs::create_directories(data());
+  const std::string key(32, 'o');
+  const auto [device, inode] = placeOf(data());
+  (void)device;
+  const std::string path = data().string();
+  GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+  g_hash_table_insert(attributes, const_cast<char*>("data-folder"), const_cast<char*>(path.c_str()));
+  g_hash_table_insert(attributes, const_cast<char*>("inode"), const_cast<char*>(inode.c_str()));
+  g_hash_table_insert(attributes, const_cast<char*>("xdg:schema"),
+                      const_cast<char*>("io.qinglan.CredentialsKey"));
+  SecretValue* value =
+      secret_value_new(key.data(), static_cast<gssize>(key.size()), "application/octet-stream");
+  GError* error = nullptr;
+  const bool stored = secret_service_store_sync(nullptr, nullptr, attributes, SECRET_COLLECTION_DEFAULT,
+                                                "old key", value, nullptr, &error);
+  secret_value_unref(value);
+  g_hash_table_unref(attributes);
+  ASSERT_TRUE(stored) << (error != nullptr ? error->message : "");
+  store::CredentialContents first;
+  first.items["Password"] = *store::sealItem(*store::CredentialKey::fromBytes(key), "Password", "qinglan123");
+  storetest::writeBytes(data() / CredentialStore::kFileName, *store::serializeCredentials(first));
+
+  EXPECT_EQ(open(data())->get("Password"), "qinglan123");
+  EXPECT_EQ(keyringSecretOf(data()), key);
+  EXPECT_TRUE(search({{"data-folder", path}}).paths.empty()) << "the entry under the path goes";
+  fs::rename(data(), dir_.path() / "renamed");
+  EXPECT_EQ(open(dir_.path() / "renamed")->get("Password"), "qinglan123");
+}
+
 // A folder renamed or moved within its file system is the same folder: its key follows it, and storing
 // again replaces the folder's key rather than adding one.
 TEST_F(KeyringTest, ARenamedFolderKeepsItsLoginAndNoKeysPileUp) {
