@@ -508,17 +508,21 @@ TEST_F(CredentialStoreTest, AChangeOfOneStoreKeepsWhatAnotherStoreChangedMeanwhi
   EXPECT_TRUE(log_.warnings().empty());
 }
 
+// Stores `text` under `key` from a process of its own, as another client on the folder does.
+bool storeFromAnotherProcess(const std::filesystem::path& dir, const char* key, const char* text) {
+  pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) ::_exit(CredentialStore::open(dir)->set(key, text) ? 0 : 1);
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // What another writer stored after this store read an item is what the next read gives.
 TEST_F(CredentialStoreTest, AnItemReadBeforeFollowsWhatAnotherProcessStores) {
   auto store = open();
   ASSERT_TRUE(store->set("access_token", "first"));
   ASSERT_EQ(store->get("access_token"), "first");
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(CredentialStore::open(dir_.path())->set("access_token", "second") ? 0 : 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(storeFromAnotherProcess(dir_.path(), "access_token", "second"));
   // Within the turn of the main loop that read it, the token stays what it was; the next turn looks again.
   auto& loop = base::RunLoop::main();
   EXPECT_EQ(store->get("access_token"), "first");
@@ -533,12 +537,7 @@ TEST_F(CredentialStoreTest, AReadOffTheMainLoopFollowsAnotherProcessAtOnce) {
   ASSERT_TRUE(store->set("access_token", "first"));
   std::optional<std::string> before, after;
   std::thread([&] { before = store->get("access_token"); }).join();
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(CredentialStore::open(dir_.path())->set("access_token", "second") ? 0 : 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(storeFromAnotherProcess(dir_.path(), "access_token", "second"));
   std::thread([&] { after = store->get("access_token"); }).join();
   EXPECT_EQ(before, "first");
   EXPECT_EQ(after, "second");
