@@ -533,6 +533,8 @@ TEST_F(CredentialStoreTest, AnItemReadBeforeFollowsWhatAnotherProcessStores) {
 
 // Off the main loop's thread (a worker signing), every read looks for another process's write.
 TEST_F(CredentialStoreTest, AReadOffTheMainLoopFollowsAnotherProcessAtOnce) {
+  // The test's own thread runs the main loop, whichever thread would first ask for it.
+  ASSERT_TRUE(base::RunLoop::main().isCurrentThread());
   auto store = open();
   ASSERT_TRUE(store->set("access_token", "first"));
   std::optional<std::string> before, after;
