@@ -6,32 +6,32 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/CredentialFile.h"
+
 namespace store {
 
 class SecretKeyring;
 
 // The device's secure items (passwords, the gesture pattern, the access token): text by key in an
 // owner-only file of the data folder, each item sealed with AES-256-GCM under a random key of this
-// installation. The key lives in the desktop's keyring where one answers, under the data folder's
-// identity, so a copy of the folder alone opens nothing; where none answers it is kept owner-only beside
-// the items. The item's key is bound into its seal, so an item copied under another key does not open. An
+// installation, the item's key bound into its seal so an item copied under another key does not open. An
 // item that does not open reads as absent, with a warning that names the key and nothing of the item.
-// Every change is a read, change and write of the file under the data folder's write lock, so a change
-// another writer made meanwhile (another client, another store object) is never written over. Texts once
-// opened stay in memory (wiped when replaced, removed, changed by another writer or the store goes), so
-// reading an item again costs no cipher work. Safe to use from any thread.
+// Where the key lives (the desktop's keyring, a file beside the items, or nowhere past this run) is decided
+// at the start by the table in KeyPlace.h. Every change is a read, change and write of the file under the
+// data folder's write lock (CredentialFile.h). Texts once opened stay in memory (wiped when replaced,
+// removed, changed by another writer or the store goes), so reading an item again costs no cipher work.
+// Safe to use from any thread.
 class CredentialStore {
  public:
-  static constexpr const char* kFileName = "credentials.db";
+  static constexpr const char* kFileName = CredentialFile::kFileName;
   static constexpr const char* kKeyFileName = "credentials.key";
 
   // Opens (or makes) the store in `dataDir`, creating the folder owner-only and the key at first use.
   // Never null: when the folder or key cannot be made, reads give nothing and writes fail (warned).
-  // With a `keyring` that answers, the key is kept there and a key file found beside the items moves into
-  // it (the file goes once the keyring holds the key). One that is locked or refuses leaves the stored
-  // items unread: texts set in this run are kept for this run only, and removals still reach the file.
-  // Where it does not answer at all, the key file is kept, and this is said once per run. Without a
-  // keyring, the key file is kept silently.
+  // Where the key is taken from, made or moved to follows the table in KeyPlace.h; every call to `keyring`
+  // of this start ends within one budget. A run whose key cannot be had keeps what it stores for itself
+  // (a removal takes one item out of what it keeps and out of the file) and says so once. Without a
+  // keyring, a key file is kept silently.
   static std::shared_ptr<CredentialStore> open(const std::filesystem::path& dataDir,
                                                std::shared_ptr<SecretKeyring> keyring = nullptr);
   // A store that keeps nothing after it is gone, for tests of the layers above.

@@ -13,8 +13,13 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/base/Json.h"
+#include "platform/base/RunLoop.h"
+#include "platform/store/CredentialSealing.h"
+#include "platform/store/FakeKeyring.h"
+#include "platform/store/KeyPlace.h"
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreTestSupport.h"
@@ -32,6 +37,9 @@ using storetest::writeBytes;
 
 class CredentialStoreTest : public ::testing::Test {
  protected:
+  // Each test is a run of its own: what a run says once, it says again.
+  CredentialStoreTest() { CredentialStore::resetStandardForTesting(); }
+
   std::shared_ptr<CredentialStore> open() { return CredentialStore::open(dir_.path()); }
   std::filesystem::path file() const { return dir_.path() / CredentialStore::kFileName; }
   std::filesystem::path keyFile() const { return dir_.path() / CredentialStore::kKeyFileName; }
@@ -500,47 +508,50 @@ TEST_F(CredentialStoreTest, AChangeOfOneStoreKeepsWhatAnotherStoreChangedMeanwhi
   EXPECT_TRUE(log_.warnings().empty());
 }
 
+// Stores `text` under `key` from a process of its own, as another client on the folder does.
+bool storeFromAnotherProcess(const std::filesystem::path& dir, const char* key, const char* text) {
+  pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) ::_exit(CredentialStore::open(dir)->set(key, text) ? 0 : 1);
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // What another writer stored after this store read an item is what the next read gives.
 TEST_F(CredentialStoreTest, AnItemReadBeforeFollowsWhatAnotherProcessStores) {
   auto store = open();
   ASSERT_TRUE(store->set("access_token", "first"));
   ASSERT_EQ(store->get("access_token"), "first");
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) ::_exit(CredentialStore::open(dir_.path())->set("access_token", "second") ? 0 : 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(storeFromAnotherProcess(dir_.path(), "access_token", "second"));
+  // Within the turn of the main loop that read it, the token stays what it was; the next turn looks again.
+  auto& loop = base::RunLoop::main();
+  EXPECT_EQ(store->get("access_token"), "first");
+  loop.post([] {});
+  ASSERT_TRUE(loop.runUntilIdle(10.0));
   EXPECT_EQ(store->get("access_token"), "second");
 }
 
-// A keyring that does as it is told, to try the store's part: what goes where, a key file moved, a
-// locked or refusing keyring and one that is not there.
-class FakeKeyring : public store::SecretKeyring {
- public:
-  enum class Mode { kAnswers, kLocked, kRefusesToStore, kAbsent, kNowhereToKeep };
-  Mode mode = Mode::kAnswers;
-  std::map<std::string, std::string> secrets;  // by "path inode"
-  int lookups = 0;
-  int stores = 0;
+// Off the main loop's thread (a worker signing), every read looks for another process's write.
+TEST_F(CredentialStoreTest, AReadOffTheMainLoopFollowsAnotherProcessAtOnce) {
+  // The test's own thread runs the main loop, whichever thread would first ask for it.
+  ASSERT_TRUE(base::RunLoop::main().isCurrentThread());
+  auto store = open();
+  ASSERT_TRUE(store->set("access_token", "first"));
+  std::optional<std::string> before, after;
+  std::thread([&] { before = store->get("access_token"); }).join();
+  ASSERT_TRUE(storeFromAnotherProcess(dir_.path(), "access_token", "second"));
+  std::thread([&] { after = store->get("access_token"); }).join();
+  EXPECT_EQ(before, "first");
+  EXPECT_EQ(after, "second");
+}
 
-  Lookup lookup(const FolderIdentity& folder) override {
-    ++lookups;
-    if (mode == Mode::kAbsent) return {Status::kUnreachable, {}, "no session bus"};
-    if (mode == Mode::kLocked) return {Status::kRefused, {}, "the desktop keyring is locked"};
-    auto it = secrets.find(folder.path + " " + folder.inode);
-    if (it == secrets.end()) return {Status::kAbsent, {}, {}};
-    return {Status::kFound, it->second, {}};
-  }
-  Lookup store(const FolderIdentity& folder, std::string_view secret) override {
-    ++stores;
-    if (mode == Mode::kAbsent) return {Status::kUnreachable, {}, "no session bus"};
-    if (mode == Mode::kNowhereToKeep) return {Status::kUnreachable, {}, "no default collection"};
-    if (mode != Mode::kAnswers) return {Status::kRefused, {}, "refused"};
-    secrets[folder.path + " " + folder.inode] = std::string(secret);
-    return {Status::kFound, std::string(secret), {}};
-  }
-};
+using storetest::FakeKeyring;
+
+// The folder id the file records: the keyring's entry is under it.
+std::string folderIdOf(const std::filesystem::path& dir) {
+  auto contents = store::parseCredentials(readBytes(dir / CredentialStore::kFileName));
+  return contents ? contents->folderId : "";
+}
 
 TEST_F(CredentialStoreTest, WithAKeyringTheKeyLivesThereAndTheFolderAloneOpensNothing) {
   auto keyring = std::make_shared<FakeKeyring>();
@@ -548,7 +559,7 @@ TEST_F(CredentialStoreTest, WithAKeyringTheKeyLivesThereAndTheFolderAloneOpensNo
   EXPECT_FALSE(std::filesystem::exists(keyFile()));
   ASSERT_EQ(keyring->secrets.size(), 1u);
   EXPECT_EQ(keyring->secrets.begin()->second.size(), 32u);
-  EXPECT_EQ(keyring->secrets.begin()->first.rfind(dir_.path().string() + " ", 0), 0u);
+  EXPECT_EQ(keyring->secrets.begin()->first, FakeKeyring::entryOf(dir_.path(), folderIdOf(dir_.path())));
   EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
 
   // The same file in a folder of another identity (a copy elsewhere), or read without the keyring.
@@ -558,6 +569,34 @@ TEST_F(CredentialStoreTest, WithAKeyringTheKeyLivesThereAndTheFolderAloneOpensNo
   TempDir copyWithoutKeyring;
   std::filesystem::copy_file(file(), copyWithoutKeyring.path() / CredentialStore::kFileName);
   EXPECT_EQ(CredentialStore::open(copyWithoutKeyring.path())->get("Password"), std::nullopt);
+  EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123")
+      << "a copy opening never takes the original's key away";
+}
+
+// A rename or a move within the file system is the same folder; a copy put in its place, or another
+// folder at its path, is not; and the keyring keeps one key per folder however often it is renamed.
+TEST_F(CredentialStoreTest, TheFolderKeepsItsLoginAcrossRenamesAndACopyInItsPlaceOpensNothing) {
+  auto keyring = std::make_shared<FakeKeyring>();
+  const auto first = dir_.path() / "data";
+  ASSERT_TRUE(CredentialStore::open(first, keyring)->set("Password", "qinglan123"));
+  const auto renamed = dir_.path() / "renamed";
+  const auto deeper = dir_.path() / "moved" / "deeper";
+  std::filesystem::create_directories(deeper.parent_path());
+  std::filesystem::rename(first, renamed);
+  EXPECT_EQ(CredentialStore::open(renamed, keyring)->get("Password"), "qinglan123");
+  std::filesystem::rename(renamed, deeper);
+  EXPECT_EQ(CredentialStore::open(deeper, keyring)->get("Password"), "qinglan123");
+  std::filesystem::rename(deeper, first);
+  EXPECT_EQ(CredentialStore::open(first, keyring)->get("Password"), "qinglan123");
+  EXPECT_EQ(keyring->secrets.size(), 1u) << "renames pile up no keys";
+
+  // A copy put where the folder was: the same path and id, another inode.
+  const auto kept = dir_.path() / "kept";
+  std::filesystem::copy(first, kept, std::filesystem::copy_options::recursive);
+  std::filesystem::rename(first, dir_.path() / "original");
+  std::filesystem::rename(kept, first);
+  EXPECT_EQ(CredentialStore::open(first, keyring)->get("Password"), std::nullopt);
+  EXPECT_EQ(CredentialStore::open(dir_.path() / "original", keyring)->get("Password"), "qinglan123");
 }
 
 TEST_F(CredentialStoreTest, AKeyFileFoundMovesIntoTheKeyringOnlyOnceTheKeyringTookIt) {
@@ -566,24 +605,33 @@ TEST_F(CredentialStoreTest, AKeyFileFoundMovesIntoTheKeyringOnlyOnceTheKeyringTo
   ASSERT_EQ(fileKey.size(), 32u);
 
   auto keyring = std::make_shared<FakeKeyring>();
-  keyring->mode = FakeKeyring::Mode::kRefusesToStore;
+  keyring->mode = FakeKeyring::Mode::refusesToStore;
   EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
   EXPECT_EQ(readBytes(keyFile()), fileKey) << "the keyring did not take it: the file stays";
   ASSERT_EQ(log_.warnings().size(), 1u);
   EXPECT_TRUE(contains(log_.warnings()[0], "did not take the key in " + keyFile().string()))
       << log_.warnings()[0];
 
-  keyring->mode = FakeKeyring::Mode::kAnswers;
-  // A key the keyring held before (a run where it answered) gives way to the file's, which the items
-  // were last sealed under.
-  struct stat folder {};
-  ASSERT_EQ(::stat(dir_.path().c_str(), &folder), 0);
-  keyring->secrets[dir_.path().string() + " " + std::to_string(folder.st_ino)] = std::string(32, 'x');
+  keyring->mode = FakeKeyring::Mode::answers;
+  // A key the keyring held before under the folder's identity gives way to the file's, which opens the
+  // items; and the key that goes into the keyring is a fresh one.
+  keyring->secrets[FakeKeyring::entryOf(dir_.path(), folderIdOf(dir_.path()))] = std::string(32, 'x');
+  const std::string backup = fileKey;
   EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
   EXPECT_FALSE(std::filesystem::exists(keyFile()));
   ASSERT_EQ(keyring->secrets.size(), 1u);
-  EXPECT_EQ(keyring->secrets.begin()->second, fileKey);
-  EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
+  EXPECT_NE(keyring->secrets.begin()->second, fileKey);
+  EXPECT_NE(keyring->secrets.begin()->second, std::string(32, 'x'));
+  auto store = CredentialStore::open(dir_.path(), keyring);
+  EXPECT_EQ(store->get("Password"), "qinglan123");
+  ASSERT_TRUE(store->set("GesturesPassword", "0,1,2,5,8"));
+
+  // A backup of the old key file put back opens nothing written since the move.
+  writeBytes(keyFile(), backup);
+  auto withBackup = store::parseCredentials(readBytes(file()));
+  ASSERT_TRUE(withBackup.has_value());
+  EXPECT_EQ(withBackup->items.size(), 2u);
+  EXPECT_FALSE(store::opensAny(*store::CredentialKey::fromBytes(backup), withBackup->items));
 }
 
 // A locked or refusing keyring: the login screen shows without a remembered password, the session of
@@ -596,7 +644,7 @@ TEST_F(CredentialStoreTest, ALockedKeyringGivesNoRememberedPasswordOneWarningAnd
     ASSERT_TRUE(store->set("noPassword", "enciphered"));
   }
   const std::string stored = readBytes(file());
-  keyring->mode = FakeKeyring::Mode::kLocked;
+  keyring->mode = FakeKeyring::Mode::locked;
   log_.clear();
 
   auto store = CredentialStore::open(dir_.path(), keyring);
@@ -605,25 +653,61 @@ TEST_F(CredentialStoreTest, ALockedKeyringGivesNoRememberedPasswordOneWarningAnd
   EXPECT_EQ(store->get("access_token"), "this run's");
   EXPECT_EQ(readBytes(file()), stored) << "what this run stores is not written";
   EXPECT_FALSE(std::filesystem::exists(keyFile()));
+  EXPECT_TRUE(entriesStartingWith(dir_.path(), std::string(CredentialStore::kFileName) + ".corrupt-").empty())
+      << "a locked keyring is no lost key";
   ASSERT_EQ(log_.warnings().size(), 1u) << "said once, not at every read";
   EXPECT_TRUE(contains(log_.warnings()[0], "the desktop keyring is locked")) << log_.warnings()[0];
 
   ASSERT_TRUE(store->remove("noPassword"));
   EXPECT_FALSE(items().contains("noPassword")) << "a logout reaches the file";
-  keyring->mode = FakeKeyring::Mode::kAnswers;
+  keyring->mode = FakeKeyring::Mode::answers;
   auto unlocked = CredentialStore::open(dir_.path(), keyring);
   EXPECT_EQ(unlocked->get("Password"), "qinglan123");
   EXPECT_EQ(unlocked->get("noPassword"), std::nullopt);
   EXPECT_EQ(unlocked->get("access_token"), std::nullopt);
 }
 
-// No keyring on the bus, or one with nowhere to keep a secret (a service without a login keyring).
-TEST_F(CredentialStoreTest, WithoutAnyKeyringTheKeyStaysBesideAndThatIsSaidOncePerRun) {
+// The server's -999 takes the token away in a run that keeps its texts for itself: the gesture pattern and
+// the password for silent re-logins stay, so the lock still shows.
+TEST_F(CredentialStoreTest, RemovingOneItemInARunWithoutTheKeyRemovesThatOneAlone) {
+  for (auto mode : {FakeKeyring::Mode::locked, FakeKeyring::Mode::refuses, FakeKeyring::Mode::unreachable}) {
+    TempDir dir;
+    auto keyring = std::make_shared<FakeKeyring>();
+    ASSERT_TRUE(CredentialStore::open(dir.path(), keyring)->set("Password", "earlier"));
+    keyring->mode = mode;
+    CredentialStore::resetStandardForTesting();
+    auto store = CredentialStore::open(dir.path(), keyring);
+    ASSERT_TRUE(store->set("GesturesPassword", "0,1,2,5,8"));
+    ASSERT_TRUE(store->set("noPassword", "for silent re-logins"));
+    ASSERT_TRUE(store->set("access_token", "this run's"));
+    ASSERT_TRUE(store->remove("access_token"));
+    EXPECT_EQ(store->get("access_token"), std::nullopt);
+    EXPECT_EQ(store->get("GesturesPassword"), "0,1,2,5,8");
+    EXPECT_EQ(store->get("noPassword"), "for silent re-logins");
+  }
+}
+
+// However many calls a start makes to the keyring (a lookup, a store, a read back), they end together
+// within one budget, not one each.
+TEST_F(CredentialStoreTest, AllKeyringCallsOfAStartShareOneBudget) {
+  ASSERT_TRUE(open()->set("Password", "qinglan123"));
+  auto keyring = std::make_shared<FakeKeyring>();
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
+  const auto after = std::chrono::steady_clock::now();
+  ASSERT_EQ(keyring->deadlines.size(), 2u) << "a lookup and the move's store";
+  EXPECT_EQ(keyring->deadlines[0], keyring->deadlines[1]);
+  EXPECT_GE(keyring->deadlines[0], before + store::kKeyringBudget);
+  EXPECT_LE(keyring->deadlines[0], after + store::kKeyringBudget);
+}
+
+// No keyring on the bus, or one that could keep a key only until the session ends.
+TEST_F(CredentialStoreTest, WithoutALastingKeyringTheKeyStaysBesideAndThatIsSaidOncePerRun) {
   struct Case {
     FakeKeyring::Mode mode;
     const char* problem;
-  } cases[] = {{FakeKeyring::Mode::kAbsent, "no session bus"},
-               {FakeKeyring::Mode::kNowhereToKeep, "no default collection"}};
+  } cases[] = {{FakeKeyring::Mode::unreachable, "no session bus"},
+               {FakeKeyring::Mode::endsWithSession, "ends with the session"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);
     TempDir dir;
@@ -635,6 +719,7 @@ TEST_F(CredentialStoreTest, WithoutAnyKeyringTheKeyStaysBesideAndThatIsSaidOnceP
     EXPECT_EQ(CredentialStore::open(dir.path(), keyring)->get("Password"), "qinglan123");
     const auto keyFile = dir.path() / CredentialStore::kKeyFileName;
     EXPECT_EQ(readBytes(keyFile).size(), 32u);
+    EXPECT_TRUE(keyring->secrets.empty());
     ASSERT_EQ(log_.warnings().size(), 1u);
     EXPECT_EQ(log_.warnings()[0], "credentials: no desktop keyring answers (" + std::string(c.problem) +
                                       "); the secrets in " + dir.path().string() +
@@ -645,6 +730,27 @@ TEST_F(CredentialStoreTest, WithoutAnyKeyringTheKeyStaysBesideAndThatIsSaidOnceP
     EXPECT_EQ(CredentialStore::open(dir.path())->get("Password"), "qinglan123");
     EXPECT_TRUE(log_.warnings().empty());
   }
+}
+
+// A start where no keyring answers, between two where one does, keeps the remembered login: the file says
+// its key is in the keyring, so no key is made beside it and nothing is set aside.
+TEST_F(CredentialStoreTest, AStartWithoutTheKeyringBetweenTwoWithItKeepsTheLogin) {
+  auto keyring = std::make_shared<FakeKeyring>();
+  ASSERT_TRUE(CredentialStore::open(dir_.path(), keyring)->set("Password", "qinglan123"));
+  const std::string stored = readBytes(file());
+  for (auto mode : {FakeKeyring::Mode::unreachable, FakeKeyring::Mode::locked, FakeKeyring::Mode::refuses}) {
+    keyring->mode = mode;
+    CredentialStore::resetStandardForTesting();
+    auto store = CredentialStore::open(dir_.path(), keyring);
+    EXPECT_EQ(store->get("Password"), std::nullopt);
+    ASSERT_TRUE(store->set("access_token", "kept for the run"));
+    EXPECT_FALSE(std::filesystem::exists(keyFile()));
+    EXPECT_EQ(readBytes(file()), stored);
+  }
+  EXPECT_EQ(CredentialStore::open(dir_.path())->get("Password"), std::nullopt) << "nor a store given none";
+  EXPECT_FALSE(std::filesystem::exists(keyFile()));
+  keyring->mode = FakeKeyring::Mode::answers;
+  EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
 }
 
 }  // namespace

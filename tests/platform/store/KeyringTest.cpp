@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/store/CredentialSealing.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/StoreTestSupport.h"
@@ -42,35 +45,60 @@ class KeyringTest : public ::testing::Test {
     return CredentialStore::open(folder, keyring_);
   }
 
-  // The key as the keyring holds it for `folder`, looked up without the client's code.
-  static std::string keyringSecretOf(const fs::path& folder) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return {};
-    const std::string path = folder.string();
-    const std::string inode = std::to_string(st.st_ino);
-    GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
-    g_hash_table_insert(attributes, const_cast<char*>("data-folder"), const_cast<char*>(path.c_str()));
-    g_hash_table_insert(attributes, const_cast<char*>("inode"), const_cast<char*>(inode.c_str()));
+  // The items the keyring holds under `attributes` of the store's schema, looked up without the client's
+  // code: their secrets, and the object paths that tell their collection.
+  struct Found {
+    std::vector<std::string> secrets;
+    std::vector<std::string> paths;
+  };
+  static Found search(const std::vector<std::pair<std::string, std::string>>& attributes) {
+    GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
+    for (const auto& [name, value] : attributes)
+      g_hash_table_insert(table, const_cast<char*>(name.c_str()), const_cast<char*>(value.c_str()));
+    g_hash_table_insert(table, const_cast<char*>("xdg:schema"),
+                        const_cast<char*>("io.qinglan.CredentialsKey"));
     GError* error = nullptr;
-    GList* items = secret_service_search_sync(nullptr, nullptr, attributes,
-                                              static_cast<SecretSearchFlags>(SECRET_SEARCH_LOAD_SECRETS),
-                                              nullptr, &error);
-    g_hash_table_unref(attributes);
-    std::string secret;
+    GList* items = secret_service_search_sync(
+        nullptr, nullptr, table,
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr, &error);
+    g_hash_table_unref(table);
+    Found found;
     if (error != nullptr) {
       ADD_FAILURE() << error->message;
       g_error_free(error);
     }
-    if (items != nullptr) {
-      if (SecretValue* value = secret_item_get_secret(static_cast<SecretItem*>(items->data))) {
+    for (GList* at = items; at != nullptr; at = at->next) {
+      found.paths.emplace_back(g_dbus_proxy_get_object_path(G_DBUS_PROXY(at->data)));
+      if (SecretValue* value = secret_item_get_secret(static_cast<SecretItem*>(at->data))) {
         gsize length = 0;
         const gchar* bytes = secret_value_get(value, &length);
-        secret.assign(bytes, length);
+        found.secrets.emplace_back(bytes, length);
         secret_value_unref(value);
       }
     }
     g_list_free_full(items, g_object_unref);
-    return secret;
+    return found;
+  }
+
+  static std::pair<std::string, std::string> placeOf(const fs::path& folder) {
+    struct stat st {};
+    ::stat(folder.c_str(), &st);
+    return {std::to_string(st.st_dev), std::to_string(st.st_ino)};
+  }
+
+  // The key as the keyring holds it for `folder`, under the id its file records.
+  static std::string keyringSecretOf(const fs::path& folder) {
+    auto contents = store::parseCredentials(readBytes(folder / CredentialStore::kFileName));
+    if (!contents) return {};
+    const auto [device, inode] = placeOf(folder);
+    auto found = search({{"folder-id", contents->folderId}, {"device", device}, {"inode", inode}});
+    return found.secrets.empty() ? std::string() : found.secrets.front();
+  }
+
+  // How many keys the keyring holds for the folder at `folder`'s device and inode, under any id.
+  static size_t keysAt(const fs::path& folder) {
+    const auto [device, inode] = placeOf(folder);
+    return search({{"device", device}, {"inode", inode}}).paths.size();
   }
 
   TempDir dir_;
@@ -109,8 +137,16 @@ TEST_F(KeyringTest, AKeyFileFoundMovesIntoTheKeyring) {
 
   EXPECT_EQ(open(data())->get("Password"), "qinglan123");
   EXPECT_FALSE(fs::exists(data() / CredentialStore::kKeyFileName));
-  EXPECT_EQ(keyringSecretOf(data()), fileKey);
-  EXPECT_EQ(open(data())->get("Password"), "qinglan123");
+  const std::string moved = keyringSecretOf(data());
+  EXPECT_EQ(moved.size(), 32u);
+  EXPECT_NE(moved, fileKey) << "a move into the keyring makes a fresh key";
+  auto store = open(data());
+  EXPECT_EQ(store->get("Password"), "qinglan123");
+  ASSERT_TRUE(store->set("GesturesPassword", "0,1,2,5,8"));
+  auto written = store::parseCredentials(readBytes(data() / CredentialStore::kFileName));
+  ASSERT_TRUE(written.has_value());
+  EXPECT_FALSE(store::opensAny(*store::CredentialKey::fromBytes(fileKey), written->items))
+      << "a backup of the old key file opens nothing written after the move";
 }
 
 // Runs on its own bus (see CMakeLists.txt): a locked keyring stays locked, as unlocking it asks a person.
@@ -130,16 +166,134 @@ TEST_F(KeyringTest, LockedKeyringGivesNoRememberedPasswordAndNoErrorLoop) {
   ASSERT_EQ(locked, 1) << (error != nullptr ? error->message : "");
   log_.clear();
 
+  const std::string stored = readBytes(data() / CredentialStore::kFileName);
   auto store = open(data());
   for (int i = 0; i < 3; ++i) EXPECT_EQ(store->get("Password"), std::nullopt);
-  // The run still logs in: its token is kept for the run.
+  EXPECT_EQ(readBytes(data() / CredentialStore::kFileName), stored) << "nothing is set aside";
+  EXPECT_TRUE(storetest::entriesStartingWith(data(), "credentials.db.corrupt-").empty());
+  // The run still logs in: its token and gesture pattern are kept for the run, and the server taking the
+  // token away leaves the pattern.
+  ASSERT_TRUE(store->set("GesturesPassword", "0,1,2,5,8"));
   ASSERT_TRUE(store->set("access_token", "this run's"));
   EXPECT_EQ(store->get("access_token"), "this run's");
+  ASSERT_TRUE(store->remove("access_token"));
+  EXPECT_EQ(store->get("GesturesPassword"), "0,1,2,5,8");
   ASSERT_TRUE(store->remove("Password"));
   ASSERT_EQ(log_.warnings().size(), 1u);
   EXPECT_NE(log_.warnings()[0].find("the desktop keyring is locked"), std::string::npos)
       << log_.warnings()[0];
   EXPECT_FALSE(fs::exists(data() / CredentialStore::kKeyFileName));
+  EXPECT_EQ(keysAt(data()), 1u) << "no key made or overwritten";
+}
+
+// A folder whose key an earlier client kept under its path and inode, with a file of the first format:
+// the login is kept, and the key is kept again under the folder's id, the old entry gone.
+TEST_F(KeyringTest, AKeyKeptUnderTheFolderPathMovesToItsId) {
+  fs::create_directories(data());
+  const std::string key(32, 'o');
+  const auto [device, inode] = placeOf(data());
+  (void)device;
+  const std::string path = data().string();
+  GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+  g_hash_table_insert(attributes, const_cast<char*>("data-folder"), const_cast<char*>(path.c_str()));
+  g_hash_table_insert(attributes, const_cast<char*>("inode"), const_cast<char*>(inode.c_str()));
+  g_hash_table_insert(attributes, const_cast<char*>("xdg:schema"),
+                      const_cast<char*>("io.qinglan.CredentialsKey"));
+  SecretValue* value =
+      secret_value_new(key.data(), static_cast<gssize>(key.size()), "application/octet-stream");
+  GError* error = nullptr;
+  const bool stored = secret_service_store_sync(nullptr, nullptr, attributes, SECRET_COLLECTION_DEFAULT,
+                                                "old key", value, nullptr, &error);
+  secret_value_unref(value);
+  g_hash_table_unref(attributes);
+  ASSERT_TRUE(stored) << (error != nullptr ? error->message : "");
+  store::CredentialContents first;
+  first.items["Password"] = *store::sealItem(*store::CredentialKey::fromBytes(key), "Password", "qinglan123");
+  storetest::writeBytes(data() / CredentialStore::kFileName, *store::serializeCredentials(first));
+
+  EXPECT_EQ(open(data())->get("Password"), "qinglan123");
+  EXPECT_EQ(keyringSecretOf(data()), key);
+  EXPECT_TRUE(search({{"data-folder", path}}).paths.empty()) << "the entry under the path goes";
+  fs::rename(data(), dir_.path() / "renamed");
+  EXPECT_EQ(open(dir_.path() / "renamed")->get("Password"), "qinglan123");
+}
+
+// A folder renamed or moved within its file system is the same folder: its key follows it, and storing
+// again replaces the folder's key rather than adding one.
+TEST_F(KeyringTest, ARenamedFolderKeepsItsLoginAndNoKeysPileUp) {
+  ASSERT_TRUE(open(data())->set("Password", "qinglan123"));
+  const fs::path renamed = dir_.path() / "renamed";
+  fs::rename(data(), renamed);
+  EXPECT_EQ(open(renamed)->get("Password"), "qinglan123");
+  fs::rename(renamed, data());
+  EXPECT_EQ(open(data())->get("Password"), "qinglan123");
+  EXPECT_EQ(keysAt(data()), 1u);
+
+  // Its items set aside (no key opens them) and a new key made: still one key for the folder.
+  const std::string id = store::parseCredentials(readBytes(data() / CredentialStore::kFileName))->folderId;
+  ASSERT_TRUE(CredentialStore::open(dir_.path() / "other", keyring_)->set("Password", "other's"));
+  fs::copy_file(dir_.path() / "other" / CredentialStore::kFileName, data() / CredentialStore::kFileName,
+                fs::copy_options::overwrite_existing);
+  auto replaced = open(data());
+  EXPECT_EQ(replaced->get("Password"), std::nullopt);
+  ASSERT_TRUE(replaced->set("Password", "new"));
+  EXPECT_EQ(keysAt(data()), 1u) << "the folder's items are replaced, not piled up";
+  EXPECT_EQ(open(dir_.path() / "other")->get("Password"), "other's") << "nor is another folder's key touched";
+  EXPECT_NE(store::parseCredentials(readBytes(data() / CredentialStore::kFileName))->folderId, id);
+}
+
+// A start where no keyring answers (an ssh login, env -i) between two on the desktop: the login is kept,
+// no key is made beside the items and nothing is set aside.
+TEST_F(KeyringTest, AStartWithoutTheKeyringBetweenTwoWithItKeepsTheLogin) {
+  ASSERT_TRUE(open(data())->set("Password", "qinglan123"));
+  const std::string stored = readBytes(data() / CredentialStore::kFileName);
+  {
+    const std::string bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string runtime =
+        std::getenv("XDG_RUNTIME_DIR") != nullptr ? std::getenv("XDG_RUNTIME_DIR") : "";
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ::setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    CredentialStore::resetStandardForTesting();
+    auto store = open(data());
+    EXPECT_EQ(store->get("Password"), std::nullopt);
+    ASSERT_TRUE(store->set("access_token", "this run's"));
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  }
+  EXPECT_FALSE(fs::exists(data() / CredentialStore::kKeyFileName));
+  EXPECT_EQ(readBytes(data() / CredentialStore::kFileName), stored);
+  CredentialStore::resetStandardForTesting();
+  EXPECT_EQ(open(data())->get("Password"), "qinglan123");
+}
+
+// Runs on its own bus (see CMakeLists.txt): it makes the in-memory session collection the default.
+TEST_F(KeyringTest, ADefaultCollectionThatEndsWithTheSessionNeverTakesTheKey) {
+  ASSERT_TRUE(CredentialStore::open(data())->set("Password", "qinglan123"));
+  const std::string fileKey = readBytes(data() / CredentialStore::kKeyFileName);
+  GError* error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+  ASSERT_NE(service, nullptr) << error->message;
+  SecretCollection* session = secret_collection_for_alias_sync(service, SECRET_COLLECTION_SESSION,
+                                                               SECRET_COLLECTION_NONE, nullptr, &error);
+  if (session == nullptr) {
+    g_clear_error(&error);
+    g_object_unref(service);
+    GTEST_SKIP() << "this Secret Service has no session collection";
+  }
+  const bool set =
+      secret_service_set_alias_sync(service, SECRET_COLLECTION_DEFAULT, session, nullptr, &error);
+  g_object_unref(session);
+  g_object_unref(service);
+  ASSERT_TRUE(set) << (error != nullptr ? error->message : "");
+
+  EXPECT_EQ(open(data())->get("Password"), "qinglan123");
+  EXPECT_EQ(readBytes(data() / CredentialStore::kKeyFileName), fileKey) << "the key file stays";
+  EXPECT_EQ(keysAt(data()), 0u);
+  // A folder with no key yet gets one beside it, not one that ends with the session.
+  const fs::path fresh = dir_.path() / "fresh";
+  ASSERT_TRUE(open(fresh)->set("Password", "qinglan123"));
+  EXPECT_EQ(readBytes(fresh / CredentialStore::kKeyFileName).size(), 32u);
+  EXPECT_EQ(keysAt(fresh), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "platform/store/CredentialFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+
+#include "platform/base/Log.h"
+#include "platform/base/RunLoop.h"
+#include "platform/store/DataFolderLock.h"
+
+namespace store {
+namespace {
+
+// Writes of any credentials file by this process, so that every store object sees another's write at once.
+std::atomic<std::uint64_t> writesInProcess{0};
+
+bool isPresent(const std::filesystem::path& file) {
+  struct stat st;
+  return ::lstat(file.c_str(), &st) == 0;
+}
+
+bool sameFileState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+std::string quotedItemName(std::string_view name) {
+  return "\"" + std::string(name) + "\"";
+}
+
+void CredentialFile::read(Reading reading) {
+  contents_ = {};
+  seen_ = Fd(-1);
+  const auto file = path();
+  if (!isPresent(file)) return;
+  Fd opened(-1);
+  auto bytes = readWholeFile(file, opened);
+  auto parsed = bytes ? parseCredentials(*bytes) : std::nullopt;
+  if (parsed) {
+    contents_ = std::move(*parsed);
+    if (::fstat(opened.get(), &seenState_) == 0) seen_ = std::move(opened);
+    if (reading == Reading::atOpen && restrictToOwner(file))
+      base::logWarning("credentials: " + file.string() + " was open to others; made it owner-only");
+    return;
+  }
+  if (reading == Reading::look) return;
+  auto moved = moveAside(file);
+  if (!moved) {
+    writable_ = false;
+    base::logWarning("credentials: " + file.string() +
+                     " is not a credential store and could not be moved aside; nothing can be stored");
+    return;
+  }
+  base::logWarning("credentials: " + file.string() + " is not a credential store; moved it to " +
+                   moved->string() + " and started empty");
+}
+
+bool CredentialFile::changedSinceSeen() {
+  // Every request signs with the token, and a look at the file per signature cost as much as the rest of
+  // the signing: within one turn of the main loop, another process's write is as good as not yet made.
+  auto& loop = base::RunLoop::main();
+  const std::uint64_t writes = writesInProcess.load(std::memory_order_acquire);
+  if (loop.isCurrentThread()) {
+    const std::uint64_t turn = loop.callbacksRun();
+    if (looked_ && turn == lookedTurn_ && writes == lookedWrites_) return false;
+    looked_ = true;
+    lookedTurn_ = turn;
+    lookedWrites_ = writes;
+  }
+  struct stat now {};
+  const bool present = ::lstat(path().c_str(), &now) == 0;
+  if (!seen_.valid()) return present;
+  return !present || !sameFileState(now, seenState_);
+}
+
+void CredentialFile::noteWritten() {
+  Fd fd(::open(path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.valid() && ::fstat(fd.get(), &seenState_) == 0) {
+    seen_ = std::move(fd);
+  } else {
+    seen_ = Fd(-1);
+  }
+}
+
+bool CredentialFile::replace(CredentialContents next) {
+  if (recordHome_ != KeyHome::unknown) {
+    next.folderId = recordId_;
+    next.keyHome = recordHome_;
+  }
+  if (!inMemory()) {
+    auto bytes = serializeCredentials(next);
+    if (!bytes || !writeFileAtomically(path(), *bytes)) return false;
+  }
+  contents_ = std::move(next);
+  if (!inMemory()) {
+    noteWritten();
+    writesInProcess.fetch_add(1, std::memory_order_release);
+  }
+  return true;
+}
+
+CredentialFile::Outcome CredentialFile::rewrite(std::string_view name, const char* what,
+                                                const std::function<bool(CredentialContents&)>& change,
+                                                const std::function<void()>& reread) {
+  const auto cannot = [&](const std::string& why) {
+    base::logWarning(std::string("credentials: could not ") + what + " " + quotedItemName(name) + ": " + why);
+    return Outcome::failed;
+  };
+  if (!writable_) {
+    CredentialContents next = contents_;
+    if (!change(next)) return Outcome::unchanged;
+    return cannot("the store has no usable file");
+  }
+  std::unique_ptr<DataFolderLock> lock;
+  if (!inMemory()) {
+    std::string error;
+    lock = DataFolderLock::lockForWriting(dir_, error);
+    if (!lock) return cannot(error);
+    reread();
+    read(Reading::underLock);
+    if (!writable_) return cannot("the store has no usable file");
+  }
+  CredentialContents next = contents_;
+  if (!change(next)) return Outcome::unchanged;
+  if (!replace(std::move(next))) return cannot("the file could not be written");
+  return Outcome::written;
+}
+
+bool CredentialFile::setAside(std::string& lost) {
+  if (contents_.items.empty() || !writable_) return writable_;
+  auto moved = moveAside(path());
+  if (!moved) {
+    writable_ = false;
+    base::logWarning("credentials: " + lost + " and " + path().string() +
+                     " could not be moved aside; nothing can be stored");
+    return false;
+  }
+  if (!lost.empty()) lost += "; ";
+  lost += "the " + std::to_string(contents_.items.size()) +
+          " stored items can no longer be opened and read " + "as absent (moved " + path().string() + " to " +
+          moved->string() + ")";
+  contents_.items.clear();
+  seen_ = Fd(-1);
+  return true;
+}
+
+}  // namespace store
