@@ -427,14 +427,14 @@ struct CredentialStore::Impl {
     auto fresh = randomKey();
     if (!fresh) return;
     switch (createExclusiveFile(path, bytesOf(*fresh))) {
-      case CreateResult::kCreated:
+      case CreateResult::created:
         key = fresh;
         break;
       // Another start made it first; its key is the one on disk, so it is the one to use.
-      case CreateResult::kExists:
+      case CreateResult::exists:
         key = readKey();
         break;
-      case CreateResult::kFailed:
+      case CreateResult::failed:
         break;
     }
     OPENSSL_cleanse(fresh->data(), fresh->size());
@@ -646,6 +646,21 @@ bool CredentialStore::remove(std::string_view key) {
   impl_->dropOpened(key);
   const auto outcome =
       impl_->rewrite(key, "remove", [&](Items& next) { return next.erase(std::string(key)) > 0; });
+  return outcome != Impl::Outcome::kFailed;
+}
+
+bool CredentialStore::removeKeys(std::initializer_list<std::string_view> keys) {
+  std::lock_guard lock(impl_->mutex);
+  std::string names;
+  for (const auto key : keys) {
+    impl_->dropOpened(key);
+    names += (names.empty() ? "" : ", ") + std::string(key);
+  }
+  const auto outcome = impl_->rewrite(names, "remove", [&](Items& next) {
+    bool changed = false;
+    for (const auto key : keys) changed = next.erase(std::string(key)) > 0 || changed;
+    return changed;
+  });
   return outcome != Impl::Outcome::kFailed;
 }
 
