@@ -41,7 +41,8 @@ std::string engineFolder(const std::filesystem::path& dataDir, const std::filesy
 // Guard copies in `folder` that crashed runs left: every one in the data folder, which no other run holds;
 // in a runtime folder shared with other runs, those whose run is no live qinglan.
 void removeLeftGuardCopies(const std::filesystem::path& folder, bool everyOne) {
-  store::Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  // Both folders were checked at start: the held data folder, a runtime folder walked as it was.
+  store::Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid()) return;
   const std::string_view prefix = store::DataFolderAudit::kPageGuardFolderPrefix;
   std::vector<std::string> left;
