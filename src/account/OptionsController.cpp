@@ -210,7 +210,7 @@ namespace {
 // since, whose login already took the last account's traces away.
 void forgetTheAccount() {
   if (ZHttpService::isLogin()) return;
-  AccountTraces::removeAll();
+  AccountTraces::removeAll(AccountTraces::Reason::logout);
 }
 
 // The logout's answer comes after the session has ended on the device and the page has gone, so no page

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/store/DataFolder.h"
+#include "platform/store/DataFolderAudit.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
 
 std::string AppOptions::photoAlbumDir() const {
   if (!photosDir.empty()) return photosDir;
-  return (std::filesystem::path(dataDir) / store::DataFolder::kPhotoAlbumFolderName).string();
+  return (std::filesystem::path(dataDir) / store::DataFolderAudit::kPhotoAlbumFolderName).string();
 }
 
 std::string AppOptions::standardDataDir(const char* xdgDataHome, const char* home) {

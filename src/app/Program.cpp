@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,9 +21,11 @@
 #include "app/ScriptRunner.h"
 #include "borrow/BorrowScreens.h"
 #include "content/ContentScreens.h"
+#include "core/session/AccountTraces.h"
 #include "invest/InvestRoadScreens.h"
 #include "invest/InvestScreens.h"
 #include "platform/base/BuildSettings.h"
+#include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/HttpSession.h"
 #include "platform/net/ImageCache.h"
@@ -30,6 +33,7 @@
 #include "platform/store/CachesFolder.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/DataFolderAudit.h"
 #include "platform/store/DataFolderLock.h"
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/SettingsStore.h"
@@ -176,16 +180,27 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     script = std::move(loaded.script);
   }
-  auto dataFolder = store::DataFolder::make(options.dataDir);
+  auto dataFolder = store::DataFolderWalk::make(options.dataDir);
   if (!dataFolder.ok()) {
     err << "qinglan: cannot use the data folder " << options.dataDir << ": " << dataFolder.error << "\n";
     return 2;
   }
   // Everything after opens through the folder checked here, wherever it is moved meanwhile.
   store::DataFolder::hold(dataFolder);
+  // What the stores and caches say names the folder through /proc, which means nothing to a person.
+  base::setLogSink([](base::LogLevel level, std::string_view line) {
+    const char* kind = level == base::LogLevel::kError     ? "error"
+                       : level == base::LogLevel::kWarning ? "warning"
+                                                           : "info";
+    const std::string told = store::DataFolder::toldInText(line);
+    std::fprintf(stderr, "qinglan %s: %s\n", kind, told.c_str());
+  });
+  struct LogSinkReset {
+    ~LogSinkReset() { base::setLogSink({}); }
+  } logSinkReset;
   const std::string held = store::DataFolder::heldPath().string();
   // The user's account and credentials never go into files another user made and can read.
-  if (const auto foreign = store::DataFolder::entryOfAnotherUser(held); !foreign.empty()) {
+  if (const auto foreign = store::DataFolderAudit::entryOfAnotherUser(held); !foreign.empty()) {
     err << "qinglan: cannot use the data folder " << dataFolder.path.string() << ": " << foreign
         << "; the client uses only entries of its own there (move it away or give another --data-dir)\n";
     return 2;
@@ -196,16 +211,20 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (!claim.ok()) {
     if (claim.heldBy) {
       err << "qinglan: the data folder " << dataFolder.path.string() << " is in use by another qinglan (pid "
-          << (*claim.heldBy > 0 ? std::to_string(*claim.heldBy) : std::string("unknown"))
+          << *claim.heldBy
           << "); one client runs per data folder: end that one, or give another --data-dir\n";
+    } else if (claim.isHeld) {
+      err << "qinglan: the data folder " << dataFolder.path.string() << " is in use: another process holds "
+          << "its lock " << (dataFolder.path / store::DataFolderLock::kFileName).string()
+          << "; one client runs per data folder: end that one, or give another --data-dir\n";
     } else {
-      err << "qinglan: cannot use the data folder " << dataFolder.path.string() << ": " << claim.error
-          << "\n";
+      err << "qinglan: cannot use the data folder " << dataFolder.path.string() << ": "
+          << store::DataFolder::toldInText(claim.error) << "\n";
     }
     return 2;
   }
   // Only the client holding the folder may set its caches aside.
-  const auto ownFolders = store::DataFolder::checkOwnFolders(held);
+  const auto ownFolders = store::DataFolderAudit::checkOwnFolders(held);
   if (!ownFolders.ok()) {
     err << "qinglan: cannot use the data folder " << dataFolder.path.string() << ": " << ownFolders.error
         << "\n";
@@ -231,6 +250,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   net::ImageCache::sharedImageCache().setDirectory(
       options.dataPath(),
       std::filesystem::path(store::CachesFolder::kFolderName) / store::CachesFolder::kImagesFolderName);
+  // A removal of an account's traces that a run left unfinished ends before any login or page, while no
+  // web engine holds its stores.
+  if (!AccountTraces::finishInterrupted()) {
+    err << "qinglan: an account's traces could not all be removed; the next start tries again\n";
+  }
   ui::Screen::main().setSize(options.screen);
   registerScreens();
 

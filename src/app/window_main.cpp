@@ -1,6 +1,14 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <filesystem>
@@ -11,6 +19,9 @@
 #include "platform/host/WindowHost.h"
 #include "platform/store/CachesFolder.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/DataFolderAudit.h"
+#include "platform/store/DataFolderLock.h"
+#include "platform/store/DataFolderWalk.h"
 #include "platform/store/StoreFiles.h"
 
 namespace {
@@ -27,10 +38,69 @@ std::string engineFolder(const std::filesystem::path& dataDir, const std::filesy
   return {};
 }
 
+// Guard copies in `folder` that crashed runs left: every one in the data folder, which no other run holds;
+// in a runtime folder shared with other runs, those whose run is no live qinglan.
+void removeLeftGuardCopies(const std::filesystem::path& folder, bool everyOne) {
+  // Both folders were checked at start: the held data folder, a runtime folder walked as it was.
+  store::Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return;
+  const std::string_view prefix = store::DataFolderAudit::kPageGuardFolderPrefix;
+  std::vector<std::string> left;
+  store::forEachEntry(fd.get(), [&](const char* name) {
+    const std::string_view entry(name);
+    if (!entry.starts_with(prefix)) return true;
+    const std::string_view rest = entry.substr(prefix.size());
+    pid_t run = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), run);
+    const bool ofALiveRun = error == std::errc() && end != rest.data() && *end == '-' &&
+                            store::DataFolderLock::isLiveQinglan(run);
+    // A copy whose name carries no run is of an earlier version: in a shared folder it cannot be told.
+    if (everyOne || (error == std::errc() && end != rest.data() && !ofALiveRun)) left.emplace_back(name);
+    return true;
+  });
+  for (const auto& name : left) store::removeEntryAt(fd.get(), name.c_str());
+}
+
+// The runtime folder the engine's sandbox and the guard's copy use: XDG_RUNTIME_DIR when it passes the
+// checks of a folder of the user's own, closed to others; otherwise one made inside the data folder (by its
+// real path: the engine's processes bind it into their sandbox), and the environment says so to the engine.
+void useUsableRuntimeFolder(const AppOptions& options) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string problem = "it is not set";
+  if (runtime && runtime[0] == '/') {
+    const auto checked = store::DataFolderWalk::openExisting(runtime, true);
+    if (checked.ok()) {
+      removeLeftGuardCopies(checked.path, false);
+      return;
+    }
+    problem = checked.error;
+  } else if (runtime && *runtime) {
+    problem = "it is not an absolute path";
+  }
+  const store::OwnFolder own =
+      store::openOwnFolder(options.dataPath(), store::DataFolderAudit::kRuntimeFolderName, true);
+  if (!own.ok()) {
+    base::logWarning("web engine: XDG_RUNTIME_DIR cannot be used (" + problem + ") and " + own.problem +
+                     "; pages may not show");
+    return;
+  }
+  ::fchmod(own.fd.get(), 0700);
+  const std::string real = store::DataFolder::shown(
+      options.dataPath() / std::filesystem::path(store::DataFolderAudit::kRuntimeFolderName));
+  removeLeftGuardCopies(real, true);
+  base::logInfo("web engine: XDG_RUNTIME_DIR cannot be used (" + problem + "); the engine runs in " + real);
+  ::setenv("XDG_RUNTIME_DIR", real.c_str(), 1);
+}
+
 // The desktop window as the program's front end.
 class WindowFrontEnd : public FrontEnd {
  public:
   bool open(const AppOptions& options, std::string& error) override {
+    if (options.usesWebKit()) {
+      useUsableRuntimeFolder(options);
+      // The data folder is held by this run alone: a copy there is a crashed run's.
+      removeLeftGuardCopies(options.dataPath(), true);
+    }
     host::WindowHost::Options windowOptions;
     windowOptions.scale = options.scale;
     windowOptions.webkit = options.usesWebKit();

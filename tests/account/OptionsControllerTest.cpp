@@ -1,5 +1,7 @@
 #include "account/OptionsController.h"
 
+#include "core/session/AccountTraces.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "account/AccountFixture.h"
 #include "account/AccountScreens.h"
 #include "account/ProfileViewController.h"
+#include "core/session/AccountTraces.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
@@ -70,12 +73,14 @@ class OptionsControllerTest : public support::UserScreenFixture {
   }
   // The session deadline the login set.
   double deadline_ = 0;
-  // `figuresGone`: the server has confirmed the logout, and the account's figures went with it.
+  // `figuresGone`: the server has confirmed the logout, and the account's figures went with it, and its
+  // secrets, emptied at the tap, were removed whole.
   void expectSessionEnded(bool figuresGone = false) {
     EXPECT_FALSE(ZHttpService::instance().isLoginStatus());
     EXPECT_EQ(defaults().getDefaultUserId().value_or("<none>"), "");
-    EXPECT_EQ(defaults().getDefaultUserPassword().value_or("<none>"), "");
-    EXPECT_EQ(defaults().getDefaultUserNoPassword().value_or("<none>"), "");
+    const std::string secret = figuresGone ? "<none>" : "";
+    EXPECT_EQ(defaults().getDefaultUserPassword().value_or("<none>"), secret);
+    EXPECT_EQ(defaults().getDefaultUserNoPassword().value_or("<none>"), secret);
     EXPECT_EQ(defaults().getDefaultHeaderImageUrl().value_or("<none>"), "");
     EXPECT_FALSE(defaults().getGesturesPassword());
     EXPECT_FALSE(defaults().isBankAccount());
@@ -464,6 +469,7 @@ class LogoutLeavesNothingTest : public support::AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
     registerUserScreens();
+    store::CachesFolder::setDataDirectory(dataDir_);
     net::CookieJar::webPages()->clear();
     net::ImageCache::resetSharedImageCache();
     net::ImageCache::sharedImageCache().setDirectory((dataDir_ / "Caches" / "images").string());
@@ -472,6 +478,7 @@ class LogoutLeavesNothingTest : public support::AccountFixture {
     ui::AlertView::dismissAllForReset();
     net::ImageCache::resetSharedImageCache();
     net::CookieJar::webPages()->clear();
+    store::CachesFolder::setDataDirectory({});
     AccountFixture::TearDown();
   }
 
@@ -541,8 +548,17 @@ TEST_F(LogoutLeavesNothingTest, TheNextAccountFindsNothingOfTheLastOneWhetherOrN
     ASSERT_EQ(escrowVisits().back().cookie, "partner_session=10086") << "the partner keeps a session";
     closePresented();
 
+    // A window run before this headless one left the engine's cookies and disk cache in the data folder.
+    const std::vector<fs::path> engineStores = {dataDir_ / "WebKit" / "cookies.sqlite",
+                                                dataDir_ / "Caches" / "WebKit" / "recharge.html"};
+    for (const auto& file : engineStores) {
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << "partner_session=10086";
+    }
     if (!c.confirmed) server_->enqueue("1010", {.answer = Json{{"error", 1}, {"msg", "服务器繁忙"}}});
     logOut();
+    for (const auto& file : engineStores) EXPECT_EQ(fs::exists(file), !c.confirmed) << file;
+    EXPECT_FALSE(store::SettingsStore::standard().has(AccountTraces::kClearingKey)) << "nothing unfinished";
     auto& settings = store::SettingsStore::standard();
     EXPECT_EQ(settings.has("Accound"), !c.confirmed);
     EXPECT_EQ(settings.string("HeardImage").value_or(""), "");

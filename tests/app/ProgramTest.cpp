@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <iterator>
 #include <random>
 
+#include "core/session/AccountTraces.h"
 #include "platform/base/BuildSettings.h"
+#include "platform/store/DataFolderLock.h"
 #include "platform/store/SettingsStore.h"
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
@@ -456,6 +459,80 @@ TEST_F(ProgramTest, ASecondClientOnTheSameDataFolderEndsWithTwoNamingTheFolderAn
     auto next = run(scripted);
     EXPECT_EQ(next.code, 0) << next.output;
   }
+}
+
+// A logout killed before it ended (here: its mark, as a window run with pages leaves the engine's stores)
+// is finished by the next start, in either engine mode, before any page or login.
+TEST_F(ProgramTest, AStartFindingAnUnfinishedLogoutRemovesTheAccountsTracesAndTheEnginesStores) {
+  namespace fs = std::filesystem;
+  const fs::path data = folder_ / "data";
+  const std::vector<std::vector<std::string>> modes = {{}, {"--web-engine", "headless"}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.empty() ? "default" : mode.back());
+    auto args = standardArgs(writeScript("wait 0\n"));
+    ASSERT_EQ(run(args).code, 0) << "a first run makes the folder";
+    // The engine's cookies and disk cache of a window run with pages, and a caches folder set aside.
+    const std::vector<fs::path> traces = {data / "WebKit" / "cookies.sqlite",
+                                          data / "Caches" / "WebKit" / "CacheStorage" / "recharge.html",
+                                          data / "Caches.corrupt-20260101T000000Z" / "images" / "head.png"};
+    for (const auto& file : traces) {
+      fs::create_directories(file.parent_path());
+      std::ofstream(file) << "partner_session=10086";
+    }
+    {
+      auto settings = store::SettingsStore::open(data);
+      settings->setString(AccountTraces::kClearingKey, "logout:10086");
+      settings->setString(AppDefaultUtil::kAccoundKey, "12580.50");
+    }
+    args.insert(args.end(), mode.begin(), mode.end());
+    auto next = run(args);
+    ASSERT_EQ(next.code, 0) << next.output;
+    for (const auto& file : traces) EXPECT_FALSE(fs::exists(file.parent_path())) << file;
+    auto settings = store::SettingsStore::open(data);
+    EXPECT_FALSE(settings->has(AccountTraces::kClearingKey));
+    EXPECT_FALSE(settings->has(AppDefaultUtil::kAccoundKey));
+  }
+}
+
+// The refusal names a process only when it is a live qinglan; messages name the folder by its real path.
+TEST_F(ProgramTest, ALockHeldByAnotherProgramOrAnUnusableOneIsToldWithTheFoldersRealPath) {
+  namespace fs = std::filesystem;
+  const fs::path data = folder_ / "data";
+  ASSERT_EQ(run(standardArgs(writeScript("wait 0\n"))).code, 0);
+  const std::string real = fs::canonical(data).string();
+  const fs::path lock = data / store::DataFolderLock::kFileName;
+  {
+    // This test program holds the run's lock and names itself in the file, as a qinglan would.
+    store::Fd holder(::open(lock.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(holder.valid());
+    const std::string id = std::to_string(::getpid()) + "\n";
+    ASSERT_EQ(::pwrite(holder.get(), id.data(), id.size(), 0), static_cast<ssize_t>(id.size()));
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_len = 1;
+    ASSERT_EQ(::fcntl(holder.get(), F_OFD_SETLK, &range), 0);
+    auto refused = run(standardArgs(writeScript("wait 0\n")));
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.output, "qinglan: the data folder " + real +
+                                  " is in use: another process holds its lock " + real +
+                                  "/qinglan.lock; one client runs per data folder: end that one, or "
+                                  "give another --data-dir\n");
+  }
+  fs::remove(lock);
+  ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+  auto refused = run(standardArgs(writeScript("wait 0\n")));
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.output, "qinglan: cannot use the data folder " + real + ": " + real +
+                                "/qinglan.lock is not a regular file\n");
+  fs::remove(lock);
+
+  // What the stores say on their own names the folder so too.
+  std::ofstream(data / "credentials.db") << "not a store";
+  auto warned = run(standardArgs(writeScript("wait 0\n")));
+  EXPECT_EQ(warned.code, 0) << warned.output;
+  EXPECT_NE(warned.output.find(real + "/credentials.db"), std::string::npos) << warned.output;
+  EXPECT_EQ(warned.output.find("/proc/"), std::string::npos) << warned.output;
 }
 
 }  // namespace

@@ -281,4 +281,37 @@ TEST_F(WindowScaleTest, AClickOnTheBarsBesideTheScreenEndsTheEditing) {
   EXPECT_TRUE(expectOnScreen("1380")) << "the 9 typed after the click on the bar went nowhere";
 }
 
+// A runtime folder others can write (as after `su` keeping the first user's environment) is never handed
+// to the engine: it gets one of its own in the data folder, and guard copies crashed runs left there go.
+TEST_F(WindowProgramTest, TheEngineGetsAPrivateRuntimeFolderWhenTheUsersCannotBeUsedAndLeftGuardCopiesGo) {
+  namespace fs = std::filesystem;
+  const fs::path runtime = folder_ / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::all);
+  const fs::path left = fs::path(dataDir()) / "qinglan-webkit-guard-999999-abcdef";
+  fs::create_directories(left);
+  std::ofstream(left / "guard.so") << "left by a crashed run";
+  std::ofstream(folder_ / "script.txt") << "wait 0\n";
+  const char* before = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = before ? before : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  support::ChildProcess program(
+      {QINGLAN_PROGRAM, "--window", "--web-engine", "webkit", "--settings", settings(), "--data-dir",
+       dataDir(), "--script", (folder_ / "script.txt").string()},
+      true);
+  if (before) {
+    setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  ASSERT_TRUE(program.started());
+  const std::string output = program.output(60);
+  EXPECT_EQ(program.waitForExit(30), 0) << output;
+  const fs::path own = fs::path(dataDir()) / "qinglan-runtime";
+  ASSERT_TRUE(fs::is_directory(own)) << output;
+  EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_NE(output.find("the engine runs in " + fs::canonical(own).string()), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(left)) << "a crashed run's copy";
+}
+
 }  // namespace

@@ -1,31 +1,84 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "core/session/AppDefaultUtil.h"
 
 // What an account leaves on the device besides its session: the pages' data in the web engines
 // (cookies, local storage, databases, service workers, caches), its pictures in the image cache (the
-// avatar, redemption codes) and its figures in the settings store. They go when the server confirms a
-// logout and when another account logs in, so that the next account finds nothing of the last one. The
-// login name stays, and so do the device's own values (device id, first-launch marks, the access token
-// and its expiry) and the session deadline, which counts for nobody once the login flag is down.
+// avatar, redemption codes) and in caches folders set aside at earlier starts, and its figures in the
+// settings store. They go when the server confirms a logout (with the account's secrets) and when another
+// account logs in, so that the next account finds nothing of the last one. The login name stays, and so do
+// the device's own values (device id, first-launch marks, the access token and its expiry) and the session
+// deadline, which counts for nobody once the login flag is down.
+//
+// A removal is one transaction. Its mark (kClearingKey, naming why and whose) is written before anything
+// goes and removed only once everything went; a start that finds it does the whole removal again before any
+// login or page, so no kill, crash or silent engine leaves traces the device says are gone. Every step can
+// run again on what an earlier go left.
+//
+//   state                     | event                                | what happens
+//   --------------------------+--------------------------------------+------------------------------------------
+//   no mark                   | start                                | nothing
+//   no mark                   | logout confirmed                     | mark "logout:<owner>", then every step
+//   no mark                   | login of another account             | mark "login:<owner>", every step but
+//   the
+//                             |                                      | secrets (they are the new session's)
+//   marked                    | secrets step (logout only)           | password, password text and gesture
+//                             |                                      | pattern go in one rewrite of the file
+//   secrets gone              | figures step                         | figures removed, avatar address
+//   emptied figures gone              | pictures step                        | image cache (memory, disk) and
+//   the set-
+//                             |                                      | aside caches folders removed
+//   pictures gone             | engine step, an engine runs          | the engine removes its data, within
+//                             |                                      | WebView::kWebsiteDataClearingBound
+//   pictures gone             | engine step, no engine (headless)    | the engine's folders removed on disk
+//   engine asked              | engine done                          | owner emptied (logout), mark removed,
+//                             |                                      | done(true)
+//   engine asked              | bound passes / not all removed       | mark stays, done(false)
+//   any step                  | the run ends (kill, crash)           | mark stays
+//   marked                    | start                                | every step again, the engine's on disk
+//                             |                                      | (no engine runs yet), then as above
+//   marked (this run)         | login of any account                 | mark "login:<same>", steps again
 namespace AccountTraces {
 
+// Earlier versions kept the escrow account number in the settings; nothing writes it now.
+inline constexpr const char* kEscrowAccountKey = "ipsAcctNo";
 // The settings store's per-account figures, removed: the last available balance and the escrow account
 // number.
-inline constexpr const char* kFigureKeys[] = {"Accound", "ipsAcctNo"};
+inline constexpr const char* kFigureKeys[] = {AppDefaultUtil::kAccoundKey, kEscrowAccountKey};
 // The avatar's address, emptied as a logout leaves it (the lock screens read an empty text as none).
-inline constexpr const char* kAvatarKey = "HeardImage";
+inline constexpr const char* kAvatarKey = AppDefaultUtil::kHeardImageKey;
+// The account's secrets, which a logout removes at once.
+inline constexpr const char* kSecretKeys[] = {AppDefaultUtil::kPasswordKey, AppDefaultUtil::kNoPasswordKey,
+                                              AppDefaultUtil::kGesturesPasswordKey};
 // The user id of the account whose traces the device may hold: the empty text once they are removed,
 // absent when the device does not know (a store of an earlier version), which counts as another account.
 inline constexpr const char* kOwnerKey = "TracesUserID";
+// The removal's mark: "<why>:<user id>", why being "logout" or "login"; absent when none is under way.
+inline constexpr const char* kClearingKey = "TracesClearing";
 
-// Removes every trace. The figures and the pictures go before this returns; `done` runs on the main loop
-// once the web engines have removed their data too, and pages asked for meanwhile wait for that.
-void removeAll(std::function<void()> done = {});
+enum class Reason { logout, anotherLogin };
+// The steps, in order; each is done when it is named.
+enum class Step { marked, secretsRemoved, figuresRemoved, picturesRemoved, engineCleared };
 
-// `userId` has logged in: the traces of any other account go first, then the device records whose
-// traces it holds from now on.
+// Removes every trace, as a transaction (see the table). The mark, the secrets, the figures and the
+// pictures go before this returns; `done` runs on the main loop once the web engines have removed their
+// data too (true), or when they could not within their bound (false: the next start finishes); pages asked
+// for meanwhile wait for that.
+void removeAll(Reason reason, std::function<void(bool removed)> done = {});
+
+// `userId` has logged in: the traces of any other account go first (and those a removal of this run left
+// unfinished), then the device records whose traces it holds from now on.
 void accountLoggedIn(const std::string& userId);
+
+// At start, before any login or page and before the web engine runs: finishes a removal a run left
+// unfinished, the engine's data removed on disk. Whether none is left unfinished.
+bool finishInterrupted();
+
+// Tests stop a removal after `step`, as a kill there would: nothing after it is done, `done` never runs.
+void setStopAfterForTesting(std::optional<Step> step);
 
 }  // namespace AccountTraces

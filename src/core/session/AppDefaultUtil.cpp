@@ -37,10 +37,10 @@ AppDefaultUtil& AppDefaultUtil::sharedInstance() {
 }
 
 void AppDefaultUtil::setDefaultUserAccound(const Text& v) {
-  setText("Accound", v);
+  setText(kAccoundKey, v);
 }
 AppDefaultUtil::Text AppDefaultUtil::getDefaultUserAccound() const {
-  return settings().string("Accound");
+  return settings().string(kAccoundKey);
 }
 void AppDefaultUtil::setRemeberUser(bool v) {
   settings().setBool("RemeberUser", v);
@@ -79,35 +79,35 @@ AppDefaultUtil::Text AppDefaultUtil::getDefaultAccount() const {
   return settings().string("Account");
 }
 void AppDefaultUtil::setDefaultUserPassword(const Text& v) {
-  setSecret("Password", v);
+  setSecret(kPasswordKey, v);
 }
 AppDefaultUtil::Text AppDefaultUtil::getDefaultUserPassword() const {
-  return credentials().get("Password");
+  return credentials().get(kPasswordKey);
 }
 void AppDefaultUtil::setDefaultUserNoPassword(const Text& v) {
-  setSecret("noPassword", v);
+  setSecret(kNoPasswordKey, v);
 }
 AppDefaultUtil::Text AppDefaultUtil::getDefaultUserNoPassword() const {
-  return credentials().get("noPassword");
+  return credentials().get(kNoPasswordKey);
 }
 void AppDefaultUtil::setDefaultHeaderImageUrl(const Text& v) {
-  setText("HeardImage", v);
+  setText(kHeardImageKey, v);
 }
 AppDefaultUtil::Text AppDefaultUtil::getDefaultHeaderImageUrl() const {
-  return settings().string("HeardImage");
+  return settings().string(kHeardImageKey);
 }
 
 void AppDefaultUtil::setGesturesPasswordWithAccountGesturesPassword(const Text&, const Text& pattern) {
-  setSecret("GesturesPassword", pattern);
+  setSecret(kGesturesPasswordKey, pattern);
 }
 AppDefaultUtil::Text AppDefaultUtil::getGesturesPasswordWithAccount(const Text&) const {
   return getGesturesPassword();
 }
 AppDefaultUtil::Text AppDefaultUtil::getGesturesPassword() const {
-  return credentials().get("GesturesPassword");
+  return credentials().get(kGesturesPasswordKey);
 }
 void AppDefaultUtil::removeGesturesPasswordWithAccount(const Text&) {
-  credentials().remove("GesturesPassword");
+  credentials().remove(kGesturesPasswordKey);
 }
 
 void AppDefaultUtil::setdeviceType(const Text& v) {

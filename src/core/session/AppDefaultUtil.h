@@ -12,6 +12,13 @@ class AppDefaultUtil {
 
   static AppDefaultUtil& sharedInstance();
 
+  // The keys of the account's own values, for what removes them by name (a logout).
+  static constexpr const char* kAccoundKey = "Accound";
+  static constexpr const char* kHeardImageKey = "HeardImage";
+  static constexpr const char* kPasswordKey = "Password";
+  static constexpr const char* kNoPasswordKey = "noPassword";
+  static constexpr const char* kGesturesPasswordKey = "GesturesPassword";
+
   void setDefaultUserAccound(const Text& value);
   Text getDefaultUserAccound() const;
   void setRemeberUser(bool value);

@@ -25,6 +25,7 @@
 #include "platform/host/WebKitExtension.h"
 #include "platform/net/HttpError.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/DataFolderAudit.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -194,7 +195,7 @@ std::filesystem::path privateBase(std::string& problem) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::string runtimeProblem = "XDG_RUNTIME_DIR is not set";
   if (runtime && runtime[0] == '/') {
-    const auto checked = store::DataFolder::openExisting(runtime, true);
+    const auto checked = store::DataFolderWalk::openExisting(runtime, true);
     if (checked.ok()) return checked.path;
     runtimeProblem = "the runtime folder " + std::string(runtime) + " cannot be used: " + checked.error;
   } else if (runtime && *runtime) {
@@ -202,7 +203,8 @@ std::filesystem::path privateBase(std::string& problem) {
   }
   const std::string& data = engines().folders.data;
   if (!data.empty()) {
-    const auto checked = store::DataFolder::openExisting(std::filesystem::path(data).parent_path(), false);
+    const auto checked =
+        store::DataFolderWalk::openExisting(std::filesystem::path(data).parent_path(), false);
     if (checked.ok()) return checked.path;
     problem = "has no folder of the user's own to be copied into (" + runtimeProblem +
               "; the data folder cannot be used: " + checked.error + ")";
@@ -258,7 +260,10 @@ bool copyGuard(GuardCopy& copy) {
   if (!bytes) return false;
   const auto base = privateBase(copy.problem);
   if (base.empty()) return false;
-  std::string name = (base / (std::string(store::DataFolder::kPageGuardFolderPrefix) + "XXXXXX")).string();
+  // The process's id in the name tells a copy of a live run from one a crashed run left.
+  std::string name = (base / (std::string(store::DataFolderAudit::kPageGuardFolderPrefix) +
+                              std::to_string(::getpid()) + "-XXXXXX"))
+                         .string();
   if (!::mkdtemp(name.data())) {
     copy.problem = std::string("cannot be copied (") + std::strerror(errno) + ")";
     return false;

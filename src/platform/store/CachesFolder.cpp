@@ -1,12 +1,16 @@
 #include "platform/store/CachesFolder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/base/Log.h"
 #include "platform/store/DataFolder.h"
+#include "platform/store/DataFolderAudit.h"
 #include "platform/store/StoreFiles.h"
 
 namespace store {
@@ -18,12 +22,28 @@ std::filesystem::path& dataDirectory() {
   return dir;
 }
 
+// The data folder as set, which the program sets to the folder it holds: whatever the name leads to now.
+Fd openDataFolder() {
+  if (dataDirectory().empty()) return Fd(-1);
+  return Fd(::open(dataDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool isThere(int folderFd, const char* name) {
+  struct stat st {};
+  return ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The set-aside copies' names begin so.
+std::string setAsidePrefix() {
+  return std::string(CachesFolder::kFolderName) + kDamagedCopyMarker;
+}
+
 }  // namespace
 
 void CachesFolder::setDataDirectory(const std::filesystem::path& dataDir) {
   dataDirectory() = dataDir;
   if (dataDir.empty()) return;
-  const DataFolder::Repair repair = DataFolder::secure(dataDir);
+  const DataFolderAudit::Repair repair = DataFolderAudit::secure(dataDir);
   const std::string made = std::to_string(repair.narrowed) + " of the client's folders and files in " +
                            DataFolder::shown(dataDir) + " were open to others; made them owner-only";
   if (repair.keptForGroupBit > 0) {
@@ -39,8 +59,8 @@ void CachesFolder::setDataDirectory(const std::filesystem::path& dataDir) {
   }
   char mode[8];
   std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(repair.folderMode));
-  const std::string why = !repair.isOwnedByUser ? "it belongs to another user"
-                          : repair.foreignEntry.empty()
+  // The start refuses a data folder of another user, so only what it holds can make it shared.
+  const std::string why = repair.foreignEntry.empty()
                               ? "it holds more entries than the client makes"
                               : "it also holds \"" + repair.foreignEntry + "\", which is not the client's";
   const std::string open = (repair.folderMode & 077) != 0 ? "open to group or others" : "owner-only";
@@ -87,6 +107,38 @@ RemovalStep CachesFolder::clearFolderStep(const std::filesystem::path& folder, c
 void CachesFolder::clearFolder(const std::filesystem::path& folder, const char* emptiedOnly) {
   const OwnFolder open = openOwnFolder(folder);
   if (open.ok()) removeEntriesAt(open.fd.get(), emptiedOnly);
+}
+
+bool CachesFolder::removeWebEngineStores() {
+  const Fd data = openDataFolder();
+  if (!data.valid()) return dataDirectory().empty();
+  removeEntryAt(data.get(), kWebEngineFolderName);
+  bool left = isThere(data.get(), kWebEngineFolderName);
+  const OwnFolder caches = openOwnFolderAt(data.get(), kFolderName, path(), false);
+  if (caches.ok()) {
+    removeEntryAt(caches.fd.get(), kWebEngineFolderName);
+    left = left || isThere(caches.fd.get(), kWebEngineFolderName);
+  } else if (!caches.missing) {
+    left = true;
+  }
+  return !left;
+}
+
+bool CachesFolder::removeSetAsideCopies() {
+  const Fd data = openDataFolder();
+  if (!data.valid()) return dataDirectory().empty();
+  const std::string prefix = setAsidePrefix();
+  std::vector<std::string> copies;
+  forEachEntry(data.get(), [&](const char* name) {
+    if (std::string_view(name).starts_with(prefix)) copies.emplace_back(name);
+    return true;
+  });
+  bool left = false;
+  for (const auto& name : copies) {
+    removeEntryAt(data.get(), name.c_str());
+    left = left || isThere(data.get(), name.c_str());
+  }
+  return !left;
 }
 
 }  // namespace store

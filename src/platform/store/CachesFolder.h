@@ -22,7 +22,7 @@ class CachesFolder {
 
   // The program sets the data folder (its real path) at start; until then there is no caches folder.
   // Setting it also narrows what others could read of the client's own entries there
-  // (DataFolder::secure), with one warning when any were open or when the folder is shared.
+  // (DataFolderAudit::secure), with one warning when any were open or when the folder is shared.
   static void setDataDirectory(const std::filesystem::path& dataDir);
   // "<data dir>/Caches"; empty while no data folder is set.
   static std::filesystem::path path();
@@ -47,6 +47,15 @@ class CachesFolder {
   // not the user's, or a link, is a step that reached all and removed nothing.
   static RemovalStep clearFolderStep(const std::filesystem::path& folder, const char* emptiedOnly,
                                      std::size_t budget);
+
+  // The web engine's stores of earlier window runs (its folder in the data folder: cookies, storage; and
+  // in the caches folder: its disk cache), removed whole through the data folder as held, never through a
+  // link. Only while no engine runs: a running one keeps them open and writes them back. True when
+  // neither is left (or there is no data folder).
+  static bool removeWebEngineStores();
+  // The caches folders set aside at earlier starts ("Caches.corrupt-…"): they hold the account's pictures
+  // too. True when none is left.
+  static bool removeSetAsideCopies();
 };
 
 }  // namespace store

@@ -170,13 +170,26 @@ std::optional<std::string> CredentialStore::get(std::string_view key) const {
 }
 
 bool CredentialStore::remove(std::string_view key) {
+  return removeKeys({key});
+}
+
+bool CredentialStore::removeKeys(std::initializer_list<std::string_view> keys) {
   std::lock_guard lock(impl_->mutex);
   // A text kept for this run goes alone; the file loses the item too, since an earlier run may have stored
   // it there.
-  forget(impl_->runOnly, key);
-  forget(impl_->opened, key);
+  std::string names;
+  for (const auto key : keys) {
+    forget(impl_->runOnly, key);
+    forget(impl_->opened, key);
+    names += (names.empty() ? "" : ", ") + std::string(key);
+  }
   const auto outcome = impl_->file.rewrite(
-      key, "remove", [&](CredentialContents& next) { return next.items.erase(std::string(key)) > 0; },
+      names, "remove",
+      [&](CredentialContents& next) {
+        bool changed = false;
+        for (const auto key : keys) changed = next.items.erase(std::string(key)) > 0 || changed;
+        return changed;
+      },
       [&] { forgetAll(impl_->opened); });
   return outcome != CredentialFile::Outcome::failed;
 }

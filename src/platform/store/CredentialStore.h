@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ class CredentialStore {
   std::optional<std::string> get(std::string_view key) const;
   // Removing an absent key succeeds.
   bool remove(std::string_view key);
+  // Removes the items of every key in one rewrite of the file: a reader, or the next run after a crash,
+  // finds all of them gone or none.
+  bool removeKeys(std::initializer_list<std::string_view> keys);
 
   // The process-wide store: the app installs it at start, tests install one over a temp folder.
   static void installStandard(std::shared_ptr<CredentialStore> store);

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -21,12 +24,50 @@ constexpr off_t kWriteByte = 1;
 constexpr auto kWriteWait = std::chrono::seconds(5);
 // The holder writes its id just after it takes the lock; a reader that came in between waits this long.
 constexpr auto kIdWait = std::chrono::milliseconds(200);
+// A lock file replaced under a client's hands sends it back to open the new one; past this many times
+// something keeps replacing it.
+constexpr int kMostAttempts = 16;
 
 std::string systemMessage(int error) {
   return std::generic_category().message(error);
 }
 
-Fd openLockFile(const std::filesystem::path& dataDir, std::string& error) {
+// Takes the write lock on `byte` without waiting; false with errno when another holds it.
+bool lockByte(int fd, off_t byte) {
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = byte;
+  range.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+}
+
+// Whether anyone holds a lock of either kind on the open file.
+bool isLockedByAnyone(int fd) {
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = kRunByte;
+  range.l_len = kWriteByte - kRunByte + 1;
+  return ::fcntl(fd, F_OFD_GETLK, &range) != 0 || range.l_type != F_UNLCK;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the lock file's name still leads to the open file `fd`.
+bool isNamed(const std::filesystem::path& dataDir, int fd) {
+  struct stat named {};
+  struct stat held {};
+  const auto path = dataDir / DataFolderLock::kFileName;
+  return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && sameFile(named, held);
+}
+
+// The lock file, opened (made owner-only when missing); `unsafe` when others could open it or it has
+// another name: whoever opened it while it was open to them may hold a lock on it for good, and the other
+// name's file is someone's else to write.
+Fd openLockFile(const std::filesystem::path& dataDir, bool& unsafe, std::string& error) {
   const auto path = dataDir / DataFolderLock::kFileName;
   Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
   if (!fd.valid()) {
@@ -47,18 +88,68 @@ Fd openLockFile(const std::filesystem::path& dataDir, std::string& error) {
     error = path.string() + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
     return Fd(-1);
   }
-  if ((st.st_mode & 077) != 0) ::fchmod(fd.get(), st.st_mode & 0600);
+  unsafe = (st.st_mode & 077) != 0 || st.st_nlink != 1;
   return fd;
 }
 
-// Takes the write lock on `byte` without waiting; false with errno when another holds it.
-bool lockByte(int fd, off_t byte) {
-  struct flock range {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = byte;
-  range.l_len = 1;
-  return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+// What a replacement of an unsafe lock file came to.
+struct Replacement {
+  Fd locked{-1};       // the new file in the name's place, `byte` locked: the caller is in
+  bool retry = false;  // another client replaced it first: open the name again
+  std::string error;
+};
+
+// Puts a new owner-only file, already holding the lock on `byte`, in the place of the unsafe file `old`, by
+// one exchange of names. Whatever client looks at the name meanwhile finds a locked file. When the exchange
+// brings back another client's new file instead of `old`, that one stays unless nobody has locked it yet.
+Replacement replaceLockFile(const std::filesystem::path& dataDir, int old, off_t byte) {
+  const auto path = dataDir / DataFolderLock::kFileName;
+  Replacement result;
+  struct stat oldSt {};
+  if (::fstat(old, &oldSt) != 0) {
+    result.error = path.string() + " cannot be read: " + systemMessage(errno);
+    return result;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto temp = dataDir / (std::string(DataFolderLock::kFileName) + kTempMarker +
+                                 std::to_string(::getpid()) + "-" + std::to_string(attempt));
+    Fd fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    if (!fd.valid() && errno == EEXIST) continue;
+    if (!fd.valid() || ::fchmod(fd.get(), 0600) != 0 || !lockByte(fd.get(), byte)) {
+      result.error = path.string() + " cannot be replaced: " + systemMessage(errno);
+      if (fd.valid()) ::unlink(temp.c_str());
+      return result;
+    }
+    bool exchanged = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
+    // A file system that cannot exchange names gets the new file by a plain rename: still locked before
+    // anyone can open it, though a client replacing at the same moment may lose its file.
+    if (!exchanged && errno == EINVAL && ::rename(temp.c_str(), path.c_str()) == 0) {
+      result.locked = std::move(fd);
+      return result;
+    }
+    if (!exchanged) {
+      result.error = path.string() + " cannot be replaced: " + systemMessage(errno);
+      ::unlink(temp.c_str());
+      return result;
+    }
+    // `temp` now names what the lock file's name led to.
+    Fd displaced(::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat displacedSt {};
+    const bool isOld =
+        displaced.valid() && ::fstat(displaced.get(), &displacedSt) == 0 && sameFile(displacedSt, oldSt);
+    if (!isOld && displaced.valid() && isLockedByAnyone(displaced.get())) {
+      // A client that got in first holds it: it goes back, and this file goes.
+      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+      ::unlink(temp.c_str());
+      result.retry = true;
+      return result;
+    }
+    ::unlink(temp.c_str());
+    result.locked = std::move(fd);
+    return result;
+  }
+  result.error = path.string() + " cannot be replaced: too many files in its way";
+  return result;
 }
 
 bool isHeldElsewhere(int error) {
@@ -81,51 +172,106 @@ pid_t writtenId(int fd) {
 
 DataFolderLock::Claim DataFolderLock::claimForRun(const std::filesystem::path& dataDir) {
   Claim claim;
-  Fd fd = openLockFile(dataDir, claim.error);
-  if (!fd.valid()) return claim;
-  if (!lockByte(fd.get(), kRunByte)) {
-    if (!isHeldElsewhere(errno)) {
-      claim.error = (dataDir / kFileName).string() + " cannot be locked: " + systemMessage(errno);
+  for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+    bool unsafe = false;
+    Fd fd = openLockFile(dataDir, unsafe, claim.error);
+    if (!fd.valid()) return claim;
+    if (unsafe) {
+      Replacement replaced = replaceLockFile(dataDir, fd.get(), kRunByte);
+      if (replaced.retry) continue;
+      if (!replaced.locked.valid()) {
+        claim.error = std::move(replaced.error);
+        return claim;
+      }
+      fd = std::move(replaced.locked);
+    } else if (!lockByte(fd.get(), kRunByte)) {
+      if (!isHeldElsewhere(errno)) {
+        claim.error = (dataDir / kFileName).string() + " cannot be locked: " + systemMessage(errno);
+        return claim;
+      }
+      // The holder may have replaced the file since this one was opened: its lock is on the new one.
+      if (!isNamed(dataDir, fd.get())) continue;
+      const auto until = std::chrono::steady_clock::now() + kIdWait;
+      pid_t id = writtenId(fd.get());
+      while (id == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        id = writtenId(fd.get());
+      }
+      claim.isHeld = true;
+      if (id > 0 && isLiveQinglan(id)) claim.heldBy = id;
       return claim;
+    } else if (!isNamed(dataDir, fd.get())) {
+      // A lock on a file the name no longer leads to keeps nobody out.
+      continue;
     }
-    const auto until = std::chrono::steady_clock::now() + kIdWait;
-    pid_t id = writtenId(fd.get());
-    while (id == 0 && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      id = writtenId(fd.get());
+    // One write, so a reader sees the old id or the new one; the old one's longer tail is cut after it.
+    const std::string id = std::to_string(::getpid()) + "\n";
+    if (::pwrite(fd.get(), id.data(), id.size(), 0) == static_cast<ssize_t>(id.size())) {
+      [[maybe_unused]] int cut = ::ftruncate(fd.get(), static_cast<off_t>(id.size()));
     }
-    claim.heldBy = id;
+    claim.lock.reset(new DataFolderLock(std::move(fd)));
     return claim;
   }
-  // One write, so a reader sees the old id or the new one; the old one's longer tail is cut after it.
-  const std::string id = std::to_string(::getpid()) + "\n";
-  if (::pwrite(fd.get(), id.data(), id.size(), 0) == static_cast<ssize_t>(id.size())) {
-    [[maybe_unused]] int cut = ::ftruncate(fd.get(), static_cast<off_t>(id.size()));
-  }
-  claim.lock.reset(new DataFolderLock(std::move(fd)));
+  claim.error = (dataDir / kFileName).string() + " keeps being replaced";
   return claim;
+}
+
+bool DataFolderLock::isLiveQinglan(pid_t pid) {
+  if (pid <= 0 || (::kill(pid, 0) != 0 && errno != EPERM)) return false;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  auto isOurs = [](std::string_view name) { return name == "qinglan" || name == "qinglan-window"; };
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink(proc + "/exe", error);
+  if (!error) return isOurs(exe.filename().string());
+  // Another user's process hides its program; its name is still told.
+  Fd comm(::open((proc + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
+  char name[32] = {};
+  const ssize_t n = comm.valid() ? ::read(comm.get(), name, sizeof name - 1) : -1;
+  if (n <= 0) return false;
+  std::string_view text(name, static_cast<std::size_t>(n));
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  return isOurs(text);
 }
 
 std::unique_ptr<DataFolderLock> DataFolderLock::lockForWriting(const std::filesystem::path& dataDir,
                                                                std::string& error) {
-  Fd fd = openLockFile(dataDir, error);
-  if (!fd.valid()) return nullptr;
   const auto until = std::chrono::steady_clock::now() + kWriteWait;
   auto pause = std::chrono::milliseconds(1);
-  // As SQLite waits for a busy file: the other writer is done within a file write.
-  while (!lockByte(fd.get(), kWriteByte)) {
-    if (!isHeldElsewhere(errno)) {
-      error = (dataDir / kFileName).string() + " cannot be locked: " + systemMessage(errno);
-      return nullptr;
+  for (int attempt = 0; attempt < kMostAttempts;) {
+    bool unsafe = false;
+    Fd fd = openLockFile(dataDir, unsafe, error);
+    if (!fd.valid()) return nullptr;
+    if (unsafe) {
+      Replacement replaced = replaceLockFile(dataDir, fd.get(), kWriteByte);
+      if (replaced.locked.valid())
+        return std::unique_ptr<DataFolderLock>(new DataFolderLock(std::move(replaced.locked)));
+      if (!replaced.retry) {
+        error = std::move(replaced.error);
+        return nullptr;
+      }
+      ++attempt;
+      continue;
     }
-    if (std::chrono::steady_clock::now() >= until) {
-      error = "another writer has held " + (dataDir / kFileName).string() + " for too long";
-      return nullptr;
+    // As SQLite waits for a busy file: the other writer is done within a file write.
+    while (!lockByte(fd.get(), kWriteByte)) {
+      const int lockError = errno;
+      if (!isHeldElsewhere(lockError)) {
+        error = (dataDir / kFileName).string() + " cannot be locked: " + systemMessage(lockError);
+        return nullptr;
+      }
+      if (std::chrono::steady_clock::now() >= until) {
+        error = "another writer has held " + (dataDir / kFileName).string() + " for too long";
+        return nullptr;
+      }
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    // A lock on a file the name no longer leads to keeps nobody out.
+    if (isNamed(dataDir, fd.get())) return std::unique_ptr<DataFolderLock>(new DataFolderLock(std::move(fd)));
+    ++attempt;
   }
-  return std::unique_ptr<DataFolderLock>(new DataFolderLock(std::move(fd)));
+  error = (dataDir / kFileName).string() + " keeps being replaced";
+  return nullptr;
 }
 
 }  // namespace store

@@ -26,14 +26,23 @@ class DataFolderLock {
 
   struct Claim {
     std::unique_ptr<DataFolderLock> lock;
-    // When another run holds the folder: its process id, 0 when it has not yet written it.
+    // Whether another run holds the folder.
+    bool isHeld = false;
+    // That run's process id, only when the file names one that is alive and a qinglan: a file of a run
+    // long gone, or a lock held by something else, names nobody worth ending.
     std::optional<pid_t> heldBy;
     // Why the lock could not be taken, when it is neither taken nor held by another run.
     std::string error;
     bool ok() const { return lock != nullptr; }
   };
-  // Takes the run's lock without waiting.
+  // Takes the run's lock without waiting. A lock file others could open (and so hold a lock on for good)
+  // or with more than one name (whose other name would get the process id) is first replaced by a new
+  // owner-only file; the lock taken is always on the file the name leads to once it is taken, so two
+  // clients racing that replacement never both get in.
   static Claim claimForRun(const std::filesystem::path& dataDir);
+
+  // Whether `pid` is a live process of this program (the headless or the window one).
+  static bool isLiveQinglan(pid_t pid);
 
   // Takes a store's write lock, waiting for another writer at most a few seconds; null (with `error`) when
   // it cannot be had.

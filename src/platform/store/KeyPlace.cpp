@@ -118,7 +118,7 @@ class Placing {
 
   KeyFileState readKeyFile() {
     const auto path = keyFilePath();
-    if (kindOf(path) == FileKind::kMissing) return KeyFileState::absent;
+    if (kindOf(path) == FileKind::missing) return KeyFileState::absent;
     auto bytes = readWholeFile(path);
     if (bytes) {
       fileKey_ = CredentialKey::fromBytes(*bytes);
@@ -355,17 +355,17 @@ class Placing {
     if (!fresh || !id) return {};
     const auto path = keyFilePath();
     switch (createExclusiveFile(path, fresh->view())) {
-      case CreateResult::kCreated:
+      case CreateResult::created:
         fileKey_ = *fresh;
         break;
       // Another start made it first; its key is the one on disk, so it is the one to use.
-      case CreateResult::kExists:
+      case CreateResult::exists:
         if (auto bytes = readWholeFile(path)) {
           fileKey_ = CredentialKey::fromBytes(*bytes);
           wipeText(*bytes);
         }
         break;
-      case CreateResult::kFailed:
+      case CreateResult::failed:
         break;
     }
     fresh->wipe();

@@ -485,7 +485,7 @@ std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
   }
   // SQLite would wait for good on a named pipe and follows no link: anything but a regular file in
   // the store's place is a damaged file.
-  if (kindOf(file) == FileKind::kOther) {
+  if (kindOf(file) == FileKind::other) {
     auto moved = moveAsideWithCompanions(file);
     if (!moved) {
       return inMemory("the store " + file.string() + " is not a regular file and could not be moved aside");
@@ -497,7 +497,7 @@ std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
   // write makes the table. An empty file is a store that lost its contents, and a fresh store over it
   // would forget the account without a word.
   if (std::error_code ec;
-      kindOf(file) == FileKind::kRegular && std::filesystem::file_size(file, ec) == 0 && !ec) {
+      kindOf(file) == FileKind::regular && std::filesystem::file_size(file, ec) == 0 && !ec) {
     auto moved = moveAsideWithCompanions(file);
     if (!moved) return inMemory("the store " + file.string() + " is empty and could not be moved aside");
     base::logWarning("settings: the store " + file.string() + " was empty; moved it to " + moved->string() +
@@ -507,7 +507,7 @@ std::shared_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
   // take its writes elsewhere.
   for (const char* suffix : SettingsStore::kCompanionSuffixes) {
     const std::filesystem::path companion = file.string() + suffix;
-    if (kindOf(companion) != FileKind::kOther) continue;
+    if (kindOf(companion) != FileKind::other) continue;
     auto moved = moveAside(companion);
     if (!moved) {
       return inMemory("the store's companion " + companion.string() +

@@ -342,22 +342,22 @@ bool writeFileAtomically(const std::filesystem::path& file, std::string_view byt
 
 CreateResult createExclusiveFile(const std::filesystem::path& file, std::string_view bytes) {
   Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!fd.valid()) return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
+  if (!fd.valid()) return errno == EEXIST ? CreateResult::exists : CreateResult::failed;
   bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
   ok = fd.close() && ok;
   if (!ok) {
     // A short file would later be taken for a damaged one; better no file than a wrong one.
     ::unlink(file.c_str());
-    return CreateResult::kFailed;
+    return CreateResult::failed;
   }
   syncDirectory(file.parent_path());
-  return CreateResult::kCreated;
+  return CreateResult::created;
 }
 
 FileKind kindOf(const std::filesystem::path& file) {
   struct stat st;
-  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT ? FileKind::kMissing : FileKind::kOther;
-  return S_ISREG(st.st_mode) ? FileKind::kRegular : FileKind::kOther;
+  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT ? FileKind::missing : FileKind::other;
+  return S_ISREG(st.st_mode) ? FileKind::regular : FileKind::other;
 }
 
 bool restrictToOwner(const std::filesystem::path& file) {

@@ -76,15 +76,15 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, Fd& 
 // loss: an owner-only temp file beside it, fsync, rename, fsync of the folder.
 bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 
-enum class CreateResult { kCreated, kExists, kFailed };
+enum class CreateResult { created, exists, failed };
 
 // Creates `file` owner-only with `bytes` only if nothing is at that path (O_EXCL), so two starts racing
 // for it cannot both win.
 CreateResult createExclusiveFile(const std::filesystem::path& file, std::string_view bytes);
 
-enum class FileKind { kMissing, kRegular, kOther };
+enum class FileKind { missing, regular, other };
 
-// What is at `file`, links not followed: a link, pipe, socket, device or folder is kOther.
+// What is at `file`, links not followed: a link, pipe, socket, device or folder is `other`.
 FileKind kindOf(const std::filesystem::path& file);
 
 // Narrows a regular file's mode to owner read and write when group or others have any access and it is the

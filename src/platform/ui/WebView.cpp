@@ -8,6 +8,7 @@
 #include "platform/base/Text.h"
 #include "platform/net/CookieJar.h"
 #include "platform/net/HttpSession.h"
+#include "platform/store/CachesFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/URLCache.h"
 
@@ -224,31 +225,43 @@ bool WebView::isClearingWebsiteData() {
   return websiteDataClearing().running > 0;
 }
 
-void WebView::clearWebsiteData(std::function<void()> done) {
+void WebView::clearWebsiteData(std::function<void(bool removed)> done) {
   auto& state = websiteDataClearing();
   // The headless engine's at once: its cookies and the shared page cache (which empties the real
   // engine's cache too).
   net::CookieJar::webPages()->clear();
   URLCache::shared().removeAllCachedResponses();
-  auto tell = [done = std::move(done)] {
-    if (done) base::RunLoop::main().post(done);
-  };
   if (!state.engineClearer) {
-    tell();
+    // No engine runs that could hold its files open or write them back: they go on disk.
+    const bool removed = store::CachesFolder::removeWebEngineStores();
+    if (done) base::RunLoop::main().post([done = std::move(done), removed] { done(removed); });
     return;
   }
-  // The real engine's at its own pace; the pages asked for meanwhile go once it is done.
-  ++state.running;
-  state.engineClearer([tell = std::move(tell)] {
+  // The real engine's at its own pace; the pages asked for meanwhile go once it is done, or once it has
+  // had its time: an engine that never answers must not hold every page for good.
+  struct Run {
+    std::function<void(bool)> done;
+    base::Timer bound;
+    bool ended = false;
+  };
+  auto run = std::make_shared<Run>();
+  run->done = std::move(done);
+  auto end = [run](bool removed) {
+    if (run->ended) return;
+    run->ended = true;
+    run->bound.invalidate();
     // The caller hears of it before the pages that waited start.
-    tell();
+    if (run->done) base::RunLoop::main().post([done = std::move(run->done), removed] { done(removed); });
     auto& clearing = websiteDataClearing();
     if (--clearing.running == 0) {
       auto held = std::move(clearing.held);
       clearing.held.clear();
       for (auto& step : held) base::RunLoop::main().post(std::move(step));
     }
-  });
+  };
+  ++state.running;
+  run->bound = base::RunLoop::main().schedule(kWebsiteDataClearingBound, false, [end] { end(false); });
+  state.engineClearer([end] { end(true); });
 }
 
 bool WebView::canGoBack() const {

@@ -99,9 +99,12 @@ class WebView : public View {
   // Removes what pages left behind on every engine, so that the next person's pages find nothing of the
   // last one's: cookies, local storage, databases, service workers and the pages' caches. A page that
   // any web view is asked to load, reload or go to meanwhile waits until the removal is done; loads
-  // already under way go on. `done` runs on the main loop once everything is removed (before the pages
-  // that waited), never inside this call.
-  static void clearWebsiteData(std::function<void()> done = {});
+  // already under way go on. Without the real engine (headless), its stores of earlier window runs are
+  // removed on disk in the data folder. `done(true)` runs on the main loop once everything is removed
+  // (before the pages that waited), never inside this call; `done(false)` once kWebsiteDataClearingBound
+  // seconds passed without the engine's word, and the pages that waited go then.
+  static constexpr double kWebsiteDataClearingBound = 10.0;
+  static void clearWebsiteData(std::function<void(bool removed)> done = {});
   static bool isClearingWebsiteData();
   // The real engine's own removal, installed by the window host: it calls `done` once the engine is
   // done, on the main loop. Empty: only the headless engine's data is removed.

@@ -339,7 +339,7 @@ TEST_F(WebKitEngineTest, AfterTheWebsiteDataIsClearedTheNextPageBringsNoCookieAn
   ASSERT_EQ(stored(), "10086");
 
   bool cleared = false;
-  WebView::clearWebsiteData([&] { cleared = true; });
+  WebView::clearWebsiteData([&](bool) { cleared = true; });
   web_->loadRequest(requestFor("/later"));
   ASSERT_TRUE(waitForEnds(3));
   EXPECT_TRUE(cleared) << "the page waited for the engine";

@@ -1,4 +1,5 @@
 #include "platform/store/DataFolder.h"
+#include "platform/store/DataFolderAudit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using store::CachesFolder;
 using store::DataFolder;
+using store::DataFolderAudit;
+using store::DataFolderWalk;
 using storetest::entryModeOf;
 using storetest::ModeCase;
 
@@ -163,7 +166,8 @@ TEST_F(DataFolderTest, EntriesOfAnotherUserAreNeitherChangedNorEntered) {
       QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersEntry);
     }
   }
-  // Owned by another user, the data folder itself is used as it is, even holding only the client's.
+  // A data folder of another user never reaches this repair (the start refuses it); were it given, it is
+  // not narrowed, as no entry of another user is.
   ASSERT_EQ(::lchown(data_.c_str(), kOtherUser, kOtherUser), 0);
   fs::permissions(data_, static_cast<fs::perms>(0755));
 
@@ -171,7 +175,8 @@ TEST_F(DataFolderTest, EntriesOfAnotherUserAreNeitherChangedNorEntered) {
   storetest::expectRepaired(entries);
   EXPECT_EQ(entryModeOf(data_), 0755u);
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("is shared (it belongs to another user)"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("were open to others; made them owner-only"), std::string::npos) << warnings[0];
+  EXPECT_EQ(warnings[0].find("shared"), std::string::npos) << warnings[0];
 }
 
 // A caches folder nested without end is no cache the client made; the repair ends rather than walk it.
@@ -189,7 +194,7 @@ TEST_F(DataFolderTest, TheWalkOfTheCachesEndsAtItsDepthBound) {
 
 TEST_F(DataFolderTest, AMadeFolderAndItsMadeParentsAreOwnerOnlyAndALinkIsResolvedOnce) {
   const fs::path fresh = temp_.path() / "made" / "qinglan";
-  const auto made = DataFolder::make(fresh);
+  const auto made = DataFolderWalk::make(fresh);
   ASSERT_TRUE(made.ok()) << made.error;
   EXPECT_EQ(made.path, fs::canonical(fresh));
   EXPECT_EQ(entryModeOf(fresh), 0700u);
@@ -198,7 +203,7 @@ TEST_F(DataFolderTest, AMadeFolderAndItsMadeParentsAreOwnerOnlyAndALinkIsResolve
   fs::create_directories(data_);
   fs::permissions(data_, static_cast<fs::perms>(0755));
   fs::create_directory_symlink(data_, temp_.path() / "linked");
-  const auto linked = DataFolder::make(temp_.path() / "linked");
+  const auto linked = DataFolderWalk::make(temp_.path() / "linked");
   ASSERT_TRUE(linked.ok()) << linked.error;
   EXPECT_EQ(linked.path, fs::canonical(data_));
   EXPECT_EQ(entryModeOf(data_), 0755u) << "making leaves an existing folder to the repair";
@@ -206,7 +211,7 @@ TEST_F(DataFolderTest, AMadeFolderAndItsMadeParentsAreOwnerOnlyAndALinkIsResolve
   writeFile(temp_.path() / "a-file", "x");
   fs::create_symlink(temp_.path() / "nothing", temp_.path() / "dangling");
   for (const char* name : {"a-file", "dangling"}) {
-    const auto wrong = DataFolder::make(temp_.path() / name);
+    const auto wrong = DataFolderWalk::make(temp_.path() / name);
     EXPECT_FALSE(wrong.ok()) << name;
     EXPECT_TRUE(wrong.path.empty()) << name;
   }
@@ -234,7 +239,7 @@ TEST_F(DataFolderTest, TheClientsNamesAreItsStoresTheirCopiesTheCachesTheEngineA
       {"caches", false},
       {".X11-unix", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(DataFolder::isKnownEntry(c.name), c.known) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(DataFolderAudit::isKnownEntry(c.name), c.known) << c.name;
 }
 
 TEST_F(DataFolderTest, TheClientsEntriesAnotherUserMadeAreNamed) {
@@ -258,7 +263,7 @@ TEST_F(DataFolderTest, TheClientsEntriesAnotherUserMadeAreNamed) {
     storetest::TempDir temp;
     const fs::path data = temp.path() / "data";
     fs::create_directories(data / "Caches");
-    EXPECT_EQ(DataFolder::entryOfAnotherUser(data), "");
+    EXPECT_EQ(DataFolderAudit::entryOfAnotherUser(data), "");
     const fs::path entry = data / c.entry;
     if (c.folder) {
       fs::create_directories(entry);
@@ -266,19 +271,19 @@ TEST_F(DataFolderTest, TheClientsEntriesAnotherUserMadeAreNamed) {
       writeFile(entry, "theirs");
     }
     if (!storetest::giveToAnotherUser(entry)) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersEntry);
-    EXPECT_EQ(DataFolder::entryOfAnotherUser(data),
+    EXPECT_EQ(DataFolderAudit::entryOfAnotherUser(data),
               entry.string() + " belongs to another user (uid " + std::to_string(kOtherUser) + ")");
   }
   // What the client does not name is no concern of it.
   fs::create_directories(data_ / "Photos");
   writeFile(data_ / "notes.txt", "theirs");
   if (storetest::giveToAnotherUser(data_ / "Photos") && storetest::giveToAnotherUser(data_ / "notes.txt")) {
-    EXPECT_EQ(DataFolder::entryOfAnotherUser(data_), "");
+    EXPECT_EQ(DataFolderAudit::entryOfAnotherUser(data_), "");
   }
 }
 
-// What DataFolder::make says for `path` when run as `uid` in a child process ("made" when it made it), for
-// the superuser to play another user; the caller's own user when it is not the superuser.
+// What DataFolderWalk::make says for `path` when run as `uid` in a child process ("made" when it made it),
+// for the superuser to play another user; the caller's own user when it is not the superuser.
 std::string saidByMakeAs(const fs::path& path, uid_t uid) {
   int channel[2];
   if (::pipe(channel) != 0) return "no pipe";
@@ -287,7 +292,7 @@ std::string saidByMakeAs(const fs::path& path, uid_t uid) {
   if (child == 0) {
     ::close(channel[0]);
     if (::geteuid() == 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(3);
-    const auto made = DataFolder::make(path);
+    const auto made = DataFolderWalk::make(path);
     const std::string said = made.ok() ? "made" : made.error;
     const bool written = ::write(channel[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
     ::_exit(written ? 0 : 4);
@@ -462,7 +467,7 @@ TEST_P(DataFolderRefusal, FolderIsTakenOrRefusedWithWhatMendsIt) {
   fs::permissions(parent, static_cast<fs::perms>(c.parentMode));
   fs::permissions(data, static_cast<fs::perms>(c.dataMode));
 
-  const auto made = DataFolder::make(data);
+  const auto made = DataFolderWalk::make(data);
   if (c.said.empty()) {
     EXPECT_TRUE(made.ok()) << made.error;
     EXPECT_EQ(made.path, fs::canonical(data));
@@ -528,7 +533,7 @@ TEST_P(DataFolderLinks, ALinkIsFollowedOnlyWhereNoOneElseCouldHavePutIt) {
 
   // Through the link and through a folder below it: both take the link's way.
   for (const fs::path& given : {link, link / "Caches"}) {
-    const auto made = DataFolder::make(given);
+    const auto made = DataFolderWalk::make(given);
     if (c.taken) {
       EXPECT_TRUE(made.ok()) << given << ": " << made.error;
       EXPECT_EQ(made.path, fs::canonical(given));
@@ -563,7 +568,7 @@ TEST_F(DataFolderTest, ARefusedFolderIsNotMade) {
     fs::create_directories(parent);
     fs::create_symlink(temp.path() / "nothing", parent / "dangling");
     fs::permissions(parent, static_cast<fs::perms>(c.parentMode));
-    const auto made = DataFolder::make(parent / c.given);
+    const auto made = DataFolderWalk::make(parent / c.given);
     EXPECT_FALSE(made.ok());
     EXPECT_NE(made.error.find(c.said), std::string::npos) << made.error;
     EXPECT_FALSE(fs::exists(parent / fs::path(c.given).begin()->string())) << "nothing made";
@@ -576,8 +581,8 @@ TEST_F(DataFolderTest, ARelativePathIsWalkedFromTheCurrentFolder) {
   const fs::path before = fs::current_path();
   fs::create_directories(data_ / "sub");
   fs::current_path(data_);
-  const auto made = DataFolder::make("./sub/../qinglan");
-  const auto again = DataFolder::make("sub/../../data/qinglan");
+  const auto made = DataFolderWalk::make("./sub/../qinglan");
+  const auto again = DataFolderWalk::make("sub/../../data/qinglan");
   fs::current_path(before);
   ASSERT_TRUE(made.ok()) << made.error;
   EXPECT_EQ(made.path, fs::canonical(data_ / "qinglan"));
@@ -611,7 +616,7 @@ TEST_F(DataFolderTest, NarrowingLeavesAFolderWhoseSetGroupIdBitItCouldNotKeep) {
       ::close(channel[0]);
       // Only its own group, as the user "nobody" has.
       if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(3);
-      const auto repair = DataFolder::secure(data);
+      const auto repair = DataFolderAudit::secure(data);
       const std::string said = std::to_string(repair.keptForGroupBit);
       ::_exit(::write(channel[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 4);
     }
@@ -674,7 +679,7 @@ TEST_P(DataFolderOwnFolders, ALinkOrAnotherUsersEntryEndsTheStartOrSetsTheCaches
   }
   writeFile(data / "settings.sqlite", "settings");
 
-  const auto checked = DataFolder::checkOwnFolders(data);
+  const auto checked = DataFolderAudit::checkOwnFolders(data);
   if (c.refused) {
     EXPECT_FALSE(checked.ok());
     EXPECT_NE(checked.error.find(entry.string() + (c.link ? " is a link" : " belongs to uid 65534")),
@@ -684,7 +689,7 @@ TEST_P(DataFolderOwnFolders, ALinkOrAnotherUsersEntryEndsTheStartOrSetsTheCaches
   } else {
     EXPECT_TRUE(checked.ok()) << checked.error;
     ASSERT_TRUE(checked.setAside.starts_with("Caches.corrupt-")) << checked.setAside;
-    EXPECT_TRUE(DataFolder::isKnownEntry(checked.setAside));
+    EXPECT_TRUE(DataFolderAudit::isKnownEntry(checked.setAside));
     const fs::path within = fs::path(c.entry).lexically_relative("Caches");
     const fs::path aside = within == "." ? data / checked.setAside : data / checked.setAside / within;
     EXPECT_EQ(fs::symlink_status(aside).type(), c.link ? fs::file_type::symlink : fs::file_type::regular)
@@ -692,7 +697,7 @@ TEST_P(DataFolderOwnFolders, ALinkOrAnotherUsersEntryEndsTheStartOrSetsTheCaches
     EXPECT_EQ(fs::symlink_status(data / "Caches").type(), fs::file_type::directory);
     EXPECT_TRUE(fs::is_empty(data / "Caches"));
     EXPECT_EQ(entryModeOf(data / "Caches"), 0700u);
-    EXPECT_TRUE(DataFolder::checkOwnFolders(data).setAside.empty()) << "the new one passes";
+    EXPECT_TRUE(DataFolderAudit::checkOwnFolders(data).setAside.empty()) << "the new one passes";
   }
   EXPECT_TRUE(fs::is_empty(target)) << "nothing went through the link";
   EXPECT_EQ(storetest::readBytes(data / "settings.sqlite"), "settings");
@@ -705,7 +710,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataFolderOwnFolders, ::testing::ValuesIn(kOwnFo
 // folder held open at start, and nothing is made again under its old name.
 TEST_F(DataFolderTest, AFolderMovedAwayDuringTheRunIsFollowedAndNotMadeAgainAtItsPath) {
   fs::create_directories(data_);
-  auto made = DataFolder::make(data_);
+  auto made = DataFolderWalk::make(data_);
   ASSERT_TRUE(made.ok()) << made.error;
   DataFolder::hold(made);
   const fs::path held = DataFolder::heldPath();
@@ -735,9 +740,43 @@ TEST_F(DataFolderTest, AFolderMovedAwayDuringTheRunIsFollowedAndNotMadeAgainAtIt
   EXPECT_TRUE(fs::is_directory(moved / "Caches"));
   EXPECT_EQ(fs::directory_iterator(moved / "Caches")->path().filename(), "WebKit")
       << "cleared where it is now";
-  DataFolder::Made none;
+  DataFolderWalk::Made none;
   DataFolder::hold(none);
   EXPECT_TRUE(DataFolder::heldPath().empty());
+}
+
+// Messages say where the folder is, never the /proc name this process holds it by.
+TEST_F(DataFolderTest, MessagesNameTheHeldFolderByItsRealPath) {
+  fs::create_directories(data_);
+  auto made = DataFolderWalk::make(data_);
+  ASSERT_TRUE(made.ok()) << made.error;
+  DataFolder::hold(made);
+  const std::string held = DataFolder::heldPath().string();
+  const std::string real = fs::canonical(data_).string();
+  struct Case {
+    std::string text;
+    std::string told;
+  };
+  const Case cases[] = {
+      {held + "/qinglan.lock is not a regular file", real + "/qinglan.lock is not a regular file"},
+      {"cannot keep a picture in " + held + "; and " + held,
+       "cannot keep a picture in " + real + "; and " + real},
+      // Another descriptor whose number only begins as the held one's is another folder.
+      {held + "7/x", held + "7/x"},
+      {"nothing of it", "nothing of it"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DataFolder::toldInText(c.text), c.told) << c.text;
+  DataFolderWalk::Made none;
+  DataFolder::hold(none);
+  EXPECT_EQ(DataFolder::toldInText(held + "/x"), held + "/x") << "nothing held, nothing to tell";
+}
+
+// The start holds the folder through /proc: without it, it says so instead of the system's bare word.
+TEST(DataFolderWalk, WithoutProcTheWalkSaysItNeedsProc) {
+  EXPECT_EQ(DataFolderWalk::procProblem(), "");
+  const std::string said = DataFolderWalk::procProblem("/nonexistent-proc/self/fd");
+  EXPECT_EQ(said.rfind("the client needs /proc", 0), 0u) << said;
+  EXPECT_NE(said.find("mount /proc"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(WebsiteDataTest, APagesCookieGoesWithEveryLaterPageOfAnyViewUntilTheDataI
   EXPECT_EQ(brought(), (std::vector<std::string>{"sid=10086", "sid=10086"}));
 
   bool cleared = false;
-  WebView::clearWebsiteData([&] { cleared = true; });
+  WebView::clearWebsiteData([&](bool) { cleared = true; });
   EXPECT_FALSE(cleared) << "said on the main loop, never inside the call";
   EXPECT_EQ(URLCache::shared().count(), 0u) << "the pages' cache goes with it";
   ASSERT_TRUE(waitFor("the clearing", [&] { return cleared; }));
@@ -106,7 +106,7 @@ TEST_F(WebsiteDataTest, APageAskedForWhileTheDataIsRemovedWaitsUntilTheEngineIsD
     delegate_->calls.clear();
 
     const int before = engineClearings;
-    WebView::clearWebsiteData([this] { delegate_->calls.push_back("cleared"); });
+    WebView::clearWebsiteData([this](bool) { delegate_->calls.push_back("cleared"); });
     EXPECT_EQ(engineClearings, before + 1) << "the real engine is asked too";
     EXPECT_TRUE(WebView::isClearingWebsiteData());
     c.ask(*web_);
