@@ -302,11 +302,8 @@ TEST_F(TextViewTest, ACompositionsUnderlineCoversTheComposedTextOnly) {
     ASSERT_EQ(underline.size(), 1u) << c.what;
     EXPECT_NEAR(underline[0].width(), TextMeasure::sizeOfText(c.marked, view->font()).width, 1) << c.what;
     EXPECT_NEAR(view->caretRect().midX(), underline[0].maxX(), 1.5) << c.what << ": the caret after it";
-    if (c.selection.length > 0) {
-      const std::vector<Rect> selected = view->selectionRects();
-      ASSERT_EQ(selected.size(), 1u) << c.what;
-      EXPECT_NEAR(selected[0].minX(), underline[0].maxX(), 0.5) << c.what << ": the selection after it";
-    }
+    // What is composed takes the selection's place: the selection no longer shows.
+    EXPECT_TRUE(view->selectionRects().empty()) << c.what;
     view->setMarkedText("");
   }
 }
@@ -497,7 +494,7 @@ TEST_F(TextViewTest, TheCaretsBlinkAsksToRepaintOnlyTheCaret) {
         input->convertRectToView(input == box.get() ? box->caretRect() : field->caretRect(), nullptr);
     (void)View::takeDisplayDamage();
     for (int blink = 0; blink < 3; ++blink) {
-      advance(TextEditor::kBlinkInterval);
+      advance(CaretBlink::kInterval);
       const View::DisplayDamage damage = View::takeDisplayDamage();
       ASSERT_EQ(damage.rects.size(), 1u);
       EXPECT_EQ(damage.callbacks, 1u) << "one turn of the loop, the blink's";
