@@ -44,7 +44,7 @@ class InputRouter {
   struct InputMethod {
     std::function<void(InputPurpose)> editingBegan;
     std::function<void()> reset;
-    std::function<void(bool)> focus;
+    std::function<void(bool)> focus = nullptr;
   };
   void setInputMethod(InputMethod inputMethod);
   // The host's window gained or lost the keyboard (it calls this where it focused the context before).
