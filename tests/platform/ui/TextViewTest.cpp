@@ -206,6 +206,36 @@ TEST_F(TextViewTest, HomeEndUpAndDownFollowTheLinesAsTheyAreLaidOut) {
   EXPECT_FALSE(view->editor().isCaretTrailing()) << "any other move leaves the line's end";
 }
 
+// Up and Down land between characters as a reader sees them, from every place of a line of flags and
+// joined emoji onto another: never inside one, whose halves would be typed apart.
+TEST_F(TextViewTest, UpAndDownNeverLandInsideAFlagOrAJoinedEmoji) {
+  auto view = TextView::create(Rect(0, 0, 300, 200));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  const std::string flag = "\U0001F1E8\U0001F1F3";
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const std::string text = "a" + flag + family + flag + "b\n" + family + flag + "x" + family + flag + "\nab";
+  view->setText(text);
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  using Motion = TextEditor::Motion;
+  const auto isBetweenCharacters = [&](std::size_t unit) {
+    return unit == 0 || nextCaretPosition(text, previousCaretPosition(text, unit)) == unit;
+  };
+  const std::size_t secondLine = utf16Length(text.substr(0, text.find('\n') + 1));
+  for (std::size_t from = 0; from < secondLine; from = nextCaretPosition(text, from)) {
+    for (Motion motion : {Motion::down, Motion::up}) {
+      const std::size_t start = motion == Motion::down ? from : from + secondLine;
+      view->setSelectedRange(Range{std::min(start, utf16Length(text)), 0});
+      view->moveCaret(motion);
+      EXPECT_TRUE(isBetweenCharacters(view->selectedRange().location))
+          << "from " << start << (motion == Motion::down ? " down" : " up") << " to "
+          << view->selectedRange().location;
+    }
+  }
+}
+
 // Up and Down keep the place across they started from through a short line on the way, as desktop and
 // phone text inputs do; any other move or a change starts from the caret again.
 TEST_F(TextViewTest, UpAndDownKeepTheirPlaceAcrossThroughAShortLine) {
