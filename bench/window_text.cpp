@@ -131,7 +131,7 @@ void BM_WindowLongTextBlinking(benchmark::State& state) {
     const double cpuBefore = processorSeconds();
     const double threadBefore = processorSeconds(RUSAGE_THREAD);
     const auto start = std::chrono::steady_clock::now();
-    base::RunLoop::main().runUntil([] { return false; }, ui::TextEditor::kBlinkTimeout);
+    base::RunLoop::main().runUntil([] { return false; }, ui::CaretBlink::kTimeout);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     share += (processorSeconds() - cpuBefore) / wall * 100;
     threadShare += (processorSeconds(RUSAGE_THREAD) - threadBefore) / wall * 100;

@@ -7,8 +7,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "platform/ui/Responder.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
 
 #include <sstream>
@@ -93,11 +92,10 @@ bool ControlChannel::runLine(const std::string& line, std::string& answer, std::
   }
   if (line == "caret") {
     // Where the caret of the input being edited stands, as `where` answers a text.
-    auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
-    ui::Rect caret;
-    if (auto* field = dynamic_cast<ui::TextField*>(input)) caret = field->caretRect();
-    if (auto* textView = dynamic_cast<ui::TextView*>(input)) caret = textView->caretRect();
-    if (caret.isEmpty()) {
+    ui::TextInput* text_input = ui::TextInput::beingEdited();
+    const ui::Rect caret = text_input ? text_input->caretRect() : ui::Rect();
+    ui::View* input = text_input ? &text_input->textInputView() : nullptr;
+    if (!input || caret.isEmpty()) {
       why = "no text input is being edited";
       return false;
     }

@@ -4,7 +4,10 @@
 
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
+#include "platform/host/InputRouter.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "user/LoginViewController.h"
 #include "user/RetrievePasswordViewController.h"
@@ -318,6 +321,24 @@ TEST_F(RegistrationViewControllerTest, OnTheSmallScreenTheBoxMovesUpForTheReferr
   ASSERT_TRUE(driver().tap(screen->refereeText()));
   driver().runUntilIdle();
   EXPECT_DOUBLE_EQ(screen->backView()->frame().origin.y, 13.5);
+}
+
+// A person typing the password at the desktop presses Enter, which moves the editing on to the digits-only
+// referrer code while they go on typing: the notice that the code refuses a letter quotes none of it.
+TEST_F(RegistrationViewControllerTest, APasswordTypedOnPastEnterIsNeverQuotedByTheReferrersNotice) {
+  auto screen = open();
+  host::InputRouter input;
+  ASSERT_TRUE(driver().type(screen->passWindow(), ""));
+  for (char c : std::string("qinglan")) input.commitText(std::string(1, c));
+  ASSERT_TRUE(input.pressKey(host::InputRouter::Key::enter));
+  ASSERT_EQ(ui::Responder::currentFirstResponder(), screen->refereeText().get());
+  for (char c : std::string("z123")) input.commitText(std::string(1, c));
+  auto notice = input.refusalNotice();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->message(), "这一栏只收数字，刚才输入的字符没有输入。");
+  EXPECT_TRUE(driver().showsText("这一栏只收数字，刚才输入的字符没有输入。"));
+  EXPECT_EQ(screen->refereeText()->text(), "") << "nothing typed while the notice stands goes in";
+  EXPECT_EQ(screen->passWindow()->text(), "qinglan");
 }
 
 }  // namespace

@@ -13,8 +13,7 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/TouchDispatch.h"
 #include "platform/ui/Window.h"
 
@@ -30,9 +29,8 @@ ui::Point inWindow(const ui::View& window, ui::Point point) {
 constexpr double kClickMovement = 10;
 
 ui::KeyboardType keyboardTypeOf(const ui::View& input) {
-  if (auto* field = dynamic_cast<const ui::TextField*>(&input)) return field->keyboardType();
-  if (auto* textView = dynamic_cast<const ui::TextView*>(&input)) return textView->keyboardType();
-  return ui::KeyboardType::defaultType;
+  const ui::TextInput* text = ui::TextInput::of(&input);
+  return text ? text->keyboardType() : ui::KeyboardType::defaultType;
 }
 
 bool isNumberField(const ui::View& input) {
@@ -55,29 +53,6 @@ std::size_t characterCount(const std::string& text) {
   std::size_t count = 0;
   forEachCharacter(text, [&](char32_t, const std::string&) { return ++count, true; });
   return count;
-}
-
-std::string textOf(const ui::View& input) {
-  if (auto* field = dynamic_cast<const ui::TextField*>(&input)) return field->text();
-  if (auto* textView = dynamic_cast<const ui::TextView*>(&input)) return textView->text();
-  return {};
-}
-
-ui::Range selectionOf(const ui::View& input) {
-  if (auto* field = dynamic_cast<const ui::TextField*>(&input)) return field->selectedRange();
-  if (auto* textView = dynamic_cast<const ui::TextView*>(&input)) return textView->selectedRange();
-  return {};
-}
-
-// A paste is an undo step of its own, as is what is typed after it.
-void endTypingRunOf(ui::View& input) {
-  if (auto* field = dynamic_cast<ui::TextField*>(&input)) field->endTypingRun();
-  if (auto* textView = dynamic_cast<ui::TextView*>(&input)) textView->endTypingRun();
-}
-
-void setMarkedTextOf(ui::View& input, const std::string& text) {
-  if (auto* field = dynamic_cast<ui::TextField*>(&input)) field->setMarkedText(text);
-  if (auto* textView = dynamic_cast<ui::TextView*>(&input)) textView->setMarkedText(text);
 }
 
 // The notice's reply button goes back to the router that raised it, as long as it is there.
@@ -126,6 +101,21 @@ std::string named(const std::string& character) {
   return "“" + character + "”";
 }
 
+// What an input of a keyboard type takes, said without quoting what it refused; empty for the letters,
+// which take any text.
+std::string whatItTakes(ui::KeyboardType type) {
+  switch (type) {
+    case ui::KeyboardType::numberPad:
+      return "这一栏只收数字";
+    case ui::KeyboardType::decimalPad:
+      return "这一栏只收数字和小数点";
+    case ui::KeyboardType::phonePad:
+      return "这一栏只收数字和+*#";
+    default:
+      return {};
+  }
+}
+
 // An input method's full-width digits and point, as a pad types them.
 std::string withAsciiDigits(const std::string& text) {
   std::string out;
@@ -167,12 +157,22 @@ InputRouter::InputRouter() {
                                       [this](const base::Notification& n) {
                                         auto* input = static_cast<const ui::View*>(n.sender);
                                         if (!input) return;
+                                        if (isPasswordField(*input)) {
+                                          passwordRun_ = true;
+                                        } else if (!keyMovesEditing_) {
+                                          passwordRun_ = false;
+                                        }
                                         if (inputMethod_.editingBegan)
                                           inputMethod_.editingBegan(inputPurposeOf(*input));
+                                        updateInputMethodFocus();
                                       }));
+  // Before the editing moves or ends, while the input composed for is still the one edited.
+  observers_.push_back(center.observe(ui::Keyboard::kTextInputWillEndEditingNotification,
+                                      [this](const base::Notification&) { resetComposition(); }));
   observers_.push_back(
       center.observe(ui::Keyboard::kTextInputDidEndEditingNotification, [this](const base::Notification&) {
-        if (inputMethod_.reset) inputMethod_.reset();
+        if (!ui::Responder::incomingFirstResponder() && !keyMovesEditing_) passwordRun_ = false;
+        updateInputMethodFocus();
       }));
   observers_.push_back(
       center.observe(ui::Keyboard::kTextInputTextSetNotification, [this](const base::Notification& n) {
@@ -199,20 +199,43 @@ InputRouter::InputPurpose InputRouter::inputPurposeOf(const ui::View& input) con
 
 bool InputRouter::isPasswordField(const ui::View& input) const {
   // A field once secure stays a password field when an eye reveals it.
-  auto* field = dynamic_cast<const ui::TextField*>(&input);
-  return field && field->isPasswordField();
+  const ui::TextInput* text = ui::TextInput::of(&input);
+  return text && text->isPasswordField();
 }
 
 void InputRouter::setInputMethod(InputMethod inputMethod) {
   inputMethod_ = std::move(inputMethod);
-  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
-  if (input && input->isTextInput() && inputMethod_.editingBegan)
-    inputMethod_.editingBegan(inputPurposeOf(*input));
+  ui::TextInput* input = ui::TextInput::beingEdited();
+  if (input && inputMethod_.editingBegan) inputMethod_.editingBegan(inputPurposeOf(input->textInputView()));
+  imFocused_ = ui::TextInput::beingEdited() != nullptr && windowActive_;
+  if (inputMethod_.focus) inputMethod_.focus(imFocused_);
+}
+
+void InputRouter::setWindowActive(bool active) {
+  windowActive_ = active;
+  updateInputMethodFocus();
+}
+
+void InputRouter::updateInputMethodFocus() {
+  const bool focused = windowActive_ && ui::TextInput::beingEdited() != nullptr;
+  if (focused == imFocused_) return;
+  imFocused_ = focused;
+  if (inputMethod_.focus) inputMethod_.focus(focused);
+}
+
+bool InputRouter::cutRequested() {
+  if (!clipboardWriter_) {
+    ui::TextInput* input = ui::TextInput::beingEdited();
+    return input && input->deleteForward();
+  }
+  auto cut = cutSelection();
+  if (!cut) return false;
+  clipboardWriter_(*cut);
+  return true;
 }
 
 void InputRouter::resetComposition() {
-  if (auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder()))
-    setMarkedTextOf(*input, {});
+  if (ui::TextInput* input = ui::TextInput::beingEdited()) input->setMarkedText({});
   if (inputMethod_.reset) inputMethod_.reset();
 }
 
@@ -230,6 +253,7 @@ std::shared_ptr<ui::View> InputRouter::windowAt(ui::Point point) {
 void InputRouter::press(ui::Point point) {
   cancel();
   returnedFrom_.reset();
+  passwordRun_ = false;
   // The click may move the caret or the editing: what was composed stays where it was begun.
   if (ui::Responder::currentFirstResponder()) resetComposition();
   if (ui::Keyboard::isVisible() && ui::Keyboard::frame().contains(point)) {
@@ -354,9 +378,11 @@ bool InputRouter::commitText(const std::string& text) {
 
 bool InputRouter::commitInto(ui::View& into, const std::string& committed) {
   ui::View* input = &into;
+  ui::TextInput* text_input = ui::TextInput::of(input);
+  if (!text_input) return false;
   auto keep = input->weak_from_this().lock();
   // What the input method composed ends in what it commits.
-  setMarkedTextOf(*input, {});
+  text_input->setMarkedText({});
   const std::string text = isNumberField(*input) ? withAsciiDigits(committed) : committed;
   if (refusalNotice()) {
     refuseTyping(*input, text, text);
@@ -376,19 +402,11 @@ bool InputRouter::commitInto(ui::View& into, const std::string& committed) {
   }
   // Whole, as a paste, at the caret: the desktop's keys are no phone pad, so nothing typed is dropped on
   // the way and the delegate and the screen's own check see the text as typed, where it was typed.
-  const std::string before = textOf(*input);
-  const ui::Range selection = selectionOf(*input);
-  bool changed = false;
-  std::size_t bound = 0;
-  if (auto* field = dynamic_cast<ui::TextField*>(input)) {
-    bound = ui::TextField::kMaximumLength;
-    changed = field->replaceCharactersInRange(selection, text);
-  } else if (auto* textView = dynamic_cast<ui::TextView*>(input)) {
-    changed = textView->replaceCharactersInRange(selection, text);
-  } else {
-    return false;
-  }
-  if (const std::string after = textOf(*input); after != ui::utf16Replace(before, selection, text)) {
+  const std::string before = text_input->text();
+  const ui::Range selection = text_input->selectedRange();
+  const std::size_t bound = text_input->maximumLength();
+  const bool changed = text_input->replaceCharactersInRange(selection, text);
+  if (const std::string after = text_input->text(); after != ui::utf16Replace(before, selection, text)) {
     const bool overBound =
         bound > 0 && ui::utf16Length(before) - selection.length + ui::utf16Length(text) > bound;
     const std::string lost = notArrived(before, selection, after, text);
@@ -415,17 +433,22 @@ bool InputRouter::paste(const std::string& text, std::size_t leftOut, bool moreL
   auto keep = std::exchange(pasteTarget_, {}).lock();
   if (!isOnScreen(keep) || !keep->isFirstResponder()) return false;
   ui::View* input = keep.get();
+  ui::TextInput* text_input = ui::TextInput::of(input);
+  if (!text_input) return false;
+  // What the input method was composing stays out of the text pasted.
+  resetComposition();
   pasteLeftOut_ = leftOut;
   pasteMoreLeftOut_ = moreLeftOut && leftOut > 0;
   pasteNuls_ = nuls;
   std::string line = text;
-  if (dynamic_cast<ui::TextField*>(input)) {
+  if (text_input->isSingleLine()) {
     std::replace_if(
         line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
   }
-  endTypingRunOf(*input);
+  // A paste is an undo step of its own, as is what is typed after it.
+  text_input->endTypingRun();
   const bool changed = !line.empty() && commitInto(*input, line);
-  endTypingRunOf(*input);
+  text_input->endTypingRun();
   // The whole start went in, and only what the clipboard held beyond it is missing.
   // A NUL taken out is said even where nothing else of the paste went in.
   if ((pasteLeftOut_ > 0 && changed) || pasteNuls_ > 0) refuseTyping(*input, {}, {});
@@ -446,9 +469,9 @@ void InputRouter::pasteFailed(bool timedOut) {
 }
 
 void InputRouter::setMarkedText(const std::string& text) {
-  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  ui::TextInput* input = ui::TextInput::beingEdited();
   if (!input || refusalNotice()) return;
-  setMarkedTextOf(*input, text);
+  input->setMarkedText(text);
 }
 
 std::shared_ptr<ui::AlertView> InputRouter::refusalNotice() const {
@@ -473,8 +496,9 @@ void InputRouter::refuseTyping(const ui::View& input, const std::string& refused
     refusal_->setDelegate(refusalDelegate_);
     refusedInput_ = std::const_pointer_cast<ui::View>(input.shared_from_this());
   }
-  // Typing aimed at a password field, or a notice about one, quotes nothing typed.
-  if (isPasswordField(input)) refusedSecret_ = true;
+  // Typing aimed at a password field, or a notice about one, or typing that began in one, quotes nothing
+  // typed.
+  if (isPasswordField(input) || passwordRun_) refusedSecret_ = true;
   if (auto standing = refusedInput_.lock(); standing && isPasswordField(*standing)) refusedSecret_ = true;
   // The notice names the one character refused and counts the rest, with what a paste never brought:
   // what was typed may be a password typed into the wrong input.
@@ -496,8 +520,14 @@ void InputRouter::refuseTyping(const ui::View& input, const std::string& refused
     refusal_->setMessage("粘贴的文字太长，最后" + std::to_string(cut) + more + "个字没有输入；另有" + nuls +
                          "也没有输入。");
   } else if (refusedSecret_) {
-    refusal_->setMessage(refusedBound_ > 0 ? what + "，多出的字符没有输入。"
-                                           : "这一栏不收刚才输入的字符，它们没有输入。");
+    const std::string takes = whatItTakes(keyboardTypeOf(input));
+    if (refusedBound_ > 0) {
+      refusal_->setMessage(what + "，多出的字符没有输入。");
+    } else if (!takes.empty()) {
+      refusal_->setMessage(takes + "，刚才输入的字符没有输入。");
+    } else {
+      refusal_->setMessage("这一栏不收刚才输入的字符，它们没有输入。");
+    }
   } else if (refusedBound_ > 0) {
     refusal_->setMessage(what + "，多出的" + count + "个字没有输入。");
   } else if (notTypedCount_ <= 1) {
@@ -533,80 +563,80 @@ bool InputRouter::pressKey(Key key, bool shift) {
     notice->dismissWithClickedButtonIndexAnimated(notice->cancelButtonIndex(), false);
     return true;
   }
-  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
-  if (!input) return false;
-  auto keep = input->weak_from_this().lock();
-  auto* field = dynamic_cast<ui::TextField*>(input);
-  auto* textView = dynamic_cast<ui::TextView*>(input);
+  ui::TextInput* text_input = ui::TextInput::beingEdited();
+  if (!text_input) return false;
+  ui::View* input = &text_input->textInputView();
+  auto keep = input->shared_from_this();
   returnedFrom_.reset();
   // A key the input method let through acts at the caret or moves it: whatever it had begun is over.
   resetComposition();
-  const auto moveCaret = [&](ui::TextEditor::Motion motion) {
-    if (field) return field->moveCaret(motion, shift);
-    return textView && textView->moveCaret(motion, shift);
-  };
+  using Motion = ui::TextEditor::Motion;
   switch (key) {
     case Key::backspace:
       return ui::Keyboard::pressKey("⌫");
     case Key::deleteForward:
-      if (field) return field->deleteForward();
-      return textView && textView->deleteForward();
+      // Shift+Delete is the desktop's cut: the selection goes to the clipboard, as with Ctrl+X.
+      if (shift) return cutRequested();
+      return text_input->deleteForward();
     case Key::enter: {
-      if (field) {
+      // The editing Enter moves on stays in the person's typing run.
+      const bool was = std::exchange(keyMovesEditing_, true);
+      bool pressed = true;
+      if (text_input->isSingleLine()) {
         // The field's own return first (a form may act on it), then on as the phone's next key goes,
         // unless the form moved the editing itself: keys never go back into a field that Enter left.
         ui::Keyboard::pressKey("return");
         auto* now = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
         if (!now || now == input) moveEditing(*input, true);
-        return true;
+      } else {
+        pressed = ui::Keyboard::pressKey("return");
+        if (!ui::Responder::currentFirstResponder()) returnedFrom_ = keep;
       }
-      const bool pressed = ui::Keyboard::pressKey("return");
-      if (!ui::Responder::currentFirstResponder()) returnedFrom_ = keep;
+      keyMovesEditing_ = was;
       return pressed;
     }
     case Key::tab:
-    case Key::backtab:
+    case Key::backtab: {
+      const bool was = std::exchange(keyMovesEditing_, true);
       moveEditing(*input, key == Key::tab);
+      keyMovesEditing_ = was;
       return true;
+    }
     case Key::escape:
+      passwordRun_ = false;
       // The phone has no escape key; a tap outside the field that ends editing is its nearest.
       if (auto window = input->window()) return window->endEditing(false);
       return false;
     case Key::left:
-      return moveCaret(ui::TextEditor::Motion::left);
+      return text_input->moveCaret(Motion::left, shift);
     case Key::right:
-      return moveCaret(ui::TextEditor::Motion::right);
+      return text_input->moveCaret(Motion::right, shift);
     case Key::up:
-      return moveCaret(ui::TextEditor::Motion::up);
+      return text_input->moveCaret(Motion::up, shift);
     case Key::down:
-      return moveCaret(ui::TextEditor::Motion::down);
+      return text_input->moveCaret(Motion::down, shift);
     case Key::home:
-      return moveCaret(ui::TextEditor::Motion::home);
+      return text_input->moveCaret(Motion::home, shift);
     case Key::end:
-      return moveCaret(ui::TextEditor::Motion::end);
+      return text_input->moveCaret(Motion::end, shift);
     case Key::textStart:
-      return moveCaret(ui::TextEditor::Motion::textStart);
+      return text_input->moveCaret(Motion::textStart, shift);
     case Key::textEnd:
-      return moveCaret(ui::TextEditor::Motion::textEnd);
+      return text_input->moveCaret(Motion::textEnd, shift);
     case Key::selectAll:
-      if (field) return field->selectAll();
-      return textView && textView->selectAll();
+      return text_input->selectAll();
     case Key::undo:
-      if (field) return field->undo();
-      return textView && textView->undo();
+      return text_input->undo();
     case Key::redo:
-      if (field) return field->redo();
-      return textView && textView->redo();
+      return text_input->redo();
     case Key::wordLeft:
-      return moveCaret(ui::TextEditor::Motion::wordLeft);
+      return text_input->moveCaret(Motion::wordLeft, shift);
     case Key::wordRight:
-      return moveCaret(ui::TextEditor::Motion::wordRight);
+      return text_input->moveCaret(Motion::wordRight, shift);
     case Key::deleteWordBackward:
-      if (field) return field->deleteWordBackward();
-      return textView && textView->deleteWordBackward();
+      return text_input->deleteWordBackward();
     case Key::deleteWordForward:
-      if (field) return field->deleteWordForward();
-      return textView && textView->deleteWordForward();
+      return text_input->deleteWordForward();
   }
   return false;
 }
@@ -626,27 +656,21 @@ void InputRouter::moveEditing(ui::View& input, bool forward) {
 }
 
 std::optional<std::string> InputRouter::copySelection() {
-  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
-  if (!input || refusalNotice()) return std::nullopt;
-  if (auto* field = dynamic_cast<ui::TextField*>(input)) {
-    // A password stays out of every clipboard, even shown by its eye.
-    if (field->isPasswordField()) return std::nullopt;
-    return field->copyableText();
-  }
-  if (auto* textView = dynamic_cast<ui::TextView*>(input)) return textView->copyableText();
-  return std::nullopt;
+  ui::TextInput* input = ui::TextInput::beingEdited();
+  // A password stays out of every clipboard, even shown by its eye.
+  if (!input || refusalNotice() || input->isPasswordField()) return std::nullopt;
+  return input->copyableText();
 }
 
 std::optional<std::string> InputRouter::cutSelection() {
   auto copied = copySelection();
   if (!copied) return std::nullopt;
-  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
-  auto keep = input->weak_from_this().lock();
+  ui::TextInput* input = ui::TextInput::beingEdited();
+  auto keep = input->textInputView().shared_from_this();
+  // What the input method was composing goes with the cut, not into the text after it.
+  resetComposition();
   // Removed as Backspace removes a selection: the form's delegate may keep it, and then nothing is cut.
-  bool removed = false;
-  if (auto* field = dynamic_cast<ui::TextField*>(input)) removed = field->deleteBackward();
-  if (auto* textView = dynamic_cast<ui::TextView*>(input)) removed = textView->deleteBackward();
-  if (!removed) return std::nullopt;
+  if (!input->deleteBackward()) return std::nullopt;
   return copied;
 }
 

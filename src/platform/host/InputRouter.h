@@ -32,12 +32,29 @@ class InputRouter {
   bool isPasswordField(const ui::View& input) const;
   // The host's input method: told the purpose of each input whose editing begins (also when the editing
   // passes straight to another), and told to drop what it composes whenever the caret moves by a click
-  // or a key, the editing ends, or code sets the text of the input being edited.
+  // or a key, the text changes by a paste or a cut, code sets the text of the input being edited, or the
+  // editing is about to end or move: while the input it composed for is still the one edited, so an input
+  // method that commits on reset commits there and never into the next input. `focus` gives its context
+  // the keyboard's focus or takes it away, by this table (nothing edited: no candidate window anywhere):
+  //   window \ editing      | an input is edited | nothing is edited
+  //   active               | focused            | unfocused
+  //   not active           | unfocused          | unfocused
+  // It is told on every change of the answer (editing begins or ends, setWindowActive), and at once when
+  // set.
   struct InputMethod {
     std::function<void(InputPurpose)> editingBegan;
     std::function<void()> reset;
+    std::function<void(bool)> focus = nullptr;
   };
   void setInputMethod(InputMethod inputMethod);
+  // The host's window gained or lost the keyboard (it calls this where it focused the context before).
+  void setWindowActive(bool active);
+  bool isInputMethodFocused() const { return imFocused_; }
+  // Where a cut by Shift+Delete puts the text it takes: the desktop's clipboard. Without it that key only
+  // deletes, as the Delete key does.
+  void setClipboardWriter(std::function<void(const std::string&)> writer) {
+    clipboardWriter_ = std::move(writer);
+  }
 
   InputRouter();
   ~InputRouter();
@@ -73,7 +90,8 @@ class InputRouter {
   // length bound cuts it, raises the same notice, which names the bound then. While the notice stands
   // the input takes no typing, so a refused "." never joins "60" and "5" into 605 unseen; what is typed
   // meanwhile is counted in the notice, which quotes no more than the one character refused, and nothing
-  // at all of a password field. Whenever text is held back from an input,
+  // at all of a password field nor of a typing run that began in one (Enter or Tab moved it on to this
+  // input): that notice says what the input takes instead. Whenever text is held back from an input,
   // Keyboard::kTypingRefusedNotification is posted with the input as sender and object, and
   // kTypingRefusalAnsweredNotification once the notice goes. After Enter ended the editing of a text
   // view, the next text goes back into it. In number, decimal and phone pads an input method's
@@ -125,10 +143,11 @@ class InputRouter {
   };
   // Keys of the physical keyboard that act on the input being edited: Tab and Shift+Tab move the editing
   // to the next and the previous text input of its screen in reading order, as the phone keyboard's next
-  // key does, and past the last (or before the first) end it. Enter in a one-line field gives the field
-  // its return key, then moves on as Tab does, unless the screen moved the editing itself. The arrows, Home
-  // and End move the caret, with `shift` selecting; Backspace and Delete act at it. While the notice of
-  // refused typing stands, a key only closes it. Returns whether one was there.
+  // key does, and past the last (or before the first) end it. Shift+Delete cuts (see setClipboardWriter).
+  // Enter in a one-line field gives the field its return key, then moves on as Tab does, unless the screen
+  // moved the editing itself. The arrows, Home and End move the caret, with `shift` selecting; Backspace and
+  // Delete act at it. While the notice of refused typing stands, a key only closes it. Returns whether one
+  // was there.
   bool pressKey(Key key, bool shift = false);
   // Ctrl+C and Ctrl+X: the selected text for the desktop's clipboard (cut also removes it, through the
   // input's delegate); nothing from a password field (secure, or shown by its eye) or without a
@@ -160,6 +179,17 @@ class InputRouter {
   std::shared_ptr<ui::AlertView> pasteFailure_;
 
   InputMethod inputMethod_;
+  bool windowActive_ = true;
+  bool imFocused_ = false;
+  std::function<void(const std::string&)> clipboardWriter_;
+  // Tells the input method's focus when the answer of its table changed.
+  void updateInputMethodFocus();
+  bool cutRequested();
+  // Enter or Tab is moving the editing on: the typing run goes on in the next input.
+  bool keyMovesEditing_ = false;
+  // The person's typing run began in a password field and Enter or Tab moved it on since: nothing typed
+  // in it is quoted anywhere. A click, Escape or the editing moved by anything else ends the run.
+  bool passwordRun_ = false;
   std::vector<base::Observer> observers_;
   // The input method drops what it composes, and the input being edited what it shows of it.
   void resetComposition();

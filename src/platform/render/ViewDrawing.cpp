@@ -12,9 +12,8 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/TextSwitch.h"
-#include "platform/ui/TextView.h"
 #include "platform/ui/WebView.h"
 
 namespace render {
@@ -31,9 +30,6 @@ void drawImageView(Canvas& canvas, const ui::ImageView& view) {
   if (!image) return;
   canvas.drawImage(*image, view.imageRect(), view.tintColor());
 }
-
-// The platform's placeholder grey.
-const ui::Color kPlaceholderColor = ui::Color::rgb255(199, 199, 205);
 
 // Text that may not spill out of its rectangle (a field's text, a switch's caption).
 // Laid out in `layout`, which may stick out of `rect` on the left (a field showing the end of its text).
@@ -66,14 +62,15 @@ void drawEditing(Canvas& canvas, const ui::Rect& clip, const ui::Rect& selection
   cairo_restore(cr);
 }
 
-void drawTextField(Canvas& canvas, const ui::TextField& field) {
-  const ui::Rect border = field.borderRectForBounds(field.bounds());
-  if (field.background()) {
-    canvas.drawImage(*field.background(), border);
+void drawTextInput(Canvas& canvas, const ui::TextInput& input) {
+  const ui::TextInputAppearance a = input.appearance();
+  const ui::Rect border = a.border;
+  if (a.background) {
+    canvas.drawImage(*a.background, border);
   } else {
-    switch (field.borderStyle()) {
+    switch (a.borderStyle) {
       case ui::TextBorderStyle::roundedRect:
-        if (!field.backgroundColor()) canvas.fillRect(border, ui::Color::whiteColor(), 5);
+        if (a.fillsBorder) canvas.fillRect(border, ui::Color::whiteColor(), 5);
         canvas.strokeInside(border, ui::Color::rgb255(204, 204, 204), 0.5, 5);
         break;
       case ui::TextBorderStyle::line:
@@ -88,41 +85,15 @@ void drawTextField(Canvas& canvas, const ui::TextField& field) {
         break;
     }
   }
+  for (const ui::Rect& r : a.selection) drawEditing(canvas, a.textRect, r, {}, {});
+  if (a.layout) canvas.drawTextLayout(*a.layout, a.layoutOrigin);
+  if (a.style) drawClippedText(canvas, *a.style, a.textRect, a.styleRect);
+  for (const ui::Rect& r : a.marked) drawEditing(canvas, a.textRect, {}, r, {});
+  drawEditing(canvas, a.textRect, {}, {}, a.caret);
 
-  ui::TextStyle style;
-  style.font = field.font();
-  style.alignment = field.textAlignment();
-  style.lineBreakMode = ui::LineBreakMode::clipping;
-  style.numberOfLines = 1;
-  style.singleLine = true;
-  if (field.isShowingPlaceholder()) {
-    if (field.attributedPlaceholder()) {
-      style.text = *field.attributedPlaceholder();
-    } else {
-      style.text = ui::AttributedString(field.placeholder());
-    }
-    style.color = kPlaceholderColor;
-  } else {
-    style.text = ui::AttributedString(field.displayedTextForWidth(field.currentTextRect().width()));
-    style.color =
-        field.isEnabled() ? field.textColor() : field.textColor().withAlpha(field.textColor().alpha * 0.5);
-    if (field.isScrollingText()) style.alignment = ui::TextAlignment::left;
-  }
-  const ui::Rect textRect = field.currentTextRect();
-  drawEditing(canvas, textRect, field.selectionRect(), {}, {});
-  std::optional<ui::Rect> laidOut;
-  if (!field.isShowingPlaceholder()) {
-    laidOut = field.displayedTextRect();
-    // A hair wider than measured, so rounding never wraps the one line it is.
-    if (field.isScrollingText()) laidOut->size.width += 1;
-  }
-  drawClippedText(canvas, style, textRect, laidOut);
-  drawEditing(canvas, textRect, {}, field.markedTextRect(),
-              field.isShowingCaret() ? field.caretRect() : ui::Rect());
-  cairo_t* cr = canvas.cr();
-
-  if (field.isShowingClearButton()) {
-    ui::Rect r = field.clearButtonRectForBounds(field.bounds());
+  if (a.clearButton) {
+    cairo_t* cr = canvas.cr();
+    const ui::Rect r = *a.clearButton;
     ui::Point c = r.center();
     double radius = std::min(r.width(), r.height()) / 2;
     cairo_new_path(cr);
@@ -133,14 +104,6 @@ void drawTextField(Canvas& canvas, const ui::TextField& field) {
     canvas.line({c.x - arm, c.y - arm}, {c.x + arm, c.y + arm}, ui::Color::whiteColor(), 1.5);
     canvas.line({c.x + arm, c.y - arm}, {c.x - arm, c.y + arm}, ui::Color::whiteColor(), 1.5);
   }
-}
-
-void drawTextView(Canvas& canvas, const ui::TextView& view) {
-  for (const ui::Rect& r : view.selectionRects()) drawEditing(canvas, view.bounds(), r, {}, {});
-  const ui::Rect text = view.textRect();
-  canvas.drawTextLayout(view.textLayout(), text.origin);
-  for (const ui::Rect& r : view.markedTextRects()) drawEditing(canvas, view.bounds(), {}, r, {});
-  drawEditing(canvas, view.bounds(), {}, {}, view.isShowingCaret() ? view.caretRect() : ui::Rect());
 }
 
 // A control that is not enabled shows at half strength.
@@ -264,8 +227,7 @@ void drawActivityIndicator(Canvas& canvas, const ui::ActivityIndicatorView& view
 void drawContent(Canvas& canvas, const ui::View& view) {
   if (auto* label = dynamic_cast<const ui::Label*>(&view)) return drawLabel(canvas, *label);
   if (auto* imageView = dynamic_cast<const ui::ImageView*>(&view)) return drawImageView(canvas, *imageView);
-  if (auto* field = dynamic_cast<const ui::TextField*>(&view)) return drawTextField(canvas, *field);
-  if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) return drawTextView(canvas, *textView);
+  if (auto* input = ui::TextInput::of(&view)) return drawTextInput(canvas, *input);
   if (auto* toggle = dynamic_cast<const ui::TextSwitch*>(&view)) return drawTextSwitch(canvas, *toggle);
   if (auto* toggle = dynamic_cast<const ui::Switch*>(&view)) return drawSwitch(canvas, *toggle);
   if (auto* segments = dynamic_cast<const ui::SegmentedControl*>(&view))

@@ -32,8 +32,8 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/TextSwitch.h"
-#include "platform/ui/TextView.h"
 #include "platform/ui/TouchDispatch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -65,17 +65,12 @@ std::vector<std::string> textsOf(const ui::View& view) {
   } else if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
     std::string title = button->currentTitle();
     if (!title.empty()) texts.push_back(title);
-  } else if (auto* field = dynamic_cast<const ui::TextField*>(&view)) {
-    if (!field->isShowingPlaceholder()) {
-      texts.push_back(field->displayedText());
-    } else if (field->attributedPlaceholder()) {
-      if (!field->attributedPlaceholder()->string().empty())
-        texts.push_back(field->attributedPlaceholder()->string());
-    } else if (!field->placeholder().empty()) {
-      texts.push_back(field->placeholder());
+  } else if (auto* input = ui::TextInput::of(&view)) {
+    if (auto placeholder = input->shownPlaceholder()) {
+      if (!placeholder->empty()) texts.push_back(*placeholder);
+    } else if (std::string shown = input->displayedText(); !shown.empty()) {
+      texts.push_back(std::move(shown));
     }
-  } else if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) {
-    if (!textView->displayedText().empty()) texts.push_back(textView->displayedText());
   } else if (auto* toggle = dynamic_cast<const ui::TextSwitch*>(&view)) {
     if (!toggle->currentText().empty()) texts.push_back(toggle->currentText());
   } else if (auto* segments = dynamic_cast<const ui::SegmentedControl*>(&view)) {
@@ -98,9 +93,9 @@ bool matches(const ui::View& view, const std::string& wanted) {
       return true;
     }
   }
-  if (auto* field = dynamic_cast<const ui::TextField*>(&view)) {
+  if (auto* input = ui::TextInput::of(&view)) {
     // A secure field matches what was typed as well as its dots.
-    if (field->text() == wanted) return true;
+    if (input->text() == wanted) return true;
   }
   for (const auto& t : textsOf(view))
     if (t == wanted) return true;
@@ -574,9 +569,8 @@ TapResult Driver::tapAlertButton(const std::string& title) {
 TapResult Driver::type(const std::shared_ptr<ui::View>& input, const std::string& text) {
   TapResult r;
   r.target = input;
-  auto* field = dynamic_cast<ui::TextField*>(input.get());
-  auto* textView = dynamic_cast<ui::TextView*>(input.get());
-  if (!field && !textView) {
+  ui::TextInput* text_input = ui::TextInput::of(input.get());
+  if (!text_input) {
     r.failure = TapFailure::notFound;
     r.reason = input ? describe(*input) + " is not a text input" : "no text input to type into";
     ADD_FAILURE() << "type: " << r.reason;
@@ -607,8 +601,7 @@ TapResult Driver::type(const std::shared_ptr<ui::View>& input, const std::string
     ADD_FAILURE() << "type: " << r.reason;
     return r;
   }
-  if (field) field->insertText(text);
-  if (textView) textView->insertText(text);
+  text_input->insertText(text);
   r.tapped = true;
   r.reason = "typed into " + describe(*input);
   return r;
@@ -625,8 +618,7 @@ TapResult Driver::paste(const std::shared_ptr<ui::TextField>& field, const std::
 
 TapResult Driver::type(const std::string& wanted, const std::string& text) {
   for (auto& view : candidates(wanted)) {
-    if (dynamic_cast<ui::TextField*>(view.get()) || dynamic_cast<ui::TextView*>(view.get()))
-      return type(view, text);
+    if (ui::TextInput::of(view.get())) return type(view, text);
   }
   TapResult r = notFound(wanted);
   r.reason = "no text input " + quoted(wanted) + ": " + r.reason;
@@ -647,15 +639,10 @@ TapResult Driver::type(const std::string& text) {
 }
 
 bool Driver::pressReturn() {
-  auto* current = ui::Responder::currentFirstResponder();
-  if (auto* field = dynamic_cast<ui::TextField*>(current)) {
-    field->tapReturnKey();
-    return true;
-  }
-  if (auto* textView = dynamic_cast<ui::TextView*>(current)) {
+  if (ui::TextInput* input = ui::TextInput::beingEdited()) {
     // A form may take the key to end editing instead of breaking the line; the key was pressed all the
     // same, as a key the delegate refuses while typing is.
-    textView->insertText("\n");
+    input->pressReturnKey();
     return true;
   }
   ADD_FAILURE() << "pressReturn: no text input is first responder";

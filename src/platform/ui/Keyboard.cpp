@@ -5,8 +5,7 @@
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -18,9 +17,8 @@ bool gShifted = false;
 KeyboardType gType = KeyboardType::defaultType;
 
 KeyboardType typeOf(const View& input) {
-  if (auto* field = dynamic_cast<const TextField*>(&input)) return field->keyboardType();
-  if (auto* textView = dynamic_cast<const TextView*>(&input)) return textView->keyboardType();
-  return KeyboardType::defaultType;
+  const TextInput* text = TextInput::of(&input);
+  return text ? text->keyboardType() : KeyboardType::defaultType;
 }
 
 Keyboard::Layout layoutOf(KeyboardType type) {
@@ -180,24 +178,15 @@ const std::string* Keyboard::keyAt(const std::vector<Key>& keys, Point point) {
 }
 
 bool Keyboard::pressKey(const std::string& label) {
-  auto* input = dynamic_cast<View*>(Responder::currentFirstResponder());
+  TextInput* input = TextInput::beingEdited();
   if (!input) return false;
-  auto keep = input->weak_from_this().lock();
-  auto* field = dynamic_cast<TextField*>(input);
-  auto* textView = dynamic_cast<TextView*>(input);
-  if (!field && !textView) return false;
+  auto keep = input->textInputView().shared_from_this();
   if (label == "⇧") {
     gShifted = !gShifted;
     return true;
   }
-  if (label == "⌫") return field ? field->deleteBackward() : textView->deleteBackward();
-  if (label == "return") {
-    if (field) {
-      field->tapReturnKey();
-      return true;
-    }
-    return textView->insertText("\n");
-  }
+  if (label == "⌫") return input->deleteBackward();
+  if (label == "return") return input->pressReturnKey();
   std::string text = label == "space" ? " " : label;
   // Only keys that type one character type; the others (the layout switch) have no second layout here.
   if (text.size() != 1) return false;
@@ -205,7 +194,7 @@ bool Keyboard::pressKey(const std::string& label) {
     text[0] = static_cast<char>(text[0] - 'a' + 'A');
     gShifted = false;
   }
-  return field ? field->insertText(text) : textView->insertText(text);
+  return input->insertText(text);
 }
 
 void Keyboard::reset() {

@@ -28,6 +28,9 @@ class Keyboard {
   static constexpr const char* kTextInputDidBeginEditingNotification =
       "QLTextInputDidBeginEditingNotification";
   static constexpr const char* kTextInputDidEndEditingNotification = "QLTextInputDidEndEditingNotification";
+  // Posted with the input as sender and object when its editing is about to end or move on, while it is
+  // still the input edited: the desktop's input method drops what it composes for it there.
+  static constexpr const char* kTextInputWillEndEditingNotification = "QLTextInputWillEndEditingNotification";
   // Posted with the input as sender and object when code sets an input's text: what an input method was
   // composing belongs to the text that is gone.
   static constexpr const char* kTextInputTextSetNotification = "QLTextInputTextSetNotification";

@@ -1,5 +1,7 @@
 #include "platform/ui/TextEditor.h"
 
+#include "platform/ui/TextLineBreaks.h"
+
 #include <pango/pango.h>
 
 #include <algorithm>
@@ -15,23 +17,12 @@ std::size_t unitsOf(std::size_t bytes) {
   return bytes == 4 ? 2 : 1;
 }
 
-// Bytes of the line break that ends at `end` (a line feed, a carriage return with or without its line
-// feed, a line or paragraph separator); 0 when none does. A carriage return before its line feed ends
-// nothing: the two are one break.
 std::size_t breakEndingAt(const std::string& text, std::size_t end) {
-  if (end == 0) return 0;
-  if (text[end - 1] == '\n') return end >= 2 && text[end - 2] == '\r' ? 2 : 1;
-  if (text[end - 1] == '\r') return end < text.size() && text[end] == '\n' ? 0 : 1;
-  if (end >= 3 &&
-      (text.compare(end - 3, 3, "\xE2\x80\xA8") == 0 || text.compare(end - 3, 3, "\xE2\x80\xA9") == 0))
-    return 3;
-  return 0;
+  return lineBreakEndingAt(text, end);
 }
 
 bool isBreakAt(const std::string& text, std::size_t byte) {
-  if (byte >= text.size()) return false;
-  return text[byte] == '\n' || text[byte] == '\r' || text.compare(byte, 3, "\xE2\x80\xA8") == 0 ||
-         text.compare(byte, 3, "\xE2\x80\xA9") == 0;
+  return lineBreakAt(text, byte) > 0;
 }
 
 // One paragraph of a text (with the line break that ends it) and Pango's boundaries in it. No cluster and
@@ -121,6 +112,12 @@ std::size_t nextCaretPosition(const std::string& text, std::size_t unit) {
   for (std::size_t i = 0; i < p.units.size(); ++i)
     if (p.units[i] > unit && p.isCursorPosition(i)) return p.units[i];
   return p.end();
+}
+
+std::string utf16Prefix(const std::string& text, std::size_t units) {
+  if (utf16Length(text) <= units) return text;
+  const std::size_t end = paragraphAt(text, units).stopAtOrBefore(units);
+  return text.substr(0, utf16ToByteOffset(text, end));
 }
 
 std::size_t previousWordStart(const std::string& text, std::size_t unit) {
@@ -279,11 +276,7 @@ bool TextEditor::replace(Range range, const std::string& text, Change change) {
   std::string fitting = text;
   if (maximumLength_ > 0) {
     // What goes past the bound is dropped, cut between characters.
-    const std::size_t room = maximumLength_ - std::min(maximumLength_, length - range.length);
-    std::size_t end = utf16ToByteOffset(fitting, room);
-    if (utf16Length(std::string_view(fitting).substr(0, end)) > room)
-      end = utf16ToByteOffset(fitting, room - 1);
-    fitting.resize(end);
+    fitting = utf16Prefix(fitting, maximumLength_ - std::min(maximumLength_, length - range.length));
   }
   // A key the bound leaves no room for types nothing.
   if (fitting.empty() && !text.empty() && range.length == 0) return false;
@@ -300,6 +293,7 @@ bool TextEditor::replace(Range range, const std::string& text, Change change) {
 }
 
 void TextEditor::apply(Range range, const std::string& text) {
+  markedText_.clear();
   text_ = utf16Replace(text_, range, text, length_);
   anchor_ = caret_ = range.location + utf16Length(text);
   trailing_ = false;
@@ -402,31 +396,6 @@ bool TextEditor::replay(std::vector<Step>& from, std::vector<Step>& to, bool bac
   stepOpen_ = false;
   if (client_) client_->editorDidChange();
   return true;
-}
-
-void TextEditor::wake() {
-  caretOn_ = true;
-  ticks_ = 0;
-  // Started again from now, so the caret shows a whole half blink after each key.
-  blink_.invalidate();
-  // The timer is this editor's own, so it goes with it.
-  blink_ = base::RunLoop::main().schedule(kBlinkInterval, true, [this] { tick(); });
-}
-
-void TextEditor::sleep() {
-  blink_.invalidate();
-  caretOn_ = false;
-  ticks_ = 0;
-}
-
-void TextEditor::tick() {
-  if (++ticks_ * kBlinkInterval >= kBlinkTimeout) {
-    caretOn_ = true;
-    blink_.invalidate();
-  } else {
-    caretOn_ = !caretOn_;
-  }
-  if (onBlink_) onBlink_();
 }
 
 }  // namespace ui

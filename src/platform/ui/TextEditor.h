@@ -1,20 +1,18 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/base/RunLoop.h"
 #include "platform/ui/AttributedString.h"
 
 namespace ui {
 
 // The editing model of a text input: its text, the caret and the selection (from an anchor to the
 // caret, in UTF-16 units of the text, always between characters), the text an input method is composing
-// at the caret, the undo history and the caret's blinking. Every change of the text by the person goes
+// at the caret and the undo history. Every change of the text by the person goes
 // through replace(), which asks the input's client (its delegate) first; the input draws the model and
 // answers the questions only its layout can (where a laid-out line begins and ends, the line above).
 class TextEditor {
@@ -50,11 +48,6 @@ class TextEditor {
     ~Client() = default;
   };
 
-  // Half a blink: the caret shows this long, then hides as long, as the desktop's inputs blink.
-  static constexpr double kBlinkInterval = 0.6;
-  // Blinking stops after this long without a key or a tap, the caret left showing, so an input left
-  // alone wakes nothing.
-  static constexpr double kBlinkTimeout = 10;
   // Undo steps kept, and the bytes of text they may hold together (a long text cut and pasted back and
   // forth); the oldest go first.
   static constexpr std::size_t kUndoLimit = 200;
@@ -123,20 +116,10 @@ class TextEditor {
   void endTypingRun() { stepOpen_ = false; }
   bool canRedo() const { return !redo_.empty(); }
 
-  // The input method's text before it commits: shown at the selection's start, not part of the text.
+  // The input method's text before it commits: shown at the selection's start, not part of the text. Every
+  // change of the text ends it: what it composed belongs to the text as it was.
   const std::string& markedText() const { return markedText_; }
   void setMarkedText(std::string text) { markedText_ = std::move(text); }
-
-  // Whether the caret shows in this half of its blink.
-  bool isCaretOn() const { return caretOn_; }
-  // Shows the caret and starts its blink again from now: after each key, tap and edit, so it never goes
-  // dark right after one.
-  void wake();
-  // Stops blinking and hides the caret: the editing ended.
-  void sleep();
-  bool isBlinking() const { return blink_.isValid(); }
-  // Called at each turn of the blink, which shows or hides the caret and changes nothing else.
-  void setOnBlink(std::function<void()> onBlink) { onBlink_ = std::move(onBlink); }
 
  private:
   struct Step {
@@ -146,7 +129,6 @@ class TextEditor {
     Change change = Change::other;
   };
 
-  void tick();
   // Applies a change the client agreed to, with no question and no history.
   void apply(Range range, const std::string& text);
   void record(Range range, const std::string& removed, const std::string& inserted, Change change);
@@ -169,10 +151,6 @@ class TextEditor {
   std::vector<Step> undo_, redo_;
   // The last step may still grow: nothing but its own kind of change came after it.
   bool stepOpen_ = false;
-  bool caretOn_ = false;
-  int ticks_ = 0;
-  base::Timer blink_;
-  std::function<void()> onBlink_;
 };
 
 // The previous and next caret positions of UTF-16 unit `unit` of a text: the start of a character as a
@@ -180,6 +158,9 @@ class TextEditor {
 // character that takes two units.
 std::size_t previousCaretPosition(const std::string& text, std::size_t unit);
 std::size_t nextCaretPosition(const std::string& text, std::size_t unit);
+// The longest start of `text` of at most `units` UTF-16 units that ends between characters as a reader
+// sees them: a bound never keeps half a flag or of a joined emoji.
+std::string utf16Prefix(const std::string& text, std::size_t units);
 // The start of the word before `unit` and the end of the word after it, as Pango's word boundaries
 // have them; the text's start or end when there is none.
 std::size_t previousWordStart(const std::string& text, std::size_t unit);

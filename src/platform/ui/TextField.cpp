@@ -6,6 +6,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextLineBreaks.h"
 
 namespace ui {
 
@@ -40,19 +41,14 @@ void forEachCodePoint(const std::string& s, F f) {
   }
 }
 
-// The longest start of `text` of at most `units` UTF-16 units, cut between characters.
-std::string_view startWithin(std::string_view text, std::size_t units) {
-  std::size_t end = utf16ToByteOffset(text, units);
-  // A character of two units may have stepped over the bound.
-  if (utf16Length(text.substr(0, end)) > units) end = utf16ToByteOffset(text, units - 1);
-  return text.substr(0, end);
-}
-
 std::size_t characterCount(const std::string& s) {
   std::size_t count = 0;
   forEachCodePoint(s, [&](char32_t, std::size_t, std::size_t) { ++count; });
   return count;
 }
+
+// The platform's placeholder grey.
+const Color kPlaceholderColor = Color::rgb255(199, 199, 205);
 
 // No glyph of the fonts in use is narrower than this share of its size (a thin space is about a fifth).
 constexpr double kNarrowestAdvance = 0.1;
@@ -67,10 +63,6 @@ TextField::TextField(Rect frame) : Control(frame) {
   editor_.setMaximumLength(kMaximumLength);
   setOpaque(false);
   setContentVerticalAlignment(ContentVerticalAlignment::center);
-  // The blink repaints the caret alone, never the text under it.
-  editor_.setOnBlink([this] {
-    if (const Rect caret = caretRect(); !caret.isEmpty()) setNeedsDisplayInRect(caret.insetBy(-1, -1));
-  });
 }
 
 std::shared_ptr<TextField> TextField::self() {
@@ -79,13 +71,9 @@ std::shared_ptr<TextField> TextField::self() {
 
 void TextField::setText(const std::string& text) {
   markDamaged();
-  // Text set in code leaves the caret after it, where typing goes on, and nothing composed: what an
-  // input method was composing belonged to the text that was there.
-  editor_.setText(std::string(startWithin(text, kMaximumLength)));
+  // Text set in code leaves the caret after it, where typing goes on.
+  textSetFromCode(text);
   setNeedsLayout();
-  base::NotificationCenter::defaultCenter().post(Keyboard::kTextInputTextSetNotification,
-                                                 static_cast<const View*>(this),
-                                                 std::static_pointer_cast<View>(self()));
 }
 
 void TextField::setSecureTextEntry(bool s) {
@@ -229,15 +217,15 @@ Size TextField::sizeThatFits(Size) const {
   return {std::ceil(shown.width + 2 * inset), std::ceil(height)};
 }
 
-std::string TextField::displayedText() const {
-  std::string shown = text();
-  const std::string& marked = editor_.markedText();
-  if (editing_ && !marked.empty())
-    shown = utf16Replace(text(), Range{editor_.selectedRange().location, 0}, marked);
+std::string TextField::masked(std::string shown) const {
   if (!secure_) return shown;
   std::string out;
   forEachCodePoint(shown, [&](char32_t, std::size_t, std::size_t) { out += "\u2022"; });
   return out;
+}
+
+bool TextField::acceptsTypedCharacter(char32_t character) const {
+  return Keyboard::hasKeyFor(keyboardType_, character);
 }
 
 std::string TextField::displayedTextForWidth(double width) const {
@@ -245,65 +233,49 @@ std::string TextField::displayedTextForWidth(double width) const {
   const double narrowest = std::max(font_.pointSize(), 1.0) * kNarrowestAdvance;
   // One character more than fit, so that a line cut by its width still ends where it would.
   const double fit = std::ceil(std::clamp(width, 0.0, 1e6) / narrowest) + 1;
-  return std::string(startWithin(displayedText(), static_cast<std::size_t>(fit)));
+  return utf16Prefix(displayedText(), static_cast<std::size_t>(fit));
 }
 
 bool TextField::isScrollingText() const {
-  return editing_ && !displayedText().empty() &&
-         TextMeasure::measure(displayedStyle()).width > currentTextRect().width();
+  return editing_ && !displayedText().empty() && displayedLayout().size().width > currentTextRect().width();
 }
 
-TextStyle TextField::displayedStyle() const {
-  TextStyle style;
-  style.text = AttributedString(displayedText());
+const TextLayout& TextField::displayedLayout() const {
+  TextLayout::Style style;
   style.font = font_;
   style.lineBreakMode = LineBreakMode::clipping;
-  style.numberOfLines = 1;
-  style.singleLine = true;
-  return style;
+  layout_.update(style, withLineBreaksAsBlanks(displayedText()));
+  return layout_;
 }
 
-// Secure entry shows one bullet of one unit for each character, which may take two; an input method's
-// text stands at the caret in between.
-std::size_t TextField::displayedUnitOf(std::size_t unit) const {
-  const std::size_t caret = editor_.selectedRange().location;
-  std::size_t shown = unit;
-  if (secure_) {
-    shown = 0;
-    std::size_t units = 0;
-    forEachCodePoint(text(), [&](char32_t, std::size_t, std::size_t n) {
-      if (units < unit) ++shown;
-      units += n == 4 ? 2 : 1;
-    });
-  }
-  if (unit > caret) shown += markedLength();
+// Secure entry shows one bullet of one unit for each character, which may take two.
+std::size_t TextField::shownUnitsOf(std::size_t units) const {
+  if (!secure_) return units;
+  std::size_t shown = 0, at = 0;
+  forEachCodePoint(text(), [&](char32_t, std::size_t, std::size_t n) {
+    if (at < units) ++shown;
+    at += n == 4 ? 2 : 1;
+  });
   return shown;
 }
 
-std::size_t TextField::unitOfDisplayed(std::size_t displayed) const {
-  // Inside the composing text, the caret stays where it composes; after it, back by its length.
-  const std::size_t caret = displayedUnitOf(editor_.selectedRange().location);
-  const std::size_t marked = markedLength();
-  if (displayed > caret) displayed = displayed <= caret + marked ? caret : displayed - marked;
-  if (!secure_) return std::min(displayed, utf16Length(text()));
-  // One bullet a character, whatever its units.
-  std::size_t unit = 0;
-  std::size_t shown = 0;
+std::size_t TextField::unitsOfShown(std::size_t shown) const {
+  if (!secure_) return shown;
+  std::size_t units = 0, bullets = 0;
   forEachCodePoint(text(), [&](char32_t, std::size_t, std::size_t n) {
-    if (shown++ < displayed) unit += n == 4 ? 2 : 1;
+    if (bullets++ < shown) units += n == 4 ? 2 : 1;
   });
-  return unit;
+  return units;
 }
 
-std::size_t TextField::markedLength() const {
-  if (!editing_) return 0;
-  return secure_ ? characterCount(editor_.markedText()) : utf16Length(editor_.markedText());
+std::size_t TextField::shownLength(const std::string& composition) const {
+  return secure_ ? characterCount(composition) : utf16Length(composition);
 }
 
 Point TextField::displayedTextOrigin() const {
   const Rect rect = currentTextRect();
   const Rect laidOut = displayedTextRect();
-  const double width = TextMeasure::measure(displayedStyle()).width;
+  const double width = displayedLayout().size().width;
   double x = laidOut.x();
   if (!isScrollingText()) {
     if (alignment_ == TextAlignment::center) x += (rect.width() - width) / 2;
@@ -319,101 +291,41 @@ Rect TextField::displayedTextRect() const {
     scroll_ = 0;
     return rect;
   }
-  const TextStyle style = displayedStyle();
-  const double width = TextMeasure::measure(style).width;
-  const double caret = TextMeasure::caretRect(style, displayedCaret()).x();
+  const double width = displayedLayout().size().width;
+  const double caret = displayedLayout().caretRect(shownCaret()).x();
   // The least scrolling that shows the caret, and no blank past the text's end.
   scroll_ = std::clamp(scroll_, caret - rect.width(), caret);
   scroll_ = std::clamp(scroll_, 0.0, std::max(0.0, width - rect.width()));
   return Rect(rect.x() - scroll_, rect.y(), width, rect.height());
 }
 
-// While an input method composes, after its text, where its next letter goes: the composition stands at
-// the selection's start, whichever end the caret is.
-std::size_t TextField::displayedCaret() const {
-  if (markedLength() > 0) return displayedUnitOf(editor_.selectedRange().location) + markedLength();
-  return displayedUnitOf(editor_.caret());
-}
-
-Rect TextField::rectBetween(std::size_t fromDisplayed, std::size_t toDisplayed) const {
-  const TextStyle style = displayedStyle();
+Rect TextField::caretRectAtShown(std::size_t shown, bool) const {
   const Point origin = displayedTextOrigin();
-  const Rect from = TextMeasure::caretRect(style, fromDisplayed);
-  const Rect to = TextMeasure::caretRect(style, toDisplayed);
-  const double height = from.height() > 0 ? from.height() : TextMeasure::lineHeight(font_);
-  return Rect(origin.x + std::min(from.x(), to.x()), origin.y, std::abs(to.x() - from.x()), height);
+  const Rect at = displayedLayout().caretRect(shown);
+  const double height = at.height() > 0 ? at.height() : TextMeasure::lineHeight(font_);
+  return Rect(origin.x + at.x(), origin.y, 0, height);
 }
 
-bool TextField::isShowingCaret() const {
-  return editing_ && editor_.isCaretOn() && !editor_.hasSelection();
+std::size_t TextField::shownIndexAtPoint(Point point) const {
+  const Point origin = displayedTextOrigin();
+  return displayedLayout().caretIndexAtPoint({point.x - origin.x, TextMeasure::lineHeight(font_) / 2});
 }
 
-Rect TextField::caretRect() const {
-  if (!editing_) return Rect();
-  const std::size_t at = displayedCaret();
-  Rect caret = rectBetween(at, at);
+Rect TextField::caretAt(Rect place) const {
   const Rect rect = currentTextRect();
   // Kept inside the text rectangle: a caret at the end of a scrolled text stands on its edge.
-  const double x = std::clamp(caret.x() - kCaretWidth / 2, rect.minX(), rect.maxX() - kCaretWidth);
-  return Rect(x, caret.y(), kCaretWidth, caret.height());
+  const double x = std::clamp(place.x() - kCaretWidth / 2, rect.minX(), rect.maxX() - kCaretWidth);
+  return Rect(x, place.y(), kCaretWidth, place.height());
 }
 
 Rect TextField::selectionRect() const {
-  if (!editing_ || !editor_.hasSelection()) return Rect();
-  const Range range = editor_.selectedRange();
-  // After what an input method composes at its start.
-  return rectBetween(displayedUnitOf(range.location) + markedLength(), displayedUnitOf(range.end()));
+  const std::vector<Rect> rects = selectionRects();
+  return rects.empty() ? Rect() : rects.front();
 }
 
 Rect TextField::markedTextRect() const {
-  if (!editing_ || editor_.markedText().empty()) return Rect();
-  const std::size_t at = displayedUnitOf(editor_.selectedRange().location);
-  return rectBetween(at, at + markedLength());
-}
-
-std::size_t TextField::caretIndexAtPoint(Point point) const {
-  const Point origin = displayedTextOrigin();
-  const std::size_t shown = TextMeasure::caretIndexAtPoint(
-      displayedStyle(), {point.x - origin.x, TextMeasure::lineHeight(font_) / 2});
-  return unitOfDisplayed(shown);
-}
-
-void TextField::setSelectedRange(Range range) {
-  markDamaged();
-  editor_.setSelectedRange(range);
-  if (editing_) editor_.wake();
-}
-
-bool TextField::moveCaret(TextEditor::Motion motion, bool extend) {
-  markDamaged();
-  if (!isFirstResponder()) return false;
-  editor_.wake();
-  // A password's words are not for the caret to show: its word keys go to its ends, as the desktop's
-  // password entries do.
-  if (password_ && motion == TextEditor::Motion::wordLeft) motion = TextEditor::Motion::textStart;
-  if (password_ && motion == TextEditor::Motion::wordRight) motion = TextEditor::Motion::textEnd;
-  return editor_.move(motion, extend);
-}
-
-bool TextField::selectAll() {
-  markDamaged();
-  if (!isFirstResponder()) return false;
-  editor_.selectAll();
-  editor_.wake();
-  return true;
-}
-
-std::optional<std::string> TextField::copyableText() const {
-  if (password_ || !editing_ || !editor_.hasSelection()) return std::nullopt;
-  return utf16Substring(text(), editor_.selectedRange());
-}
-
-void TextField::setMarkedText(const std::string& text) {
-  // Ending a composition that is not there changes nothing.
-  if (!isFirstResponder() || (text.empty() && editor_.markedText().empty())) return;
-  markDamaged();
-  editor_.setMarkedText(std::string(startWithin(text, kMaximumLength)));
-  editor_.wake();
+  const std::vector<Rect> rects = markedTextRects();
+  return rects.empty() ? Rect() : rects.front();
 }
 
 bool TextField::canBecomeFirstResponder() const {
@@ -428,11 +340,8 @@ bool TextField::becomeFirstResponder() {
   if (auto d = delegate(); d && s && !d->textFieldShouldBeginEditing(s)) return false;
   if (!Responder::becomeFirstResponder()) return false;
   editing_ = true;
-  if (clearsOnBeginEditing_) editor_.setText({});
-  // Editing begins at the end of the text, where typing goes on from what is there.
-  const std::size_t end = utf16Length(text());
-  editor_.select(end, end);
-  editor_.wake();
+  if (clearsOnBeginEditing_) textSetFromCode({});
+  editingBegan();
   setNeedsLayout();
   layoutIfNeeded();
   if (auto d = delegate(); d && s) d->textFieldDidBeginEditing(s);
@@ -450,11 +359,10 @@ bool TextField::resignFirstResponder() {
   if (!isForcedResign()) {
     if (auto d = delegate(); d && s && !d->textFieldShouldEndEditing(s)) return false;
   }
+  editingWillEnd();
   if (!Responder::resignFirstResponder()) return false;
   editing_ = false;
-  editor_.sleep();
-  editor_.setMarkedText({});
-  selecting_ = false;
+  editingEnded();
   setNeedsLayout();
   layoutIfNeeded();
   if (auto d = delegate(); d && s) d->textFieldDidEndEditing(s);
@@ -468,49 +376,33 @@ bool TextField::resignFirstResponder() {
 void TextField::touchesBeganWithEvent(const TouchSet& touches, const Event* event) {
   markDamaged();
   Control::touchesBeganWithEvent(touches, event);
-  // Only in a text already being edited: the tap that begins editing leaves the caret at the end.
-  dragged_ = false;
-  selecting_ = false;
+  cancelTextTouch();
   if (touches.empty()) return;
+  // Only in a text already being edited: the tap that begins editing leaves the caret at the end.
   const Point point = touches.anyObject().locationInView(this);
-  selecting_ = editing_ && !(isShowingClearButton() &&
-                             clearButtonRectForBounds(bounds()).insetBy(-5, -5).contains(point));
-  tapCount_ = touches.anyObject().tapCount;
-  if (selecting_) placeCaretAt(point, tapCount_);
-}
-
-void TextField::placeCaretAt(Point point, int tapCount) {
-  markDamaged();
-  const std::size_t at = caretIndexAtPoint(point);
-  if (tapCount == 2) {
-    editor_.selectWordAt(at);
-  } else if (tapCount >= 3) {
-    // A field is one line: its line is all of it.
-    editor_.selectAll();
-  } else {
-    editor_.select(at, at);
-  }
-  editor_.wake();
+  if (isShowingClearButton() && clearButtonRectForBounds(bounds()).insetBy(-5, -5).contains(point)) return;
+  beginTextTouch(point, touches.anyObject().tapCount);
 }
 
 void TextField::touchesMovedWithEvent(const TouchSet& touches, const Event* event) {
   markDamaged();
   Control::touchesMovedWithEvent(touches, event);
-  if (!selecting_ || !editing_ || touches.empty()) return;
-  const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
-  if (!editor_.dragTo(at, tapCount_)) return;
-  dragged_ = dragged_ || editor_.hasSelection();
-  editor_.wake();
+  if (!touches.empty()) moveTextTouch(touches.anyObject().locationInView(this));
+}
+
+void TextField::touchesCancelledWithEvent(const TouchSet& touches, const Event* event) {
+  Control::touchesCancelledWithEvent(touches, event);
+  cancelTextTouch();
 }
 
 void TextField::touchUpInsideAt(Point point) {
-  const bool selecting = std::exchange(selecting_, false);
   if (isShowingClearButton() && clearButtonRectForBounds(bounds()).insetBy(-5, -5).contains(point) &&
       editing_) {
+    cancelTextTouch();
     tapClearButton();
     return;
   }
-  if (selecting && !dragged_ && tapCount_ == 1) placeCaretAt(point, 1);
+  endTextTouch(point);
   becomeFirstResponder();
 }
 
@@ -535,66 +427,6 @@ void TextField::editorDidChange() {
   textDidChange();
 }
 
-bool TextField::edit(const std::function<bool()>& change) {
-  if (!isFirstResponder()) return false;
-  auto protector = self();
-  // Every key shows the caret, whether it changes the text or not.
-  editor_.wake();
-  return change();
-}
-
-bool TextField::insertText(const std::string& text) {
-  // One key at a time, as typed; keys the keyboard type lacks are not typed.
-  bool changed = false;
-  forEachCodePoint(text, [&](char32_t cp, std::size_t at, std::size_t n) {
-    if (!Keyboard::hasKeyFor(keyboardType_, cp)) return;
-    changed = edit([&] { return editor_.insert(text.substr(at, n)); }) || changed;
-  });
-  return changed;
-}
-
-bool TextField::deleteBackward() {
-  return edit([this] { return editor_.deleteBackward(); });
-}
-
-bool TextField::deleteForward() {
-  return edit([this] { return editor_.deleteForward(); });
-}
-
-bool TextField::deleteWordBackward() {
-  return edit([this] {
-    if (password_ && !editor_.hasSelection())
-      return editor_.caret() > 0 && editor_.replace(Range{0, editor_.caret()}, {});
-    return editor_.deleteWordBackward();
-  });
-}
-
-bool TextField::deleteWordForward() {
-  return edit([this] {
-    if (password_ && !editor_.hasSelection()) {
-      const std::size_t end = utf16Length(text());
-      return end > editor_.caret() && editor_.replace(Range{editor_.caret(), end - editor_.caret()}, {});
-    }
-    return editor_.deleteWordForward();
-  });
-}
-
-bool TextField::undo() {
-  return edit([this] { return editor_.undo(); });
-}
-
-bool TextField::redo() {
-  return edit([this] { return editor_.redo(); });
-}
-
-bool TextField::replaceCharactersInRange(Range range, const std::string& text) {
-  return edit([&] {
-    // A key or a composition's one character at the caret is typing; anything more is a step alone.
-    const bool typed = range == editor_.selectedRange() && nextCaretPosition(text, 0) == utf16Length(text);
-    return editor_.replace(range, text, typed ? TextEditor::Change::typing : TextEditor::Change::other);
-  });
-}
-
 bool TextField::tapClearButton() {
   markDamaged();
   auto s = self();
@@ -602,12 +434,55 @@ bool TextField::tapClearButton() {
   if (text().empty()) return false;
   // The delegate said yes to clearing: not asked again about the range. Undo takes it back.
   auto keep = self();
-  // What an input method was composing went with the text.
-  editor_.setMarkedText({});
   clearing_ = true;
   const bool cleared = editor_.replace(Range{0, utf16Length(text())}, {});
   clearing_ = false;
   return cleared;
+}
+
+TextInputAppearance TextField::appearance() const {
+  TextInputAppearance a;
+  a.border = borderRectForBounds(bounds());
+  a.borderStyle = borderStyle_;
+  a.background = background_;
+  a.fillsBorder = !backgroundColor();
+  a.textRect = currentTextRect();
+  TextStyle style;
+  style.font = font_;
+  style.alignment = alignment_;
+  style.lineBreakMode = LineBreakMode::clipping;
+  style.numberOfLines = 1;
+  style.singleLine = true;
+  a.styleRect = a.textRect;
+  if (isShowingPlaceholder()) {
+    style.text = attributedPlaceholder_ ? *attributedPlaceholder_ : AttributedString(placeholder_);
+    style.color = kPlaceholderColor;
+  } else {
+    style.text = AttributedString(displayedTextForWidth(a.textRect.width()));
+    style.color = isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.alpha * 0.5);
+    a.styleRect = displayedTextRect();
+    if (isScrollingText()) {
+      style.alignment = TextAlignment::left;
+      // A hair wider than measured, so rounding never wraps the one line it is.
+      a.styleRect.size.width += 1;
+    }
+  }
+  a.style = std::move(style);
+  a.selection = selectionRects();
+  a.marked = markedTextRects();
+  if (isShowingCaret()) a.caret = caretRect();
+  if (isShowingClearButton()) a.clearButton = clearButtonRectForBounds(bounds());
+  return a;
+}
+
+bool TextField::pressReturnKey() {
+  tapReturnKey();
+  return true;
+}
+
+std::optional<std::string> TextField::shownPlaceholder() const {
+  if (!isShowingPlaceholder()) return std::nullopt;
+  return attributedPlaceholder_ ? attributedPlaceholder_->string() : placeholder_;
 }
 
 void TextField::tapReturnKey() {

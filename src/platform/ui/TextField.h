@@ -8,38 +8,13 @@
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/TextEditor.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextInputSupport.h"
+#include "platform/ui/TextLayout.h"
 
 namespace ui {
 
 class TextField;
 
-enum class KeyboardType {
-  defaultType,
-  asciiCapable,
-  numbersAndPunctuation,
-  URL,
-  numberPad,
-  phonePad,
-  namePhonePad,
-  emailAddress,
-  decimalPad
-};
-enum class ReturnKeyType {
-  defaultType,
-  go,
-  google,
-  join,
-  next,
-  route,
-  search,
-  send,
-  yahoo,
-  done,
-  emergencyCall
-};
-enum class TextBorderStyle { none, line, bezel, roundedRect };
 enum class TextFieldViewMode { never, whileEditing, unlessEditing, always };
 
 class TextFieldDelegate {
@@ -80,7 +55,7 @@ class TextFieldDelegate {
 // edited puts the caret there, a double tap selects a word and a triple tap all, and a drag selects.
 // Typing, deleting, pastes and undo act at the caret (over the selection) through its editing model,
 // with the delegate asked about the real range.
-class TextField : public Control, private TextEditor::Client {
+class TextField : public Control, public TextInputSupport {
  public:
   // The most a field holds, in UTF-16 units: the longest entry a form asks for (an address, a company's
   // name) several times over. A link, an answer or a paste brings at most this much; the rest is dropped.
@@ -141,16 +116,18 @@ class TextField : public Control, private TextEditor::Client {
   TextFieldViewMode rightViewMode() const { return rightViewMode_; }
   void setRightViewMode(TextFieldViewMode m);
 
-  KeyboardType keyboardType() const { return keyboardType_; }
+  KeyboardType keyboardType() const override { return keyboardType_; }
   void setKeyboardType(KeyboardType t) { keyboardType_ = t; }
-  ReturnKeyType returnKeyType() const { return returnKeyType_; }
+  ReturnKeyType returnKeyType() const override { return returnKeyType_; }
   void setReturnKeyType(ReturnKeyType t) { returnKeyType_ = t; }
   // Switchable at any time; only what is shown changes.
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool s);
   // Whether the field ever was secure: a password shown by its eye is still a password, and no
   // clipboard gets it.
-  bool isPasswordField() const { return password_; }
+  bool isPasswordField() const override { return password_; }
+  bool isSingleLine() const override { return true; }
+  std::size_t maximumLength() const override { return kMaximumLength; }
   bool enablesReturnKeyAutomatically() const { return enablesReturnKeyAutomatically_; }
   void setEnablesReturnKeyAutomatically(bool e) { enablesReturnKeyAutomatically_ = e; }
   const std::shared_ptr<View>& inputView() const { return inputView_; }
@@ -162,52 +139,22 @@ class TextField : public Control, private TextEditor::Client {
   std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
   bool isEditing() const { return editing_; }
 
-  // Typing, as the keyboard does it, at the caret (over the selection), one key at a time; only the first
-  // responder takes keys, and keys its keyboard type lacks are not typed. Each returns whether the text
-  // changed.
-  bool insertText(const std::string& text);
-  bool deleteBackward();
-  // The desktop's Delete key: the selection, or the character after the caret.
-  bool deleteForward();
-  // Ctrl+Backspace and Ctrl+Delete: back to the start of the word before the caret, on to the end of
-  // the word after it (or the selection); in a password field, to its start or end.
-  bool deleteWordBackward();
-  bool deleteWordForward();
-  // Ctrl+Z and Ctrl+Shift+Z: the last change taken back, or done again, asking the delegate as typing
-  // does. Typing runs are one step each.
-  bool undo();
-  bool redo();
-  // The next change (a paste, however short) and what follows it are undo steps of their own.
-  void endTypingRun() { editor_.endTypingRun(); }
-  // Replaces a UTF-16 range (a paste over a selection): the keyboard is not involved, the delegate decides.
-  // The caret goes after what came in.
-  bool replaceCharactersInRange(Range range, const std::string& text);
+  // Typing, deleting, undo, the caret and the selection are the text input's (TextInputSupport): only
+  // while the field is edited, and keys its keyboard type lacks are not typed.
   // The clear button: asks the delegate, empties the text.
   bool tapClearButton();
   // The return key: asks the delegate, then sends editing-did-end-on-exit.
   void tapReturnKey();
-
-  // The selection in UTF-16 units of the text; of no length, it is the caret. Set in code it snaps onto
-  // characters within the text.
-  Range selectedRange() const { return editor_.selectedRange(); }
-  void setSelectedRange(Range range);
-  // The arrows, Home, End and the word keys while editing; `extend` (Shift) selects. Returns whether the
-  // caret moved.
-  bool moveCaret(TextEditor::Motion motion, bool extend = false);
-  bool selectAll();
-  // The selected text for a copy; nothing from a password field, whose text never leaves it.
-  std::optional<std::string> copyableText() const;
-  // The text an input method is composing, shown at the caret until it commits (empty: none). Only while
-  // editing.
-  const std::string& markedText() const { return editor_.markedText(); }
-  void setMarkedText(const std::string& text);
-  // The caret position nearest a point of the field (its own coordinates) while editing.
-  std::size_t caretIndexAtPoint(Point point) const;
-  const TextEditor& editor() const { return editor_; }
+  bool pressReturnKey() override;
+  bool isEditingText() const override { return editing_; }
+  std::optional<std::string> shownPlaceholder() const override;
+  TextInputAppearance appearance() const override;
+  View& textInputView() override { return *this; }
+  const View& textInputView() const override { return *this; }
 
   // What is painted: the text, or one bullet per character in secure entry; while editing with an input
   // method composing, its text at the caret.
-  std::string displayedText() const;
+  std::string displayedText() const override { return TextInputSupport::displayedText(); }
   // The start of the displayed text that one line `width` points wide can show at most: painting shapes
   // only that much, whatever the text's length. While editing, all of it, which the field's bound keeps
   // short: the caret may be anywhere in it.
@@ -219,10 +166,6 @@ class TextField : public Control, private TextEditor::Client {
   // as wide as the text that sticks out of the text rectangle (and is clipped to it) as far as the caret
   // needs to stay in view.
   Rect displayedTextRect() const;
-  // Where the caret stands while editing, in the field's coordinates (an empty rectangle otherwise), and
-  // whether it shows now: not in the dark half of its blink, nor while a selection shows instead.
-  Rect caretRect() const;
-  bool isShowingCaret() const;
   // Where the selection and the composing text show; empty rectangles when they do not.
   Rect selectionRect() const;
   Rect markedTextRect() const;
@@ -251,9 +194,24 @@ class TextField : public Control, private TextEditor::Client {
   Size sizeThatFits(Size size) const override;
   void touchesBeganWithEvent(const TouchSet& touches, const Event* event) override;
   void touchesMovedWithEvent(const TouchSet& touches, const Event* event) override;
+  void touchesCancelledWithEvent(const TouchSet& touches, const Event* event) override;
 
  protected:
   void touchUpInsideAt(Point point) override;
+  // A field's line is all of it; secure entry shows one bullet of one unit for each character.
+  bool acceptsTypedCharacter(char32_t character) const override;
+  std::string masked(std::string shown) const override;
+  std::size_t shownUnitsOf(std::size_t units) const override;
+  std::size_t unitsOfShown(std::size_t shown) const override;
+  std::size_t shownLength(const std::string& composition) const override;
+  Rect caretRectAtShown(std::size_t shown, bool trailing) const override;
+  std::size_t shownIndexAtPoint(Point point) const override;
+  Rect textArea() const override { return currentTextRect(); }
+  Rect caretAt(Rect place) const override;
+  void selectLineAt(std::size_t) override { editor_.selectAll(); }
+  // A field is one line: a change repaints all of it.
+  void shownWillChange() override { markDamaged(); }
+  void shownDidChange() override { markDamaged(); }
 
  private:
   std::shared_ptr<TextField> self();
@@ -261,22 +219,11 @@ class TextField : public Control, private TextEditor::Client {
   // The model's questions: the delegate decides each change, and the field tells of it.
   bool editorShouldReplace(Range range, const std::string& text) override;
   void editorDidChange() override;
-  // Only while editing, the field kept while its delegate hears of it.
-  bool edit(const std::function<bool()>& change);
   void textDidChange();
-  // A tap at `point` in the text being edited, the `tapCount`th in a row there.
-  void placeCaretAt(Point point, int tapCount);
-  // The displayed text laid out on one line from the origin, and where a text unit is in it.
-  TextStyle displayedStyle() const;
-  std::size_t displayedUnitOf(std::size_t unit) const;
-  std::size_t unitOfDisplayed(std::size_t displayed) const;
-  // Units the composing text takes in the displayed text.
-  std::size_t markedLength() const;
+  // The displayed text laid out on one line from the origin, its line breaks as blanks.
+  const TextLayout& displayedLayout() const;
   // Where the displayed text's line starts and its top, in the field's coordinates.
   Point displayedTextOrigin() const;
-  Rect rectBetween(std::size_t fromDisplayed, std::size_t toDisplayed) const;
-  // Where the caret stands in the displayed text.
-  std::size_t displayedCaret() const;
 
   std::string placeholder_;
   std::optional<AttributedString> attributedPlaceholder_;
@@ -302,15 +249,10 @@ class TextField : public Control, private TextEditor::Client {
   std::shared_ptr<View> inputAccessoryView_;
   std::weak_ptr<TextFieldDelegate> delegate_;
   bool editing_ = false;
-  TextEditor editor_{this};
+  mutable TextLayout layout_;
   // How far the text being edited is scrolled left, in points; kept between edits so the caret moves
   // through the text before it scrolls.
   mutable double scroll_ = 0;
-  // A finger went down in the text being edited: its moves select from where it went down.
-  bool selecting_ = false;
-  bool dragged_ = false;
-  // The taps in a row of the finger down: a double or triple tap's selection stays as it lifts.
-  int tapCount_ = 1;
   bool clearing_ = false;  // the clear button is emptying the text
 };
 

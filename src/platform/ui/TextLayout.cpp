@@ -7,31 +7,15 @@
 #include <cstring>
 
 #include "platform/base/value.h"
+#include "platform/ui/TextLineBreaks.h"
 
 namespace ui {
 
 namespace {
 
-// Bytes of the line break at `at` (a line feed, a carriage return with or without its line feed, a line
-// or paragraph separator); 0 when there is none.
-std::size_t lineBreakAt(std::string_view text, std::size_t at) {
-  const char c = text[at];
-  if (c == '\n') return 1;
-  if (c == '\r') return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-  if (c == '\xE2' && text.compare(at, 3, "\xE2\x80\xA8") == 0) return 3;
-  if (c == '\xE2' && text.compare(at, 3, "\xE2\x80\xA9") == 0) return 3;
-  return 0;
-}
-
 // Whether a paragraph starts at byte `at` of `text`: after a whole line break, or at the start.
 bool startsParagraph(std::string_view text, std::size_t at) {
-  if (at == 0) return true;
-  const char before = text[at - 1];
-  if (before == '\n') return true;
-  if (before == '\r') return at >= text.size() || text[at] != '\n';
-  if (before != '\xA8' && before != '\xA9') return false;
-  return at >= 3 &&
-         (text.compare(at - 3, 3, "\xE2\x80\xA8") == 0 || text.compare(at - 3, 3, "\xE2\x80\xA9") == 0);
+  return at == 0 || lineBreakEndingAt(text, at) > 0;
 }
 
 std::size_t separatorUnits(std::size_t bytes) {
@@ -241,27 +225,6 @@ std::size_t TextLayout::caretIndexAtPoint(Point point) const {
   // The trailing side of a character is after all of it.
   for (; trailing > 0 && byte < text.size(); --trailing) byte += utf8CharacterLength(text, byte);
   return p.unit + utf16Length(text.substr(0, byte));
-}
-
-Range TextLayout::lineRangeAt(std::size_t unit) const {
-  if (text_.empty() || paragraphs_.empty()) return {};
-  const Paragraph& p = paragraphs_[paragraphAtUnit(unit)];
-  const std::string_view text = paragraphText(p);
-  const std::size_t byte = utf16ToByteOffset(text, std::min(unit - std::min(unit, p.unit), p.units));
-  int number = 0;
-  pango_layout_index_to_line_x(p.layout.get(), static_cast<int>(byte), FALSE, &number, nullptr);
-  PangoLayoutLine* line = pango_layout_get_line_readonly(p.layout.get(), number);
-  if (!line) return Range{p.unit, 0};
-  const auto start = std::min(text.size(), static_cast<std::size_t>(std::max(line->start_index, 0)));
-  auto end = std::min(text.size(), start + static_cast<std::size_t>(std::max(line->length, 0)));
-  if (end < text.size() && end > start) {
-    // Wrapped: back over the last character, to its start.
-    std::size_t last = start;
-    for (std::size_t at = start; at < end; at += utf8CharacterLength(text, at)) last = at;
-    end = last;
-  }
-  const std::size_t from = utf16Length(text.substr(0, start));
-  return Range{p.unit + from, utf16Length(text.substr(0, end)) - from};
 }
 
 namespace {

@@ -62,7 +62,6 @@ class TextLayout {
   // As TextMeasure's functions of the same names answer for the whole text laid out at once.
   Rect caretRect(std::size_t unit) const;
   std::size_t caretIndexAtPoint(Point point) const;
-  Range lineRangeAt(std::size_t unit) const;
   // For the caret, which at a wrap may stand on either line: `trailing` puts it at the end of the line the
   // wrap ends rather than at the start of the next.
   Rect caretRect(std::size_t unit, bool trailing) const;

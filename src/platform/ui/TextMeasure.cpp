@@ -15,6 +15,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
 #include "platform/base/value.h"
+#include "platform/ui/TextLineBreaks.h"
 
 namespace ui {
 
@@ -110,31 +111,9 @@ std::size_t saturatedProduct(std::size_t a, std::size_t b) {
   return a != 0 && b > kEndless / a ? kEndless : a * b;
 }
 
-// Bytes of the paragraph separator at `at` (a line feed, a carriage return with or without its line feed,
-// a line or paragraph separator); 0 when there is none. Each counts as one character.
-std::size_t paragraphEndAt(const std::string& text, std::size_t at) {
-  if (text[at] == '\n') return 1;
-  if (text[at] == '\r') return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-  if (text.compare(at, 3, "\xE2\x80\xA8") == 0 || text.compare(at, 3, "\xE2\x80\xA9") == 0) return 3;
-  return 0;
-}
-
 TextMeasure::LayoutCount& counted() {
   static TextMeasure::LayoutCount count;
   return count;
-}
-
-// Line breaks as blanks of as many bytes and UTF-16 units: a space for a line feed or a carriage return,
-// a four-per-em space for a line or paragraph separator.
-std::string withoutLineBreaks(std::string text) {
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '\n' || text[at] == '\r') {
-      text[at] = ' ';
-    } else if (text.compare(at, 3, "\xE2\x80\xA8") == 0 || text.compare(at, 3, "\xE2\x80\xA9") == 0) {
-      text[at + 2] = '\x85';
-    }
-  }
-  return text;
 }
 
 PangoContext* measuringContext() {
@@ -222,7 +201,7 @@ std::optional<AttributedString> TextMeasure::visiblePart(const TextStyle& style,
     std::size_t characters = 0;
     while (at.byte < text.size()) {
       contentEnd = at;
-      if (const std::size_t ends = paragraphEndAt(text, at.byte)) {
+      if (const std::size_t ends = lineBreakAt(text, at.byte)) {
         at.byte += ends;
         at.unit += ends == 2 ? 2 : 1;
         break;
@@ -289,7 +268,7 @@ TextMeasure::LayoutCount TextMeasure::layoutCount() {
 PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle& given) {
   if (given.singleLine && given.text.string().find_first_of("\n\r\xE2") != std::string::npos) {
     TextStyle style = given;
-    AttributedString blanked(withoutLineBreaks(given.text.string()));
+    AttributedString blanked(withLineBreaksAsBlanks(given.text.string()));
     for (const auto& run : given.text.runs()) {
       if (run.attributes != TextAttributes{}) blanked.addAttributes(run.attributes, run.range);
     }
@@ -455,29 +434,6 @@ std::size_t TextMeasure::caretIndexAtPoint(const TextStyle& style, Point point) 
     byte += utf8CharacterLength(text, byte);
   }
   return utf16Length(std::string_view(text).substr(0, byte));
-}
-
-Range TextMeasure::lineRangeAt(const TextStyle& style, std::size_t unit) {
-  const std::string& text = style.text.string();
-  if (text.empty()) return {};
-  PangoLayout* layout = measuringLayout(style);
-  const std::size_t byte = utf16ToByteOffset(text, std::min(unit, utf16Length(text)));
-  int number = 0;
-  pango_layout_index_to_line_x(layout, static_cast<int>(byte), FALSE, &number, nullptr);
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, number);
-  if (!line) return {};
-  const auto start = std::min(text.size(), static_cast<std::size_t>(std::max(line->start_index, 0)));
-  auto end = std::min(text.size(), start + static_cast<std::size_t>(std::max(line->length, 0)));
-  while (end > start && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
-  if (end >= start + 3 && paragraphEndAt(text, end - 3) == 3) end -= 3;
-  if (end < text.size() && end > start && paragraphEndAt(text, end) == 0) {
-    // Wrapped: back over the last character, to its start.
-    std::size_t last = start;
-    for (std::size_t at = start; at < end; at += utf8CharacterLength(text, at)) last = at;
-    end = last;
-  }
-  const std::size_t from = utf16Length(std::string_view(text).substr(0, start));
-  return Range{from, utf16Length(std::string_view(text).substr(0, end)) - from};
 }
 
 }  // namespace ui

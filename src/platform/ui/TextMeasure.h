@@ -95,10 +95,6 @@ class TextMeasure {
   // The caret position (in UTF-16 units) nearest `point` of the laid-out text: the side of the character
   // under it that the point is closer to, the end of a line right of it.
   static std::size_t caretIndexAtPoint(const TextStyle& style, Point point);
-  // The laid-out line that holds caret position `unit`, from its first caret position to its last: that
-  // is before a hard break's separator, and before the last character of a line that wraps (its end is
-  // the next line's start, where a caret shows on the next line).
-  static Range lineRangeAt(const TextStyle& style, std::size_t unit);
 
   static std::string fontConfigPath();
 

@@ -23,10 +23,6 @@ std::shared_ptr<TextView> TextView::create(Rect frame) {
 
 TextView::TextView(Rect frame) : ScrollView(frame) {
   setBackgroundColor(Color::whiteColor());
-  // The blink repaints the caret alone, never the text under it.
-  editor_.setOnBlink([this] {
-    if (const Rect caret = caretRect(); !caret.isEmpty()) setNeedsDisplayInRect(caret.insetBy(-1, -1));
-  });
 }
 
 std::shared_ptr<TextView> TextView::self() {
@@ -42,17 +38,15 @@ void TextView::setText(const std::string& text) {
   markDamaged();
   attributedText_.reset();
   // The caret after it; nothing composed, no undo history.
-  editor_.setText(text);
+  textSetFromCode(text);
   updateContentSize();
   textDidChange();
-  base::NotificationCenter::defaultCenter().post(Keyboard::kTextInputTextSetNotification,
-                                                 static_cast<const View*>(this), weak_from_this().lock());
 }
 
 void TextView::setAttributedText(std::optional<AttributedString> text) {
   markDamaged();
   attributedText_ = std::move(text);
-  editor_.setText(attributedText_ ? attributedText_->string() : std::string());
+  textSetFromCode(attributedText_ ? attributedText_->string() : std::string());
   updateContentSize();
   textDidChange();
 }
@@ -152,8 +146,7 @@ bool TextView::becomeFirstResponder() {
   auto s = self();
   if (auto d = textViewDelegate(); d && s && !d->textViewShouldBeginEditing(s)) return false;
   if (!Responder::becomeFirstResponder()) return false;
-  editor_.select(editor_.length(), editor_.length());
-  editor_.wake();
+  editingBegan();
   if (auto d = textViewDelegate(); d && s) d->textViewDidBeginEditing(s);
   base::NotificationCenter::defaultCenter().post("UITextViewTextDidBeginEditingNotification",
                                                  static_cast<const View*>(this), s);
@@ -168,12 +161,11 @@ bool TextView::resignFirstResponder() {
   if (!isForcedResign()) {
     if (auto d = textViewDelegate(); d && s && !d->textViewShouldEndEditing(s)) return false;
   }
+  editingWillEnd();
   if (!Responder::resignFirstResponder()) return false;
-  editor_.sleep();
-  if (!editor_.markedText().empty()) {
-    editor_.setMarkedText({});
-    updateContentSize();
-  }
+  const bool composed = !editor_.markedText().empty();
+  editingEnded();
+  if (composed) updateContentSize();
   if (auto d = textViewDelegate(); d && s) d->textViewDidEndEditing(s);
   base::NotificationCenter::defaultCenter().post("UITextViewTextDidEndEditingNotification",
                                                  static_cast<const View*>(this), s);
@@ -186,41 +178,24 @@ bool TextView::resignFirstResponder() {
 // at the end.
 void TextView::touchesBeganWithEvent(const TouchSet& touches, const Event*) {
   markDamaged();
-  selecting_ = isFirstResponder() && !touches.empty();
-  if (!selecting_) return;
-  tapCount_ = touches.anyObject().tapCount;
-  const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
-  if (tapCount_ == 2) {
-    editor_.selectWordAt(at);
-  } else if (tapCount_ >= 3) {
-    editor_.selectLineAt(at);
-  } else {
-    editor_.select(at, at);
-  }
-  editor_.wake();
+  cancelTextTouch();
+  if (!touches.empty())
+    beginTextTouch(touches.anyObject().locationInView(this), touches.anyObject().tapCount);
 }
 
 void TextView::touchesMovedWithEvent(const TouchSet& touches, const Event*) {
   markDamaged();
-  if (!selecting_ || !isFirstResponder() || touches.empty()) return;
-  const std::size_t at = caretIndexAtPoint(touches.anyObject().locationInView(this));
-  if (!editor_.dragTo(at, tapCount_)) return;
-  editor_.wake();
-  // Dragged past the top or the bottom, the text follows.
-  scrollCaretIntoView();
+  if (!touches.empty()) moveTextTouch(touches.anyObject().locationInView(this));
 }
 
-void TextView::touchesEndedWithEvent(const TouchSet& touches, const Event* event) {
+// A tap that lifts in a text not being edited begins its editing.
+void TextView::touchesEndedWithEvent(const TouchSet& touches, const Event*) {
   markDamaged();
-  if (std::exchange(selecting_, false)) {
-    touchesMovedWithEvent(touches, event);
-    return;
-  }
-  becomeFirstResponder();
+  if (touches.empty() || !endTextTouch(touches.anyObject().locationInView(this))) becomeFirstResponder();
 }
 
 void TextView::touchesCancelledWithEvent(const TouchSet&, const Event*) {
-  selecting_ = false;
+  cancelTextTouch();
 }
 
 bool TextView::editorShouldReplace(Range range, const std::string& text) {
@@ -240,60 +215,6 @@ void TextView::editorDidChange() {
                                                  static_cast<const View*>(this), protector);
 }
 
-bool TextView::edit(const std::function<bool()>& change) {
-  if (!isFirstResponder()) return false;
-  auto protector = self();
-  const DamageBelow damage(*this, [this] {
-    return std::min(caretRect().minY() - caretRect().height(),
-                    selectionRects().empty() ? caretRect().minY() : selectionRects().front().minY());
-  });
-  // Every key shows the caret, whether it changes the text or not.
-  editor_.wake();
-  return change();
-}
-
-bool TextView::insertText(const std::string& text) {
-  bool changed = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = utf8CharacterLength(text, i);
-    changed = edit([&] { return editor_.insert(text.substr(i, n)); }) || changed;
-    i += n;
-  }
-  return changed;
-}
-
-bool TextView::deleteBackward() {
-  return edit([this] { return editor_.deleteBackward(); });
-}
-
-bool TextView::deleteForward() {
-  return edit([this] { return editor_.deleteForward(); });
-}
-
-bool TextView::deleteWordBackward() {
-  return edit([this] { return editor_.deleteWordBackward(); });
-}
-
-bool TextView::deleteWordForward() {
-  return edit([this] { return editor_.deleteWordForward(); });
-}
-
-bool TextView::undo() {
-  return edit([this] { return editor_.undo(); });
-}
-
-bool TextView::redo() {
-  return edit([this] { return editor_.redo(); });
-}
-
-bool TextView::replaceCharactersInRange(Range range, const std::string& text) {
-  return edit([&] {
-    // A key or a composition's one character at the caret is typing; anything more is a step alone.
-    const bool typed = range == editor_.selectedRange() && nextCaretPosition(text, 0) == utf16Length(text);
-    return editor_.replace(range, text, typed ? TextEditor::Change::typing : TextEditor::Change::other);
-  });
-}
-
 std::optional<Range> TextView::editorLineAt(std::size_t unit, bool trailing) const {
   if (text().empty()) return Range{};
   return textLayout().lineAt(unit, trailing);
@@ -306,119 +227,50 @@ std::optional<std::pair<std::size_t, bool>> TextView::editorPositionOnNextLine(s
   return textLayout().positionOnNextLine(unit, trailing, down, across);
 }
 
-std::string TextView::displayedText() const {
-  if (editor_.markedText().empty()) return text();
-  return utf16Replace(text(), Range{editor_.selectedRange().location, 0}, editor_.markedText());
-}
-
-// The composition stands at the selection's start, whichever end the caret is; while it shows, the
-// caret is after it, where its next letter goes.
-std::size_t TextView::displayedCaret() const {
-  if (editor_.markedText().empty()) return editor_.caret();
-  return editor_.selectedRange().location + utf16Length(editor_.markedText());
-}
-
-Rect TextView::caretRectAt(std::size_t displayed, bool trailing) const {
+Rect TextView::caretRectAtShown(std::size_t shown, bool trailing) const {
   const Rect text = textRect();
-  const Rect caret = textLayout().caretRect(displayed, trailing && editor_.markedText().empty());
+  const Rect caret = textLayout().caretRect(shown, trailing);
   const double height = caret.height() > 0 ? caret.height() : TextMeasure::lineHeight(font_);
   return Rect(text.x() + caret.x(), text.y() + caret.y(), 0, height);
 }
 
-std::vector<Rect> TextView::rectsBetween(std::size_t from, std::size_t to) const {
-  const Rect a = caretRectAt(from, false), b = caretRectAt(to, false);
-  // Carets in one line overlap, though each is as high as its own run's font (Latin letters beside
-  // Chinese ones stand lower and shorter): one piece, as high as both.
-  if (b.minY() < a.maxY() - 0.5 && a.minY() < b.maxY() - 0.5 &&
-      std::abs(a.midY() - b.midY()) < 0.5 * std::min(a.height(), b.height())) {
-    const double top = std::min(a.minY(), b.minY());
-    return {Rect(a.x(), top, b.x() - a.x(), std::max(a.maxY(), b.maxY()) - top)};
-  }
-  // Across lines: the rest of the first, the lines between whole, the start of the last.
+std::size_t TextView::shownIndexAtPoint(Point point) const {
   const Rect text = textRect();
-  std::vector<Rect> rects{Rect(a.x(), a.y(), text.maxX() - a.x(), a.height())};
-  if (b.y() > a.maxY() + 0.5) rects.emplace_back(text.x(), a.maxY(), text.width(), b.y() - a.maxY());
-  rects.emplace_back(text.x(), b.y(), b.x() - text.x(), b.height());
-  return rects;
+  return textLayout().caretIndexAtPoint({point.x - text.x(), point.y - text.y()});
 }
 
-bool TextView::isShowingCaret() const {
-  return isFirstResponder() && editor_.isCaretOn() && !editor_.hasSelection();
+void TextView::shownWillChange() {
+  if (shownChanges_++ > 0) return;
+  damageBelow_.emplace(*this, [this] {
+    const Rect caret = caretRect();
+    const std::vector<Rect> selection = selectionRects();
+    return std::min(caret.minY() - caret.height(), selection.empty() ? caret.minY() : selection.front().minY());
+  });
 }
 
-Rect TextView::caretRect() const {
-  if (!isFirstResponder()) return Rect();
-  const Rect at = caretRectAt(displayedCaret(), editor_.isCaretTrailing());
-  return Rect(at.x() - 1, at.y(), 2, at.height());
+void TextView::shownDidChange() {
+  if (--shownChanges_ == 0) damageBelow_.reset();
 }
 
-std::vector<Rect> TextView::selectionRects() const {
-  if (!isFirstResponder() || !editor_.hasSelection()) return {};
-  const Range range = editor_.selectedRange();
-  // After what an input method composes at its start.
-  const std::size_t marked = utf16Length(editor_.markedText());
-  return rectsBetween(range.location + marked, range.end() + marked);
-}
-
-std::vector<Rect> TextView::markedTextRects() const {
-  if (!isFirstResponder() || editor_.markedText().empty()) return {};
-  const std::size_t at = editor_.selectedRange().location;
-  return rectsBetween(at, at + utf16Length(editor_.markedText()));
-}
-
-std::size_t TextView::caretIndexAtPoint(Point point) const {
-  const Rect text = textRect();
-  const std::size_t shown = textLayout().caretIndexAtPoint({point.x - text.x(), point.y - text.y()});
-  // Inside the composing text, the caret stays where it composes; after it, back by its length.
-  const std::size_t caret = editor_.selectedRange().location;
-  const std::size_t marked = utf16Length(editor_.markedText());
-  if (shown <= caret) return shown;
-  return shown <= caret + marked ? caret : shown - marked;
-}
-
-void TextView::setSelectedRange(Range range) {
-  markDamaged();
-  editor_.setSelectedRange(range);
-  if (isFirstResponder()) {
-    editor_.wake();
-    scrollCaretIntoView();
-  }
-}
-
-bool TextView::moveCaret(TextEditor::Motion motion, bool extend) {
-  markDamaged();
-  if (!isFirstResponder()) return false;
-  editor_.wake();
-  const bool moved = editor_.move(motion, extend);
-  scrollCaretIntoView();
-  return moved;
-}
-
-bool TextView::selectAll() {
-  markDamaged();
-  if (!isFirstResponder()) return false;
-  editor_.selectAll();
-  editor_.wake();
-  return true;
-}
-
-std::optional<std::string> TextView::copyableText() const {
-  if (!isFirstResponder() || !editor_.hasSelection()) return std::nullopt;
-  return utf16Substring(text(), editor_.selectedRange());
-}
-
-void TextView::setMarkedText(const std::string& text) {
-  // Ending a composition that is not there changes nothing.
-  if (!isFirstResponder() || (text.empty() && editor_.markedText().empty())) return;
-  markDamaged();
-  editor_.setMarkedText(text);
-  editor_.wake();
+void TextView::caretMoved() {
   updateContentSize();
   scrollCaretIntoView();
 }
 
+TextInputAppearance TextView::appearance() const {
+  TextInputAppearance a;
+  a.textRect = bounds();
+  a.layout = &textLayout();
+  a.layoutOrigin = textRect().origin;
+  a.selection = selectionRects();
+  a.marked = markedTextRects();
+  if (isShowingCaret()) a.caret = caretRect();
+  return a;
+}
+
 void TextView::scrollCaretIntoView() {
-  const Rect caret = caretRectAt(displayedCaret(), editor_.isCaretTrailing());
+  const Rect caret =
+      caretRectAtShown(shownCaret(), editor_.isCaretTrailing() && editor_.markedText().empty());
   const double top = caret.minY() - textContainerInset_.top;
   // Rounded as the content size is, so the last line scrolls fully into view.
   const double bottom = std::ceil(caret.maxY() + textContainerInset_.bottom) - bounds().height();

@@ -7,8 +7,7 @@
 
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TextEditor.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/TextInputSupport.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/TextMeasure.h"
 
@@ -45,7 +44,7 @@ class TextViewDelegate : public virtual ScrollViewDelegate {
 // subclasses with a placeholder use. Editing begins with the caret at the end; a tap in the text being
 // edited puts it there, a double tap selects a word and a triple tap the line, and typing, deleting,
 // pastes and undo act at it through its editing model, the caret kept in view.
-class TextView : public ScrollView, private TextEditor::Client {
+class TextView : public ScrollView, public TextInputSupport {
  public:
   static std::shared_ptr<TextView> create(Rect frame = {});
   explicit TextView(Rect frame = {});
@@ -73,47 +72,22 @@ class TextView : public ScrollView, private TextEditor::Client {
   void setSelectable(bool s) { selectable_ = s; }
   EdgeInsets textContainerInset() const { return textContainerInset_; }
   void setTextContainerInset(const EdgeInsets& e);
-  KeyboardType keyboardType() const { return keyboardType_; }
+  KeyboardType keyboardType() const override { return keyboardType_; }
   void setKeyboardType(KeyboardType t) { keyboardType_ = t; }
-  ReturnKeyType returnKeyType() const { return returnKeyType_; }
+  ReturnKeyType returnKeyType() const override { return returnKeyType_; }
   void setReturnKeyType(ReturnKeyType t) { returnKeyType_ = t; }
 
   void setDelegate(std::weak_ptr<TextViewDelegate> d);
   std::shared_ptr<TextViewDelegate> textViewDelegate() const { return textDelegate_.lock(); }
   bool isEditing() const { return isFirstResponder(); }
 
-  // Typing at the caret (over the selection); only the first responder takes keys. Return whether the
-  // text changed.
-  bool insertText(const std::string& text);
-  bool deleteBackward();
-  bool deleteForward();
-  bool replaceCharactersInRange(Range range, const std::string& text);
-  // As a text field's.
-  bool deleteWordBackward();
-  bool deleteWordForward();
-  bool undo();
-  bool redo();
-  // The next change (a paste, however short) and what follows it are undo steps of their own.
-  void endTypingRun() { editor_.endTypingRun(); }
-
-  // The caret and selection, in UTF-16 units of the text, as a text field has them.
-  Range selectedRange() const { return editor_.selectedRange(); }
-  void setSelectedRange(Range range);
-  bool moveCaret(TextEditor::Motion motion, bool extend = false);
-  bool selectAll();
-  std::optional<std::string> copyableText() const;
-  const std::string& markedText() const { return editor_.markedText(); }
-  void setMarkedText(const std::string& text);
-  // The caret position nearest a point of the view's content.
-  std::size_t caretIndexAtPoint(Point point) const;
-  const TextEditor& editor() const { return editor_; }
-  // In the content's coordinates, as a text field's.
-  Rect caretRect() const;
-  bool isShowingCaret() const;
-  // The text with what the input method composes at the caret: what is laid out.
-  std::string displayedText() const;
-  std::vector<Rect> selectionRects() const;
-  std::vector<Rect> markedTextRects() const;
+  // Typing, deleting, undo, the caret and the selection are the text input's (TextInputSupport): only
+  // while the view is edited. The return key types a line break.
+  bool pressReturnKey() override { return insertText("\n"); }
+  bool isSingleLine() const override { return false; }
+  TextInputAppearance appearance() const override;
+  View& textInputView() override { return *this; }
+  const View& textInputView() const override { return *this; }
 
   // The style the text is laid out with, and where (inside the text container insets, at the top of the
   // content).
@@ -139,6 +113,15 @@ class TextView : public ScrollView, private TextEditor::Client {
  protected:
   // After every change of the text, typed or set.
   virtual void textDidChange() {}
+  Rect caretRectAtShown(std::size_t shown, bool trailing) const override;
+  std::size_t shownIndexAtPoint(Point point) const override;
+  Rect textArea() const override { return textRect(); }
+  // The caret kept in view, and the content as high as the text with what is composed in it.
+  void caretMoved() override;
+  // A change repaints from the line above the caret or the selection, before or after it, to the bottom:
+  // the lines above it stay as they were.
+  void shownWillChange() override;
+  void shownDidChange() override;
 
  private:
   std::shared_ptr<TextView> self();
@@ -149,16 +132,9 @@ class TextView : public ScrollView, private TextEditor::Client {
   std::optional<std::pair<std::size_t, bool>> editorPositionOnNextLine(std::size_t unit, bool trailing,
                                                                        bool down,
                                                                        double& across) const override;
-  // Only while editing, the view kept while its delegate hears of it.
-  bool edit(const std::function<bool()>& change);
-  // Where the caret stands in the displayed text, and whether at the end of the line a wrap ends.
-  std::size_t displayedCaret() const;
-  Rect caretRectAt(std::size_t displayed, bool trailing) const;
   void updateContentSize();
   // The width the text wraps at in a view `width` points wide.
   double textWidth(double width) const;
-  // The lines' pieces from one caret position of the displayed text to another.
-  std::vector<Rect> rectsBetween(std::size_t from, std::size_t to) const;
   void scrollCaretIntoView();
 
   std::optional<AttributedString> attributedText_;
@@ -171,10 +147,9 @@ class TextView : public ScrollView, private TextEditor::Client {
   KeyboardType keyboardType_ = KeyboardType::defaultType;
   ReturnKeyType returnKeyType_ = ReturnKeyType::defaultType;
   std::weak_ptr<TextViewDelegate> textDelegate_;
-  TextEditor editor_{this};
   mutable TextLayout layout_;
-  bool selecting_ = false;  // a touch that began in the text being edited
-  int tapCount_ = 1;        // its taps in a row
+  std::optional<DamageBelow> damageBelow_;
+  int shownChanges_ = 0;
 };
 
 }  // namespace ui

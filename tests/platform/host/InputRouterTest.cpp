@@ -866,3 +866,165 @@ TEST_F(InputRouterEditingTest, WhileTheNoticeStandsAnUndoOnlyClosesIt) {
 }
 }  // namespace
 }  // namespace host
+
+namespace host {
+namespace {
+
+// An input method that commits what it composes when it is reset, as some do: what it commits must land
+// in the input it composed for, never in the one the editing moves to.
+TEST_F(InputRouterTest, TheInputMethodIsResetWhileTheInputItComposedForIsStillEdited) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto phone = form->phoneField();
+  auto password = form->passwordField();
+  std::vector<const ui::Responder*> editedAtReset;
+  std::string composing;
+  input_.setInputMethod({{},
+                         [&] {
+                           editedAtReset.push_back(ui::Responder::currentFirstResponder());
+                           if (!composing.empty()) input_.commitText(std::exchange(composing, {}));
+                         },
+                         {}});
+  struct Case {
+    const char* how;
+    std::function<void()> move;
+  };
+  const Case cases[] = {
+      {"Tab", [&] { input_.pressKey(InputRouter::Key::tab); }},
+      {"Enter", [&] { input_.pressKey(InputRouter::Key::enter); }},
+      {"the screen moving the editing", [&] { password->becomeFirstResponder(); }},
+      {"the editing ended by the screen", [&] { phone->resignFirstResponder(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    click(phone->convertRectToView(phone->bounds(), nullptr).center());
+    phone->setText("13");
+    password->setText("");
+    input_.setMarkedText("8");
+    composing = "8";
+    editedAtReset.clear();
+    c.move();
+    ASSERT_FALSE(editedAtReset.empty());
+    EXPECT_EQ(editedAtReset.front(), phone.get()) << "reset before the editing moved";
+    EXPECT_EQ(phone->text(), "138") << "committed where it was composed";
+    EXPECT_EQ(password->text(), "");
+    input_.pressKey(InputRouter::Key::escape);
+  }
+}
+
+// The input method's context has the keyboard only while an input is edited in the active window: it
+// never composes (nor shows its candidates) over nothing.
+TEST_F(InputRouterTest, TheInputMethodIsFocusedOnlyWhileAnInputIsEditedInTheActiveWindow) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  std::vector<bool> told;
+  input_.setInputMethod({{}, {}, [&](bool focused) { told.push_back(focused); }});
+  ASSERT_EQ(told, std::vector<bool>{false}) << "told at once: nothing is edited";
+  struct Row {
+    const char* how;
+    std::function<void()> act;
+    bool focused;
+  };
+  const Row rows[] = {
+      {"editing begins in the active window", [&] { click(centreOf("手机号")); }, true},
+      {"the editing moves on", [&] { input_.pressKey(InputRouter::Key::tab); }, true},
+      {"the window loses the keyboard", [&] { input_.setWindowActive(false); }, false},
+      {"the window gets it back while an input is edited", [&] { input_.setWindowActive(true); }, true},
+      {"the editing ends", [&] { input_.pressKey(InputRouter::Key::escape); }, false},
+      {"the window is activated with nothing edited",
+       [&] {
+         input_.setWindowActive(false);
+         input_.setWindowActive(true);
+       },
+       false},
+      {"editing begins in an inactive window",
+       [&] {
+         input_.setWindowActive(false);
+         click(centreOf("手机号"));
+       },
+       false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.how);
+    row.act();
+    EXPECT_EQ(input_.isInputMethodFocused(), row.focused);
+    EXPECT_EQ(told.back(), row.focused);
+  }
+}
+
+TEST_F(InputRouterTest, ShiftDeleteCutsTheSelectionToTheClipboard) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto phone = form->phoneField();
+  std::vector<std::string> clipboard;
+  input_.setClipboardWriter([&](const std::string& text) { clipboard.push_back(text); });
+  click(centreOf("手机号"));
+  typeKeys(input_, "13800");
+  EXPECT_FALSE(input_.pressKey(InputRouter::Key::deleteForward, true)) << "nothing selected, nothing cut";
+  EXPECT_EQ(phone->text(), "13800");
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::left, true));
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::left, true));
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::deleteForward, true));
+  EXPECT_EQ(phone->text(), "138");
+  EXPECT_EQ(clipboard, std::vector<std::string>{"00"});
+  EXPECT_TRUE(input_.pressKey(InputRouter::Key::undo));
+  EXPECT_EQ(phone->text(), "13800") << "a cut is undone as one step";
+}
+
+// A paste or a cut while an input method composes: the composition ends with the change, in the input and
+// in the input method, and none of it stays at the caret.
+TEST_F(InputRouterTest, APasteOrACutDuringACompositionEndsIt) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto phone = form->phoneField();
+  int resets = 0;
+  input_.setInputMethod({{}, [&] { ++resets; }, {}});
+  struct Case {
+    const char* how;
+    std::function<void()> act;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"a paste", [&] { input_.paste("99"); }, "1399"},
+      {"a cut", [&] { input_.cutSelection(); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    click(phone->convertRectToView(phone->bounds(), nullptr).center());
+    phone->setText("13");
+    if (std::string(c.how) == "a cut") input_.pressKey(InputRouter::Key::selectAll);
+    input_.setMarkedText("5");
+    const int before = resets;
+    c.act();
+    EXPECT_EQ(phone->markedText(), "");
+    EXPECT_EQ(phone->displayedText(), c.want);
+    EXPECT_GT(resets, before);
+  }
+}
+
+// Enter or Tab moved the person's typing on from a password field into an input that refuses what they
+// typed next: the notice says what the input takes and quotes none of it; after a click, a new run quotes
+// again.
+TEST_F(InputRouterTest, ANoticeQuotesNothingOfATypingRunThatBeganInAPasswordField) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  for (auto key : {InputRouter::Key::backtab}) {
+    click(centreOf("密码"));
+    typeKeys(input_, "abc");
+    input_.pressKey(key);
+    ASSERT_EQ(ui::Responder::currentFirstResponder(), form->phoneField().get());
+    typeKeys(input_, "zq");
+    auto notice = input_.refusalNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->message(), "这一栏只收数字，刚才输入的字符没有输入。");
+    input_.pressKey(InputRouter::Key::escape);
+  }
+  click(centreOf("手机号"));
+  typeKeys(input_, "y");
+  auto notice = input_.refusalNotice();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_NE(notice->message().find("“y”"), std::string::npos) << notice->message();
+}
+
+}  // namespace
+}  // namespace host

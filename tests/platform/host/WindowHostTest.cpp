@@ -224,7 +224,7 @@ TEST_F(WindowPictureTest, AfterKeysAndBlinksTheWindowShowsTheFrameThePainterMade
     EXPECT_EQ(pixelsShownOtherwise(), 0) << "after the key";
     // The caret goes dark, and comes back: each blink draws its few pixels alone.
     for (int blink = 0; blink < 2; ++blink) {
-      ASSERT_TRUE(frameAfter([&] { driver().advance(ui::TextEditor::kBlinkInterval); }));
+      ASSERT_TRUE(frameAfter([&] { driver().advance(ui::CaretBlink::kInterval); }));
       EXPECT_EQ(pixelsShownOtherwise(), 0) << "after blink " << blink;
     }
   }

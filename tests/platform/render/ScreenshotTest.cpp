@@ -145,7 +145,7 @@ TEST_F(Screenshot, RepaintingOnlyTheBlinkingCaretGivesTheWholePicture) {
   render::SurfacePtr kept = render::paintScreen(windows, scale);
   (void)ui::View::takeDisplayDamage();
   for (int blink = 0; blink < 2; ++blink) {
-    driver().advance(ui::TextEditor::kBlinkInterval);
+    driver().advance(ui::CaretBlink::kInterval);
     const ui::View::DisplayDamage damage = ui::View::takeDisplayDamage();
     ASSERT_FALSE(damage.rects.empty());
     render::paintScreenInto(kept.get(), windows, scale, damage.rects);
@@ -160,7 +160,7 @@ TEST_F(Screenshot, RepaintingOnlyTheBlinkingCaretGivesTheWholePicture) {
   }
   // The caret did change the picture it blinked in.
   render::SurfacePtr off = render::paintScreen(windows, scale);
-  driver().advance(ui::TextEditor::kBlinkInterval);
+  driver().advance(ui::CaretBlink::kInterval);
   render::SurfacePtr on = render::paintScreen(windows, scale);
   EXPECT_NE(std::memcmp(cairo_image_surface_get_data(off.get()), cairo_image_surface_get_data(on.get()),
                         static_cast<std::size_t>(cairo_image_surface_get_stride(on.get())) *

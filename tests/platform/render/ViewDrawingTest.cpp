@@ -227,9 +227,9 @@ TEST_F(ViewDrawing, TheEditedFieldShowsItsCaretSelectionAndComposingText) {
   const Rgba tint{0, 122, 255, 255};
   auto pixel = [&](ui::Point p) { return probe::at(render::paintToSurface(*window).get(), p); };
   EXPECT_TRUE(pixel(inCaret).near(tint, 8)) << pixel(inCaret);
-  driver().advance(ui::TextEditor::kBlinkInterval);
+  driver().advance(ui::CaretBlink::kInterval);
   EXPECT_FALSE(pixel(inCaret).near(tint, 60)) << "the dark half of the blink";
-  driver().advance(ui::TextEditor::kBlinkInterval);
+  driver().advance(ui::CaretBlink::kInterval);
   EXPECT_TRUE(pixel(inCaret).near(tint, 8));
   // A selection of "00" after the caret: a light wash of the tint between the digits.
   field->setSelectedRange({3, 2});

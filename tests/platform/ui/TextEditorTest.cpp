@@ -111,44 +111,6 @@ TEST(TextEditor, TheCaretStepsOverWhatAReaderSeesAsOneCharacter) {
   EXPECT_EQ(editor.backwardDeletion(), (Range{1, 8})) << "backspace takes the whole family";
 }
 
-class TextEditorBlinkTest : public testing::UiTest {};
-
-TEST_F(TextEditorBlinkTest, TheCaretBlinksOnTheClockUntilItIsLeftAloneThenStaysAndWakesNothing) {
-  TextEditor editor;
-  EXPECT_FALSE(editor.isCaretOn());
-  editor.wake();
-  EXPECT_TRUE(editor.isCaretOn());
-  advance(TextEditor::kBlinkInterval);
-  EXPECT_FALSE(editor.isCaretOn()) << "the dark half of the blink";
-  advance(TextEditor::kBlinkInterval);
-  EXPECT_TRUE(editor.isCaretOn());
-  advance(TextEditor::kBlinkInterval);
-  editor.wake();
-  EXPECT_TRUE(editor.isCaretOn()) << "a key shows the caret at once";
-  advance(TextEditor::kBlinkTimeout - TextEditor::kBlinkInterval);
-  EXPECT_TRUE(editor.isBlinking()) << "the timeout counts from the last key";
-  advance(2 * TextEditor::kBlinkInterval);
-  EXPECT_FALSE(editor.isBlinking());
-  EXPECT_TRUE(editor.isCaretOn()) << "left alone, the caret stays showing";
-  EXPECT_LT(base::RunLoop::main().nextTimerDelay(), 0) << "and no timer is left to wake the loop";
-  editor.wake();
-  EXPECT_TRUE(editor.isBlinking());
-  editor.sleep();
-  EXPECT_FALSE(editor.isCaretOn());
-  EXPECT_LT(base::RunLoop::main().nextTimerDelay(), 0);
-}
-
-TEST_F(TextEditorBlinkTest, AKeyStartsTheBlinkAgainSoTheCaretNeverGoesDarkRightAfterIt) {
-  TextEditor editor;
-  editor.wake();
-  advance(TextEditor::kBlinkInterval * 0.9);
-  editor.wake();  // a key just before the blink would hide the caret
-  advance(TextEditor::kBlinkInterval * 0.5);
-  EXPECT_TRUE(editor.isCaretOn()) << "a whole half blink shows after the key";
-  advance(TextEditor::kBlinkInterval * 0.6);
-  EXPECT_FALSE(editor.isCaretOn()) << "then the blink goes on from the key";
-}
-
 // A client that refuses what its rule says, and counts the questions and the changes.
 class EditClient : public TextEditor::Client {
  public:
@@ -423,6 +385,59 @@ TEST(TextEditorWords, ADoubleClickSelectsTheWordAndATripleClickTheLine) {
     editor.setText(c.text);
     c.line ? editor.selectLineAt(c.at) : editor.selectWordAt(c.at);
     EXPECT_EQ(editor.selectedRange(), c.want) << c.what;
+  }
+}
+
+// A bound cuts what comes in between characters as a reader sees them: never half a flag or a joined
+// emoji, whose parts would show as other characters.
+TEST(TextEditor, TheLengthBoundNeverSplitsAFlagOrAJoinedEmoji) {
+  const std::string flag = "\U0001F1E8\U0001F1F3";                          // 4 units
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // 8 units
+  struct Case {
+    const char* what;
+    std::size_t room;
+    std::string typed;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"a flag with room for half of it", 2, flag, ""},
+      {"a letter and a flag with room for the letter and half", 3, "x" + flag, "x"},
+      {"two flags with room for one and a half", 6, flag + flag, flag},
+      {"a family with room for all but its last person", 7, family, ""},
+      {"a family with room for it", 8, family, family},
+  };
+  for (const auto& c : cases) {
+    TextEditor editor;
+    editor.setMaximumLength(10);
+    editor.setText(std::string(10 - c.room, 'a'));
+    editor.replace(editor.selectedRange(), c.typed);
+    EXPECT_EQ(editor.text(), std::string(10 - c.room, 'a') + c.want) << c.what;
+    EXPECT_EQ(utf16Prefix(c.typed, c.room), c.want) << c.what;
+  }
+}
+
+// What an input method composes belongs to the text as it was: any change through the model ends it.
+TEST(TextEditor, EveryChangeOfTheTextEndsTheComposition) {
+  struct Case {
+    const char* what;
+    std::function<bool(TextEditor&)> change;
+  };
+  const Case cases[] = {
+      {"typing", [](TextEditor& e) { return e.insert("x"); }},
+      {"a paste over the selection", [](TextEditor& e) { return e.replace(e.selectedRange(), "粘贴"); }},
+      {"a cut", [](TextEditor& e) { return e.deleteBackward(); }},
+      {"Delete", [](TextEditor& e) { return e.deleteForward(); }},
+      {"a word deleted", [](TextEditor& e) { return e.deleteWordBackward(); }},
+      {"undo", [](TextEditor& e) { return e.undo(); }},
+  };
+  for (const auto& c : cases) {
+    TextEditor editor;
+    editor.setText("青岚 text");
+    editor.insert("!");
+    editor.select(1, 3);
+    editor.setMarkedText("ni");
+    EXPECT_TRUE(c.change(editor)) << c.what;
+    EXPECT_EQ(editor.markedText(), "") << c.what;
   }
 }
 

@@ -504,7 +504,7 @@ TEST_F(TextFieldTest, TextSetFromCodeDropsTheCompositionAndTheCaretStandsAfterAC
   EXPECT_EQ(field->displayedText(), "西qing湖路口");
   const Rect marked = field->markedTextRect();
   EXPECT_NEAR(field->caretRect().center().x, marked.maxX(), 1.5);
-  EXPECT_NEAR(field->selectionRect().minX(), marked.maxX(), 0.5) << "the selection shows after it";
+  EXPECT_TRUE(field->selectionRect().isEmpty()) << "what is composed takes the selection's place";
 }
 
 TEST_F(TextFieldTest, UndoTakesBackTypingRunsThroughTheDelegate) {
@@ -602,12 +602,12 @@ TEST_F(TextFieldTest, EveryKeyShowsTheCaretForAWholeHalfBlink) {
   };
   for (const auto& key : keys) {
     field->setSelectedRange(field->selectedRange());  // the blink starts
-    advance(TextEditor::kBlinkInterval * 0.9);        // just before its dark half
+    advance(CaretBlink::kInterval * 0.9);             // just before its dark half
     ASSERT_TRUE(field->isShowingCaret());
     key();
-    advance(TextEditor::kBlinkInterval * 0.5);
+    advance(CaretBlink::kInterval * 0.5);
     EXPECT_TRUE(field->isShowingCaret()) << "the key showed the caret for a whole half blink";
-    advance(TextEditor::kBlinkInterval * 0.6);
+    advance(CaretBlink::kInterval * 0.6);
     EXPECT_FALSE(field->isShowingCaret());
   }
 }

@@ -54,7 +54,6 @@ TEST(TextLayout, PositionsAreThoseOfTheWholeTextLaidOutAtOnce) {
       EXPECT_NEAR(a.x(), b.x(), 0.01) << unit;
       EXPECT_NEAR(a.y(), b.y(), 0.01) << unit;
       EXPECT_NEAR(a.height(), b.height(), 0.01) << unit;
-      EXPECT_EQ(layout.lineRangeAt(unit), TextMeasure::lineRangeAt(whole, unit)) << unit;
     }
     for (double y = -5; y < measured.height + 10; y += 7) {
       for (double x : {-3.0, 1.0, 33.0, 70.0, 200.0}) {

@@ -206,6 +206,36 @@ TEST_F(TextViewTest, HomeEndUpAndDownFollowTheLinesAsTheyAreLaidOut) {
   EXPECT_FALSE(view->editor().isCaretTrailing()) << "any other move leaves the line's end";
 }
 
+// Up and Down land between characters as a reader sees them, from every place of a line of flags and
+// joined emoji onto another: never inside one, whose halves would be typed apart.
+TEST_F(TextViewTest, UpAndDownNeverLandInsideAFlagOrAJoinedEmoji) {
+  auto view = TextView::create(Rect(0, 0, 300, 200));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  const std::string flag = "\U0001F1E8\U0001F1F3";
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  const std::string text = "a" + flag + family + flag + "b\n" + family + flag + "x" + family + flag + "\nab";
+  view->setText(text);
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  using Motion = TextEditor::Motion;
+  const auto isBetweenCharacters = [&](std::size_t unit) {
+    return unit == 0 || nextCaretPosition(text, previousCaretPosition(text, unit)) == unit;
+  };
+  const std::size_t secondLine = utf16Length(text.substr(0, text.find('\n') + 1));
+  for (std::size_t from = 0; from < secondLine; from = nextCaretPosition(text, from)) {
+    for (Motion motion : {Motion::down, Motion::up}) {
+      const std::size_t start = motion == Motion::down ? from : from + secondLine;
+      view->setSelectedRange(Range{std::min(start, utf16Length(text)), 0});
+      view->moveCaret(motion);
+      EXPECT_TRUE(isBetweenCharacters(view->selectedRange().location))
+          << "from " << start << (motion == Motion::down ? " down" : " up") << " to "
+          << view->selectedRange().location;
+    }
+  }
+}
+
 // Up and Down keep the place across they started from through a short line on the way, as desktop and
 // phone text inputs do; any other move or a change starts from the caret again.
 TEST_F(TextViewTest, UpAndDownKeepTheirPlaceAcrossThroughAShortLine) {
@@ -302,11 +332,8 @@ TEST_F(TextViewTest, ACompositionsUnderlineCoversTheComposedTextOnly) {
     ASSERT_EQ(underline.size(), 1u) << c.what;
     EXPECT_NEAR(underline[0].width(), TextMeasure::sizeOfText(c.marked, view->font()).width, 1) << c.what;
     EXPECT_NEAR(view->caretRect().midX(), underline[0].maxX(), 1.5) << c.what << ": the caret after it";
-    if (c.selection.length > 0) {
-      const std::vector<Rect> selected = view->selectionRects();
-      ASSERT_EQ(selected.size(), 1u) << c.what;
-      EXPECT_NEAR(selected[0].minX(), underline[0].maxX(), 0.5) << c.what << ": the selection after it";
-    }
+    // What is composed takes the selection's place: the selection no longer shows.
+    EXPECT_TRUE(view->selectionRects().empty()) << c.what;
     view->setMarkedText("");
   }
 }
@@ -499,7 +526,7 @@ TEST_F(TextViewTest, TheCaretsBlinkAsksToRepaintOnlyTheCaret) {
         input->convertRectToView(input == box.get() ? box->caretRect() : field->caretRect(), nullptr);
     (void)View::takeDisplayDamage();
     for (int blink = 0; blink < 3; ++blink) {
-      advance(TextEditor::kBlinkInterval);
+      advance(CaretBlink::kInterval);
       const View::DisplayDamage damage = View::takeDisplayDamage();
       ASSERT_EQ(damage.rects.size(), 1u);
       EXPECT_EQ(damage.callbacks, 1u) << "one turn of the loop, the blink's";
