@@ -57,7 +57,7 @@ class TextLayout {
 
   // A wrapped paragraph of more bytes than this is laid out in pieces of about this many. Keys cost a
   // piece or two, a fresh text twice its layout.
-  static constexpr std::size_t kPieceBytes = 3072;
+  static constexpr std::size_t kPieceBytes = 512;
 
   explicit TextLayout(std::size_t pieceBytes = kPieceBytes);
   TextLayout(const TextLayout&) = delete;
