@@ -150,9 +150,12 @@ void TextLayout::update(const Style& style, const std::string& text,
   const std::size_t to =
       toEnd ? text.size()
             : static_cast<std::size_t>(static_cast<std::ptrdiff_t>(paragraphs_[back].byte) + delta);
-  // A kept piece after the change: the changed one's layout runs on into its first line.
+  // A kept piece after the change: the changed one's layout runs on into its first line, while the join
+  // is where Pango wraps (once keys moved the wrap, the trial would only cost a second layout a key).
+  const Paragraph* joined =
+      !toEnd && back > 0 && paragraphs_[back - 1].continues ? &paragraphs_[back - 1] : nullptr;
   const std::size_t runOn =
-      !toEnd && back > 0 && paragraphs_[back - 1].continues
+      joined && pango_layout_get_line_count(joined->layout.get()) > joined->lines
           ? static_cast<std::size_t>(
                 std::max(pango_layout_get_line_readonly(paragraphs_[back].layout.get(), 0)->length, 0))
           : 0;
