@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -95,9 +96,26 @@ std::unique_ptr<host::WindowHost> openWindow(benchmark::State& state) {
   return window;
 }
 
-// Typing one character in the middle of the text, to the frame that shows it. Each key comes a display
-// refresh after the last frame, as a person's keys do, so the time is the window's own work and not a
-// wait for the refresh that follows a frame just shown.
+// Each key, as `typed` gives it, from the input router to the frame that shows it. Each key comes a
+// display refresh after the last frame, as a person's keys do, so the time is the window's own work and
+// not a wait for the refresh that follows a frame just shown.
+void timeKeys(benchmark::State& state, host::WindowHost& window, const std::function<const char*()>& typed) {
+  double cpu = 0;
+  for (auto _ : state) {
+    base::RunLoop::main().runUntil([] { return false; }, 0.02);
+    const int before = window.framesPresented();
+    const double cpuBefore = processorSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    window.input().commitText(typed());
+    window.inputArrived();
+    base::RunLoop::main().runUntil([&] { return window.framesPresented() > before; }, 5.0);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    cpu += processorSeconds() - cpuBefore;
+  }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+}
+
+// Typing one character in the middle of the text, to the frame that shows it.
 void BM_WindowLongTextKey(benchmark::State& state) {
   Scene scene;
   auto window = openWindow(state);
@@ -105,19 +123,7 @@ void BM_WindowLongTextKey(benchmark::State& state) {
   scene.box->becomeFirstResponder();
   scene.box->setSelectedRange({30'000, 0});
   int keys = 0;
-  double cpu = 0;
-  for (auto _ : state) {
-    base::RunLoop::main().runUntil([] { return false; }, 0.02);
-    const int before = window->framesPresented();
-    const double cpuBefore = processorSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    window->input().commitText(++keys % 2 ? "好" : "的");
-    window->inputArrived();
-    base::RunLoop::main().runUntil([&] { return window->framesPresented() > before; }, 5.0);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    cpu += processorSeconds() - cpuBefore;
-  }
-  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+  timeKeys(state, *window, [&] { return ++keys % 2 ? "好" : "的"; });
 }
 BENCHMARK(BM_WindowLongTextKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
@@ -142,27 +148,16 @@ void BM_WindowOneParagraphKey(benchmark::State& state) {
   scene.box->becomeFirstResponder();
   scene.box->setSelectedRange({ui::utf16Length(text) / 2, 0});
   const std::string typed = kind == 2 ? "e" : "好";
-  double cpu = 0;
-  for (auto _ : state) {
-    base::RunLoop::main().runUntil([] { return false; }, 0.02);
-    const int before = window->framesPresented();
-    const double cpuBefore = processorSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    window->input().commitText(typed);
-    window->inputArrived();
-    base::RunLoop::main().runUntil([&] { return window->framesPresented() > before; }, 5.0);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    cpu += processorSeconds() - cpuBefore;
-  }
-  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+  timeKeys(state, *window, [&] { return typed.c_str(); });
 }
+// Few keys: before the paragraph was cut into pieces, one took seconds.
 BENCHMARK(BM_WindowOneParagraphKey)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(60);
+    ->Iterations(12);
 
 // The ten seconds of blinking after a key, the window otherwise idle: its share of one processor.
 void BM_WindowLongTextBlinking(benchmark::State& state) {
