@@ -55,8 +55,9 @@ class TextLayout {
     PangoLayoutPtr layout;
   };
 
-  // A wrapped paragraph of more bytes than this is laid out in pieces of about this many. Keys cost a
-  // piece or two, a fresh text twice its layout.
+  // A wrapped paragraph of more bytes than this is laid out in pieces of about this many (less the line
+  // each piece's layout runs on into): a key costs a layout of a piece or two. Pango wraps a run with no
+  // break opportunity in time that grows faster than its length, so the pieces are small.
   static constexpr std::size_t kPieceBytes = 512;
 
   explicit TextLayout(std::size_t pieceBytes = kPieceBytes);
@@ -69,6 +70,7 @@ class TextLayout {
               const std::vector<AttributedString::Run>* runs = nullptr);
 
   const std::string& text() const { return text_; }
+  // In order, a long paragraph as its pieces.
   const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
   // The widest line and the height of all the lines; (0, 0) for no text.
   Size size() const;
