@@ -1,7 +1,9 @@
 // One key in a text input through the window's own road (the input router), with the layout and the
 // painting of the frame that shows it: typing, Backspace, the arrows, a click and Shift+End/Home in a
-// text view holding 100 to 65,536 characters of Latin or Chinese paragraphs, and in a field holding
-// 255. A key should cost about the same whatever the length, and well under a 60 Hz frame.
+// text view holding 100 to 65,536 characters of Latin or Chinese paragraphs, or one paragraph of that
+// many (Chinese, or a run with no break opportunity, as a pasted token), and in a field holding 255. A
+// key should cost about the same whatever the length and however long its paragraph, and well under a
+// 60 Hz frame.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -23,11 +25,18 @@ namespace {
 
 using Key = host::InputRouter::Key;
 
-enum class Script { latin, chinese };
+enum class Script { latin, chinese, chineseParagraph, unbroken };
 enum class Action { insert, backspace, arrows, click, shiftEnd };
 
 // `characters` characters of paragraphs of 40 to 300 characters, as a long piece of feedback reads.
 std::string paragraphs(Script script, std::size_t characters) {
+  if (script == Script::unbroken) {
+    // Letters and digits only, as base64 without its padding: nowhere a line may break.
+    static const char kAlphabet[] = "QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm0123456789";
+    std::string text;
+    for (std::size_t i = 0; i < characters; ++i) text += kAlphabet[(i * 7 + i / 62) % 62];
+    return text;
+  }
   static const char* const latin[] = {"lending ", "the ", "escrow ",   "account ", "repays ", "monthly, ",
                                       "and ",     "a ",   "borrower ", "asks ",    "why. "};
   static const char* const chinese[] = {"借款", "人的", "还款",   "计划", "每月", "按时", "到账",
@@ -36,7 +45,7 @@ std::string paragraphs(Script script, std::size_t characters) {
   std::size_t count = 0, inParagraph = 0, word = 0, paragraph = 0;
   const std::size_t lengths[] = {120, 40, 300, 80, 200, 60};
   while (count < characters) {
-    if (inParagraph >= lengths[paragraph % 6]) {
+    if (script != Script::chineseParagraph && inParagraph >= lengths[paragraph % 6]) {
       text += '\n';
       ++count;
       ++paragraph;
@@ -142,7 +151,7 @@ void runKeys(benchmark::State& state, bool field, Script script, Action action) 
   // A field's one line holds no line breaks.
   if (field) std::replace(text.begin(), text.end(), '\n', ' ');
   Scene scene(field, text);
-  const std::string typed = script == Script::latin ? "e" : "款";
+  const std::string typed = script == Script::latin || script == Script::unbroken ? "e" : "款";
   const std::size_t start = scene.length();
   std::size_t keys = 0;
   for (auto _ : state) {
@@ -210,6 +219,26 @@ TEXT_VIEW_BENCH(BM_TextViewClickLatin, Script::latin, Action::click);
 TEXT_VIEW_BENCH(BM_TextViewClickChinese, Script::chinese, Action::click);
 TEXT_VIEW_BENCH(BM_TextViewShiftEndLatin, Script::latin, Action::shiftEnd);
 TEXT_VIEW_BENCH(BM_TextViewShiftEndChinese, Script::chinese, Action::shiftEnd);
+
+void oneParagraphSizes(benchmark::internal::Benchmark* b) {
+  for (int n : {10'000, 65'536}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+#define ONE_PARAGRAPH_BENCH(name, script, action) \
+  void name(benchmark::State& state) {            \
+    runKeys(state, false, script, action);        \
+  }                                               \
+  BENCHMARK(name)->Apply(oneParagraphSizes)
+
+ONE_PARAGRAPH_BENCH(BM_OneParagraphInsertChinese, Script::chineseParagraph, Action::insert);
+ONE_PARAGRAPH_BENCH(BM_OneParagraphInsertUnbroken, Script::unbroken, Action::insert);
+ONE_PARAGRAPH_BENCH(BM_OneParagraphBackspaceChinese, Script::chineseParagraph, Action::backspace);
+ONE_PARAGRAPH_BENCH(BM_OneParagraphBackspaceUnbroken, Script::unbroken, Action::backspace);
+ONE_PARAGRAPH_BENCH(BM_OneParagraphArrowsChinese, Script::chineseParagraph, Action::arrows);
+ONE_PARAGRAPH_BENCH(BM_OneParagraphArrowsUnbroken, Script::unbroken, Action::arrows);
+ONE_PARAGRAPH_BENCH(BM_OneParagraphClickChinese, Script::chineseParagraph, Action::click);
+ONE_PARAGRAPH_BENCH(BM_OneParagraphClickUnbroken, Script::unbroken, Action::click);
 
 #define FIELD_BENCH(name, script, action) \
   void name(benchmark::State& state) {    \

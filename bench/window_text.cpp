@@ -1,9 +1,12 @@
 // The window on a display (run under xvfb-run) with 65,536 characters of Chinese paragraphs in a text
 // view being edited: a key from the input router to the frame presented, and the processor time the
-// window takes while the caret blinks on its own for the ten seconds after a key.
+// window takes while the caret blinks on its own for the ten seconds after a key. Also a key in one
+// paragraph of 65,536 characters (Chinese, or a run with no break opportunity) beside a key in a short
+// text: the one should take no more than a 60 Hz frame beyond the other.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,13 +24,13 @@
 
 namespace {
 
-std::string feedback(std::size_t characters) {
+std::string feedback(std::size_t characters, bool oneParagraph = false) {
   static const char* const words[] = {"借款", "人的", "还款",   "计划", "每月", "按时", "到账",
                                       "，",   "请问", "为什么", "没有", "收到", "。"};
   std::string text;
   std::size_t count = 0, inParagraph = 0, word = 0;
   while (count < characters) {
-    if (inParagraph >= 120) {
+    if (!oneParagraph && inParagraph >= 120) {
       text += '\n';
       ++count;
       inParagraph = 0;
@@ -44,7 +47,7 @@ using bench::processorSeconds;
 
 // A window over a screen with the long text being edited, on the real clock so the caret blinks.
 struct Scene {
-  Scene() {
+  explicit Scene(const std::string& text = feedback(65'536)) {
     base::Clock::install(std::make_shared<base::RealClock>());
     base::RunLoop::main().reset();
     ui::Application::reset();
@@ -54,7 +57,7 @@ struct Scene {
     window->setRootViewController(controller);
     window->makeKeyAndVisible();
     box = ui::TextView::create(ui::Rect(10, 80, 300, 300));
-    box->setText(feedback(65'536));
+    box->setText(text);
     controller->view()->addSubview(box);
     window->layoutIfNeeded();
   }
@@ -86,9 +89,26 @@ std::unique_ptr<host::WindowHost> openWindow(benchmark::State& state) {
   return window;
 }
 
-// Typing one character in the middle of the text, to the frame that shows it. Each key comes a display
-// refresh after the last frame, as a person's keys do, so the time is the window's own work and not a
-// wait for the refresh that follows a frame just shown.
+// Each key, as `typed` gives it, from the input router to the frame that shows it. Each key comes a
+// display refresh after the last frame, as a person's keys do, so the time is the window's own work and
+// not a wait for the refresh that follows a frame just shown.
+void timeKeys(benchmark::State& state, host::WindowHost& window, const std::function<const char*()>& typed) {
+  double cpu = 0;
+  for (auto _ : state) {
+    base::RunLoop::main().runUntil([] { return false; }, 0.02);
+    const int before = window.framesPresented();
+    const double cpuBefore = processorSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    window.input().commitText(typed());
+    window.inputArrived();
+    base::RunLoop::main().runUntil([&] { return window.framesPresented() > before; }, 5.0);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    cpu += processorSeconds() - cpuBefore;
+  }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+}
+
+// Typing one character in the middle of the text, to the frame that shows it.
 void BM_WindowLongTextKey(benchmark::State& state) {
   Scene scene;
   auto window = openWindow(state);
@@ -96,21 +116,41 @@ void BM_WindowLongTextKey(benchmark::State& state) {
   scene.box->becomeFirstResponder();
   scene.box->setSelectedRange({30'000, 0});
   int keys = 0;
-  double cpu = 0;
-  for (auto _ : state) {
-    base::RunLoop::main().runUntil([] { return false; }, 0.02);
-    const int before = window->framesPresented();
-    const double cpuBefore = processorSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    window->input().commitText(++keys % 2 ? "好" : "的");
-    window->inputArrived();
-    base::RunLoop::main().runUntil([&] { return window->framesPresented() > before; }, 5.0);
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    cpu += processorSeconds() - cpuBefore;
-  }
-  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+  timeKeys(state, *window, [&] { return ++keys % 2 ? "好" : "的"; });
 }
 BENCHMARK(BM_WindowLongTextKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+
+// Letters and digits only, as a pasted token: nowhere a line may break.
+std::string unbroken(std::size_t characters) {
+  static const char kAlphabet[] = "QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm0123456789";
+  std::string text;
+  for (std::size_t i = 0; i < characters; ++i) text += kAlphabet[(i * 7 + i / 62) % 62];
+  return text;
+}
+
+// A key in the middle of one paragraph, to the frame that shows it: 0 a short text, 1 one paragraph of
+// 65,536 Chinese characters, 2 one run of 65,536 with no break opportunity.
+void BM_WindowOneParagraphKey(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const std::string text = kind == 0   ? feedback(100, true)
+                           : kind == 1 ? feedback(65'536, true)
+                                       : unbroken(65'536);
+  Scene scene(text);
+  auto window = openWindow(state);
+  if (!window) return;
+  scene.box->becomeFirstResponder();
+  scene.box->setSelectedRange({ui::utf16Length(text) / 2, 0});
+  const std::string typed = kind == 2 ? "e" : "好";
+  timeKeys(state, *window, [&] { return typed.c_str(); });
+}
+// Few keys: before the paragraph was cut into pieces, one took seconds.
+BENCHMARK(BM_WindowOneParagraphKey)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(12);
 
 // The ten seconds of blinking after a key, the window otherwise idle: its share of one processor.
 void BM_WindowLongTextBlinking(benchmark::State& state) {

@@ -159,8 +159,22 @@ void Canvas::drawTextLayout(const ui::TextLayout& layout, ui::Point origin) {
     // The layout's own context draws its attachments through this canvas while it paints.
     PangoContext* context = pango_layout_get_context(laidOut);
     pango_cairo_context_set_shape_renderer(context, drawAttachment, this, nullptr);
-    cairo_move_to(cr_, origin.x, origin.y + paragraphs[i].y);
-    pango_cairo_show_layout(cr_, laidOut);
+    if (pango_layout_get_line_count(laidOut) > paragraphs[i].lines) {
+      // A piece's layout runs on into the next piece, which draws that line itself.
+      PangoLayoutIter* it = pango_layout_get_iter(laidOut);
+      for (int line = 0; line < paragraphs[i].lines; ++line, pango_layout_iter_next_line(it)) {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(it, nullptr, &logical);
+        cairo_move_to(cr_, origin.x + static_cast<double>(logical.x) / PANGO_SCALE,
+                      origin.y + paragraphs[i].y +
+                          static_cast<double>(pango_layout_iter_get_baseline(it)) / PANGO_SCALE);
+        pango_cairo_show_layout_line(cr_, pango_layout_iter_get_line_readonly(it));
+      }
+      pango_layout_iter_free(it);
+    } else {
+      cairo_move_to(cr_, origin.x, origin.y + paragraphs[i].y);
+      pango_cairo_show_layout(cr_, laidOut);
+    }
     pango_cairo_context_set_shape_renderer(context, nullptr, nullptr, nullptr);
   }
   cairo_new_path(cr_);

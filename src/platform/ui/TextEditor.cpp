@@ -57,7 +57,10 @@ struct Paragraph {
 };
 
 // The paragraph that holds UTF-16 position `unit` (a position right after a line break starts the next).
-Paragraph paragraphAt(const std::string& text, std::size_t unit) {
+// `around`: of a long paragraph only the part around the position, analysed with a margin either side
+// for the context of its clusters and words, so a key in one very long paragraph costs what it costs in
+// a short one; a question the part cannot answer asks the part before or after it.
+Paragraph paragraphAt(const std::string& text, std::size_t unit, bool around = true) {
   std::size_t byte = 0, at = 0;
   while (byte < text.size()) {
     const std::size_t n = utf8CharacterLength(text, byte);
@@ -65,29 +68,55 @@ Paragraph paragraphAt(const std::string& text, std::size_t unit) {
     at += unitsOf(n);
     byte += n;
   }
+  // Positions [first, last] are answered; [from, to] analysed.
+  constexpr std::size_t kPart = 1024, kMargin = 256;
+  const std::size_t reach = around ? kPart + kMargin : std::numeric_limits<std::size_t>::max();
   Paragraph p;
   p.startByte = byte;
-  std::size_t startUnit = at;
-  while (p.startByte > 0 && breakEndingAt(text, p.startByte) == 0) {
+  std::size_t startUnit = at, before = 0;
+  while (p.startByte > 0 && breakEndingAt(text, p.startByte) == 0 && before < reach) {
     std::size_t lead = p.startByte - 1;
     while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
     startUnit -= unitsOf(utf8CharacterLength(text, lead));
     p.startByte = lead;
+    ++before;
   }
+  const bool cutBefore = p.startByte > 0 && breakEndingAt(text, p.startByte) == 0;
   p.units.push_back(startUnit);
+  std::vector<std::size_t> bytes{p.startByte};
+  bool cutAfter = false;
   for (p.endByte = p.startByte; p.endByte < text.size();) {
+    if (p.endByte > byte && p.units.size() - 1 - before > reach) {
+      cutAfter = true;
+      break;
+    }
     const bool breaks = isBreakAt(text, p.endByte);
     const std::size_t n = utf8CharacterLength(text, p.endByte);
     p.endByte += n;
     p.units.push_back(p.units.back() + unitsOf(n));
+    bytes.push_back(p.endByte);
     if (breaks && breakEndingAt(text, p.endByte) != 0) break;
   }
-  const char* start = text.data() + p.startByte;
-  const auto length = static_cast<int>(p.endByte - p.startByte);
+  const std::size_t from = 0, to = p.units.size() - 1;
+  std::size_t first = cutBefore ? kMargin : 0;
+  std::size_t last = cutAfter ? to - kMargin : to;
+  const char* start = text.data() + bytes[from];
+  const auto length = static_cast<int>(bytes[to] - bytes[from]);
   if (g_utf8_validate_len(start, length, nullptr)) {
-    p.attrs.resize(p.units.size());
+    p.attrs.resize(to - from + 1);
     pango_get_log_attrs(start, length, -1, pango_language_from_string("zh-cn"), p.attrs.data(),
                         static_cast<int>(p.attrs.size()));
+    // The part starts and ends between clusters.
+    while (first > from && !p.attrs[first - from].is_cursor_position) --first;
+    while (last < to && !p.attrs[last - from].is_cursor_position) ++last;
+    p.attrs.erase(p.attrs.begin() + static_cast<std::ptrdiff_t>(last - from + 1), p.attrs.end());
+    p.attrs.erase(p.attrs.begin(), p.attrs.begin() + static_cast<std::ptrdiff_t>(first - from));
+  }
+  if (first > 0 || last + 1 < p.units.size()) {
+    p.units.erase(p.units.begin() + static_cast<std::ptrdiff_t>(last + 1), p.units.end());
+    p.units.erase(p.units.begin(), p.units.begin() + static_cast<std::ptrdiff_t>(first));
+    p.startByte = bytes[first];
+    p.endByte = bytes[last];
   }
   return p;
 }
@@ -253,7 +282,7 @@ void TextEditor::selectWordAt(std::size_t unit) {
 }
 
 void TextEditor::selectLineAt(std::size_t unit) {
-  const Paragraph p = paragraphAt(text_, unit);
+  const Paragraph p = paragraphAt(text_, unit, false);
   select(p.start(), p.contentEnd(text_));
 }
 

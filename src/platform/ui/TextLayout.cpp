@@ -26,9 +26,39 @@ double points(int pangoUnits) {
   return static_cast<double>(pangoUnits) / PANGO_SCALE;
 }
 
+bool isContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Whether byte `at` of `text` is between two characters as a reader sees them (no flag, joined emoji or
+// letter with its marks split there). Asked of the text around it only: no cluster is that long.
+bool isClusterBoundary(std::string_view text, std::size_t at) {
+  if (at == 0 || at >= text.size()) return true;
+  constexpr std::size_t kContext = 128;
+  std::size_t begin = at > kContext ? at - kContext : 0;
+  while (begin > 0 && isContinuationByte(text[begin])) --begin;
+  // Flags pair their halves from the first of a run, however long.
+  const auto isFlagHalf = [&](std::size_t byte) {
+    return text.compare(byte, 3, "\xF0\x9F\x87") == 0 && static_cast<unsigned char>(text[byte + 3]) >= 0xA6;
+  };
+  while (begin >= 4 && isFlagHalf(begin - 4)) begin -= 4;
+  std::size_t end = std::min(text.size(), at + kContext);
+  while (end < text.size() && isContinuationByte(text[end])) ++end;
+  const std::string_view around = text.substr(begin, end - begin);
+  const auto bytes = static_cast<gssize>(around.size());
+  if (!g_utf8_validate_len(around.data(), bytes, nullptr)) return true;
+  std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(g_utf8_strlen(around.data(), bytes)) + 1);
+  pango_get_log_attrs(around.data(), static_cast<int>(bytes), -1, pango_language_get_default(), attrs.data(),
+                      static_cast<int>(attrs.size()));
+  const auto index =
+      static_cast<std::size_t>(g_utf8_pointer_to_offset(around.data(), around.data() + (at - begin)));
+  return attrs[index].is_cursor_position;
+}
+
 }  // namespace
 
-TextLayout::TextLayout() : context_(TextMeasure::createContext()) {}
+TextLayout::TextLayout(std::size_t pieceBytes)
+    : context_(TextMeasure::createContext()), pieceBytes_(std::max<std::size_t>(pieceBytes, 16)) {}
 
 std::string_view TextLayout::paragraphText(const Paragraph& paragraph) const {
   return std::string_view(text_).substr(paragraph.byte, paragraph.length);
@@ -79,18 +109,23 @@ void TextLayout::update(const Style& style, const std::string& text,
   while (front < paragraphs_.size()) {
     const Paragraph& p = paragraphs_[front];
     const std::size_t end = p.byte + p.length + p.separator;
-    // A lone carriage return may become half of a pair with a line feed typed after it.
-    if (p.separator == 0 || end > prefix || (end == prefix && old[end - 1] == '\r')) break;
+    if ((p.separator == 0 && !p.continues) || end > prefix) break;
+    // A lone carriage return may become half of a pair with a line feed typed after it, and a mark typed
+    // at a piece's end may join its last character.
+    if (end == prefix && (p.continues || old[end - 1] == '\r')) break;
     ++front;
   }
   const auto delta = static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(old.size());
   std::size_t back = paragraphs_.size();
   while (back > front && paragraphs_[back - 1].byte >= old.size() - suffix) --back;
-  // The first kept after the change must still start a paragraph in the new text.
-  while (back < paragraphs_.size() &&
-         !startsParagraph(
-             text, static_cast<std::size_t>(static_cast<std::ptrdiff_t>(paragraphs_[back].byte) + delta)))
+  // The first kept after the change must still start a paragraph in the new text, or, a piece, still
+  // start between two characters: a change before it may have joined them (a flag's halves paired anew).
+  while (back < paragraphs_.size()) {
+    const auto at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(paragraphs_[back].byte) + delta);
+    const bool piece = back > 0 && paragraphs_[back - 1].continues;
+    if (piece ? isClusterBoundary(text, at) : startsParagraph(text, at)) break;
     ++back;
+  }
 
   const std::size_t from = front == 0 ? 0
                                       : paragraphs_[front - 1].byte + paragraphs_[front - 1].length +
@@ -99,8 +134,17 @@ void TextLayout::update(const Style& style, const std::string& text,
   const std::size_t to =
       toEnd ? text.size()
             : static_cast<std::size_t>(static_cast<std::ptrdiff_t>(paragraphs_[back].byte) + delta);
+  // A kept piece after the change: the changed one's layout runs on into its first line, while the join
+  // is where Pango wraps (once keys moved the wrap, the trial would only cost a second layout a key).
+  const Paragraph* joined =
+      !toEnd && back > 0 && paragraphs_[back - 1].continues ? &paragraphs_[back - 1] : nullptr;
+  const std::size_t runOn =
+      joined && pango_layout_get_line_count(joined->layout.get()) > joined->lines
+          ? static_cast<std::size_t>(
+                std::max(pango_layout_get_line_readonly(paragraphs_[back].layout.get(), 0)->length, 0))
+          : 0;
   text_ = text;
-  std::vector<Paragraph> middle = split(from, to, toEnd);
+  std::vector<Paragraph> middle = split(from, to, toEnd, runOn);
   std::vector<Paragraph> next;
   next.reserve(front + middle.size() + (paragraphs_.size() - back));
   for (std::size_t i = 0; i < front; ++i) next.push_back(std::move(paragraphs_[i]));
@@ -113,7 +157,8 @@ void TextLayout::update(const Style& style, const std::string& text,
   place();
 }
 
-std::vector<TextLayout::Paragraph> TextLayout::split(std::size_t from, std::size_t to, bool toEnd) const {
+std::vector<TextLayout::Paragraph> TextLayout::split(std::size_t from, std::size_t to, bool toEnd,
+                                                     std::size_t runOn) const {
   std::vector<Paragraph> out;
   std::size_t start = from;
   std::size_t unit = 0;
@@ -123,37 +168,90 @@ std::vector<TextLayout::Paragraph> TextLayout::split(std::size_t from, std::size
       at += utf8CharacterLength(text_, at);
       continue;
     }
-    Paragraph p;
-    p.byte = start;
-    p.length = at - start;
-    p.separator = breaks;
-    p.unit = unit;
-    p.units = utf16Length(paragraphText(p));
-    unit += p.units + separatorUnits(breaks);
-    out.push_back(std::move(p));
+    appendCut(out, start, at, breaks, false, 0, unit);
     at += breaks;
     start = at;
   }
-  if (toEnd || start < to) {
-    Paragraph p;
-    p.byte = start;
-    p.length = std::min(to, text_.size()) - start;
-    p.unit = unit;
-    p.units = utf16Length(paragraphText(p));
-    out.push_back(std::move(p));
-  }
-  for (auto& p : out) layOut(p);
+  // Short of the end, the text goes on in a piece that is kept.
+  if (toEnd || start < to) appendCut(out, start, std::min(to, text_.size()), 0, !toEnd, runOn, unit);
   return out;
 }
 
-void TextLayout::layOut(Paragraph& paragraph) const {
+bool TextLayout::cutsIntoPieces() const {
+  // Unwrapped, a paragraph is one line; truncated, its last line is not where the whole one's would be.
+  // Attributes (attachments drawn apart) are for short texts.
+  return !hasRuns_ && style_.width >= 0 && std::isfinite(style_.width) &&
+         (style_.lineBreakMode == LineBreakMode::wordWrapping ||
+          style_.lineBreakMode == LineBreakMode::charWrapping);
+}
+
+void TextLayout::appendCut(std::vector<Paragraph>& out, std::size_t start, std::size_t end,
+                           std::size_t separator, bool continues, std::size_t runOn,
+                           std::size_t& unit) const {
+  const auto append = [&](std::size_t to, std::size_t breaks, bool more) -> Paragraph& {
+    Paragraph& p = out.emplace_back();
+    p.byte = start;
+    p.length = to - start;
+    p.separator = breaks;
+    p.continues = more;
+    p.unit = unit;
+    p.units = utf16Length(paragraphText(p));
+    unit += p.units + separatorUnits(breaks);
+    start = to;
+    return p;
+  };
+  while (cutsIntoPieces() && end - start > pieceBytes_) {
+    // Pango wraps a bound's worth; its last line, cut short by the bound, starts the next piece, which so
+    // starts where a line of the whole paragraph does, and ends this one's layout unseen, so that its own
+    // last line ends as that line of the whole does. A line longer than the bound (one cluster, or blanks
+    // that hang) takes more.
+    std::size_t cut = start;
+    PangoLayoutPtr wrapped;
+    int lines = 0;
+    for (std::size_t chunk = pieceBytes_; cut == start && start + chunk < end; chunk *= 2) {
+      std::size_t chunkEnd = start + chunk;
+      while (chunkEnd > start && isContinuationByte(text_[chunkEnd])) --chunkEnd;
+      const std::string_view trial = std::string_view(text_).substr(start, chunkEnd - start);
+      wrapped = layOutBytes(start, trial.size(), unit, utf16Length(trial));
+      lines = pango_layout_get_line_count(wrapped.get()) - 1;
+      if (lines < 1) continue;
+      const int last = pango_layout_get_line_readonly(wrapped.get(), lines)->start_index;
+      cut = start + static_cast<std::size_t>(std::clamp(last, 0, static_cast<int>(trial.size())));
+    }
+    if (cut == start) break;
+    take(append(cut, 0, true), std::move(wrapped), lines);
+  }
+  Paragraph& p = append(end, separator, continues);
+  if (runOn > 0) {
+    // Run on into the kept piece's first line: where the join is still where Pango wraps, the last line
+    // ends as a wrapped one.
+    PangoLayoutPtr wrapped = layOutBytes(p.byte, p.length, p.unit, p.units, runOn);
+    PangoLayoutIter* it = pango_layout_get_iter(wrapped.get());
+    int lines = 0;
+    bool wraps = false;
+    do {
+      const int at = pango_layout_iter_get_index(it);
+      if (lines > 0 && at >= static_cast<int>(p.length)) {
+        wraps = at == static_cast<int>(p.length);
+        break;
+      }
+      ++lines;
+    } while (pango_layout_iter_next_line(it));
+    pango_layout_iter_free(it);
+    if (wraps) return take(p, std::move(wrapped), lines);
+  }
+  layOut(p);
+}
+
+PangoLayoutPtr TextLayout::layOutBytes(std::size_t byte, std::size_t length, std::size_t unit,
+                                       std::size_t units, std::size_t runOn) const {
   TextStyle style;
-  style.text = AttributedString(std::string(paragraphText(paragraph)));
+  style.text = AttributedString(text_.substr(byte, length + runOn));
   for (const auto& run : runs_) {
-    const std::size_t begin = std::max(run.range.location, paragraph.unit);
-    const std::size_t end = std::min(run.range.end(), paragraph.unit + paragraph.units);
+    const std::size_t begin = std::max(run.range.location, unit);
+    const std::size_t end = std::min(run.range.end(), unit + units);
     if (begin < end && run.attributes != TextAttributes{})
-      style.text.addAttributes(run.attributes, Range{begin - paragraph.unit, end - begin});
+      style.text.addAttributes(run.attributes, Range{begin - unit, end - begin});
   }
   style.font = style_.font;
   style.color = style_.color;
@@ -161,10 +259,21 @@ void TextLayout::layOut(Paragraph& paragraph) const {
   style.lineBreakMode = style_.lineBreakMode;
   style.numberOfLines = 0;
   style.width = style_.width;
-  paragraph.layout = TextMeasure::createLayout(context_.get(), style);
-  const Size extent = TextMeasure::extentOf(paragraph.layout.get());
+  return TextMeasure::createLayout(context_.get(), style);
+}
+
+void TextLayout::take(Paragraph& paragraph, PangoLayoutPtr layout, int lines) {
+  paragraph.layout = std::move(layout);
+  paragraph.lines = lines;
+  const Size extent = TextMeasure::extentOf(paragraph.layout.get(), lines);
   paragraph.width = extent.width;
   paragraph.height = extent.height;
+}
+
+void TextLayout::layOut(Paragraph& paragraph) const {
+  PangoLayoutPtr layout = layOutBytes(paragraph.byte, paragraph.length, paragraph.unit, paragraph.units);
+  const int lines = pango_layout_get_line_count(layout.get());
+  take(paragraph, std::move(layout), lines);
 }
 
 void TextLayout::place() {
@@ -201,11 +310,22 @@ std::size_t TextLayout::paragraphAtUnit(std::size_t unit) const {
   return after == paragraphs_.begin() ? 0 : static_cast<std::size_t>(after - paragraphs_.begin()) - 1;
 }
 
+std::pair<std::size_t, std::size_t> TextLayout::placeOf(std::size_t unit, bool trailing) const {
+  std::size_t index = paragraphAtUnit(unit);
+  const Paragraph& p = paragraphs_[index];
+  const std::size_t byte =
+      utf16ToByteOffset(paragraphText(p), std::min(unit - std::min(unit, p.unit), p.units));
+  // A join of two pieces is a wrap: trailing, the caret ends the line before, else starts the next.
+  if (trailing && byte == 0 && index > 0 && paragraphs_[index - 1].continues)
+    return {index - 1, paragraphs_[index - 1].length};
+  if (!trailing && byte >= p.length && p.continues && index + 1 < paragraphs_.size()) return {index + 1, 0};
+  return {index, byte};
+}
+
 Rect TextLayout::caretRect(std::size_t unit) const {
   if (paragraphs_.empty()) return {};
-  const Paragraph& p = paragraphs_[paragraphAtUnit(unit)];
-  const std::string_view text = paragraphText(p);
-  const std::size_t byte = utf16ToByteOffset(text, std::min(unit - std::min(unit, p.unit), p.units));
+  const auto [index, byte] = placeOf(unit, false);
+  const Paragraph& p = paragraphs_[index];
   PangoRectangle strong;
   pango_layout_get_cursor_pos(p.layout.get(), static_cast<int>(byte), &strong, nullptr);
   return Rect(points(strong.x), p.y + points(strong.y), 0, points(strong.height));
@@ -240,9 +360,9 @@ std::size_t characterBefore(std::string_view text, std::size_t byte) {
 
 Rect TextLayout::caretRect(std::size_t unit, bool trailing) const {
   if (paragraphs_.empty()) return {};
-  const Paragraph& p = paragraphs_[paragraphAtUnit(unit)];
+  const auto [index, byte] = placeOf(unit, trailing);
+  const Paragraph& p = paragraphs_[index];
   const std::string_view text = paragraphText(p);
-  const std::size_t byte = utf16ToByteOffset(text, std::min(unit - std::min(unit, p.unit), p.units));
   if (!trailing || byte == 0) return caretRect(unit);
   // After the character before, on its line.
   PangoRectangle character;
@@ -253,9 +373,9 @@ Rect TextLayout::caretRect(std::size_t unit, bool trailing) const {
 
 Range TextLayout::lineAt(std::size_t unit, bool trailing) const {
   if (text_.empty() || paragraphs_.empty()) return {};
-  const Paragraph& p = paragraphs_[paragraphAtUnit(unit)];
+  auto [index, byte] = placeOf(unit, trailing);
+  const Paragraph& p = paragraphs_[index];
   const std::string_view text = paragraphText(p);
-  std::size_t byte = utf16ToByteOffset(text, std::min(unit - std::min(unit, p.unit), p.units));
   if (trailing && byte > 0) byte = characterBefore(text, byte);
   int number = 0;
   pango_layout_index_to_line_x(p.layout.get(), static_cast<int>(byte), FALSE, &number, nullptr);
@@ -270,10 +390,9 @@ Range TextLayout::lineAt(std::size_t unit, bool trailing) const {
 std::optional<std::pair<std::size_t, bool>> TextLayout::positionOnNextLine(std::size_t unit, bool trailing,
                                                                            bool down, double& across) const {
   if (text_.empty() || paragraphs_.empty()) return std::nullopt;
-  std::size_t index = paragraphAtUnit(unit);
+  auto [index, byte] = placeOf(unit, trailing);
   const Paragraph& from = paragraphs_[index];
   const std::string_view fromText = paragraphText(from);
-  std::size_t byte = utf16ToByteOffset(fromText, std::min(unit - std::min(unit, from.unit), from.units));
   const bool fromTrailing = trailing && byte > 0;
   if (fromTrailing) byte = characterBefore(fromText, byte);
   int number = 0;
@@ -285,8 +404,8 @@ std::optional<std::pair<std::size_t, bool>> TextLayout::positionOnNextLine(std::
   if (target < 0) {
     if (index == 0) return std::nullopt;
     --index;
-    target = pango_layout_get_line_count(paragraphs_[index].layout.get()) - 1;
-  } else if (target >= pango_layout_get_line_count(from.layout.get())) {
+    target = paragraphs_[index].lines - 1;
+  } else if (target >= from.lines) {
     if (index + 1 >= paragraphs_.size()) return std::nullopt;
     ++index;
     target = 0;
@@ -303,8 +422,9 @@ std::optional<std::pair<std::size_t, bool>> TextLayout::positionOnNextLine(std::
   auto at = static_cast<std::size_t>(std::clamp(found, 0, static_cast<int>(text.size())));
   if (trailingChars > 0 && at < text.size()) {
     at += utf8CharacterLength(text, at);
-    // Past the last character of a line that wraps: at its end, not at the next line's start.
-    return std::pair{to.unit + utf16Length(text.substr(0, at)), at < text.size()};
+    // Past the last character of a line that wraps (a piece's last line does): at its end, not at the
+    // next line's start.
+    return std::pair{to.unit + utf16Length(text.substr(0, at)), at < text.size() || to.continues};
   }
   return std::pair{to.unit + utf16Length(text.substr(0, at)), false};
 }

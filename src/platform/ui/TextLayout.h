@@ -19,7 +19,11 @@ namespace ui {
 // text between two line breaks) a Pango layout of its own, kept while its text stays, as GTK's text view
 // keeps one per line of its buffer. A change lays out again only the paragraphs it touched, and a
 // position is asked of the one paragraph that holds it, so a key in a long text costs what its paragraph
-// costs. Positions are in UTF-16 units of the text; points from the top left of the text.
+// costs. A wrapped paragraph longer than a bound is laid out in pieces, each a layout of its own, cut
+// where a line of the whole paragraph starts (so at a line-break opportunity, or between two characters
+// as a reader sees them where a run has none), so a key in one very long paragraph costs what a key in
+// one of a bounded length costs. Positions are in UTF-16 units of the text; points from the top left of
+// the text.
 class TextLayout {
  public:
   // How every paragraph is laid out; a change of any of it lays the whole text out again.
@@ -31,19 +35,32 @@ class TextLayout {
     double width = -1;  // negative: no wrapping
     bool operator==(const Style&) const = default;
   };
+  // A paragraph, or a piece of one: a piece that `continues` is followed by the rest of its paragraph,
+  // with no line break between. Freshly cut, its last line ends where a line of the whole paragraph does;
+  // after keys in it, where it ended before, a line shorter than the width at most.
   struct Paragraph {
     std::size_t byte = 0;       // where it starts in the text
     std::size_t length = 0;     // bytes of its own, without the line break after it
-    std::size_t separator = 0;  // bytes of that line break; none after the last paragraph
-    std::size_t unit = 0;       // where it starts in UTF-16 units
-    std::size_t units = 0;      // its own UTF-16 units
+    std::size_t separator = 0;  // bytes of that line break; none after the last paragraph or a piece
+    bool continues = false;     // a piece, the next one the rest of its paragraph
+    // Lines of `layout` that are its own: a piece's layout may run on into the next piece's first line,
+    // so that its own last line ends as a wrapped line does (trailing blanks hung, a hyphen where a word
+    // is cut); those further lines are not drawn.
+    int lines = 0;
+    std::size_t unit = 0;   // where it starts in UTF-16 units
+    std::size_t units = 0;  // its own UTF-16 units
     double y = 0;
     double height = 0;
     double width = 0;
     PangoLayoutPtr layout;
   };
 
-  TextLayout();
+  // A wrapped paragraph of more bytes than this is laid out in pieces of about this many (less the line
+  // each piece's layout runs on into): a key costs a layout of a piece or two. Pango wraps a run with no
+  // break opportunity in time that grows faster than its length, so the pieces are small.
+  static constexpr std::size_t kPieceBytes = 512;
+
+  explicit TextLayout(std::size_t pieceBytes = kPieceBytes);
   TextLayout(const TextLayout&) = delete;
   TextLayout& operator=(const TextLayout&) = delete;
 
@@ -53,6 +70,7 @@ class TextLayout {
               const std::vector<AttributedString::Run>* runs = nullptr);
 
   const std::string& text() const { return text_; }
+  // In order, a long paragraph as its pieces.
   const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
   // The widest line and the height of all the lines; (0, 0) for no text.
   Size size() const;
@@ -76,14 +94,29 @@ class TextLayout {
  private:
   std::size_t paragraphAtUnit(std::size_t unit) const;
   std::string_view paragraphText(const Paragraph& paragraph) const;
+  // The paragraph or piece that holds `unit`, the piece before when the caret trails at a join: the
+  // index and the byte in it.
+  std::pair<std::size_t, std::size_t> placeOf(std::size_t unit, bool trailing) const;
   // Splits text_ from byte `from` to `to` into paragraphs, laid out; `toEnd`: `to` is the text's end, and
-  // the last paragraph, maybe empty, ends there without a line break.
-  std::vector<Paragraph> split(std::size_t from, std::size_t to, bool toEnd) const;
+  // the last paragraph, maybe empty, ends there without a line break; otherwise, where `to` starts no
+  // paragraph,
+  // the last piece continues there, and `runOn` bytes after it are the kept piece's first line.
+  std::vector<Paragraph> split(std::size_t from, std::size_t to, bool toEnd, std::size_t runOn = 0) const;
+  // Appends the paragraph from `start` to `end`, in pieces when it is long and wrapped.
+  void appendCut(std::vector<Paragraph>& out, std::size_t start, std::size_t end, std::size_t separator,
+                 bool continues, std::size_t runOn, std::size_t& unit) const;
+  bool cutsIntoPieces() const;
+  // Lays out `length` bytes from `byte`, with `runOn` more after them that show no ink.
+  PangoLayoutPtr layOutBytes(std::size_t byte, std::size_t length, std::size_t unit, std::size_t units,
+                             std::size_t runOn = 0) const;
+  // Takes `layout` for the paragraph, of which the first `lines` lines are its own.
+  static void take(Paragraph& paragraph, PangoLayoutPtr layout, int lines);
   void layOut(Paragraph& paragraph) const;
   // The units, places and the widest width after paragraphs changed.
   void place();
 
   PangoContextPtr context_;
+  std::size_t pieceBytes_;
   Style style_;
   bool laidOut_ = false;
   std::string text_;

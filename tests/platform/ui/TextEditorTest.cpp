@@ -1,6 +1,7 @@
 #include "platform/ui/TextEditor.h"
 
 #include <gtest/gtest.h>
+#include <pango/pango.h>
 
 #include <functional>
 #include <string>
@@ -438,6 +439,50 @@ TEST(TextEditor, EveryChangeOfTheTextEndsTheComposition) {
     editor.setMarkedText("ni");
     EXPECT_TRUE(c.change(editor)) << c.what;
     EXPECT_EQ(editor.markedText(), "") << c.what;
+
+// In one paragraph far longer than the part of it a question analyses, carets and words are where an
+// analysis of the whole paragraph puts them, across the parts' edges too.
+TEST(TextEditorWords, InAVeryLongParagraphCaretsAndWordsAreThoseOfTheWholeParagraph) {
+  std::string text;
+  const char* const pieces[] = {"lending ",
+                                "e\xCC\x81\xCC\xA3t\xC3\xA9 ",
+                                "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3",
+                                "借款人的还款",
+                                "QmFzZTY0IHRva2Vu",
+                                ", ",
+                                "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 "};
+  for (int i = 0; utf16Length(text) < 6000; ++i) text += pieces[(i * 5 + i / 7) % 7];
+  // The whole paragraph analysed at once: each position's UTF-16 unit and its attributes.
+  const auto chars = static_cast<std::size_t>(g_utf8_strlen(text.data(), -1));
+  std::vector<PangoLogAttr> attrs(chars + 1);
+  pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_from_string("zh-cn"),
+                      attrs.data(), static_cast<int>(attrs.size()));
+  std::vector<std::size_t> units{0};
+  for (std::size_t byte = 0; byte < text.size();) {
+    const std::size_t n = utf8CharacterLength(text, byte);
+    units.push_back(units.back() + (n == 4 ? 2 : 1));
+    byte += n;
+  }
+  const auto after = [&](std::size_t unit, auto flag) {
+    for (std::size_t i = 0; i < units.size(); ++i)
+      if (units[i] > unit && flag(attrs[i])) return units[i];
+    return units.back();
+  };
+  const auto before = [&](std::size_t unit, auto flag) {
+    for (std::size_t i = units.size(); i-- > 0;)
+      if (units[i] < unit && flag(attrs[i])) return units[i];
+    return std::size_t{0};
+  };
+  const auto cursor = [](const PangoLogAttr& a) { return a.is_cursor_position != 0; };
+  const auto wordStart = [](const PangoLogAttr& a) { return a.is_word_start != 0; };
+  const auto wordEnd = [](const PangoLogAttr& a) { return a.is_word_end != 0; };
+  for (std::size_t i = 0; i < units.size(); i += 11) {
+    if (!attrs[i].is_cursor_position) continue;
+    const std::size_t unit = units[i];
+    EXPECT_EQ(nextCaretPosition(text, unit), after(unit, cursor)) << unit;
+    EXPECT_EQ(previousCaretPosition(text, unit), before(unit, cursor)) << unit;
+    EXPECT_EQ(nextWordEnd(text, unit), after(unit, wordEnd)) << unit;
+    EXPECT_EQ(previousWordStart(text, unit), before(unit, wordStart)) << unit;
   }
 }
 
