@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include "core/widgets/PictureButtonLabels.h"
 #include "platform/ui/GraphicsContext.h"
 
 namespace {
@@ -29,6 +30,8 @@ GestureLockView::GestureLockView(ui::Rect frame) : View(frame) {
 
 void GestureLockView::lockViewInitialize() {
   setBackgroundColor(ui::Color::clearColor());
+  // The arrows walk the grid's points as the finger would.
+  setGroupsAccessibilityElements(true);
   lineColor_ = ui::Color::blackColor().withAlpha(0.3);
   lineWidth_ = kDefaultLineWidth;
   contentInsets_ = {};
@@ -62,6 +65,8 @@ void GestureLockView::setNumberOfGestureNodes(std::size_t count) {
     node->setTag(static_cast<int>(i));
     // The grid tracks every touch itself.
     node->setUserInteractionEnabled(false);
+    node->setAccessibilityLabel(std::string(PictureButtonLabels::kGesturePointBefore) +
+                                std::to_string(i + 1) + PictureButtonLabels::kGesturePointAfter);
     node->setBackgroundColor(ui::Color::clearColor());
     node->setImageForState(normalGestureNodeImage_, ui::ControlState::normal);
     node->setImageForState(selectedGestureNodeImage_, ui::ControlState::selected);

@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ScrollView.h"
@@ -230,6 +231,8 @@ std::shared_ptr<ui::View> InputRouter::windowAt(ui::Point point) {
 void InputRouter::press(ui::Point point) {
   cancel();
   returnedFrom_.reset();
+  // ---- Keyboard focus: a pointer in use hides the ring until the keyboard moves the focus again.
+  ui::KeyboardFocus::shared().pointerPressed();
   // The click may move the caret or the editing: what was composed stays where it was begun.
   if (ui::Responder::currentFirstResponder()) resetComposition();
   if (ui::Keyboard::isVisible() && ui::Keyboard::frame().contains(point)) {
@@ -348,7 +351,9 @@ ui::View* InputRouter::inputForTyping() {
 bool InputRouter::commitText(const std::string& text) {
   if (text.empty()) return false;
   auto* input = inputForTyping();
-  if (!input) return false;
+  // ---- Keyboard focus: with nothing being edited, Space presses the focused control.
+  if (!input) return text == " " && ui::KeyboardFocus::shared().pressKey(ui::KeyboardFocus::Key::activate);
+  // ---- end of keyboard focus
   return commitInto(*input, text);
 }
 
@@ -500,6 +505,32 @@ void InputRouter::refusalAnswered() {
                                                  static_cast<const ui::View*>(input.get()), input);
 }
 
+// ---- Keyboard focus: the keys that go to the focus rather than to the input being edited. Tab always
+// does, so it reaches the buttons between and after the fields; the rest only while nothing is edited.
+std::optional<ui::KeyboardFocus::Key> InputRouter::keyboardFocusKey(Key key, bool editing) {
+  using Focus = ui::KeyboardFocus::Key;
+  if (key == Key::tab) return Focus::tab;
+  if (key == Key::backtab) return Focus::backtab;
+  if (editing) return std::nullopt;
+  switch (key) {
+    case Key::enter:
+      return Focus::activate;
+    case Key::escape:
+      return Focus::escape;
+    case Key::left:
+      return Focus::left;
+    case Key::right:
+      return Focus::right;
+    case Key::up:
+      return Focus::up;
+    case Key::down:
+      return Focus::down;
+    default:
+      return std::nullopt;
+  }
+}
+// ---- end of keyboard focus
+
 bool InputRouter::pressKey(Key key, bool shift) {
   if (auto notice = refusalNotice()) {
     // The person answers the notice: it goes, and the key does nothing else.
@@ -507,6 +538,10 @@ bool InputRouter::pressKey(Key key, bool shift) {
     return true;
   }
   auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  // ---- Keyboard focus over every control of the screen, not only the text inputs.
+  if (auto focusKey = keyboardFocusKey(key, input != nullptr))
+    return ui::KeyboardFocus::shared().pressKey(*focusKey);
+  // ---- end of keyboard focus
   if (!input) return false;
   auto keep = input->weak_from_this().lock();
   auto* field = dynamic_cast<ui::TextField*>(input);

@@ -8,6 +8,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/KeyboardFocus.h"
 
 namespace ui {
 class AlertView;
@@ -138,6 +139,9 @@ class InputRouter {
   static std::shared_ptr<ui::View> windowAt(ui::Point point);
 
  private:
+  // ---- Keyboard focus: which of the keys go to ui::KeyboardFocus instead of the input being edited.
+  static std::optional<ui::KeyboardFocus::Key> keyboardFocusKey(Key key, bool editing);
+  // ---- end of keyboard focus
   std::unique_ptr<ui::TouchSequence> touch_;
   ui::Point touchOrigin_;    // the touched window's place on the screen
   std::string keyboardKey_;  // the on-screen key under the finger, when it went down on one
