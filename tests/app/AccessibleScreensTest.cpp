@@ -10,6 +10,7 @@
 #include "app/Program.h"
 #include "core/session/ZHttpService.h"
 #include "invest/FinancialDetailsViewController.h"
+#include "invest/FinancialModel.h"
 #include "invest/HomeViewController.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/KeyboardFocus.h"
@@ -144,7 +145,8 @@ TEST_F(AccessibleScreensTest, AProductIsReadFromTheListToItsDetailAndEscapeGoesB
 }
 
 TEST_F(AccessibleScreensTest, TheRechargeFormNamesItsFieldAndTheKeyboardAloneReachesThePartnersPage) {
-  ASSERT_TRUE(driver().activate("我"));
+  ASSERT_TRUE(driver().tabTo("我"));
+  ASSERT_TRUE(driver().pressKey(Key::activate));
   driver().advance(1);
   logInByKeyboard();
   ASSERT_TRUE(runUntil([&] { return driver().accessibilityElement("充值").has_value(); }));

@@ -77,6 +77,7 @@ void JLAdPageView::setImageArray(std::vector<std::string> images) {
 
   auto indicator = ui::PageControl::create();
   indicator->setNumberOfPages(n);
+  indicator->setAccessibilityLabel(PictureButtonLabels::kBanner);
   indicator->setCurrentPage(0);
   const ui::Size size = ui::PageControl::sizeForNumberOfPages(n);
   indicator->setFrame(ui::Rect(w / 2 - size.width / 2, h - kIndicatorBottomOffset - size.height / 2,

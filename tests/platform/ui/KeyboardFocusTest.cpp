@@ -16,6 +16,8 @@
 #include "platform/ui/Responder.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -167,6 +169,42 @@ TEST_F(KeyboardFocusTest, ArrowsMoveAlongATabBarAndAdjustAnAdjustableControl) {
   EXPECT_EQ(segments->selectedSegmentIndex(), 1);
   EXPECT_TRUE(driver().pressKey(Key::left));
   EXPECT_EQ(segments->selectedSegmentIndex(), 0);
+}
+
+// Forty rows, "行 1" to "行 40", that a person opens by a tap.
+class Rows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  int tableViewNumberOfRowsInSection(const std::shared_ptr<TableView>&, int) override { return 40; }
+  std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(const std::shared_ptr<TableView>& table,
+                                                                const IndexPath& indexPath) override {
+    auto cell = table->dequeueReusableCellWithIdentifier("row");
+    if (!cell) cell = TableViewCell::create(TableViewCellStyle::defaultStyle, "row");
+    cell->textLabel()->setText("行 " + std::to_string(indexPath.row + 1));
+    return cell;
+  }
+  void tableViewDidSelectRowAtIndexPath(const std::shared_ptr<TableView>&,
+                                        const IndexPath& indexPath) override {
+    opened.push_back(indexPath.row + 1);
+  }
+  std::vector<int> opened;
+};
+
+TEST_F(KeyboardFocusTest, ArrowsWalkAListPastItsVisibleRowsAndEnterOpensTheRow) {
+  auto rows = std::make_shared<Rows>();
+  auto table = TableView::create(Rect(0, 350, 320, 176));
+  table->setRowHeight(44);
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  login_->superview()->addSubview(table);
+  ASSERT_TRUE(driver().tabTo("行 1"));
+  EXPECT_TRUE(driver().focusedElement()->has(AccessibilityTrait::button));
+  for (int i = 0; i < 9; ++i) EXPECT_TRUE(driver().pressKey(Key::down)) << i;
+  EXPECT_EQ(focused(), "行 10");
+  EXPECT_GT(table->contentOffset().y, 0) << "the list scrolled to bring the row on screen";
+  EXPECT_TRUE(driver().pressKey(Key::up));
+  EXPECT_EQ(focused(), "行 9");
+  EXPECT_TRUE(driver().pressKey(Key::activate));
+  EXPECT_EQ(rows->opened, std::vector<int>{9});
 }
 
 // The ring is painted round the focused control while the keyboard moved it last, and goes with a pointer.
