@@ -10,6 +10,26 @@
 
 namespace {
 
+// A node of the grid: a reader's activation takes it as a finger passing over it would.
+class GestureNode : public ui::Button {
+ public:
+  GestureNode() : ui::Button(ui::Rect(), ui::ButtonType::custom) {}
+  bool accessibilityActivate() override {
+    for (auto up = superview(); up; up = up->superview()) {
+      if (auto grid = std::dynamic_pointer_cast<GestureLockView>(up)) {
+        // The grid decides, even to take nothing: a tap in its place would start a stroke of its own.
+        grid->takeNodeWithoutTouch(sharedFromThisAs<ui::Button>());
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+namespace {
+
 // Where the node at `index` of `count` along one axis starts. With a single node on the axis there is no
 // gap to share, so the node stands in the middle instead of dividing by zero.
 double nodeOffset(double extent, double node, std::size_t count, std::size_t index) {
@@ -60,7 +80,7 @@ void GestureLockView::setNumberOfGestureNodes(std::size_t count) {
   std::vector<std::shared_ptr<ui::Button>> nodes;
   nodes.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    auto node = ui::Button::buttonWithType(ui::ButtonType::custom);
+    auto node = std::make_shared<GestureNode>();
     node->setFrame(ui::Rect(ui::Point{}, buttonSize_));
     node->setTag(static_cast<int>(i));
     // The grid tracks every touch itself.
@@ -176,6 +196,24 @@ void GestureLockView::layoutSubviews() {
     const double y = nodeOffset(area.height, h, rows, i / columns);
     buttons_[i]->setFrame(ui::Rect(x, y, w, h));
   }
+}
+
+bool GestureLockView::takeNodeWithoutTouch(const std::shared_ptr<ui::Button>& node) {
+  if (std::find(buttons_.begin(), buttons_.end(), node) == buttons_.end()) return false;
+  auto protector = shared_from_this();
+  if (!selectedButtons_.empty() && selectedButtons_.back() == node) {
+    finishStroke(false);
+    return true;
+  }
+  if (std::find(selectedButtons_.begin(), selectedButtons_.end(), node) != selectedButtons_.end())
+    return false;
+  takeNode(node);
+  trackedLocationInContentView_ = node->center();
+  if (selectedButtons_.size() == 1) {
+    if (auto d = delegate()) d->gestureLockViewDidBeginWithPasscode(*this, std::to_string(node->tag()));
+  }
+  redraw();
+  return true;
 }
 
 void GestureLockView::takeNode(const std::shared_ptr<ui::Button>& node) {

@@ -120,10 +120,13 @@ class InputRouter {
     deleteWordBackward,
     deleteWordForward
   };
-  // Keys of the physical keyboard that act on the input being edited: Tab and Shift+Tab move the editing
-  // to the next and the previous text input of its screen in reading order, as the phone keyboard's next
-  // key does, and past the last (or before the first) end it. Enter in a one-line field gives the field
-  // its return key, then moves on as Tab does, unless the screen moved the editing itself. The arrows, Home
+  // Keys of the physical keyboard. Tab and Shift+Tab go to ui::KeyboardFocus, which moves over every
+  // control of the screen in reading order: onto a text input it begins the editing, as the phone
+  // keyboard's next key does, onto any other control it ends it. With nothing being edited, Enter, Escape
+  // and the arrows go to the focus too (and so does a committed space): they press the focused control,
+  // close an alert or a sheet or go back, and move within lists, tab bars and grids. On the input being
+  // edited: Enter in a one-line field gives the field its return key, then moves the editing to the
+  // next text input (past the last it ends), unless the screen moved the editing itself. The arrows, Home
   // and End move the caret, with `shift` selecting; Backspace and Delete act at it. While the notice of
   // refused typing stands, a key only closes it. Returns whether one was there.
   bool pressKey(Key key, bool shift = false);
@@ -163,7 +166,8 @@ class InputRouter {
   std::vector<base::Observer> observers_;
   // The input method drops what it composes, and the input being edited what it shows of it.
   void resetComposition();
-  // Tab's move: to the next (or previous) input of the screen, or the end of the editing.
+  // Enter's move past a one-line field: to the next (or previous) input of the screen, or the end of the
+  // editing.
   void moveEditing(ui::View& input, bool forward);
 
   ui::View* inputForTyping();
