@@ -57,6 +57,8 @@ void MoneyFormViewController::initContentView() {
   // Under everything else: a tap beside the row and the button puts the keyboard away.
   auto control = ui::Button::create(view()->bounds());
   control->addTarget(self, &MoneyFormViewController::ControlAction, ui::ControlEvents::touchUpInside);
+  // Only a place to tap beside the form: the reader and the keyboard pass it by.
+  control->setAccessibilityElementsHidden(true);
   view()->addSubview(control);
 
   backView_ = ui::View::create(ui::Rect(-1, kRowTop, width + 2, kRowHeight));
@@ -78,12 +80,15 @@ void MoneyFormViewController::initContentView() {
   acount_->setKeyboardType(ui::KeyboardType::numberPad);
   acount_->setPlaceholder(look_.placeholder);
   acount_->setDelegate(self);
+  // The unit after the field is said with it, not as a word of its own.
+  acount_->setAccessibilityHint(kAmountUnitHint);
   backView_->addSubview(acount_);
 
   auto unit = ui::Label::create(ui::Rect(width - 50, 0, 35, kRowHeight));
   unit->setFont(ui::Font::systemFontOfSize(17));
   unit->setTextAlignment(ui::TextAlignment::right);
   unit->setText("元");
+  unit->setAccessibilityElementsHidden(true);
   backView_->addSubview(unit);
 
   const double buttonTop = layoutBalance(backView_->frame().maxY() + 10) + kButtonGap;

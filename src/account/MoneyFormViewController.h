@@ -15,6 +15,8 @@
 class MoneyFormViewController : public ui::ViewController, public ui::TextFieldDelegate {
  public:
   static constexpr const char* kWrongAmount = "请输入正确金额";
+  // What the reader says after the amount field.
+  static constexpr const char* kAmountUnitHint = "单位：元";
 
   struct Look {
     const char* title;

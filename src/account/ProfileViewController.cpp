@@ -214,6 +214,8 @@ void ProfileViewController::initActionBar(double W, double H) {
   switchCover_ = ui::Button::create(switchFrame);
   switchCover_->setBackgroundColor(ui::Color::clearColor());
   switchCover_->setAccessibilityIdentifier("autoTender");
+  // The reader reads the switch and its state; its tap lands on this cover, as a finger's does.
+  switchCover_->setAccessibilityElementsHidden(true);
   switchCover_->addTarget(self, &ProfileViewController::autoTender, ui::ControlEvents::touchUpInside);
   bar->addSubview(switchCover_);
 

@@ -1,6 +1,7 @@
 #include "invest/RecordMenuScreen.h"
 
 #include "core/widgets/PictureButtonLabels.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -18,6 +19,7 @@ MenuBar addMenuBar(ui::View& view, const std::vector<std::string>& titles, int i
   bar.backButton = ui::Button::create(ui::Rect(0, 0, arrow->frame().maxX() + 30, height));
   bar.backButton->addSubview(arrow);
   bar.backButton->setAccessibilityLabel(PictureButtonLabels::kBack);
+  bar.backButton->setAccessibilityTraits(ui::AccessibilityTrait::button | ui::AccessibilityTrait::backButton);
   bar.menu->addSubview(bar.backButton);
   const double left = bar.backButton->frame().maxX();
   bar.menu->addSubview(ui::Button::create(ui::Rect(left, 0, width / 2 - 60 - left, height)));

@@ -1,6 +1,7 @@
 #include "shell/NavigationLook.h"
 
 #include "core/widgets/PictureButtonLabels.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
@@ -22,5 +23,6 @@ std::shared_ptr<ui::BarButtonItem> backArrowItem(ui::BarButtonItem::Action actio
                                                                 std::move(action));
   item->setTintColor(ui::Color::whiteColor());
   item->setAccessibilityLabel(PictureButtonLabels::kBack);
+  item->setAccessibilityTraits(ui::AccessibilityTrait::button | ui::AccessibilityTrait::backButton);
   return item;
 }

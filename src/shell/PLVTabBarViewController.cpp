@@ -2,6 +2,7 @@
 
 #include "core/widgets/PictureButtonLabels.h"
 #include "core/widgets/UIImageExtension.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
@@ -31,6 +32,7 @@ std::shared_ptr<ui::Button> PLVTabBarViewController::leftButton() {
     leftButton_->setFrame(ui::Rect(0, 0, 44, 44));
     leftButton_->setImageForState(UIImageExtension::imageWithName("back"), ui::ControlState::normal);
     leftButton_->setAccessibilityLabel(PictureButtonLabels::kBack);
+    leftButton_->setAccessibilityTraits(ui::AccessibilityTrait::button | ui::AccessibilityTrait::backButton);
     // Pulls the arrow towards the screen edge, where the platform's own back arrow sits.
     leftButton_->setImageEdgeInsets({0, -ui::Screen::main().bounds().size.width / 8, 0, 0});
     auto self = sharedFromThisAs<PLVTabBarViewController>();

@@ -47,6 +47,8 @@ LoginWindowTextField& LoginWindowTextField::textWithleftImageRightImagePlaceName
   rightImage_->addTarget(sharedFromThisAs<LoginWindowTextField>(), &LoginWindowTextField::btnAction,
                          ui::ControlEvents::touchUpInside);
   setRightView(rightImage_);
+  // Without a picture the button shows nothing and does nothing a person could want: the reader skips it.
+  rightImage_->setAccessibilityElementsHidden(!rightImage);
 
   setLeftViewMode(ui::TextFieldViewMode::always);
   setRightViewMode(ui::TextFieldViewMode::always);

@@ -5,7 +5,28 @@
 
 #include <cairo.h>
 
+#include "core/widgets/PictureButtonLabels.h"
 #include "platform/ui/GraphicsContext.h"
+
+namespace {
+
+// A node of the grid: a reader's activation takes it as a finger passing over it would.
+class GestureNode : public ui::Button {
+ public:
+  GestureNode() : ui::Button(ui::Rect(), ui::ButtonType::custom) {}
+  bool accessibilityActivate() override {
+    for (auto up = superview(); up; up = up->superview()) {
+      if (auto grid = std::dynamic_pointer_cast<GestureLockView>(up)) {
+        // The grid decides, even to take nothing: a tap in its place would start a stroke of its own.
+        grid->takeNodeWithoutTouch(sharedFromThisAs<ui::Button>());
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
 
 namespace {
 
@@ -29,6 +50,8 @@ GestureLockView::GestureLockView(ui::Rect frame) : View(frame) {
 
 void GestureLockView::lockViewInitialize() {
   setBackgroundColor(ui::Color::clearColor());
+  // The arrows walk the grid's points as the finger would.
+  setGroupsAccessibilityElements(true);
   lineColor_ = ui::Color::blackColor().withAlpha(0.3);
   lineWidth_ = kDefaultLineWidth;
   contentInsets_ = {};
@@ -57,11 +80,13 @@ void GestureLockView::setNumberOfGestureNodes(std::size_t count) {
   std::vector<std::shared_ptr<ui::Button>> nodes;
   nodes.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    auto node = ui::Button::buttonWithType(ui::ButtonType::custom);
+    auto node = std::make_shared<GestureNode>();
     node->setFrame(ui::Rect(ui::Point{}, buttonSize_));
     node->setTag(static_cast<int>(i));
     // The grid tracks every touch itself.
     node->setUserInteractionEnabled(false);
+    node->setAccessibilityLabel(std::string(PictureButtonLabels::kGesturePointBefore) +
+                                std::to_string(i + 1) + PictureButtonLabels::kGesturePointAfter);
     node->setBackgroundColor(ui::Color::clearColor());
     node->setImageForState(normalGestureNodeImage_, ui::ControlState::normal);
     node->setImageForState(selectedGestureNodeImage_, ui::ControlState::selected);
@@ -171,6 +196,24 @@ void GestureLockView::layoutSubviews() {
     const double y = nodeOffset(area.height, h, rows, i / columns);
     buttons_[i]->setFrame(ui::Rect(x, y, w, h));
   }
+}
+
+bool GestureLockView::takeNodeWithoutTouch(const std::shared_ptr<ui::Button>& node) {
+  if (std::find(buttons_.begin(), buttons_.end(), node) == buttons_.end()) return false;
+  auto protector = shared_from_this();
+  if (!selectedButtons_.empty() && selectedButtons_.back() == node) {
+    finishStroke(false);
+    return true;
+  }
+  if (std::find(selectedButtons_.begin(), selectedButtons_.end(), node) != selectedButtons_.end())
+    return false;
+  takeNode(node);
+  trackedLocationInContentView_ = node->center();
+  if (selectedButtons_.size() == 1) {
+    if (auto d = delegate()) d->gestureLockViewDidBeginWithPasscode(*this, std::to_string(node->tag()));
+  }
+  redraw();
+  return true;
 }
 
 void GestureLockView::takeNode(const std::shared_ptr<ui::Button>& node) {

@@ -90,6 +90,11 @@ class GestureLockView : public ui::View {
   // finger's position. Empty while no node is taken.
   std::vector<ui::Point> linePoints() const;
 
+  // A stroke without a finger, for a screen reader or the keyboard: the node is taken as a finger
+  // passing over it would take it; the last node taken, chosen again, ends the stroke as the finger
+  // lifting does. False for a node already taken earlier in the stroke.
+  bool takeNodeWithoutTouch(const std::shared_ptr<ui::Button>& node);
+
   void layoutSubviews() override;
   // The line, beneath the grid area, so the node images cover it where they overlap.
   void drawRect(const ui::Rect& rect) const override;

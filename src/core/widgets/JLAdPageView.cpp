@@ -2,9 +2,22 @@
 
 #include <cmath>
 
+#include "core/widgets/PictureButtonLabels.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageViewWebCache.h"
+
+namespace {
+
+// A banner says only a picture; the reader names it by its place, and a tap on it opens what it
+// advertises, as a link does.
+void nameBanner(ui::View& page, int index) {
+  page.setAccessibilityLabel(std::string(PictureButtonLabels::kBanner) + " " + std::to_string(index + 1));
+  page.setAccessibilityTraits(ui::AccessibilityTrait::image | ui::AccessibilityTrait::link);
+}
+
+}  // namespace
 
 std::shared_ptr<JLAdPageView> JLAdPageView::initPageViewFrame(ui::Rect frame) {
   return std::make_shared<JLAdPageView>(frame);
@@ -45,6 +58,7 @@ void JLAdPageView::setImageArray(std::vector<std::string> images) {
     for (int k = 0; k < n + 2; ++k) {
       const int image = k == 0 ? n - 1 : k == n + 1 ? 0 : k - 1;
       auto page = makePage(imageArray_[static_cast<std::size_t>(image)], ui::Rect(k * w, 0, w, h));
+      nameBanner(*page, image);
       scroll->addSubview(page);
       pages_.push_back(page);
     }
@@ -53,6 +67,7 @@ void JLAdPageView::setImageArray(std::vector<std::string> images) {
   } else {
     if (n == 1) {
       singleImageView_ = makePage(imageArray_.front(), ui::Rect(0, 0, w, h));
+      nameBanner(*singleImageView_, 0);
       addSubview(singleImageView_);
       pages_.push_back(singleImageView_);
     }
@@ -62,6 +77,7 @@ void JLAdPageView::setImageArray(std::vector<std::string> images) {
 
   auto indicator = ui::PageControl::create();
   indicator->setNumberOfPages(n);
+  indicator->setAccessibilityLabel(PictureButtonLabels::kBanner);
   indicator->setCurrentPage(0);
   const ui::Size size = ui::PageControl::sizeForNumberOfPages(n);
   indicator->setFrame(ui::Rect(w / 2 - size.width / 2, h - kIndicatorBottomOffset - size.height / 2,

@@ -15,5 +15,10 @@ inline constexpr const char* kPrevious = "上一条";
 inline constexpr const char* kNext = "下一条";
 inline constexpr const char* kShowPassword = "显示密码";
 inline constexpr const char* kAccounts = "账号列表";
+// A banner of the carousel, read with its place: "广告 2".
+inline constexpr const char* kBanner = "广告";
+// A point of the gesture lock, read with its place in the grid: "第 5 个点".
+inline constexpr const char* kGesturePointBefore = "第 ";
+inline constexpr const char* kGesturePointAfter = " 个点";
 
 }  // namespace PictureButtonLabels

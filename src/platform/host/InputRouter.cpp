@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ScrollView.h"
@@ -254,6 +255,8 @@ void InputRouter::press(ui::Point point) {
   cancel();
   returnedFrom_.reset();
   passwordRun_ = false;
+  // ---- Keyboard focus: a pointer in use hides the ring until the keyboard moves the focus again.
+  ui::KeyboardFocus::shared().pointerPressed();
   // The click may move the caret or the editing: what was composed stays where it was begun.
   if (ui::Responder::currentFirstResponder()) resetComposition();
   if (ui::Keyboard::isVisible() && ui::Keyboard::frame().contains(point)) {
@@ -372,7 +375,9 @@ ui::View* InputRouter::inputForTyping() {
 bool InputRouter::commitText(const std::string& text) {
   if (text.empty()) return false;
   auto* input = inputForTyping();
-  if (!input) return false;
+  // ---- Keyboard focus: with nothing being edited, Space presses the focused control.
+  if (!input) return text == " " && ui::KeyboardFocus::shared().pressKey(ui::KeyboardFocus::Key::activate);
+  // ---- end of keyboard focus
   return commitInto(*input, text);
 }
 
@@ -557,6 +562,32 @@ std::shared_ptr<ui::AlertView> InputRouter::standingNotice() const {
   return nullptr;
 }
 
+// ---- Keyboard focus: the keys that go to the focus rather than to the input being edited. Tab always
+// does, so it reaches the buttons between and after the fields; the rest only while nothing is edited.
+std::optional<ui::KeyboardFocus::Key> InputRouter::keyboardFocusKey(Key key, bool editing) {
+  using Focus = ui::KeyboardFocus::Key;
+  if (key == Key::tab) return Focus::tab;
+  if (key == Key::backtab) return Focus::backtab;
+  if (editing) return std::nullopt;
+  switch (key) {
+    case Key::enter:
+      return Focus::activate;
+    case Key::escape:
+      return Focus::escape;
+    case Key::left:
+      return Focus::left;
+    case Key::right:
+      return Focus::right;
+    case Key::up:
+      return Focus::up;
+    case Key::down:
+      return Focus::down;
+    default:
+      return std::nullopt;
+  }
+}
+// ---- end of keyboard focus
+
 bool InputRouter::pressKey(Key key, bool shift) {
   if (auto notice = standingNotice()) {
     // The person answers the notice: it goes, and the key does nothing else.
@@ -564,6 +595,15 @@ bool InputRouter::pressKey(Key key, bool shift) {
     return true;
   }
   ui::TextInput* text_input = ui::TextInput::beingEdited();
+  // ---- Keyboard focus over every control of the screen, not only the text inputs. Tab out of an input
+  // keeps the person's typing run, as Enter's move does.
+  if (auto focusKey = keyboardFocusKey(key, text_input != nullptr)) {
+    const bool was = std::exchange(keyMovesEditing_, keyMovesEditing_ || text_input != nullptr);
+    const bool pressed = ui::KeyboardFocus::shared().pressKey(*focusKey);
+    keyMovesEditing_ = was;
+    return pressed;
+  }
+  // ---- end of keyboard focus
   if (!text_input) return false;
   ui::View* input = &text_input->textInputView();
   auto keep = input->shared_from_this();
@@ -596,12 +636,9 @@ bool InputRouter::pressKey(Key key, bool shift) {
       return pressed;
     }
     case Key::tab:
-    case Key::backtab: {
-      const bool was = std::exchange(keyMovesEditing_, true);
-      moveEditing(*input, key == Key::tab);
-      keyMovesEditing_ = was;
-      return true;
-    }
+    case Key::backtab:
+      // Went to the keyboard focus above.
+      return false;
     case Key::escape:
       passwordRun_ = false;
       // The phone has no escape key; a tap outside the field that ends editing is its nearest.

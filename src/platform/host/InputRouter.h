@@ -8,6 +8,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/KeyboardFocus.h"
 
 namespace ui {
 class AlertView;
@@ -141,13 +142,16 @@ class InputRouter {
     deleteWordBackward,
     deleteWordForward
   };
-  // Keys of the physical keyboard that act on the input being edited: Tab and Shift+Tab move the editing
-  // to the next and the previous text input of its screen in reading order, as the phone keyboard's next
-  // key does, and past the last (or before the first) end it. Shift+Delete cuts (see setClipboardWriter).
-  // Enter in a one-line field gives the field its return key, then moves on as Tab does, unless the screen
-  // moved the editing itself. The arrows, Home and End move the caret, with `shift` selecting; Backspace and
-  // Delete act at it. While the notice of refused typing stands, a key only closes it. Returns whether one
-  // was there.
+  // Keys of the physical keyboard. Tab and Shift+Tab go to ui::KeyboardFocus, which moves over every
+  // control of the screen in reading order: onto a text input it begins the editing, as the phone
+  // keyboard's next key does, onto any other control it ends it. With nothing being edited, Enter, Escape
+  // and the arrows go to the focus too (and so does a committed space): they press the focused control,
+  // close an alert or a sheet or go back, and move within lists, tab bars and grids. On the input being
+  // edited: Enter in a one-line field gives the field its return key, then moves the editing to the
+  // next text input (past the last it ends), unless the screen moved the editing itself. The arrows, Home
+  // and End move the caret, with `shift` selecting; Backspace and Delete act at it; Shift+Delete cuts
+  // (see setClipboardWriter). While the notice of
+  // refused typing stands, a key only closes it. Returns whether one was there.
   bool pressKey(Key key, bool shift = false);
   // Ctrl+C and Ctrl+X: the selected text for the desktop's clipboard (cut also removes it, through the
   // input's delegate); nothing from a password field (secure, or shown by its eye) or without a
@@ -161,6 +165,9 @@ class InputRouter {
   static std::shared_ptr<ui::View> windowAt(ui::Point point);
 
  private:
+  // ---- Keyboard focus: which of the keys go to ui::KeyboardFocus instead of the input being edited.
+  static std::optional<ui::KeyboardFocus::Key> keyboardFocusKey(Key key, bool editing);
+  // ---- end of keyboard focus
   std::unique_ptr<ui::TouchSequence> touch_;
   ui::Point touchOrigin_;    // the touched window's place on the screen
   std::string keyboardKey_;  // the on-screen key under the finger, when it went down on one
@@ -193,7 +200,8 @@ class InputRouter {
   std::vector<base::Observer> observers_;
   // The input method drops what it composes, and the input being edited what it shows of it.
   void resetComposition();
-  // Tab's move: to the next (or previous) input of the screen, or the end of the editing.
+  // Enter's move past a one-line field: to the next (or previous) input of the screen, or the end of the
+  // editing.
   void moveEditing(ui::View& input, bool forward);
 
   ui::View* inputForTyping();

@@ -8,6 +8,7 @@
 
 #include "platform/base/value.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/FocusRingDrawing.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -91,6 +92,7 @@ void paintScreenInto(cairo_surface_t* surface, const std::vector<std::shared_ptr
       }
     }
   }
+  drawKeyboardFocusRing(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
 }

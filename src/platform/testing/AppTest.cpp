@@ -2,9 +2,10 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/net/ImageCache.h"
-#include "platform/ui/ImageViewWebCache.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageViewWebCache.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -18,6 +19,7 @@ void resetPlatform() {
   net::ImageCache::resetSharedImageCache();
   ui::Application::reset();
   ui::Keyboard::reset();
+  ui::KeyboardFocus::shared().reset();
   ui::Screen::main().reset();
   base::RunLoop::main().reset();
 }

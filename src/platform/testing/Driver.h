@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -208,6 +210,26 @@ class Driver {
   // The share sheet on screen: taps the target of that title ("微信", "QQ") or "取消".
   TapResult chooseShareTarget(const std::string& title);
   TapResult tryChooseShareTarget(const std::string& title);
+
+  // Accessibility (DriverAccessibility.cpp): the screen as a screen reader and a keyboard alone reach it.
+  // The elements of the windows in reading order, each with its label, value, traits and frame.
+  std::vector<ui::AccessibilityElement> accessibilityElements() const;
+  // The first element in reading order with that label, or nullopt.
+  std::optional<ui::AccessibilityElement> accessibilityElement(const std::string& label) const;
+  // The reader's double tap on the element of that label, once the screen settled: the element's own
+  // activation or a tap at its middle. Records a failure and returns false when there is none or
+  // nothing took it.
+  bool activate(const std::string& label);
+  // The reader's swipe up (increment) or down on the adjustable element of that label.
+  bool adjust(const std::string& label, bool increment);
+  // A key of the physical keyboard for the focus (Tab, Shift+Tab, Enter or Space, Escape, the arrows),
+  // once the screen settled. Returns whether it did anything.
+  bool pressKey(ui::KeyboardFocus::Key key);
+  // Presses Tab (or Shift+Tab) until the control of that label has the focus, at most once round the
+  // screen; records a failure and returns false when it is never reached.
+  bool tabTo(const std::string& label, bool backwards = false);
+  // The focused control, or nullopt.
+  std::optional<ui::AccessibilityElement> focusedElement() const;
 
   // Time (manual clock only) and the run loop.
   void advance(double seconds);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 
@@ -230,6 +231,12 @@ void ActionSheet::dismissAllForReset() {
   auto sheets = std::move(shown());
   shown().clear();
   for (auto& s : sheets) s->detachFromScreen();
+}
+
+bool ActionSheet::accessibilityPerformEscape() {
+  if (cancelButtonIndex_ < 0) return false;
+  clickButtonAtIndex(cancelButtonIndex_);
+  return true;
 }
 
 }  // namespace ui

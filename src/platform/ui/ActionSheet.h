@@ -92,6 +92,8 @@ class ActionSheet : public View {
   static std::vector<std::shared_ptr<ActionSheet>> visibleActionSheets();
   static void dismissAllForReset();
 
+  bool isAccessibilityModalByDefault() const override { return true; }
+  bool accessibilityPerformEscape() override;
   std::shared_ptr<Label> titleLabel() const { return titleLabel_; }
   // The check mark on the marked button; null when none is marked.
   std::shared_ptr<Label> markLabel() const { return markLabel_; }

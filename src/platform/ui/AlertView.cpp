@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -258,6 +259,14 @@ void AlertView::dismissAllForReset() {
   auto alerts = std::move(queue());
   queue().clear();
   for (auto& a : alerts) a->detachFromScreen();
+}
+
+bool AlertView::accessibilityPerformEscape() {
+  // A notice of one button is answered by it; otherwise only a cancel button may close the alert.
+  const int index = cancelButtonIndex_ >= 0 ? cancelButtonIndex_ : (numberOfButtons() == 1 ? 0 : -1);
+  if (index < 0) return false;
+  clickButtonAtIndex(index);
+  return true;
 }
 
 }  // namespace ui

@@ -91,6 +91,10 @@ class AlertView : public View {
   std::shared_ptr<Label> messageLabel() const { return messageLabel_; }
   const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
 
+  // Only the alert is read while it stands; Escape answers it as its cancel button would.
+  bool isAccessibilityModalByDefault() const override { return true; }
+  bool accessibilityPerformEscape() override;
+
  private:
   void rebuild();
   void presentNow();

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <cmath>
 
 namespace ui {
@@ -267,6 +269,11 @@ Size Button::sizeThatFits(Size) const {
     h = std::max(h, background->size().height);
   }
   return {std::ceil(w), std::ceil(h)};
+}
+
+unsigned Button::defaultAccessibilityTraits() const {
+  return AccessibilityTrait::button | (isSelected() ? AccessibilityTrait::selected : 0u) |
+         (isEnabled() ? 0u : AccessibilityTrait::notEnabled);
 }
 
 }  // namespace ui

@@ -76,6 +76,11 @@ class Button : public Control {
   void setHighlighted(bool highlighted) override;
   void setTintColor(std::optional<Color> color) override;
 
+  // Accessibility: what a reader says of it.
+  bool isAccessibilityElementByDefault() const override { return true; }
+  std::string defaultAccessibilityLabel() const override { return currentTitle(); }
+  unsigned defaultAccessibilityTraits() const override;
+
   void layoutSubviews() override;
   Size sizeThatFits(Size size) const override;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/CheckBox.h"
 
+#include "platform/ui/Accessibility.h"
+
 namespace ui {
 
 std::shared_ptr<CheckBox> CheckBox::create(Rect frame) {
@@ -18,6 +20,12 @@ void CheckBox::touchUpInsideAt(Point) {
   setChecked(!isChecked());
   sendActionsForControlEvents(ControlEvents::valueChanged);
   if (auto d = delegate()) d->didSelectedCheckBoxChecked(*this, isChecked());
+}
+
+// Its state is its value, not a selection among others.
+unsigned CheckBox::defaultAccessibilityTraits() const {
+  return AccessibilityTrait::button | AccessibilityTrait::toggleButton |
+         (isEnabled() ? 0u : AccessibilityTrait::notEnabled);
 }
 
 }  // namespace ui

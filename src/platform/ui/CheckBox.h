@@ -34,6 +34,10 @@ class CheckBox : public Button {
   void setDelegate(std::weak_ptr<CheckBoxDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<CheckBoxDelegate> delegate() const { return delegate_.lock(); }
 
+  // Accessibility: what a reader says of it.
+  std::optional<std::string> defaultAccessibilityValue() const override { return isChecked() ? "1" : "0"; }
+  unsigned defaultAccessibilityTraits() const override;
+
  protected:
   void touchUpInsideAt(Point point) override;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/ui/Accessibility.h"
+
 namespace ui {
 
 std::shared_ptr<ImageView> ImageView::create(Rect frame) {
@@ -68,6 +70,10 @@ Rect rectForContentMode(ContentMode mode, Size s, const Rect& b) {
   if (mode == ContentMode::bottom || mode == ContentMode::bottomLeft || mode == ContentMode::bottomRight)
     y = b.origin.y + bh - s.height;
   return Rect(x, y, s.width, s.height);
+}
+
+unsigned ImageView::defaultAccessibilityTraits() const {
+  return AccessibilityTrait::image;
 }
 
 }  // namespace ui

@@ -44,6 +44,11 @@ class ImageView : public View {
   void stopAnimating() { animating_ = false; }
   bool isAnimating() const { return animating_; }
 
+  // Accessibility: what a reader says of it.
+  // A picture is read only where a screen named what it shows.
+  bool isAccessibilityElementByDefault() const override { return !accessibilityLabel().empty(); }
+  unsigned defaultAccessibilityTraits() const override;
+
   Size sizeThatFits(Size size) const override;
   // Where the image is painted in the bounds under the content mode.
   Rect imageRect() const;

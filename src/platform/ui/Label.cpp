@@ -1,5 +1,7 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <cmath>
 #include <limits>
 
@@ -121,6 +123,18 @@ TextStyle Label::textStyle() const {
 
 Rect Label::textDrawingRect() const {
   return textRectForBoundsLimitedToNumberOfLines(bounds(), numberOfLines_);
+}
+
+bool Label::isAccessibilityElementByDefault() const {
+  return !defaultAccessibilityLabel().empty();
+}
+
+std::string Label::defaultAccessibilityLabel() const {
+  return attributedText_ ? attributedText_->string() : text_;
+}
+
+unsigned Label::defaultAccessibilityTraits() const {
+  return AccessibilityTrait::staticText | (enabled_ ? 0u : AccessibilityTrait::notEnabled);
 }
 
 }  // namespace ui

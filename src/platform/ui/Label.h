@@ -93,6 +93,11 @@ class Label : public View {
   // The colour the text is painted in (grey when disabled, the highlighted colour when highlighted).
   Color effectiveTextColor() const;
 
+  // Accessibility: what a reader says of it.
+  bool isAccessibilityElementByDefault() const override;
+  std::string defaultAccessibilityLabel() const override;
+  unsigned defaultAccessibilityTraits() const override;
+
  private:
   friend class Button;
   friend class TableViewCell;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TextMeasure.h"
 
@@ -41,6 +42,7 @@ NavigationBar::NavigationBar(Rect frame) : View(frame) {
   titleLabel_ = Label::create();
   titleLabel_->setTextAlignment(TextAlignment::center);
   titleLabel_->setLineBreakMode(LineBreakMode::truncatingTail);
+  titleLabel_->setAccessibilityTraits(AccessibilityTrait::staticText | AccessibilityTrait::header);
   addSubview(background_);
   addSubview(hairline_);
   addSubview(titleLabel_);
@@ -160,6 +162,7 @@ NavigationBar::Slot NavigationBar::slotForItem(const std::shared_ptr<BarButtonIt
     button->setFrame(Rect(0, 0, std::max(s.width + 2 * kButtonPadding, item->width()), kHeight));
   }
   button->setEnabled(item->isEnabled());
+  if (auto traits = item->accessibilityTraits()) button->setAccessibilityTraits(*traits);
   std::weak_ptr<BarButtonItem> weakItem = item;
   button->addAction(
       [weakItem](Control&) {
@@ -206,6 +209,7 @@ void NavigationBar::reload() {
       backButton_->setTitleForState(title, ControlState::normal);
       backButton_->setTitleColorForState(tintColor(), ControlState::normal);
       backButton_->titleLabel()->setFont(Font::systemFontOfSize(17));
+      backButton_->setAccessibilityTraits(AccessibilityTrait::button | AccessibilityTrait::backButton);
       auto chevron = Label::create();
       chevron->setText("‹");
       chevron->setFont(Font::systemFontOfSize(30));

@@ -58,6 +58,9 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   // picture's name, as the phone does; screens name such items by what they do.
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
   void setAccessibilityLabel(std::string label);
+  // Given to the item's button as they are (the screen's back arrow says it leads back).
+  std::optional<unsigned> accessibilityTraits() const { return accessibilityTraits_; }
+  void setAccessibilityTraits(unsigned traits) { accessibilityTraits_ = traits; }
   void setAction(Action action) { action_ = std::move(action); }
   bool hasAction() const { return static_cast<bool>(action_); }
 
@@ -74,6 +77,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 
   std::string title_;
   std::string accessibilityLabel_;
+  std::optional<unsigned> accessibilityTraits_;
   std::shared_ptr<Image> image_;
   std::shared_ptr<View> customView_;
   std::optional<SystemItem> systemItem_;

@@ -1,5 +1,7 @@
 #include "platform/ui/PageControl.h"
 
+#include "platform/ui/Accessibility.h"
+
 namespace ui {
 
 std::shared_ptr<PageControl> PageControl::create(Rect frame) {
@@ -44,6 +46,22 @@ void PageControl::touchUpInsideAt(Point point) {
   else
     setCurrentPage(current_ - 1);
   if (current_ != before) sendActionsForControlEvents(ControlEvents::valueChanged);
+}
+
+std::optional<std::string> PageControl::defaultAccessibilityValue() const {
+  return "第" + std::to_string(current_ + 1) + "页，共" + std::to_string(pages_) + "页";
+}
+
+unsigned PageControl::defaultAccessibilityTraits() const {
+  return AccessibilityTrait::adjustable | (isEnabled() ? 0u : AccessibilityTrait::notEnabled);
+}
+
+bool PageControl::turnPageBy(int step) {
+  const int before = current_;
+  setCurrentPage(current_ + step);
+  if (current_ == before) return false;
+  sendActionsForControlEvents(ControlEvents::valueChanged);
+  return true;
 }
 
 }  // namespace ui

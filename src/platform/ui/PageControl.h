@@ -43,6 +43,13 @@ class PageControl : public Control {
   // Whether anything is drawn (not when there is one page and it hides for a single page).
   bool showsDots() const { return pages_ > 1 || (pages_ == 1 && !hidesForSinglePage_); }
 
+  // Accessibility: what a reader says of it.
+  bool isAccessibilityElementByDefault() const override { return showsDots(); }
+  std::optional<std::string> defaultAccessibilityValue() const override;
+  unsigned defaultAccessibilityTraits() const override;
+  bool accessibilityIncrement() override { return turnPageBy(1); }
+  bool accessibilityDecrement() override { return turnPageBy(-1); }
+
   static constexpr double kDotSize = 7;
   static constexpr double kDotSpacing = 9;
 
@@ -50,6 +57,7 @@ class PageControl : public Control {
   void touchUpInsideAt(Point point) override;
 
  private:
+  bool turnPageBy(int step);
   int pages_ = 0;
   int current_ = 0;
   bool hidesForSinglePage_ = false;

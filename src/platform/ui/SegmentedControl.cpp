@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/TextMeasure.h"
 
 namespace ui {
@@ -140,6 +141,24 @@ void SegmentedControl::touchUpInsideAt(Point point) {
   selected_ = index;
   setNeedsDisplay();
   sendActionsForControlEvents(ControlEvents::valueChanged);
+}
+
+std::optional<std::string> SegmentedControl::defaultAccessibilityValue() const {
+  return selected_ == kNoSegment ? std::string() : titleForSegmentAtIndex(selected_);
+}
+
+unsigned SegmentedControl::defaultAccessibilityTraits() const {
+  return AccessibilityTrait::adjustable | (isEnabled() ? 0u : AccessibilityTrait::notEnabled);
+}
+
+bool SegmentedControl::chooseSegmentBy(int step) {
+  if (!isEnabled()) return false;
+  for (int i = selected_ + step; i >= 0 && i < numberOfSegments(); i += step) {
+    if (!isEnabledForSegmentAtIndex(i)) continue;
+    touchUpInsideAt(rectForSegmentAtIndex(i).center());
+    return true;
+  }
+  return false;
 }
 
 }  // namespace ui

@@ -49,12 +49,22 @@ class SegmentedControl : public Control {
   Rect rectForSegmentAtIndex(int index) const;
   int segmentAtPoint(Point point) const;
 
+  // Accessibility: what a reader says of it.
+  // One adjustable element whose value is the selected segment; the arrows choose as a tap would.
+  bool isAccessibilityElementByDefault() const override { return true; }
+  std::optional<std::string> defaultAccessibilityValue() const override;
+  unsigned defaultAccessibilityTraits() const override;
+  bool accessibilityIncrement() override { return chooseSegmentBy(1); }
+  bool accessibilityDecrement() override { return chooseSegmentBy(-1); }
+
   Size sizeThatFits(Size size) const override;
 
  protected:
   void touchUpInsideAt(Point point) override;
 
  private:
+  // Selects the next enabled segment that way and says so, as a tap on it does.
+  bool chooseSegmentBy(int step);
   struct Segment {
     std::string title;
     std::shared_ptr<Image> image;

@@ -1,5 +1,7 @@
 #include "platform/ui/Switch.h"
 
+#include "platform/ui/Accessibility.h"
+
 namespace ui {
 
 std::shared_ptr<Switch> Switch::create(Rect frame) {
@@ -26,6 +28,11 @@ void Switch::setOnAnimated(bool on, bool) {
 void Switch::touchUpInsideAt(Point) {
   setOnAnimated(!on_, true);
   sendActionsForControlEvents(ControlEvents::valueChanged);
+}
+
+unsigned Switch::defaultAccessibilityTraits() const {
+  return AccessibilityTrait::button | AccessibilityTrait::toggleButton |
+         (isEnabled() ? 0u : AccessibilityTrait::notEnabled);
 }
 
 }  // namespace ui

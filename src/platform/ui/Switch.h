@@ -29,6 +29,11 @@ class Switch : public Control {
     markDamaged();
   }
 
+  // Accessibility: what a reader says of it.
+  bool isAccessibilityElementByDefault() const override { return true; }
+  std::optional<std::string> defaultAccessibilityValue() const override { return on_ ? "1" : "0"; }
+  unsigned defaultAccessibilityTraits() const override;
+
   // The size is fixed whatever frame is given.
   void setFrame(const Rect& frame) override;
   Size sizeThatFits(Size size) const override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/TextMeasure.h"
 
 namespace ui {
@@ -208,6 +209,25 @@ void TabBar::layoutSubviews() {
     buttons_[i]->setFrame(Rect(each * static_cast<double>(i), 0, each, h));
     buttons_[i]->layoutSubviews();
   }
+}
+
+std::string TabBarButton::defaultAccessibilityLabel() const {
+  return item_->title();
+}
+
+// The badge is what the tab has waiting.
+std::optional<std::string> TabBarButton::defaultAccessibilityValue() const {
+  return item_->badgeValue().value_or(std::string());
+}
+
+unsigned TabBarButton::defaultAccessibilityTraits() const {
+  return AccessibilityTrait::button | AccessibilityTrait::tab |
+         (isSelected() ? AccessibilityTrait::selected : 0u) |
+         (isEnabled() ? 0u : AccessibilityTrait::notEnabled);
+}
+
+unsigned TabBar::defaultAccessibilityTraits() const {
+  return AccessibilityTrait::tabBar;
 }
 
 }  // namespace ui

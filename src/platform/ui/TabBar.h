@@ -25,6 +25,11 @@ class TabBarButton : public Control {
   std::shared_ptr<Label> badgeLabel() const { return badge_->isHidden() ? nullptr : badge_; }
   // Brings the image, title and badge up to date with the item, the selection and the bar's tint.
   void update(bool selected, const Color& selectedTint, const Color& normalTint);
+  // Accessibility: what a reader says of it.
+  bool isAccessibilityElementByDefault() const override { return true; }
+  std::string defaultAccessibilityLabel() const override;
+  std::optional<std::string> defaultAccessibilityValue() const override;
+  unsigned defaultAccessibilityTraits() const override;
   void layoutSubviews() override;
 
  private:
@@ -67,6 +72,8 @@ class TabBar : public View {
   const std::vector<std::shared_ptr<TabBarButton>>& buttons() const { return buttons_; }
   void setItemTapHandler(std::function<void(int index)> handler) { tapped_ = std::move(handler); }
 
+  unsigned defaultAccessibilityTraits() const override;
+  bool groupsAccessibilityElements() const override { return true; }
   void layoutSubviews() override;
 
  private:

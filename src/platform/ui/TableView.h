@@ -285,6 +285,7 @@ class TableView : public ScrollView {
   // Cells in the reuse pools, for tests.
   std::size_t reusableCellCount() const;
 
+  bool groupsAccessibilityElements() const override { return true; }
   void layoutSubviews() override;
   void touchesBeganWithEvent(const TouchSet& touches, const Event* event) override;
   void touchesEndedWithEvent(const TouchSet& touches, const Event* event) override;

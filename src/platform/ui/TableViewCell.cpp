@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
 
 namespace ui {
 
@@ -294,6 +297,41 @@ void TableViewCell::layoutSubviews() {
   separatorView_->setFrame(Rect(separatorView_->frame().origin.x,
                                 b.size.height - separatorView_->frame().size.height,
                                 separatorView_->frame().size.width, separatorView_->frame().size.height));
+}
+
+namespace {
+
+// Whether something inside takes a person's touch apart from the row itself: a control or a text input.
+bool holdsControls(const View& view) {
+  for (auto& sub : view.subviews()) {
+    if (sub->isHidden() || sub->alpha() < 0.01 || sub->accessibilityElementsHidden()) continue;
+    if (!sub->isUserInteractionEnabled()) continue;
+    if (dynamic_cast<const Control*>(sub.get()) || sub->isTextInput() || holdsControls(*sub)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TableViewCell::isAccessibilityElementByDefault() const {
+  return !holdsControls(*this);
+}
+
+std::string TableViewCell::defaultAccessibilityLabel() const {
+  return combinedAccessibilityLabel(*this);
+}
+
+unsigned TableViewCell::defaultAccessibilityTraits() const {
+  unsigned traits = selected_ ? AccessibilityTrait::selected : 0u;
+  for (auto up = superview(); up; up = up->superview()) {
+    if (auto* table = dynamic_cast<const TableView*>(up.get())) {
+      const bool selects =
+          table->isEditing() ? table->allowsSelectionDuringEditing() : table->allowsSelection();
+      if (selects) traits |= AccessibilityTrait::button;
+      break;
+    }
+  }
+  return traits;
 }
 
 }  // namespace ui

@@ -87,6 +87,13 @@ class TableViewCell : public View {
 
   void layoutSubviews() override;
 
+  // Accessibility: what a reader says of it.
+  // A row that holds no control of its own is one element that says all it shows; a row with
+  // controls leaves them to be read one by one.
+  bool isAccessibilityElementByDefault() const override;
+  std::string defaultAccessibilityLabel() const override;
+  unsigned defaultAccessibilityTraits() const override;
+
   // Points the content moves right while an editing control shows.
   static constexpr double kEditingIndent = 38;
 

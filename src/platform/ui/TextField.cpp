@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextLineBreaks.h"
 
@@ -493,6 +494,23 @@ void TextField::tapReturnKey() {
     resignFirstResponder();
     sendActionsForControlEvents(ControlEvents::editingDidEndOnExit);
   }
+}
+
+std::string TextField::defaultAccessibilityLabel() const {
+  std::string beside = accessibilityLabelBeside(*this);
+  return beside.empty() ? placeholder() : beside;
+}
+
+std::optional<std::string> TextField::defaultAccessibilityValue() const {
+  // Once a password, always one: its eye may show it on screen, never to the reader.
+  if (isSecureTextEntry() || isPasswordField()) return std::nullopt;
+  return text();
+}
+
+unsigned TextField::defaultAccessibilityTraits() const {
+  return AccessibilityTrait::textEntry |
+         (isSecureTextEntry() || isPasswordField() ? AccessibilityTrait::secureTextEntry : 0u) |
+         (isEnabled() ? 0u : AccessibilityTrait::notEnabled);
 }
 
 }  // namespace ui

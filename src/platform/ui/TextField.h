@@ -188,6 +188,12 @@ class TextField : public Control, public TextInputSupport {
   bool canBecomeFirstResponder() const override;
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
+  // Accessibility: what a reader says of it.
+  // The label beside it or its placeholder names it; a secure field gives no value at all.
+  bool isAccessibilityElementByDefault() const override { return true; }
+  std::string defaultAccessibilityLabel() const override;
+  std::optional<std::string> defaultAccessibilityValue() const override;
+  unsigned defaultAccessibilityTraits() const override;
   bool isTextInput() const override { return true; }
   bool blocksAncestorTaps() const override { return false; }
   void layoutSubviews() override;

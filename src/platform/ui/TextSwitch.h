@@ -36,6 +36,8 @@ class TextSwitch : public Switch {
   Rect knobRect() const;
   Rect textRect() const;
 
+  // Accessibility: what a reader says of it.
+  std::string defaultAccessibilityLabel() const override { return currentText(); }
   void setFrame(const Rect& frame) override;
   Size sizeThatFits(Size size) const override;
 

@@ -7,6 +7,7 @@
 #include <pango/pango.h>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Keyboard.h"
 
 namespace ui {
@@ -279,6 +280,10 @@ void TextView::scrollCaretIntoView() {
   if (y < bottom) y = bottom;
   y = std::clamp(y, 0.0, std::max(0.0, contentSize().height - bounds().height()));
   if (y != contentOffset().y) setContentOffset({contentOffset().x, y});
+}
+
+unsigned TextView::defaultAccessibilityTraits() const {
+  return AccessibilityTrait::textEntry | (isEditable() ? 0u : AccessibilityTrait::notEnabled);
 }
 
 }  // namespace ui

@@ -110,6 +110,11 @@ class TextView : public ScrollView, public TextInputSupport {
   // While it is edited, a drag in it selects rather than scrolls.
   bool selectsWithDrags() const override { return isFirstResponder(); }
 
+  // Accessibility: what a reader says of it.
+  bool isAccessibilityElementByDefault() const override { return true; }
+  std::optional<std::string> defaultAccessibilityValue() const override { return text(); }
+  unsigned defaultAccessibilityTraits() const override;
+
  protected:
   // After every change of the text, typed or set.
   virtual void textDidChange() {}

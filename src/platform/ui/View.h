@@ -289,6 +289,49 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // (an image larger than the view, text wider than a label).
   virtual Rect paintedExtent() const { return bounds_; }
 
+  // ---- Accessibility: what a screen reader reads of this view and what it may do with it. A value
+  // set here wins over what the view's kind gives by default (the hooks below); Accessibility.h gathers
+  // the elements of a screen in reading order and reads these through its accessors.
+  std::optional<bool> isAccessibilityElementSetting() const { return a11yIsElement_; }
+  void setIsAccessibilityElement(bool element) { a11yIsElement_ = element; }
+  const std::optional<std::string>& accessibilityValueSetting() const { return a11yValue_; }
+  void setAccessibilityValue(std::optional<std::string> value) { a11yValue_ = std::move(value); }
+  const std::string& accessibilityHint() const { return a11yHint_; }
+  void setAccessibilityHint(std::string hint) { a11yHint_ = std::move(hint); }
+  std::optional<unsigned> accessibilityTraitsSetting() const { return a11yTraits_; }
+  void setAccessibilityTraits(unsigned traits) { a11yTraits_ = traits; }
+  // A container's own reading order in place of the geometric one; views no longer alive are skipped.
+  const std::optional<std::vector<std::weak_ptr<View>>>& accessibilityElementsSetting() const {
+    return a11yElements_;
+  }
+  void setAccessibilityElements(std::optional<std::vector<std::weak_ptr<View>>> elements) {
+    a11yElements_ = std::move(elements);
+  }
+  // Hides this view's tree from the reader while it stays drawn (a picture that only decorates).
+  bool accessibilityElementsHidden() const { return a11yHidden_; }
+  void setAccessibilityElementsHidden(bool hidden) { a11yHidden_ = hidden; }
+  // While a modal view is on screen, only its elements are read (an alert over a screen).
+  bool accessibilityViewIsModal() const { return a11yModal_ || isAccessibilityModalByDefault(); }
+  void setAccessibilityViewIsModal(bool modal) { a11yModal_ = modal; }
+
+  // What the view's kind gives when nothing is set.
+  virtual bool isAccessibilityElementByDefault() const { return false; }
+  virtual std::string defaultAccessibilityLabel() const { return {}; }
+  // Nullopt: no value at all (a secure field), as against an empty one.
+  virtual std::optional<std::string> defaultAccessibilityValue() const { return std::string(); }
+  virtual unsigned defaultAccessibilityTraits() const { return 0; }
+  virtual bool isAccessibilityModalByDefault() const { return false; }
+  // Whether arrow keys move between the elements inside (a list, a tab bar, a grid of points).
+  virtual bool groupsAccessibilityElements() const { return a11yGroups_; }
+  void setGroupsAccessibilityElements(bool groups) { a11yGroups_ = groups; }
+  // Actions of the reader. Activation returns false to let a tap at the element's centre act, as a
+  // finger's would; adjusting and escaping return whether they did anything.
+  virtual bool accessibilityActivate() { return false; }
+  virtual bool accessibilityIncrement() { return false; }
+  virtual bool accessibilityDecrement() { return false; }
+  virtual bool accessibilityPerformEscape() { return false; }
+  // ---- end of accessibility
+
  protected:
   // A window answers itself; every other view null. Window overrides this and isWindow.
   virtual std::shared_ptr<Window> selfAsWindow() const { return nullptr; }
@@ -329,6 +372,16 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   int displayRequests_ = 0;
   std::string accessibilityIdentifier_;
   std::string accessibilityLabel_;
+  // ---- Accessibility settings (see the block above).
+  std::optional<bool> a11yIsElement_;
+  std::optional<std::string> a11yValue_;
+  std::string a11yHint_;
+  std::optional<unsigned> a11yTraits_;
+  std::optional<std::vector<std::weak_ptr<View>>> a11yElements_;
+  bool a11yHidden_ = false;
+  bool a11yModal_ = false;
+  bool a11yGroups_ = false;
+  // ---- end of accessibility
   Layer layer_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
 };

@@ -305,4 +305,26 @@ TEST_F(GestureLockViewTest, DrawnPatternMatchesItsReferencePicture) {
   touch.end();
 }
 
+// Without a finger: the arrows walk the points, Enter takes the one focused, and Enter on the last one
+// taken ends the stroke as a lifted finger does.
+TEST_F(GestureLockViewTest, TheKeyboardAloneDrawsAStrokeOverThePoints) {
+  show();
+  using Key = ui::KeyboardFocus::Key;
+  ASSERT_TRUE(driver().tabTo("第 1 个点"));
+  EXPECT_TRUE(driver().pressKey(Key::activate));
+  EXPECT_TRUE(driver().pressKey(Key::right));
+  EXPECT_EQ(driver().focusedElement()->label, "第 2 个点");
+  EXPECT_TRUE(driver().pressKey(Key::activate));
+  EXPECT_TRUE(driver().pressKey(Key::left));
+  driver().pressKey(Key::activate);  // a point taken before in the stroke is not taken again
+  EXPECT_TRUE(driver().pressKey(Key::right));
+  EXPECT_TRUE(driver().pressKey(Key::down));
+  EXPECT_EQ(driver().focusedElement()->label, "第 5 个点");
+  EXPECT_TRUE(driver().accessibilityElement("第 2 个点")->has(ui::AccessibilityTrait::selected));
+  EXPECT_TRUE(driver().pressKey(Key::activate));
+  EXPECT_TRUE(driver().pressKey(Key::activate));
+  EXPECT_EQ(delegate_->events, (std::vector<std::string>{"begin 0", "end 0,1,4"}));
+  EXPECT_TRUE(lock_->selectedButtons().empty());
+}
+
 }  // namespace

@@ -1,0 +1,64 @@
+// The driver's reading of the screen as a screen reader does, and its keys for the keyboard focus.
+#include "platform/testing/Driver.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace testing {
+
+std::vector<ui::AccessibilityElement> Driver::accessibilityElements() const {
+  return ui::accessibilityElements(windows());
+}
+
+std::optional<ui::AccessibilityElement> Driver::accessibilityElement(const std::string& label) const {
+  for (auto& e : accessibilityElements())
+    if (e.label == label) return e;
+  return std::nullopt;
+}
+
+bool Driver::activate(const std::string& label) {
+  waitForTransitions();
+  auto element = accessibilityElement(label);
+  if (!element) {
+    ADD_FAILURE() << "activate: no element reads \"" << label << "\"";
+    return false;
+  }
+  if (!ui::accessibilityActivate(*element)) {
+    ADD_FAILURE() << "activate: \"" << label << "\" (" << ui::accessibilityTraitNames(element->traits)
+                  << ") took no activation";
+    return false;
+  }
+  return true;
+}
+
+bool Driver::adjust(const std::string& label, bool increment) {
+  waitForTransitions();
+  auto element = accessibilityElement(label);
+  if (!element || !element->has(ui::AccessibilityTrait::adjustable)) {
+    ADD_FAILURE() << "adjust: no adjustable element reads \"" << label << "\"";
+    return false;
+  }
+  return increment ? element->view->accessibilityIncrement() : element->view->accessibilityDecrement();
+}
+
+bool Driver::pressKey(ui::KeyboardFocus::Key key) {
+  waitForTransitions();
+  return ui::KeyboardFocus::shared().pressKey(key, windows());
+}
+
+bool Driver::tabTo(const std::string& label, bool backwards) {
+  waitForTransitions();
+  const auto key = backwards ? ui::KeyboardFocus::Key::backtab : ui::KeyboardFocus::Key::tab;
+  const std::size_t bound = accessibilityElements().size() + 1;
+  for (std::size_t i = 0; i < bound; ++i) {
+    if (!ui::KeyboardFocus::shared().pressKey(key, windows())) break;
+    if (auto focused = focusedElement(); focused && focused->label == label) return true;
+  }
+  ADD_FAILURE() << "tabTo: Tab never reached \"" << label << "\"";
+  return false;
+}
+
+std::optional<ui::AccessibilityElement> Driver::focusedElement() const {
+  return ui::KeyboardFocus::shared().focusedElement(windows());
+}
+
+}  // namespace testing

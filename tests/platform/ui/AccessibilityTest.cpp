@@ -1,0 +1,276 @@
+#include "platform/ui/Accessibility.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/testing/AppTest.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+namespace {
+
+namespace T = AccessibilityTrait;
+
+class AccessibilityTest : public ::testing::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    screen_ = ViewController::make<ViewController>();
+    showInWindow(screen_);
+  }
+
+  std::shared_ptr<View> content() { return screen_->view(); }
+
+  std::vector<std::string> labels() {
+    std::vector<std::string> out;
+    for (auto& e : driver().accessibilityElements()) out.push_back(e.label);
+    return out;
+  }
+
+  template <class V>
+  std::shared_ptr<V> add(std::shared_ptr<V> view, Rect frame) {
+    view->setFrame(frame);
+    content()->addSubview(view);
+    return view;
+  }
+
+  std::shared_ptr<ViewController> screen_;
+};
+
+std::shared_ptr<Label> labelWith(const std::string& text) {
+  auto label = Label::create();
+  label->setText(text);
+  return label;
+}
+
+std::shared_ptr<Button> buttonWith(const std::string& title) {
+  auto button = Button::create();
+  button->setTitleForState(title, ControlState::normal);
+  return button;
+}
+
+// What a control says when the screen sets nothing on it.
+TEST_F(AccessibilityTest, ControlsSayWhatTheyShowByDefault) {
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<View>()> make;
+    std::string label;
+    std::optional<std::string> value;
+    unsigned traits;
+  };
+  const Case cases[] = {
+      {"a label its text", [] { return labelWith("可用余额 12580.50元"); }, "可用余额 12580.50元", "",
+       T::staticText},
+      {"a disabled label",
+       [] {
+         auto l = labelWith("已售罄");
+         l->setEnabled(false);
+         return l;
+       },
+       "已售罄", "", T::staticText | T::notEnabled},
+      {"a button its title", [] { return buttonWith("登录"); }, "登录", "", T::button},
+      {"a selected, disabled button",
+       [] {
+         auto b = buttonWith("已选");
+         b->setSelected(true);
+         b->setEnabled(false);
+         return b;
+       },
+       "已选", "", T::button | T::selected | T::notEnabled},
+      {"a switch its state",
+       [] {
+         auto s = Switch::create();
+         s->setOn(true);
+         s->setAccessibilityLabel("自动投标");
+         return s;
+       },
+       "自动投标", "1", T::button | T::toggleButton},
+      {"a check box its title and state",
+       [] {
+         auto c = CheckBox::create();
+         c->setTitleForState("同意协议", ControlState::normal);
+         return c;
+       },
+       "同意协议", "0", T::button | T::toggleButton},
+      {"a field its placeholder and text",
+       [] {
+         auto f = TextField::create();
+         f->setPlaceholder("手机号");
+         f->setText("13800000000");
+         return f;
+       },
+       "手机号", "13800000000", T::textEntry},
+      {"a secure field no value, whatever is set",
+       [] {
+         auto f = TextField::create();
+         f->setPlaceholder("密码");
+         f->setSecureTextEntry(true);
+         f->setText("qinglan123");
+         f->setAccessibilityValue("qinglan123");
+         return f;
+       },
+       "密码", std::nullopt, T::textEntry | T::secureTextEntry},
+      {"a named picture",
+       [] {
+         auto i = ImageView::create(Image::filled(Color::redColor(), {40, 40}));
+         i->setAccessibilityLabel("头像");
+         return i;
+       },
+       "头像", "", T::image},
+      {"a segmented control its chosen segment",
+       [] {
+         auto s = SegmentedControl::create({"全部", "收入", "支出"});
+         s->setSelectedSegmentIndex(1);
+         s->setAccessibilityLabel("类型");
+         return s;
+       },
+       "类型", "收入", T::adjustable},
+      {"a page control its page",
+       [] {
+         auto p = PageControl::create();
+         p->setNumberOfPages(3);
+         p->setAccessibilityLabel("广告");
+         return p;
+       },
+       "广告", "第1页，共3页", T::adjustable},
+  };
+  for (const auto& c : cases) {
+    auto view = add(c.make(), Rect(20, 100, 200, 40));
+    auto elements = driver().accessibilityElements();
+    ASSERT_EQ(elements.size(), 1u) << c.what;
+    EXPECT_EQ(elements[0].view, view) << c.what;
+    EXPECT_EQ(elements[0].label, c.label) << c.what;
+    EXPECT_EQ(elements[0].value, c.value) << c.what;
+    EXPECT_EQ(accessibilityTraitNames(elements[0].traits), accessibilityTraitNames(c.traits)) << c.what;
+    EXPECT_EQ(elements[0].frame, view->frame()) << c.what;
+    view->removeFromSuperview();
+  }
+}
+
+TEST_F(AccessibilityTest, AFieldIsNamedByTheLabelBesideItAndItsEyeIsReadAfterIt) {
+  add(labelWith("金额"), Rect(10, 100, 60, 40));
+  auto field = add(TextField::create(), Rect(80, 100, 200, 40));
+  field->setPlaceholder("请输入金额");
+  auto eye = Button::create(Rect(170, 10, 20, 20));
+  eye->setAccessibilityLabel("显示密码");
+  field->addSubview(eye);
+  auto elements = driver().accessibilityElements();
+  ASSERT_EQ(elements.size(), 3u);
+  EXPECT_EQ(elements[1].label, "金额");
+  EXPECT_EQ(elements[1].view, field);
+  EXPECT_EQ(elements[2].label, "显示密码");
+  EXPECT_TRUE(elements[2].has(T::button));
+}
+
+// Rows top to bottom, a row left to right; hidden, transparent, off-screen and hidden-from-the-reader
+// views are passed over, with all they hold.
+TEST_F(AccessibilityTest, ReadingOrderFollowsTheScreenAndPassesOverWhatIsNotSeen) {
+  add(labelWith("右上"), Rect(200, 80, 100, 30));
+  add(labelWith("左上"), Rect(10, 85, 100, 20));
+  add(labelWith("下面"), Rect(10, 300, 100, 30));
+  auto box = add(View::create(), Rect(0, 150, 320, 100));
+  auto inBox = labelWith("框里");
+  inBox->setFrame(Rect(10, 10, 100, 30));
+  box->addSubview(inBox);
+  add(labelWith("隐藏"), Rect(10, 400, 100, 30))->setHidden(true);
+  add(labelWith("透明"), Rect(10, 440, 100, 30))->setAlpha(0);
+  add(labelWith("屏外"), Rect(10, 900, 100, 30));
+  add(labelWith("装饰"), Rect(10, 480, 100, 30))->setAccessibilityElementsHidden(true);
+  auto clipped = add(View::create(), Rect(0, 520, 320, 20));
+  clipped->setClipsToBounds(true);
+  auto below = labelWith("裁掉");
+  below->setFrame(Rect(0, 30, 100, 20));
+  clipped->addSubview(below);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"左上", "右上", "框里", "下面"}));
+
+  // A container's own order wins.
+  auto second = labelWith("第二");
+  auto first = labelWith("第一");
+  second->setFrame(Rect(10, 0, 50, 20));
+  first->setFrame(Rect(10, 50, 50, 20));
+  box->addSubview(second);
+  box->addSubview(first);
+  box->setAccessibilityElements(std::vector<std::weak_ptr<View>>{first, second});
+  EXPECT_EQ(labels(), (std::vector<std::string>{"左上", "右上", "第一", "第二", "下面"}));
+}
+
+TEST_F(AccessibilityTest, ARowWithoutControlsIsOneElementSayingAllItShows) {
+  auto cell = TableViewCell::create(TableViewCellStyle::value1, "row");
+  cell->setFrame(Rect(0, 100, 320, 44));
+  cell->textLabel()->setText("可用余额");
+  cell->detailTextLabel()->setText("12580.50元");
+  content()->addSubview(cell);
+  auto elements = driver().accessibilityElements();
+  ASSERT_EQ(elements.size(), 1u);
+  EXPECT_EQ(elements[0].view, cell);
+  EXPECT_EQ(elements[0].label, "可用余额, 12580.50元");
+
+  auto withButton = TableViewCell::create(TableViewCellStyle::defaultStyle, "row");
+  withButton->setFrame(Rect(0, 200, 320, 44));
+  withButton->textLabel()->setText("青岚季盈");
+  auto invest = buttonWith("投资");
+  invest->setFrame(Rect(240, 5, 60, 34));
+  withButton->contentView()->addSubview(invest);
+  content()->addSubview(withButton);
+  EXPECT_EQ(labels(), (std::vector<std::string>{"可用余额, 12580.50元", "青岚季盈", "投资"}));
+}
+
+TEST_F(AccessibilityTest, WhileAnAlertStandsOnlyItIsReadAndEscapeAnswersItsCancelButton) {
+  add(buttonWith("登录"), Rect(20, 300, 280, 44));
+  struct Heard : AlertViewDelegate {
+    void alertViewClickedButtonAtIndex(AlertView&, int index) override { clicked.push_back(index); }
+    std::vector<int> clicked;
+  };
+  auto heard = std::make_shared<Heard>();
+  auto alert = AlertView::create("提示", "网络不给力", heard, "取消", {"重试"});
+  alert->show();
+  driver().runUntilIdle();
+  EXPECT_EQ(labels(), (std::vector<std::string>{"提示", "网络不给力", "取消", "重试"}));
+  EXPECT_TRUE(driver().pressKey(KeyboardFocus::Key::escape));
+  driver().advance(1);
+  EXPECT_EQ(heard->clicked, std::vector<int>{0});
+  EXPECT_EQ(labels(), std::vector<std::string>{"登录"});
+}
+
+TEST_F(AccessibilityTest, ActivatingAndAdjustingActAsAFingerWould) {
+  int taps = 0;
+  auto button = add(buttonWith("立即投资"), Rect(20, 300, 280, 44));
+  button->addAction([&](Control&) { ++taps; }, ControlEvents::touchUpInside);
+  auto segments = add(SegmentedControl::create({"全部", "收入", "支出"}), Rect(10, 100, 300, 30));
+  segments->setAccessibilityLabel("类型");
+  segments->setEnabledForSegmentAtIndex(false, 1);
+  std::vector<int> chosen;
+  segments->addAction(
+      [&](Control& c) { chosen.push_back(static_cast<SegmentedControl&>(c).selectedSegmentIndex()); },
+      ControlEvents::valueChanged);
+  EXPECT_TRUE(driver().activate("立即投资"));
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(driver().adjust("类型", true));
+  EXPECT_TRUE(driver().adjust("类型", true)) << "the disabled segment is passed over";
+  EXPECT_FALSE(driver().adjust("类型", true)) << "past the last segment";
+  EXPECT_TRUE(driver().adjust("类型", false));
+  EXPECT_EQ(chosen, (std::vector<int>{0, 2, 0}));
+  EXPECT_EQ(driver().accessibilityElement("类型")->value, "全部");
+
+  button->setEnabled(false);
+  EXPECT_FALSE(ui::accessibilityActivate(*driver().accessibilityElement("立即投资")));
+  EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
+}  // namespace ui
