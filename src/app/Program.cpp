@@ -189,8 +189,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   store::DataFolder::hold(dataFolder);
   // What the stores and caches say names the folder through /proc, which means nothing to a person.
   base::setLogSink([](base::LogLevel level, std::string_view line) {
-    const char* kind = level == base::LogLevel::kError     ? "error"
-                       : level == base::LogLevel::kWarning ? "warning"
+    const char* kind = level == base::LogLevel::error     ? "error"
+                       : level == base::LogLevel::warning ? "warning"
                                                            : "info";
     const std::string told = store::DataFolder::toldInText(line);
     std::fprintf(stderr, "qinglan %s: %s\n", kind, told.c_str());

@@ -1,9 +1,7 @@
 #include "platform/host/InputMethodBridge.h"
 
 #include "platform/host/ScreenFit.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 
 namespace host {
@@ -34,8 +32,8 @@ InputMethodBridge::InputMethodBridge(GtkWidget* widget, InputRouter& input, cons
                                      std::function<void()> changed)
     : input_(input), fit_(fit), changed_(std::move(changed)), im_(gtk_im_multicontext_new()) {
   gtk_im_context_set_client_widget(im_, widget);
-  input_.setInputMethod(
-      {[this](InputRouter::InputPurpose purpose) { editingBegan(purpose); }, [this] { reset(); }});
+  input_.setInputMethod({[this](InputRouter::InputPurpose purpose) { editingBegan(purpose); },
+                         [this] { reset(); }, [this](bool focused) { setFocused(focused); }});
   g_signal_connect(im_, "commit", G_CALLBACK(onCommit), this);
   g_signal_connect(im_, "preedit-changed", G_CALLBACK(onPreeditChanged), this);
 }
@@ -60,12 +58,11 @@ void InputMethodBridge::reset() {
 }
 
 void InputMethodBridge::place() {
-  auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
-  if (!input) return;
+  ui::TextInput* edited = ui::TextInput::beingEdited();
+  if (!edited) return;
+  ui::View* input = &edited->textInputView();
   // At the caret, where the composing text shows; beside the whole input when it has none.
-  ui::Rect at = input->bounds();
-  if (auto* field = dynamic_cast<ui::TextField*>(input)) at = field->caretRect();
-  if (auto* textView = dynamic_cast<ui::TextView*>(input)) at = textView->caretRect();
+  ui::Rect at = edited->caretRect();
   if (at.isEmpty()) at = input->bounds();
   const ui::Rect r = fit_.toWindow(input->convertRectToView(at, nullptr));
   GdkRectangle where{static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),

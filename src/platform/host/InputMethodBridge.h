@@ -25,7 +25,8 @@ class InputMethodBridge {
   GtkIMContext* context() const { return im_; }
   // The input method's candidates open beside the input being edited.
   void place();
-  // The window gained or lost the desktop's focus.
+  // The router's answer to whether the input method is focused: only while the window is active and an
+  // input is edited, so nothing composes, with its candidate window, where nothing is edited.
   void setFocused(bool focused);
   // Text the input method composes before it commits, as its preedit signal brings it.
   void showPreedit(const std::string& text);

@@ -121,7 +121,7 @@ struct WindowHost::Impl {
   void setActive(bool nowActive) {
     if (nowActive == active) return;
     active = nowActive;
-    if (inputMethod) inputMethod->setFocused(nowActive);
+    input.setWindowActive(nowActive);
     if (minimized) return;
     // Focus is only "inactive": the application stays in the foreground.
     if (nowActive) {
@@ -358,6 +358,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
 
   self->inputMethod =
       std::make_unique<InputMethodBridge>(self->area, self->input, self->fit, [self] { self->changed(); });
+  // Shift+Delete cuts into the desktop's clipboard as Ctrl+X does.
+  self->input.setClipboardWriter([self](const std::string& text) {
+    gdk_clipboard_set_text(gtk_widget_get_clipboard(self->area), text.c_str());
+  });
   self->clipboard = std::make_unique<ClipboardRead>(self->area, self->input, [self] {
     self->placeInputMethod();
     self->changed();

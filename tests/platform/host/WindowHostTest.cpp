@@ -286,7 +286,7 @@ TEST_F(WindowDamageTest, EachStepThroughTheScreensPaintsWhatAWholeFrameWould) {
        }},
       {"typed into", [&] { host_->input().commitText("138"); }},
       {"the caret moved", [&] { host_->input().pressKey(InputRouter::Key::left); }},
-      {"the caret blinked", [&] { driver().advance(ui::TextEditor::kBlinkInterval); }},
+      {"the caret blinked", [&] { driver().advance(ui::CaretBlink::kInterval); }},
       {"the editing ended", [&] { host_->input().pressKey(InputRouter::Key::escape); }},
       {"submitted: the alert", [&] { click("提交"); }},
   };

@@ -439,6 +439,8 @@ TEST(TextEditor, EveryChangeOfTheTextEndsTheComposition) {
     editor.setMarkedText("ni");
     EXPECT_TRUE(c.change(editor)) << c.what;
     EXPECT_EQ(editor.markedText(), "") << c.what;
+  }
+}
 
 // In one paragraph far longer than the part of it a question analyses, carets and words are where an
 // analysis of the whole paragraph puts them, across the parts' edges too.

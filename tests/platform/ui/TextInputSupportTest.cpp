@@ -56,12 +56,12 @@ TEST_F(CaretBlinkTest, AKeyStartsTheBlinkAgainSoTheCaretNeverGoesDarkRightAfterI
 }
 
 // Both inputs through the protocol alone, as the keyboard and the router see them.
-struct Kind {
+struct InputKind {
   const char* name;
   std::function<std::shared_ptr<View>()> make;
 };
 
-class TextInputTest : public testing::UiTest, public ::testing::WithParamInterface<Kind> {
+class TextInputTest : public testing::UiTest, public ::testing::WithParamInterface<InputKind> {
  protected:
   TextInput& edited(const std::string& text) {
     view_ = GetParam().make();
@@ -122,8 +122,8 @@ TEST_P(TextInputTest, TextSetFromCodeEndsTheCompositionAndPostsTheTextSetNotific
 
 INSTANTIATE_TEST_SUITE_P(
     BothInputs, TextInputTest,
-    ::testing::Values(Kind{"field", [] { return TextField::create(Rect(10, 10, 300, 40)); }},
-                      Kind{"view", [] { return TextView::create(Rect(10, 60, 300, 200)); }}),
+    ::testing::Values(InputKind{"field", [] { return TextField::create(Rect(10, 10, 300, 40)); }},
+                      InputKind{"view", [] { return TextView::create(Rect(10, 60, 300, 200)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using TextFieldClearTest = testing::UiTest;
