@@ -108,7 +108,9 @@ struct WindowHost::Impl {
 
   // A turn of the main loop ended: what it changed is presented, and the live pages follow their views.
   void turnEnded() {
-    if (presenter->takeDamage() && web) web->placePages(fit);
+    presenter->takeDamage();
+    // A page's own state (a guard's report, a load's end) changes no view, yet decides where it shows.
+    if (web) web->placePages(fit);
   }
 
   // The window's new size (or pixel density) gives the screen its new scale and place.
