@@ -112,12 +112,14 @@ TEST_F(WindowProgramTest, RestoredTheWindowShowsTheGestureLockWhichAPatternDrawn
   control("restore");
   ASSERT_TRUE(expectOnScreen("忘记手势密码"));
 
-  auto nodes = whereAll("gesture_node_normal");
-  ASSERT_EQ(nodes.size(), 9u) << control("where-all gesture_node_normal");
-  // Nodes are numbered by rows, left to right.
-  std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second < b.second : a.first < b.first;
-  });
+  // The points are named as a screen reader reads them, numbered by rows, left to right.
+  std::vector<std::pair<int, int>> nodes;
+  for (int i = 1; i <= 9; ++i) {
+    const std::string name = "第 " + std::to_string(i) + " 个点";
+    auto at = whereAll(name);
+    ASSERT_EQ(at.size(), 1u) << control("where-all " + name);
+    nodes.push_back(at.front());
+  }
   const std::size_t loginsBefore = requestCount("1001");
   drag(nodes[0], {nodes[1], nodes[2], nodes[5], nodes[8]});
   // The right pattern logs in again without asking and the lock goes.
