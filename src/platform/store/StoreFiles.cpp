@@ -309,6 +309,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, Fd& 
   if (!fd.valid()) return std::nullopt;
   struct stat st;
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (static_cast<std::uintmax_t>(st.st_size) > kMostStoreFileBytes) return std::nullopt;
   std::string bytes;
   char buffer[8192];
   for (;;) {
@@ -318,6 +319,8 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, Fd& 
       return std::nullopt;
     }
     if (n == 0) break;
+    // It may grow while it is read.
+    if (bytes.size() + static_cast<size_t>(n) > kMostStoreFileBytes) return std::nullopt;
     bytes.append(buffer, static_cast<size_t>(n));
   }
   opened = std::move(fd);

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -65,8 +66,13 @@ bool ensurePrivateDirectory(const std::filesystem::path& dir);
 // to look at.
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file);
 
-// The whole contents of a regular file; nullopt when it is missing, not a regular file or unreadable.
-// Symbolic links are not followed, and a named pipe or device never blocks the call.
+// A store file larger than this is damaged: what the stores keep (a few sealed items, a key) is far
+// smaller, and nothing put in a store's place is read into memory whole.
+inline constexpr std::size_t kMostStoreFileBytes = 4 * 1024 * 1024;
+
+// The whole contents of a regular file; nullopt when it is missing, not a regular file, unreadable or
+// larger than kMostStoreFileBytes. Symbolic links are not followed, and a named pipe or device never
+// blocks the call.
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 // The same, keeping the file open in `opened` (when it was read), so the caller can later tell whether the
 // name still holds this file: while it is open its inode is not given to another.

@@ -22,6 +22,7 @@
 #include "platform/store/KeyPlace.h"
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/StoreFiles.h"
 #include "platform/store/StoreTestSupport.h"
 #include "support/RootOnlySkips.h"
 
@@ -385,6 +386,10 @@ TEST_F(CredentialStoreTest, UnreadableStoreFileIsMovedAsideAndAFreshOneStarts) {
       {"garbage", [](auto& f) { writeBytes(f, "\x01\x02 not json"); }},
       {"empty", [](auto& f) { writeBytes(f, ""); }},
       {"json of another shape", [](auto& f) { writeBytes(f, R"({"format": 7, "items": []})"); }},
+      {"larger than any store",
+       [](auto& f) {
+         writeBytes(f, R"({"format": 1, "items": {}})" + std::string(store::kMostStoreFileBytes, ' '));
+       }},
       {"a folder in its place", [](auto& f) { std::filesystem::create_directory(f); }},
       // Neither may block the start or be followed.
       {"a named pipe in its place", [](auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},

@@ -649,7 +649,9 @@ TEST_F(TextFieldTest, ALineBreakInAFieldShowsOnItsOneLine) {
       if (field->selectedRange().location != unit) continue;
       const Rect caret = field->caretRect();
       EXPECT_GT(caret.x(), lastX) << unit;
-      if (y >= 0) EXPECT_EQ(caret.y(), y) << unit;
+      if (y >= 0) {
+        EXPECT_EQ(caret.y(), y) << unit;
+      }
       lastX = caret.x();
       y = caret.y();
       // A click at the caret puts it back there.
