@@ -8,11 +8,10 @@ namespace AccountSession {
 
 void endOnDevice() {
   auto& store = AppDefaultUtil::sharedInstance();
-  store.removeGesturesPasswordWithAccount(UserInfoHolder::userInfo()->userName());
+  // The secrets go together, so a run killed in the middle never keeps a password for a silent login.
+  store.removeAccountSecrets();
   ZHttpService::instance().setIsLoginStatus(false);
-  store.setDefaultUserPassword("");
   store.setDefaultHeaderImageUrl("");
-  store.setDefaultUserNoPassword("");
   store.setDefaultUserId("");
   UserInfoHolder::setUserInfo(nullptr);
   store.setBankAccount(false);

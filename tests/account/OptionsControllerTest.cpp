@@ -73,14 +73,13 @@ class OptionsControllerTest : public support::UserScreenFixture {
   }
   // The session deadline the login set.
   double deadline_ = 0;
-  // `figuresGone`: the server has confirmed the logout, and the account's figures went with it, and its
-  // secrets, emptied at the tap, were removed whole.
+  // `figuresGone`: the server has confirmed the logout, and the account's figures went with it. The
+  // secrets go at the tap, all in one rewrite, whatever the server answers.
   void expectSessionEnded(bool figuresGone = false) {
     EXPECT_FALSE(ZHttpService::instance().isLoginStatus());
     EXPECT_EQ(defaults().getDefaultUserId().value_or("<none>"), "");
-    const std::string secret = figuresGone ? "<none>" : "";
-    EXPECT_EQ(defaults().getDefaultUserPassword().value_or("<none>"), secret);
-    EXPECT_EQ(defaults().getDefaultUserNoPassword().value_or("<none>"), secret);
+    EXPECT_EQ(defaults().getDefaultUserPassword().value_or("<none>"), "<none>");
+    EXPECT_EQ(defaults().getDefaultUserNoPassword().value_or("<none>"), "<none>");
     EXPECT_EQ(defaults().getDefaultHeaderImageUrl().value_or("<none>"), "");
     EXPECT_FALSE(defaults().getGesturesPassword());
     EXPECT_FALSE(defaults().isBankAccount());

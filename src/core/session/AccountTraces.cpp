@@ -43,7 +43,7 @@ Reason reasonOf(std::string_view mark) {
 // The steps up to the engine's; false when the test hook stopped the removal.
 bool removeAllButTheEngine(Reason reason) {
   if (reason == Reason::logout) {
-    store::CredentialStore::standard().removeKeys({kSecretKeys[0], kSecretKeys[1], kSecretKeys[2]});
+    AppDefaultUtil::sharedInstance().removeAccountSecrets();
   }
   if (stopsAfter(Step::secretsRemoved)) return false;
   auto& store = settings();

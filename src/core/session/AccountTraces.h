@@ -51,9 +51,6 @@ inline constexpr const char* kEscrowAccountKey = "ipsAcctNo";
 inline constexpr const char* kFigureKeys[] = {AppDefaultUtil::kAccoundKey, kEscrowAccountKey};
 // The avatar's address, emptied as a logout leaves it (the lock screens read an empty text as none).
 inline constexpr const char* kAvatarKey = AppDefaultUtil::kHeardImageKey;
-// The account's secrets, which a logout removes at once.
-inline constexpr const char* kSecretKeys[] = {AppDefaultUtil::kPasswordKey, AppDefaultUtil::kNoPasswordKey,
-                                              AppDefaultUtil::kGesturesPasswordKey};
 // The user id of the account whose traces the device may hold: the empty text once they are removed,
 // absent when the device does not know (a store of an earlier version), which counts as another account.
 inline constexpr const char* kOwnerKey = "TracesUserID";

@@ -109,6 +109,9 @@ AppDefaultUtil::Text AppDefaultUtil::getGesturesPassword() const {
 void AppDefaultUtil::removeGesturesPasswordWithAccount(const Text&) {
   credentials().remove(kGesturesPasswordKey);
 }
+void AppDefaultUtil::removeAccountSecrets() {
+  credentials().removeKeys({kPasswordKey, kNoPasswordKey, kGesturesPasswordKey});
+}
 
 void AppDefaultUtil::setdeviceType(const Text& v) {
   setText("deviceType", v);

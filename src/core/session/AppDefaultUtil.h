@@ -44,6 +44,9 @@ class AppDefaultUtil {
   Text getGesturesPasswordWithAccount(const Text& account) const;
   Text getGesturesPassword() const;
   void removeGesturesPasswordWithAccount(const Text& account);
+  // The account's secrets (both passwords and the gesture pattern) in one rewrite of the credentials: a
+  // run cut short leaves all of them or none.
+  void removeAccountSecrets();
   void setdeviceType(const Text& value);
   Text getdeviceType() const;
   void setAppImage(const Text& value);

@@ -27,6 +27,8 @@ constexpr auto kIdWait = std::chrono::milliseconds(200);
 // A lock file replaced under a client's hands sends it back to open the new one; past this many times
 // something keeps replacing it.
 constexpr int kMostAttempts = 16;
+// How long a replacement of an unsafe lock file waits for another one under way.
+constexpr auto kReplaceWait = std::chrono::seconds(2);
 
 std::string systemMessage(int error) {
   return std::generic_category().message(error);
@@ -40,16 +42,6 @@ bool lockByte(int fd, off_t byte) {
   range.l_start = byte;
   range.l_len = 1;
   return ::fcntl(fd, F_OFD_SETLK, &range) == 0;
-}
-
-// Whether anyone holds a lock of either kind on the open file.
-bool isLockedByAnyone(int fd) {
-  struct flock range {};
-  range.l_type = F_WRLCK;
-  range.l_whence = SEEK_SET;
-  range.l_start = kRunByte;
-  range.l_len = kWriteByte - kRunByte + 1;
-  return ::fcntl(fd, F_OFD_GETLK, &range) != 0 || range.l_type != F_UNLCK;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -99,9 +91,12 @@ struct Replacement {
   std::string error;
 };
 
-// Puts a new owner-only file, already holding the lock on `byte`, in the place of the unsafe file `old`, by
-// one exchange of names. Whatever client looks at the name meanwhile finds a locked file. When the exchange
-// brings back another client's new file instead of `old`, that one stays unless nobody has locked it yet.
+bool isHeldElsewhere(int error);
+
+// Puts a new owner-only file, already holding the lock on `byte`, in the place of the unsafe file `old`.
+// Replacements are made one at a time, under a lock of a file of their own: two replacers exchanging names
+// at once could otherwise give the name back to a file that a third one already took for its own. Only a
+// replacer ever changes the name, and only while it still leads to the unsafe file.
 Replacement replaceLockFile(const std::filesystem::path& dataDir, int old, off_t byte) {
   const auto path = dataDir / DataFolderLock::kFileName;
   Replacement result;
@@ -110,41 +105,41 @@ Replacement replaceLockFile(const std::filesystem::path& dataDir, int old, off_t
     result.error = path.string() + " cannot be read: " + systemMessage(errno);
     return result;
   }
+  const auto turnPath = dataDir / (std::string(DataFolderLock::kFileName) + kTempMarker + "replacing");
+  Fd turn(::open(turnPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+  if (!turn.valid()) {
+    result.error = path.string() + " cannot be replaced: " + systemMessage(errno);
+    return result;
+  }
+  const auto until = std::chrono::steady_clock::now() + kReplaceWait;
+  while (!lockByte(turn.get(), 0)) {
+    const int lockError = errno;
+    if (!isHeldElsewhere(lockError) || std::chrono::steady_clock::now() >= until) {
+      result.error = path.string() + " cannot be replaced: " +
+                     (isHeldElsewhere(lockError) ? std::string("another replacement takes too long")
+                                                 : systemMessage(lockError));
+      return result;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // Another replacer may have been first: the name then leads to its file, which is safe.
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0 || !sameFile(named, oldSt)) {
+    result.retry = true;
+    return result;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     const auto temp = dataDir / (std::string(DataFolderLock::kFileName) + kTempMarker +
                                  std::to_string(::getpid()) + "-" + std::to_string(attempt));
     Fd fd(::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
     if (!fd.valid() && errno == EEXIST) continue;
-    if (!fd.valid() || ::fchmod(fd.get(), 0600) != 0 || !lockByte(fd.get(), byte)) {
+    // Locked before it has the name, so nobody finds it unlocked.
+    if (!fd.valid() || ::fchmod(fd.get(), 0600) != 0 || !lockByte(fd.get(), byte) ||
+        ::rename(temp.c_str(), path.c_str()) != 0) {
       result.error = path.string() + " cannot be replaced: " + systemMessage(errno);
       if (fd.valid()) ::unlink(temp.c_str());
       return result;
     }
-    bool exchanged = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
-    // A file system that cannot exchange names gets the new file by a plain rename: still locked before
-    // anyone can open it, though a client replacing at the same moment may lose its file.
-    if (!exchanged && errno == EINVAL && ::rename(temp.c_str(), path.c_str()) == 0) {
-      result.locked = std::move(fd);
-      return result;
-    }
-    if (!exchanged) {
-      result.error = path.string() + " cannot be replaced: " + systemMessage(errno);
-      ::unlink(temp.c_str());
-      return result;
-    }
-    // `temp` now names what the lock file's name led to.
-    Fd displaced(::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat displacedSt {};
-    const bool isOld =
-        displaced.valid() && ::fstat(displaced.get(), &displacedSt) == 0 && sameFile(displacedSt, oldSt);
-    if (!isOld && displaced.valid() && isLockedByAnyone(displaced.get())) {
-      // A client that got in first holds it: it goes back, and this file goes.
-      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
-      ::unlink(temp.c_str());
-      result.retry = true;
-      return result;
-    }
-    ::unlink(temp.c_str());
     result.locked = std::move(fd);
     return result;
   }
@@ -184,6 +179,9 @@ DataFolderLock::Claim DataFolderLock::claimForRun(const std::filesystem::path& d
         return claim;
       }
       fd = std::move(replaced.locked);
+      // Another client's exchange may have taken the new file's name away meanwhile: a lock on a file
+      // the name does not lead to keeps nobody out.
+      if (!isNamed(dataDir, fd.get())) continue;
     } else if (!lockByte(fd.get(), kRunByte)) {
       if (!isHeldElsewhere(errno)) {
         claim.error = (dataDir / kFileName).string() + " cannot be locked: " + systemMessage(errno);
@@ -243,9 +241,9 @@ std::unique_ptr<DataFolderLock> DataFolderLock::lockForWriting(const std::filesy
     if (!fd.valid()) return nullptr;
     if (unsafe) {
       Replacement replaced = replaceLockFile(dataDir, fd.get(), kWriteByte);
-      if (replaced.locked.valid())
+      if (replaced.locked.valid() && isNamed(dataDir, replaced.locked.get()))
         return std::unique_ptr<DataFolderLock>(new DataFolderLock(std::move(replaced.locked)));
-      if (!replaced.retry) {
+      if (!replaced.locked.valid() && !replaced.retry) {
         error = std::move(replaced.error);
         return nullptr;
       }
