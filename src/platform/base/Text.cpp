@@ -164,6 +164,32 @@ std::size_t nsLength(std::string_view utf8) {
   return units;
 }
 
+std::size_t characterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < utf8.size(); i += charAt(utf8, i).bytes) ++count;
+  return count;
+}
+
+std::size_t nsOffsetOfCharacter(std::string_view utf8, std::size_t characters) {
+  std::size_t units = 0;
+  for (std::size_t i = 0, n = 0; i < utf8.size() && n < characters; ++n) {
+    const Char ch = charAt(utf8, i);
+    units += ch.units;
+    i += ch.bytes;
+  }
+  return units;
+}
+
+std::size_t characterOffsetOfNs(std::string_view utf8, std::size_t units) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0, u = 0; i < utf8.size() && u < units; ++characters) {
+    const Char ch = charAt(utf8, i);
+    u += ch.units;
+    i += ch.bytes;
+  }
+  return characters;
+}
+
 std::string nsSubstring(std::string_view utf8, std::ptrdiff_t from, std::ptrdiff_t length) {
   if (length <= 0) return {};
   const long long begin = std::max<long long>(from, 0);

@@ -31,6 +31,12 @@ std::size_t nsLength(std::string_view utf8);
 std::string nsSubstring(std::string_view utf8, std::ptrdiff_t from, std::ptrdiff_t length);
 // From `from` to the end.
 std::string nsSubstring(std::string_view utf8, std::ptrdiff_t from);
+// Characters (code points; a byte that is not valid UTF-8 counts 1), and offsets counted in characters
+// and in UTF-16 units one into the other, as the desktop's accessibility bus counts the first. An offset
+// past the end gives the end.
+std::size_t characterCount(std::string_view utf8);
+std::size_t nsOffsetOfCharacter(std::string_view utf8, std::size_t characters);
+std::size_t characterOffsetOfNs(std::string_view utf8, std::size_t units);
 
 // The text fit for one line of a terminal or the log: control characters (C0, DEL and the C1 range,
 // NUL included), the bidirectional controls and the line and paragraph separators become "?", so a name

@@ -5,6 +5,7 @@
 
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -41,6 +42,7 @@ bool FramePresenter::takeDamage() {
   // it draws.
   for (const auto& window : ui::Application::shared().windows())
     if (window && !window->isHidden()) window->layoutIfNeeded();
+  ui::KeyboardFocus::shared().markRingDamage();
   ui::View::DisplayDamage damage = ui::View::takeDisplayDamage();
   if (damage.isEmpty()) return false;
   if (damage.whole) {

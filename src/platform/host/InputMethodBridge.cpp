@@ -71,7 +71,14 @@ void InputMethodBridge::place() {
 }
 
 void InputMethodBridge::setFocused(bool focused) {
+  focused_ = focused;
   focused ? gtk_im_context_focus_in(im_) : gtk_im_context_focus_out(im_);
+}
+
+void InputMethodBridge::reclaimFocus() {
+  if (!focused_) return;
+  gtk_im_context_focus_out(im_);
+  gtk_im_context_focus_in(im_);
 }
 
 void InputMethodBridge::showPreedit(const std::string& text) {

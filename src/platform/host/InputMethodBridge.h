@@ -28,6 +28,9 @@ class InputMethodBridge {
   // The router's answer to whether the input method is focused: only while the window is active and an
   // input is edited, so nothing composes, with its candidate window, where nothing is edited.
   void setFocused(bool focused);
+  // Another context of the window took the desktop input method's focus (an accessibility stand-in
+  // focused by the toolkit): this one takes it back while it should have it.
+  void reclaimFocus();
   // Text the input method composes before it commits, as its preedit signal brings it.
   void showPreedit(const std::string& text);
   // What the context was told of the input being edited: the toolkit's purpose and hints.
@@ -43,6 +46,7 @@ class InputMethodBridge {
   const ScreenFit& fit_;
   std::function<void()> changed_;
   GtkIMContext* im_ = nullptr;
+  bool focused_ = false;
 };
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/base/Text.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AttributedString.h"
@@ -48,12 +49,6 @@ void forEachCharacter(const std::string& text, F f) {
     if (!f(ui::utf8CodePointAt(text, i), text.substr(i, n))) return;
     i += n;
   }
-}
-
-std::size_t characterCount(const std::string& text) {
-  std::size_t count = 0;
-  forEachCharacter(text, [&](char32_t, const std::string&) { return ++count, true; });
-  return count;
 }
 
 // The notice's reply button goes back to the router that raised it, as long as it is there.
@@ -507,7 +502,7 @@ void InputRouter::refuseTyping(const ui::View& input, const std::string& refused
   if (auto standing = refusedInput_.lock(); standing && isPasswordField(*standing)) refusedSecret_ = true;
   // The notice names the one character refused and counts the rest, with what a paste never brought:
   // what was typed may be a password typed into the wrong input.
-  notTypedCount_ += characterCount(notTyped) + std::exchange(pasteLeftOut_, 0) + pasteNuls_;
+  notTypedCount_ += base::characterCount(notTyped) + std::exchange(pasteLeftOut_, 0) + pasteNuls_;
   nulsNotTyped_ += std::exchange(pasteNuls_, 0);
   moreNotTyped_ = std::exchange(pasteMoreLeftOut_, false) || moreNotTyped_;
   // Where the host stopped reading a paste, the count is a floor: "N多" is "more than N".

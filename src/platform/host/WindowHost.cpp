@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/RunLoop.h"
+#include "platform/host/AccessibilityBridge.h"
 #include "platform/host/ClipboardRead.h"
 #include "platform/host/FramePresenter.h"
 #include "platform/host/GlibLoop.h"
@@ -86,6 +87,7 @@ struct WindowHost::Impl {
   std::unique_ptr<FramePresenter> presenter;
   std::unique_ptr<InputMethodBridge> inputMethod;
   std::unique_ptr<ClipboardRead> clipboard;
+  std::unique_ptr<AccessibilityBridge> accessibility;
   bool minimized = false;
   bool active = false;
   ui::Point pointer;  // in the window's toolkit pixels
@@ -98,8 +100,13 @@ struct WindowHost::Impl {
   // and the live pages follow their views.
   void changed() {
     if (!presenter) return;
-    presenter->takeDamage();
+    present();
     if (web) web->placePages(fit);
+  }
+
+  // What the views marked goes to the display, and what changed on screen to the accessibility bus.
+  void present() {
+    if (presenter->takeDamage() && accessibility) accessibility->sync();
   }
 
   void placeInputMethod() {
@@ -108,7 +115,7 @@ struct WindowHost::Impl {
 
   // A turn of the main loop ended: what it changed is presented, and the live pages follow their views.
   void turnEnded() {
-    presenter->takeDamage();
+    present();
     // A page's own state (a guard's report, a load's end) changes no view, yet decides where it shows.
     if (web) web->placePages(fit);
   }
@@ -117,6 +124,7 @@ struct WindowHost::Impl {
   void refit(int width, int height) {
     fit = ScreenFit(screen, width, height, gtk_widget_get_scale_factor(area));
     presenter->refit();
+    if (accessibility) accessibility->refit();
     if (web) web->placePages(fit);
   }
 
@@ -371,7 +379,13 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   GtkEventController* keys = gtk_event_controller_key_new();
   gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), self->inputMethod->context());
   g_signal_connect(keys, "key-pressed", G_CALLBACK(Impl::onKeyPressed), self);
-  gtk_widget_add_controller(self->area, keys);
+  // On the window, before any widget: the toolkit's focus may be on an accessibility stand-in, yet every
+  // key is the screen's.
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  gtk_widget_add_controller(self->window, keys);
+  self->accessibility = std::make_unique<AccessibilityBridge>(
+      GTK_OVERLAY(self->overlay), self->area, self->fit, self->input, [self] { self->changed(); },
+      [self] { self->inputMethod->reclaimFocus(); });
 
   g_signal_connect(self->window, "close-request", G_CALLBACK(Impl::onCloseRequest), self);
   g_signal_connect(self->window, "notify::is-active", G_CALLBACK(Impl::onActiveChanged), self);
@@ -390,6 +404,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
 WindowHost::~WindowHost() {
   impl_->endOfTurn.remove();
   impl_->clipboard.reset();
+  impl_->accessibility.reset();
   ui::Application::shared().setOtherApplicationOpener({});
   impl_->web.reset();
   impl_->inputMethod.reset();

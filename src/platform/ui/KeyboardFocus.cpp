@@ -87,6 +87,7 @@ KeyboardFocus& KeyboardFocus::shared() {
 void KeyboardFocus::reset() {
   focused_.reset();
   ringShown_ = false;
+  markedRing_.reset();
 }
 
 bool KeyboardFocus::pressKey(Key key) {
@@ -210,6 +211,19 @@ bool KeyboardFocus::arrow(Key key, const std::vector<std::shared_ptr<Window>>& w
     if (auto moved = focusedElement(windows)) current = moved;
   }
   return false;
+}
+
+void KeyboardFocus::markRingDamage() {
+  // The ring's halo reaches this far outside the control, with a point for its smoothed edge.
+  constexpr double kReach = 7;
+  std::optional<Rect> ring = ringFrame();
+  if (ring)
+    ring =
+        Rect(ring->x() - kReach, ring->y() - kReach, ring->width() + 2 * kReach, ring->height() + 2 * kReach);
+  if (ring == markedRing_) return;
+  if (markedRing_) View::markScreenRectDamaged(*markedRing_);
+  if (ring) View::markScreenRectDamaged(*ring);
+  markedRing_ = ring;
 }
 
 std::optional<Rect> KeyboardFocus::ringFrame() const {

@@ -67,6 +67,10 @@ class KeyboardFocus {
   bool isRingShown() const { return ringShown_; }
   // A pointer went down: the ring hides until the next key that moves the focus.
   void pointerPressed() { ringShown_ = false; }
+  // Where the ring is drawn changed since this was last called (the focus moved, the ring showed or hid,
+  // the control moved or scrolled): the old place and the new are marked for repainting. Called just
+  // before the views' marks are taken, as the ring is drawn over every view.
+  void markRingDamage();
 
  private:
   KeyboardFocus() = default;
@@ -76,6 +80,7 @@ class KeyboardFocus {
 
   std::weak_ptr<View> focused_;
   bool ringShown_ = false;
+  std::optional<Rect> markedRing_;
 };
 
 }  // namespace ui

@@ -177,5 +177,27 @@ TEST(Text, PrintableTurnsEveryControlCharacterIntoAQuestionMarkAndKeepsTheRest) 
   for (const auto& c : cases) EXPECT_EQ(printable(c.text), c.want) << testing::PrintToString(c.text);
 }
 
+TEST(Text, CharacterAndUtf16OffsetsMapOneIntoTheOtherAcrossWideCharactersAndStrayBytes) {
+  struct Case {
+    std::string text;
+    std::size_t characters;  // an offset in characters
+    std::size_t units;       // the same offset in UTF-16 units
+  };
+  // "a青😀b": 1 + 1 + 2 + 1 units; a stray byte counts one of each.
+  const std::string mixed = "a\u9752\U0001F600b";
+  const Case cases[] = {
+      {mixed, 0, 0}, {mixed, 1, 1}, {mixed, 2, 2}, {mixed, 3, 4}, {mixed, 4, 5}, {"x\xffy", 2, 2}, {"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(nsOffsetOfCharacter(c.text, c.characters), c.units) << testing::PrintToString(c.text);
+    EXPECT_EQ(characterOffsetOfNs(c.text, c.units), c.characters) << testing::PrintToString(c.text);
+  }
+  EXPECT_EQ(characterCount(mixed), 4u);
+  EXPECT_EQ(characterCount("x\xffy"), 3u);
+  // Past the end: the end.
+  EXPECT_EQ(nsOffsetOfCharacter(mixed, 99), 5u);
+  EXPECT_EQ(characterOffsetOfNs(mixed, 99), 4u);
+}
+
 }  // namespace
 }  // namespace base

@@ -288,6 +288,14 @@ TEST_F(WindowDamageTest, EachStepThroughTheScreensPaintsWhatAWholeFrameWould) {
       {"the caret moved", [&] { host_->input().pressKey(InputRouter::Key::left); }},
       {"the caret blinked", [&] { driver().advance(ui::CaretBlink::kInterval); }},
       {"the editing ended", [&] { host_->input().pressKey(InputRouter::Key::escape); }},
+      // The ring is drawn over the views, so its moves are marked apart from theirs.
+      {"the focus ring shown by Tab", [&] { host_->input().pressKey(InputRouter::Key::backtab); }},
+      {"the focus ring moved back", [&] { host_->input().pressKey(InputRouter::Key::backtab); }},
+      {"the focus ring hidden by a press",
+       [&] {
+         host_->input().press({5, 5});
+         host_->input().release({5, 5});
+       }},
       {"submitted: the alert", [&] { click("提交"); }},
   };
   for (const Step& step : steps) {

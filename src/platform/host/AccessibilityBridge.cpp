@@ -1,0 +1,344 @@
+#include "platform/host/AccessibilityBridge.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/base/Text.h"
+#include "platform/host/InputRouter.h"
+#include "platform/host/ScreenFit.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/KeyboardFocus.h"
+#include "platform/ui/MessageHUD.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/View.h"
+
+namespace host {
+
+namespace {
+
+// The entry a stand-in's inner text widget belongs to.
+constexpr const char* kEntryKey = "qinglan-stand-in";
+
+GtkAccessibleRole toolkitRole(ProxyRole role) {
+  switch (role) {
+    case ProxyRole::pushButton:
+      return GTK_ACCESSIBLE_ROLE_BUTTON;
+    case ProxyRole::tab:
+      return GTK_ACCESSIBLE_ROLE_TAB;
+    case ProxyRole::link:
+      return GTK_ACCESSIBLE_ROLE_LINK;
+    case ProxyRole::checkBox:
+      return GTK_ACCESSIBLE_ROLE_CHECKBOX;
+    case ProxyRole::text:
+    case ProxyRole::passwordText:
+      return GTK_ACCESSIBLE_ROLE_TEXT_BOX;
+    case ProxyRole::slider:
+      return GTK_ACCESSIBLE_ROLE_SLIDER;
+    case ProxyRole::heading:
+      return GTK_ACCESSIBLE_ROLE_HEADING;
+    case ProxyRole::image:
+      return GTK_ACCESSIBLE_ROLE_IMG;
+    case ProxyRole::alert:
+      return GTK_ACCESSIBLE_ROLE_ALERT;
+    case ProxyRole::label:
+      break;
+  }
+  return GTK_ACCESSIBLE_ROLE_LABEL;
+}
+
+bool isInside(GtkWidget* widget, GtkWidget* ancestor) {
+  return widget && (widget == ancestor || gtk_widget_is_ancestor(widget, ancestor));
+}
+
+// What an alert or sheet on screen says, or the message overlay while it shows, and where.
+std::pair<std::string, ui::Rect> alertOnScreen(const std::vector<std::shared_ptr<ui::Window>>& windows) {
+  if (ui::MessageHUD::isVisible()) {
+    auto hud = ui::MessageHUD::shared();
+    return {hud->status(), hud->convertRectToView(hud->bounds(), nullptr)};
+  }
+  auto modal = ui::accessibilityModalView(windows);
+  if (!modal) return {};
+  std::string text;
+  for (const auto& element : ui::accessibilityElementsInside(*modal)) {
+    if (element.isFocusable() || element.label.empty()) continue;
+    if (!text.empty()) text += "，";
+    text += element.label;
+  }
+  return {text, modal->convertRectToView(modal->bounds(), nullptr)};
+}
+
+// Keys are the picture's: a stand-in that has the toolkit's focus never acts on one itself.
+gboolean swallowKey(GtkEventControllerKey*, guint, guint, GdkModifierType, gpointer) {
+  return TRUE;
+}
+
+}  // namespace
+
+AccessibilityBridge::AccessibilityBridge(GtkOverlay* overlay, GtkWidget* picture, const ScreenFit& fit,
+                                         InputRouter& input, std::function<void()> changed,
+                                         std::function<void()> refocusInputMethod)
+    : picture_(picture),
+      fit_(fit),
+      input_(input),
+      changed_(std::move(changed)),
+      refocusInputMethod_(std::move(refocusInputMethod)) {
+  layer_ = gtk_fixed_new();
+  gtk_widget_set_can_target(layer_, FALSE);
+  gtk_overlay_add_overlay(overlay, layer_);
+  GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  g_signal_connect(keys, "key-pressed", G_CALLBACK(swallowKey), nullptr);
+  gtk_widget_add_controller(layer_, keys);
+  // The picture itself says nothing the stand-ins do not.
+  gtk_accessible_update_state(GTK_ACCESSIBLE(picture_), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+}
+
+AccessibilityBridge::~AccessibilityBridge() {
+  rebuild({});
+  if (GtkWidget* parent = gtk_widget_get_parent(layer_))
+    gtk_overlay_remove_overlay(GTK_OVERLAY(parent), layer_);
+}
+
+void AccessibilityBridge::sync() {
+  const auto windows = ui::accessibilityWindows();
+  const auto [alertText, alertFrame] = alertOnScreen(windows);
+  const std::vector<ProxySpec> specs = proxiesFor(ui::accessibilityElements(windows), alertText, alertFrame);
+  const bool sameShape =
+      specs.size() == standIns_.size() && std::equal(specs.begin(), specs.end(), standIns_.begin(),
+                                                     [](const ProxySpec& spec, const StandIn& standIn) {
+                                                       return spec.sameStandIn(standIn.spec);
+                                                     });
+  if (!sameShape) {
+    rebuild(specs);
+  } else {
+    for (std::size_t i = 0; i < specs.size(); ++i)
+      if (!(specs[i] == standIns_[i].spec)) update(standIns_[i], specs[i], false);
+  }
+  followFocus();
+}
+
+void AccessibilityBridge::refit() {
+  for (const auto& standIn : standIns_) place(standIn);
+}
+
+void AccessibilityBridge::rebuild(const std::vector<ProxySpec>& specs) {
+  GtkWidget* focus = gtk_root_get_focus(gtk_widget_get_root(layer_));
+  // Taking a focused stand-in away would leave the window's focus nowhere: the picture has it meanwhile.
+  if (isInside(focus, layer_) && focus != layer_) gtk_widget_grab_focus(picture_);
+  for (auto& standIn : standIns_) {
+    if (GTK_IS_EDITABLE(standIn.widget)) {
+      if (GtkEditable* inner = gtk_editable_get_delegate(GTK_EDITABLE(standIn.widget)))
+        g_signal_handlers_disconnect_by_data(inner, this);
+    }
+    g_signal_handlers_disconnect_by_data(standIn.widget, this);
+    gtk_fixed_remove(GTK_FIXED(layer_), standIn.widget);
+  }
+  standIns_.clear();
+  standIns_.reserve(specs.size());
+  for (const auto& spec : specs) {
+    StandIn standIn;
+    standIn.spec = spec;
+    standIn.widget = make(spec);
+    gtk_widget_set_opacity(standIn.widget, 0);
+    gtk_fixed_put(GTK_FIXED(layer_), standIn.widget, 0, 0);
+    standIns_.push_back(standIn);
+    update(standIns_.back(), spec, true);
+  }
+}
+
+GtkWidget* AccessibilityBridge::make(const ProxySpec& spec) {
+  GtkWidget* widget = nullptr;
+  switch (spec.kind) {
+    case ProxyKind::button:
+      widget = GTK_WIDGET(g_object_new(GTK_TYPE_BUTTON, "accessible-role", toolkitRole(spec.role), nullptr));
+      g_signal_connect(widget, "clicked", G_CALLBACK(onClicked), this);
+      break;
+    case ProxyKind::entry:
+    case ProxyKind::passwordEntry: {
+      widget = spec.kind == ProxyKind::entry ? gtk_entry_new() : gtk_password_entry_new();
+      g_signal_connect(widget, "activate", G_CALLBACK(onActivate), this);
+      GtkEditable* inner = gtk_editable_get_delegate(GTK_EDITABLE(widget));
+      g_object_set_data(G_OBJECT(inner), kEntryKey, widget);
+      g_signal_connect(inner, "insert-text", G_CALLBACK(onInsertText), this);
+      g_signal_connect(inner, "delete-text", G_CALLBACK(onDeleteText), this);
+      break;
+    }
+    case ProxyKind::slider:
+      widget = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 2, 1);
+      gtk_range_set_value(GTK_RANGE(widget), 1);
+      g_signal_connect(widget, "value-changed", G_CALLBACK(onValueChanged), this);
+      break;
+    case ProxyKind::image:
+      widget = gtk_image_new();
+      break;
+    case ProxyKind::label:
+    case ProxyKind::alert:
+      widget = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", toolkitRole(spec.role), nullptr));
+      break;
+  }
+  return widget;
+}
+
+void AccessibilityBridge::update(StandIn& standIn, const ProxySpec& spec, bool force) {
+  GtkWidget* widget = standIn.widget;
+  const ProxySpec& was = standIn.spec;
+  syncing_ = true;
+  if (force || spec.name != was.name || spec.description != was.description) {
+    gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, spec.name.c_str(),
+                                   GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, spec.description.c_str(), -1);
+  }
+  if (force || spec.text != was.text) {
+    switch (spec.kind) {
+      case ProxyKind::entry:
+      case ProxyKind::passwordEntry:
+        gtk_editable_set_text(GTK_EDITABLE(widget), spec.text.c_str());
+        break;
+      case ProxyKind::slider:
+        gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT,
+                                       spec.text.c_str(), -1);
+        break;
+      case ProxyKind::label:
+      case ProxyKind::alert:
+        gtk_label_set_text(GTK_LABEL(widget), spec.text.c_str());
+        break;
+      case ProxyKind::button:
+      case ProxyKind::image:
+        break;
+    }
+  }
+  if (spec.kind == ProxyKind::entry || spec.kind == ProxyKind::passwordEntry) {
+    // The caret where the input has it, for the reader to follow.
+    auto view = spec.view.lock();
+    const ui::TextInput* input = view ? ui::TextInput::of(view.get()) : nullptr;
+    if (input && input->isEditingText()) {
+      const std::size_t caret = base::characterOffsetOfNs(input->text(), input->selectedRange().end());
+      gtk_editable_set_position(GTK_EDITABLE(widget), static_cast<int>(caret));
+    }
+  }
+  if (force || spec.checked != was.checked || spec.selected != was.selected || spec.enabled != was.enabled) {
+    if (spec.role == ProxyRole::checkBox) {
+      gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_CHECKED,
+                                  spec.checked ? GTK_ACCESSIBLE_TRISTATE_TRUE : GTK_ACCESSIBLE_TRISTATE_FALSE,
+                                  -1);
+    }
+    gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_SELECTED, spec.selected,
+                                GTK_ACCESSIBLE_STATE_DISABLED, !spec.enabled, -1);
+    gtk_widget_set_sensitive(widget, spec.enabled);
+  }
+  syncing_ = false;
+  const bool moved = force || !(spec.frame == was.frame);
+  standIn.spec = spec;
+  if (moved) place(standIn);
+}
+
+void AccessibilityBridge::place(const StandIn& standIn) {
+  const ui::Rect r = fit_.toWindow(standIn.spec.frame);
+  gtk_widget_set_size_request(standIn.widget, std::max(1, static_cast<int>(r.width())),
+                              std::max(1, static_cast<int>(r.height())));
+  gtk_fixed_move(GTK_FIXED(layer_), standIn.widget, r.x(), r.y());
+}
+
+void AccessibilityBridge::followFocus() {
+  GtkRoot* root = gtk_widget_get_root(layer_);
+  if (!root) return;
+  GtkWidget* focus = gtk_root_get_focus(root);
+  const auto focused = ui::KeyboardFocus::shared().focusedView();
+  for (const auto& standIn : standIns_) {
+    if (!focused || standIn.spec.id != focused.get() || standIn.spec.kind == ProxyKind::alert) continue;
+    if (isInside(focus, standIn.widget)) return;
+    gtk_widget_grab_focus(standIn.widget);
+    if (refocusInputMethod_ &&
+        (standIn.spec.kind == ProxyKind::entry || standIn.spec.kind == ProxyKind::passwordEntry))
+      refocusInputMethod_();
+    return;
+  }
+  if (isInside(focus, layer_) && focus != layer_) gtk_widget_grab_focus(picture_);
+}
+
+const AccessibilityBridge::StandIn* AccessibilityBridge::standInOf(GtkWidget* widget) const {
+  for (const auto& standIn : standIns_)
+    if (standIn.widget == widget) return &standIn;
+  return nullptr;
+}
+
+ui::TextInput* AccessibilityBridge::beginEditing(const StandIn& standIn) {
+  auto view = standIn.spec.view.lock();
+  ui::TextInput* input = view ? ui::TextInput::of(view.get()) : nullptr;
+  if (!input) return nullptr;
+  if (!input->isEditingText()) ui::KeyboardFocus::shared().focus(view, ui::accessibilityWindows());
+  return input->isEditingText() ? input : nullptr;
+}
+
+ui::TextInput* AccessibilityBridge::editedThrough(GtkEditable* inner) {
+  auto* entry = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(inner), kEntryKey));
+  const StandIn* standIn = standInOf(entry);
+  return standIn ? beginEditing(*standIn) : nullptr;
+}
+
+void AccessibilityBridge::onClicked(GtkButton* button, gpointer data) {
+  auto* self = static_cast<AccessibilityBridge*>(data);
+  const StandIn* standIn = self->standInOf(GTK_WIDGET(button));
+  auto view = standIn ? standIn->spec.view.lock() : nullptr;
+  if (!view) return;
+  for (const auto& element : ui::accessibilityElements(ui::accessibilityWindows())) {
+    if (element.view != view) continue;
+    ui::accessibilityActivate(element);
+    break;
+  }
+  if (self->changed_) self->changed_();
+}
+
+void AccessibilityBridge::onActivate(GtkWidget* entry, gpointer data) {
+  auto* self = static_cast<AccessibilityBridge*>(data);
+  if (const StandIn* standIn = self->standInOf(entry)) self->beginEditing(*standIn);
+  if (self->changed_) self->changed_();
+}
+
+void AccessibilityBridge::onInsertText(GtkEditable* editable, const char* text, int length, int* position,
+                                       gpointer data) {
+  auto* self = static_cast<AccessibilityBridge*>(data);
+  if (self->syncing_) return;
+  // The reader's text goes to the input, as typing; the stand-in shows it when the input took it.
+  g_signal_stop_emission_by_name(editable, "insert-text");
+  ui::TextInput* input = self->editedThrough(editable);
+  if (!input) return;
+  const std::string typed =
+      length < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(length));
+  input->setSelectedRange(
+      {base::nsOffsetOfCharacter(input->text(), static_cast<std::size_t>(std::max(0, *position))), 0});
+  self->input_.commitText(typed);
+  if (self->changed_) self->changed_();
+}
+
+void AccessibilityBridge::onDeleteText(GtkEditable* editable, int start, int end, gpointer data) {
+  auto* self = static_cast<AccessibilityBridge*>(data);
+  if (self->syncing_) return;
+  g_signal_stop_emission_by_name(editable, "delete-text");
+  ui::TextInput* input = self->editedThrough(editable);
+  if (!input) return;
+  const std::string& text = input->text();
+  const std::size_t from = base::nsOffsetOfCharacter(text, static_cast<std::size_t>(std::max(0, start)));
+  const std::size_t to =
+      end < 0 ? base::nsLength(text) : base::nsOffsetOfCharacter(text, static_cast<std::size_t>(end));
+  if (to <= from) return;
+  input->setSelectedRange({from, to - from});
+  self->input_.pressKey(InputRouter::Key::backspace);
+  if (self->changed_) self->changed_();
+}
+
+void AccessibilityBridge::onValueChanged(GtkRange* range, gpointer data) {
+  auto* self = static_cast<AccessibilityBridge*>(data);
+  if (self->syncing_) return;
+  const double value = gtk_range_get_value(range);
+  const StandIn* standIn = self->standInOf(GTK_WIDGET(range));
+  auto view = standIn ? standIn->spec.view.lock() : nullptr;
+  if (view && value > 1) view->accessibilityIncrement();
+  if (view && value < 1) view->accessibilityDecrement();
+  // The stand-in rests in the middle, so the next step either way is seen.
+  self->syncing_ = true;
+  gtk_range_set_value(range, 1);
+  self->syncing_ = false;
+  if (self->changed_) self->changed_();
+}
+
+}  // namespace host

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/host/AccessibleProxies.h"
+
+namespace ui {
+class TextInput;
+}
+
+namespace host {
+
+class InputRouter;
+class ScreenFit;
+
+// The screen on the desktop's accessibility bus: a layer of invisible stand-in widgets over the picture,
+// one for each element in reading order (AccessibleProxies.h says which kind), placed where the element
+// shows and kept in step as the screen changes. What a screen reader does to a stand-in reaches the views
+// as a person's own input would: a click is a tap on the element, an entry's text set or inserted is typed
+// through the router (with its delegate's rules and notices), a slider's step is the element's next value.
+// The stand-ins never take pointer or key events: the picture beneath keeps them.
+//
+// The toolkit's focus, which the bus reports, follows the keyboard's:
+//   keyboard focus (ui::KeyboardFocus)     | toolkit focus
+//   ---------------------------------------+-------------------------------------------------
+//   an element with a stand-in             | its stand-in
+//   none, or one without a stand-in        | the picture (when it was on a stand-in before)
+class AccessibilityBridge {
+ public:
+  // `changed` runs after a stand-in's action reached the views. `refocusInputMethod` runs after the
+  // toolkit's focus moved onto an entry, whose own input method must not take the typing.
+  AccessibilityBridge(GtkOverlay* overlay, GtkWidget* picture, const ScreenFit& fit, InputRouter& input,
+                      std::function<void()> changed, std::function<void()> refocusInputMethod);
+  ~AccessibilityBridge();
+  AccessibilityBridge(const AccessibilityBridge&) = delete;
+  AccessibilityBridge& operator=(const AccessibilityBridge&) = delete;
+
+  // The stand-ins follow the screen (after a turn that changed what it shows).
+  void sync();
+  // The window's size changed: the stand-ins move with the picture.
+  void refit();
+
+ private:
+  struct StandIn {
+    ProxySpec spec;
+    GtkWidget* widget = nullptr;
+  };
+  void rebuild(const std::vector<ProxySpec>& specs);
+  GtkWidget* make(const ProxySpec& spec);
+  void update(StandIn& standIn, const ProxySpec& spec, bool force);
+  void place(const StandIn& standIn);
+  void followFocus();
+  const StandIn* standInOf(GtkWidget* widget) const;
+
+  static void onClicked(GtkButton* button, gpointer data);
+  static void onActivate(GtkWidget* entry, gpointer data);
+  static void onInsertText(GtkEditable* editable, const char* text, int length, int* position, gpointer data);
+  static void onDeleteText(GtkEditable* editable, int start, int end, gpointer data);
+  static void onValueChanged(GtkRange* range, gpointer data);
+  // The element's editing, begun as the reader's focus begins it: the input, or null when it refuses.
+  ui::TextInput* beginEditing(const StandIn& standIn);
+  // The same for the entry whose inner text widget is `inner`.
+  ui::TextInput* editedThrough(GtkEditable* inner);
+
+  GtkWidget* layer_ = nullptr;
+  GtkWidget* picture_ = nullptr;
+  const ScreenFit& fit_;
+  InputRouter& input_;
+  std::function<void()> changed_;
+  std::function<void()> refocusInputMethod_;
+  std::vector<StandIn> standIns_;
+  // The bridge itself is setting a stand-in's text or value: not the reader's doing.
+  bool syncing_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,205 @@
+// The window as a screen reader and a keyboard-only person meet it: the program on a private session bus
+// with its own accessibility bus, read and driven only through that bus (by a small reader on the
+// toolkit's AT-SPI library) and through keys.
+#include <signal.h>
+
+#include <sstream>
+
+#include "app/WindowProgramFixture.h"
+
+namespace {
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// Single quotes for the shell around a word of the test's own.
+std::string quoted(const std::string& word) {
+  return "'" + word + "'";
+}
+
+class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
+ protected:
+  void SetUp() override {
+    WindowProgramFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (support::commandOutput("command -v dbus-daemon dbus-send").empty())
+      QINGLAN_SKIP_OR_FAIL_IN_CI("dbus-daemon is not installed (bash scripts/install-deps)");
+    if (trimmed(support::commandOutput("/usr/bin/python3 -c \"import gi; gi.require_version('Atspi', '2.0'); "
+                                       "from gi.repository import Atspi; print('ok')\" 2>/dev/null")) != "ok")
+      QINGLAN_SKIP_OR_FAIL_IN_CI(
+          "the AT-SPI reader needs python3-gi and gir1.2-atspi-2.0 (bash scripts/install-deps)");
+    // A bus of the test's own, whose accessibility bus knows no display: nothing of it is left on the
+    // display that later tests share.
+    std::istringstream started(support::commandOutput(
+        "env -u DISPLAY dbus-daemon --session --fork --print-address=1 --print-pid=1"));
+    std::string pid;
+    std::getline(started, busAddress_);
+    std::getline(started, pid);
+    ASSERT_FALSE(busAddress_.empty()) << "the session bus did not start";
+    busPid_ = std::stoi(pid);
+    savedBus_ = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
+    setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.c_str(), 1);
+    // The accessibility bus, started by the session bus when first asked for.
+    const std::string answer = support::commandOutput(
+        "dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus "
+        "org.a11y.Bus.GetAddress");
+    const std::string address = trimmed(answer.substr(
+        answer.find_first_not_of(' ') == std::string::npos ? 0 : answer.find_first_not_of(' ')));
+    ASSERT_FALSE(address.empty()) << "no accessibility bus: " << answer;
+    setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
+    // The window runs elsewhere with the toolkit's accessibility off (scripts/display-env); here it speaks.
+    savedA11y_ = std::getenv("GTK_A11Y") ? std::getenv("GTK_A11Y") : "";
+    setenv("GTK_A11Y", "atspi", 1);
+    // The launcher ends with the session bus; its process is asked for so nothing outlives the test.
+    const std::string launcher = support::commandOutput(
+        "dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / "
+        "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '{ print $2 }'");
+    if (!trimmed(launcher).empty()) launcherPid_ = std::stoi(trimmed(launcher));
+  }
+
+  void TearDown() override {
+    WindowProgramFixture::TearDown();
+    if (launcherPid_ > 0) kill(launcherPid_, SIGTERM);
+    if (busPid_ > 0) kill(busPid_, SIGTERM);
+    unsetenv("AT_SPI_BUS_ADDRESS");
+    savedA11y_.empty() ? unsetenv("GTK_A11Y") : setenv("GTK_A11Y", savedA11y_.c_str(), 1);
+    if (!busAddress_.empty()) {
+      savedBus_.empty() ? unsetenv("DBUS_SESSION_BUS_ADDRESS")
+                        : setenv("DBUS_SESSION_BUS_ADDRESS", savedBus_.c_str(), 1);
+    }
+  }
+
+  // What the reader answers; its own failure (no such object, no application) gives an empty answer.
+  std::string reader(const std::string& command) {
+    return trimmed(support::commandOutput("/usr/bin/python3 -W ignore " QINGLAN_ATSPI_READER " " +
+                                          std::to_string(program_->pid()) + " " + command + " 2>/dev/null"));
+  }
+
+  // The lines of the application's tree (role|name|states|text).
+  std::vector<std::string> tree() {
+    std::vector<std::string> lines;
+    std::istringstream in(reader("tree"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // The first line of the tree that starts with `prefix`, once there is one.
+  std::string waitForObject(const std::string& prefix) {
+    std::string found;
+    within([&] {
+      for (const auto& line : tree())
+        if (line.rfind(prefix, 0) == 0) return !(found = line).empty();
+      return false;
+    });
+    EXPECT_FALSE(found.empty()) << "nothing on the bus starts with " << prefix << ":\n"
+                                << ::testing::PrintToString(tree());
+    return found;
+  }
+
+  bool treeHolds(const std::string& fragment) {
+    for (const auto& line : tree())
+      if (line.find(fragment) != std::string::npos) return true;
+    return false;
+  }
+
+  // Tab until the bus reports `name` focused; false when a round of the screen's controls never reaches it.
+  bool tabTo(const std::string& name) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < 60; ++i) {
+      xdotool("key --window " + window_ + " Tab");
+      std::string focused;
+      // The key reaches the program before the bus says where the focus went: asked until it moves.
+      if (!within([&] { return !(focused = reader("focused")).empty() && focused != lastFocused_; })) break;
+      lastFocused_ = focused;
+      seen.push_back(focused);
+      if (focused.substr(focused.find('|') + 1) == name) return true;
+    }
+    ADD_FAILURE() << "Tab never reached " << name << "; the bus said " << ::testing::PrintToString(seen);
+    return false;
+  }
+
+  std::string busAddress_;
+  std::string savedBus_;
+  std::string savedA11y_;
+  std::string lastFocused_;
+  int busPid_ = 0;
+  int launcherPid_ = 0;
+};
+
+TEST_F(WindowAccessibilityProgramTest, AScreenReaderLogsInOverTheBusAndReadsTheAccountsName) {
+  ASSERT_TRUE(openWindow());
+  // The tab bar's tabs, with the first selected.
+  const std::string home = waitForObject("page tab|精选|");
+  EXPECT_NE(home.find("selected"), std::string::npos) << home;
+  ASSERT_EQ(reader("press " + quoted("我")), "True");
+  const std::string phone = waitForObject("text|手机号|");
+  ASSERT_FALSE(phone.empty());
+  EXPECT_TRUE(treeHolds("password text|密码|")) << ::testing::PrintToString(tree());
+  EXPECT_TRUE(treeHolds("push button|同意协议并登录|")) << ::testing::PrintToString(tree());
+
+  // Set through the bus, the text goes in as typing does, and the entry then holds it.
+  ASSERT_EQ(reader("set-text 手机号 13800000000"), "True");
+  EXPECT_TRUE(within([&] { return reader("text 手机号") == "13800000000"; })) << reader("text 手机号");
+  ASSERT_EQ(reader("set-text 密码 qinglan123"), "True");
+  // The password's entry never gives its text: nothing of it anywhere on the bus.
+  const std::string password = reader("text 密码");
+  EXPECT_EQ(password.find_first_not_of("•"), std::string::npos) << password;
+  for (const auto& line : tree()) EXPECT_EQ(line.find("qinglan123"), std::string::npos) << line;
+  // What the reader focused is where the typing went.
+  EXPECT_EQ(reader("focused"), "password text|密码");
+
+  ASSERT_EQ(reader("press 同意协议并登录"), "True");
+  EXPECT_FALSE(waitForObject("label|青岚用户8866").empty());
+}
+
+TEST_F(WindowAccessibilityProgramTest, AFieldsDelegateRulesHoldForTextSetOverTheBus) {
+  ASSERT_TRUE(openWindow());
+  waitForObject("page tab|我|");
+  ASSERT_EQ(reader("press " + quoted("我")), "True");
+  waitForObject("text|手机号|");
+  ASSERT_EQ(reader("set-text 手机号 138"), "True");
+  EXPECT_TRUE(within([&] { return reader("text 手机号") == "138"; })) << reader("text 手机号");
+  // A letter is refused as the phone pad refuses it when typed: nothing goes in, and the notice says so,
+  // first on the bus as an alert.
+  reader("insert 手机号 x");
+  EXPECT_FALSE(waitForObject("alert|没有输入").empty());
+  // While the notice stands, it alone is read; once answered, the field is there again, unchanged.
+  EXPECT_TRUE(reader("text 手机号").empty());
+  ASSERT_EQ(reader("press 好"), "True");
+  EXPECT_TRUE(goneFromScreen("没有输入"));
+  EXPECT_TRUE(within([&] { return reader("text 手机号") == "138"; })) << reader("text 手机号");
+  // Inserted where the reader puts it: at the end.
+  ASSERT_EQ(reader("insert 手机号 00"), "True");
+  EXPECT_TRUE(within([&] { return reader("text 手机号") == "13800"; })) << reader("text 手机号");
+}
+
+TEST_F(WindowAccessibilityProgramTest, TheKeyboardAloneRechargesUpToThePartnersPageAndTheBusFollowsTheFocus) {
+  ASSERT_TRUE(rememberLogin());
+  ASSERT_TRUE(openWindow());
+  ASSERT_FALSE(waitForObject("page tab|我|").empty());
+  ASSERT_TRUE(tabTo("我"));
+  xdotool("key --window " + window_ + " Return");
+  // The account and its password are remembered: the login button alone is left to press.
+  ASSERT_FALSE(waitForObject("push button|同意协议并登录|").empty());
+  ASSERT_TRUE(tabTo("同意协议并登录"));
+  xdotool("key --window " + window_ + " Return");
+  ASSERT_FALSE(waitForObject("push button|充值|").empty());
+  ASSERT_TRUE(tabTo("充值"));
+  xdotool("key --window " + window_ + " Return");
+  ASSERT_FALSE(waitForObject("text|充值金额|").empty());
+  ASSERT_TRUE(tabTo("充值金额"));
+  typeKeys("100");
+  EXPECT_TRUE(within([&] { return reader("text 充值金额") == "100"; })) << reader("text 充值金额");
+  ASSERT_TRUE(tabTo("确认"));
+  xdotool("key --window " + window_ + " Return");
+  // The partner's page is asked for with the amount.
+  EXPECT_TRUE(within([&] {
+    for (const auto& r : server_.requests())
+      if (r.path == "/front/account/submitRechargeApp") return true;
+    return false;
+  }));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""Reads and drives one application over the desktop's accessibility bus, as a screen reader does.
+
+  atspi-reader.py PID tree              every object: role, name, states and text, a line each
+  atspi-reader.py PID press NAME        the first action of the first object named NAME (a click)
+  atspi-reader.py PID activate NAME     the same, for an entry: its editing begins
+  atspi-reader.py PID set-text NAME T   the entry named NAME's text set to T
+  atspi-reader.py PID insert NAME T     T inserted at the end of the entry named NAME
+  atspi-reader.py PID text NAME         what the bus gives as the text of the object named NAME
+  atspi-reader.py PID focused           the focused object: role and name
+
+Exits with 1, and a line on standard error, when the application or the object is not on the bus.
+"""
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+STATES = {
+    "focused": Atspi.StateType.FOCUSED,
+    "checked": Atspi.StateType.CHECKED,
+    "selected": Atspi.StateType.SELECTED,
+    "sensitive": Atspi.StateType.SENSITIVE,
+}
+# An application a thousand objects deep is not ours: the walk stops there.
+MOST_OBJECTS = 5000
+
+
+def application(pid):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def walk(root):
+    stack, seen = [root], 0
+    while stack and seen < MOST_OBJECTS:
+        node = stack.pop()
+        seen += 1
+        yield node
+        count = node.get_child_count()
+        stack.extend(node.get_child_at_index(i) for i in reversed(range(count)))
+
+
+def text_of(node):
+    text = node.get_text_iface() if "Text" in node.get_interfaces() else None
+    if text is None:
+        return None
+    return text.get_text(0, text.get_character_count())
+
+
+def line(node):
+    states = node.get_state_set()
+    said = [name for name, state in STATES.items() if states.contains(state)]
+    text = text_of(node)
+    return "%s|%s|%s|%s" % (node.get_role_name(), node.get_name(), ",".join(said), "" if text is None else text)
+
+
+def named(app, name, editable=False):
+    """The first object named `name`; with `editable`, an entry before anything else (a form's field is
+    named by the label beside it, which has that name too)."""
+    nodes = [node for node in walk(app) if node.get_name() == name]
+    if editable:
+        nodes.sort(key=lambda node: "EditableText" not in node.get_interfaces())
+    if nodes:
+        return nodes[0]
+    sys.stderr.write("no object named %s\n" % name)
+    sys.exit(1)
+
+
+def main():
+    pid, command, args = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    app = application(pid)
+    if app is None:
+        sys.stderr.write("no application of process %d on the bus\n" % pid)
+        sys.exit(1)
+    if command == "tree":
+        for node in walk(app):
+            print(line(node))
+    elif command in ("press", "activate"):
+        node = named(app, args[0], command == "activate")
+        action = node.get_action_iface()
+        if action is None or action.get_n_actions() == 0:
+            sys.stderr.write("%s has no action\n" % args[0])
+            sys.exit(1)
+        print(action.do_action(0))
+    elif command == "set-text":
+        print(named(app, args[0], True).get_editable_text_iface().set_text_contents(args[1]))
+    elif command == "insert":
+        node = named(app, args[0], True)
+        end = node.get_text_iface().get_character_count() if "Text" in node.get_interfaces() else 0
+        print(node.get_editable_text_iface().insert_text(end, args[1], len(args[1])))
+    elif command == "text":
+        print(text_of(named(app, args[0], True)))
+    elif command == "focused":
+        for node in walk(app):
+            if node.get_state_set().contains(Atspi.StateType.FOCUSED) and node.get_role_name() != "frame":
+                print("%s|%s" % (node.get_role_name(), node.get_name()))
+    else:
+        sys.stderr.write("unknown command %s\n" % command)
+        sys.exit(2)
+
+
+if __name__ == "__main__":
+    main()
