@@ -72,6 +72,7 @@ void FramePresenter::askForRefresh() {
 }
 
 void FramePresenter::redrawWhole() {
+  redrawAsked_ = true;
   patched_.reset();
   gtk_widget_set_visible(patch_, FALSE);
   gtk_widget_queue_draw(area_);
@@ -189,6 +190,7 @@ void FramePresenter::refit() {
 }
 
 void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
+  redrawAsked_ = false;
   const render::PixelSize size = render::screenPixelSize(fit_.deviceScale());
   // One picture for every frame while the size stays: a fresh one each time costs its pages again.
   if (!fitsFrame(frame_)) {

@@ -46,6 +46,10 @@ class FramePresenter {
 
   // The picture presented last (null before the first).
   cairo_surface_t* frame() const { return frame_.get(); }
+  // The picture presented last holds everything taken so far: nothing is pending or being drawn.
+  bool isCurrent() const {
+    return frame_ && !pendingWhole_ && pending_.empty() && tick_ == 0 && !redrawAsked_;
+  }
   int frames() const { return frames_; }
   // Partial repaints that did not give the whole picture, with `check` on; where the last one differed.
   int misses() const { return misses_; }
@@ -81,6 +85,7 @@ class FramePresenter {
   std::vector<ui::Rect> pending_;
 
   guint tick_ = 0;             // the refresh at which the pending change is painted
+  bool redrawAsked_ = false;   // the area is to be drawn whole
   bool framePainted_ = false;  // `frame_` already holds the area's next whole picture
   GtkWidget* patch_ = nullptr;
   std::optional<render::PixelRect>

@@ -2,10 +2,12 @@
 
 #include <cairo.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -73,6 +75,26 @@ ui::Size freeArea(GdkMonitor* monitor) {
   }
 #endif
   return ui::Size{static_cast<double>(area.width), std::max(0.0, area.height - room)};
+}
+
+// Whether the machine has a GPU the toolkit could draw with: a render node it may open.
+bool hasRenderNode() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD") &&
+        ::access(entry.path().c_str(), R_OK | W_OK) == 0)
+      return true;
+  }
+  return false;
+}
+
+// Without a GPU the toolkit's GL is Mesa's software rasteriser: starting it takes a sixth of a second at
+// every start, and every frame a share of a core, where cairo draws the same picture at once. A choice
+// made in the environment stands.
+void drawWithoutGLWhereThereIsNoGPU() {
+  if (std::getenv("GDK_DEBUG") || hasRenderNode()) return;
+  ::setenv("GDK_DEBUG", "gl-disable", 1);
+  ::setenv("GSK_RENDERER", "cairo", 0);
 }
 
 }  // namespace
@@ -300,6 +322,7 @@ bool WindowHost::connectDisplay(std::string& error) {
     error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
+  drawWithoutGLWhereThereIsNoGPU();
   if (!gtk_init_check()) {
     error = "cannot open the display";
     return false;
@@ -428,10 +451,14 @@ void WindowHost::setOnClose(std::function<void()> onClose) {
 }
 
 bool WindowHost::writeFramePNG(const std::string& path) const {
-  // What is on screen now: a frame drawn after everything that came before this call.
-  const int before = impl_->presenter->frames();
-  impl_->presenter->invalidate();
-  base::RunLoop::main().runUntil([&] { return impl_->presenter->frames() > before; }, 2.0);
+  // What is on screen now: a frame that holds everything that came before this call. The last one does
+  // when nothing changed since; otherwise the next is waited for.
+  impl_->present();
+  if (!impl_->presenter->isCurrent()) {
+    const int before = impl_->presenter->frames();
+    impl_->presenter->invalidate();
+    base::RunLoop::main().runUntil([&] { return impl_->presenter->frames() > before; }, 2.0);
+  }
   cairo_surface_t* frame = impl_->presenter->frame();
   if (!frame) return false;
   return cairo_surface_write_to_png(frame, path.c_str()) == CAIRO_STATUS_SUCCESS;

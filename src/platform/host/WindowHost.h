@@ -45,8 +45,9 @@ class WindowHost {
 
   // Called when the person closes the window.
   void setOnClose(std::function<void()> onClose);
-  // The picture presented next (the window draws one for it; a minimised window draws none, and its
-  // last picture is written), as a PNG; false when there is none or it cannot be written.
+  // The picture that holds everything done so far, as a PNG: the last one presented when nothing changed
+  // since, else the next (a minimised window draws none, and its last picture is written); false when
+  // there is none or it cannot be written.
   bool writeFramePNG(const std::string& path) const;
   // What the toolkit shows of the screen now, as it put it together for the display (the area's last
   // whole picture with what differs since drawn over it), as a PNG; false when nothing is shown yet.
