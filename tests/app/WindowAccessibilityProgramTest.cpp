@@ -57,6 +57,19 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
         "dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / "
         "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '{ print $2 }'");
     if (!trimmed(launcher).empty()) launcherPid_ = std::stoi(trimmed(launcher));
+    // A reader is on, as Orca says when it starts.
+    setReaderOn(true);
+  }
+
+  // What the desktop's accessibility status says of a screen reader (and of assistive technology at all,
+  // which a reader's start turns on too).
+  void setReaderOn(bool on) {
+    for (const char* property : {"ScreenReaderEnabled", "IsEnabled"}) {
+      support::commandOutput(
+          std::string("dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "
+                      "org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:") +
+          property + " variant:boolean:" + (on ? "true" : "false") + " >/dev/null 2>&1");
+    }
   }
 
   void TearDown() override {
@@ -152,6 +165,17 @@ TEST_F(WindowAccessibilityProgramTest, AScreenReaderLogsInOverTheBusAndReadsTheA
 
   ASSERT_EQ(reader("press 同意协议并登录"), "True");
   EXPECT_FALSE(waitForObject("label|青岚用户8866").empty());
+}
+
+TEST_F(WindowAccessibilityProgramTest, TheScreenIsOnTheBusOnlyWhileAReaderIsOn) {
+  setReaderOn(false);
+  ASSERT_TRUE(openWindow());
+  ASSERT_TRUE(expectOnScreen("精选"));
+  EXPECT_FALSE(treeHolds("page tab|")) << ::testing::PrintToString(tree());
+  setReaderOn(true);
+  EXPECT_FALSE(waitForObject("page tab|精选|").empty());
+  setReaderOn(false);
+  EXPECT_TRUE(within([&] { return !treeHolds("page tab|"); })) << ::testing::PrintToString(tree());
 }
 
 TEST_F(WindowAccessibilityProgramTest, AFieldsDelegateRulesHoldForTextSetOverTheBus) {

@@ -1,6 +1,7 @@
 #include "platform/host/AccessibilityBridge.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/base/Text.h"
@@ -91,15 +92,69 @@ AccessibilityBridge::AccessibilityBridge(GtkOverlay* overlay, GtkWidget* picture
   gtk_widget_add_controller(layer_, keys);
   // The picture itself says nothing the stand-ins do not.
   gtk_accessible_update_state(GTK_ACCESSIBLE(picture_), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  const char* toolkit = std::getenv("GTK_A11Y");
+  if (toolkit && std::string(toolkit) == "none") return;
+  // Asked without waiting, so the window's start never waits for the bus; no bus, no reader.
+  cancellable_ = g_cancellable_new();
+  g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, "org.a11y.Bus",
+                           "/org/a11y/bus", "org.a11y.Status", cancellable_, onStatusProxy, this);
+}
+
+void AccessibilityBridge::onStatusProxy(GObject*, GAsyncResult* result, gpointer data) {
+  GDBusProxy* proxy = g_dbus_proxy_new_for_bus_finish(result, nullptr);
+  if (!proxy) return;  // cancelled (the bridge is gone) or no session bus
+  auto* self = static_cast<AccessibilityBridge*>(data);
+  self->status_ = proxy;
+  g_signal_connect(proxy, "g-properties-changed", G_CALLBACK(onStatusChanged), self);
+  // The launcher may start later (a reader turned on): its properties come with it.
+  g_signal_connect_swapped(
+      proxy, "notify::g-name-owner",
+      G_CALLBACK(+[](gpointer data) { static_cast<AccessibilityBridge*>(data)->readStatus(); }), self);
+  self->readStatus();
+}
+
+void AccessibilityBridge::onStatusChanged(GDBusProxy*, GVariant*, GStrv, gpointer data) {
+  static_cast<AccessibilityBridge*>(data)->readStatus();
+}
+
+void AccessibilityBridge::readStatus() {
+  bool on = false;
+  for (const char* name : {"IsEnabled", "ScreenReaderEnabled"}) {
+    if (GVariant* value = g_dbus_proxy_get_cached_property(status_, name)) {
+      if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) on = on || g_variant_get_boolean(value);
+      g_variant_unref(value);
+    }
+  }
+  setActive(on);
+}
+
+void AccessibilityBridge::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (active) {
+    sync();
+  } else {
+    rebuild({});
+  }
 }
 
 AccessibilityBridge::~AccessibilityBridge() {
+  if (cancellable_) {
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+  }
+  if (status_) {
+    g_signal_handlers_disconnect_by_data(status_, this);
+    g_object_unref(status_);
+  }
+  if (afterPaint_ != 0) g_signal_handler_disconnect(frameClock_, afterPaint_);
   rebuild({});
   if (GtkWidget* parent = gtk_widget_get_parent(layer_))
     gtk_overlay_remove_overlay(GTK_OVERLAY(parent), layer_);
 }
 
 void AccessibilityBridge::sync() {
+  if (!active_) return;
   const auto windows = ui::accessibilityWindows();
   const auto [alertText, alertFrame] = alertOnScreen(windows);
   const std::vector<ProxySpec> specs = proxiesFor(ui::accessibilityElements(windows), alertText, alertFrame);
@@ -117,7 +172,24 @@ void AccessibilityBridge::sync() {
   followFocus();
 }
 
+void AccessibilityBridge::syncAfterFrame() {
+  if (!active_ || afterPaint_ != 0) return;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(layer_);
+  if (!clock) return sync();
+  frameClock_ = clock;
+  afterPaint_ = g_signal_connect(clock, "after-paint", G_CALLBACK(onAfterPaint), this);
+}
+
+void AccessibilityBridge::onAfterPaint(GdkFrameClock* clock, gpointer data) {
+  auto* self = static_cast<AccessibilityBridge*>(data);
+  g_signal_handler_disconnect(clock, self->afterPaint_);
+  self->afterPaint_ = 0;
+  self->frameClock_ = nullptr;
+  self->sync();
+}
+
 void AccessibilityBridge::refit() {
+  if (!active_) return;
   for (const auto& standIn : standIns_) place(standIn);
 }
 

@@ -23,6 +23,13 @@ class ScreenFit;
 // through the router (with its delegate's rules and notices), a slider's step is the element's next value.
 // The stand-ins never take pointer or key events: the picture beneath keeps them.
 //
+// The stand-ins are there only while an assistive technology is on, as the desktop's accessibility
+// status says (org.a11y.Status: IsEnabled or ScreenReaderEnabled) and the toolkit's accessibility is not
+// turned off (GTK_A11Y=none): otherwise they would cost every frame for no one.
+//   status \ event      | status read or changed to on  | changed to off
+//   off (or not known)  | on: stand-ins made            | -
+//   on                  | -                             | off: stand-ins gone, focus back to the picture
+//
 // The toolkit's focus, which the bus reports, follows the keyboard's:
 //   keyboard focus (ui::KeyboardFocus)     | toolkit focus
 //   ---------------------------------------+-------------------------------------------------
@@ -38,8 +45,12 @@ class AccessibilityBridge {
   AccessibilityBridge(const AccessibilityBridge&) = delete;
   AccessibilityBridge& operator=(const AccessibilityBridge&) = delete;
 
-  // The stand-ins follow the screen (after a turn that changed what it shows).
+  // The stand-ins follow the screen: now, or once the next frame is on the display (after a turn that
+  // changed what it shows), so the toolkit lays them out after the frame that shows the change and
+  // never delays it.
   void sync();
+  void syncAfterFrame();
+  bool isActive() const { return active_; }
   // The window's size changed: the stand-ins move with the picture.
   void refit();
 
@@ -60,6 +71,7 @@ class AccessibilityBridge {
   static void onInsertText(GtkEditable* editable, const char* text, int length, int* position, gpointer data);
   static void onDeleteText(GtkEditable* editable, int start, int end, gpointer data);
   static void onValueChanged(GtkRange* range, gpointer data);
+  static void onAfterPaint(GdkFrameClock* clock, gpointer data);
   // The element's editing, begun as the reader's focus begins it: the input, or null when it refuses.
   ui::TextInput* beginEditing(const StandIn& standIn);
   // The same for the entry whose inner text widget is `inner`.
@@ -74,6 +86,17 @@ class AccessibilityBridge {
   std::vector<StandIn> standIns_;
   // The bridge itself is setting a stand-in's text or value: not the reader's doing.
   bool syncing_ = false;
+  // ---- Whether an assistive technology is on.
+  void setActive(bool active);
+  void readStatus();
+  static void onStatusProxy(GObject*, GAsyncResult* result, gpointer data);
+  static void onStatusChanged(GDBusProxy*, GVariant*, GStrv, gpointer data);
+  GDBusProxy* status_ = nullptr;
+  GCancellable* cancellable_ = nullptr;
+  bool active_ = false;
+  // ---- end of status
+  GdkFrameClock* frameClock_ = nullptr;
+  gulong afterPaint_ = 0;
 };
 
 }  // namespace host

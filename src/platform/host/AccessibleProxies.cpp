@@ -1,6 +1,7 @@
 #include "platform/host/AccessibleProxies.h"
 
 #include "platform/base/Text.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 
@@ -24,6 +25,13 @@ using ui::AccessibilityTrait::toggleButton;
 
 // A stand-in for a password shows this in place of each character.
 constexpr const char* kPlaceholder = "•";
+
+// The bytes of the first `characters` characters of `text`.
+std::size_t prefixBytes(const std::string& text, std::size_t characters) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < characters && at < text.size(); ++n) at += ui::utf8CharacterLength(text, at);
+  return at;
+}
 
 }  // namespace
 
@@ -57,7 +65,7 @@ ProxySpec proxyFor(const ui::AccessibilityElement& element) {
   } else if ((element.traits & (textEntry | searchField)) != 0) {
     spec.kind = ProxyKind::entry;
     spec.role = ProxyRole::text;
-    spec.text = value;
+    spec.text = value.substr(0, prefixBytes(value, kMostEntryCharacters));
   } else if (element.has(adjustable)) {
     spec.kind = ProxyKind::slider;
     spec.role = ProxyRole::slider;

@@ -39,7 +39,11 @@ namespace host {
 //
 // An alert or sheet on screen, and the message overlay while it shows, come first as an `alert` whose
 // text is what they say: the bus announces it as it appears. A password's stand-in holds as many
-// placeholder characters as the password has, never its text.
+// placeholder characters as the password has, never its text. An entry's stand-in holds the first
+// kMostEntryCharacters of the text: the toolkit lays its whole text out on one line at every change,
+// which for a long text would cost more than the key that changed it.
+inline constexpr std::size_t kMostEntryCharacters = 2048;
+
 enum class ProxyKind { button, entry, passwordEntry, slider, label, image, alert };
 enum class ProxyRole {
   pushButton,

@@ -128,7 +128,7 @@ struct WindowHost::Impl {
 
   // What the views marked goes to the display, and what changed on screen to the accessibility bus.
   void present() {
-    if (presenter->takeDamage() && accessibility) accessibility->sync();
+    if (presenter->takeDamage() && accessibility) accessibility->syncAfterFrame();
   }
 
   void placeInputMethod() {

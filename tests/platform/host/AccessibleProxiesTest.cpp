@@ -77,6 +77,14 @@ TEST(AccessibleProxies, APasswordsStandInHoldsOnePlaceholderACharacterAndNoneOfI
   EXPECT_EQ(spec.text.find("pa"), std::string::npos);
 }
 
+TEST(AccessibleProxies, AnEntrysStandInHoldsTheFirstCharactersOfALongTextWhole) {
+  std::string text;
+  for (std::size_t i = 0; i < kMostEntryCharacters + 10; ++i) text += "青";
+  const ProxySpec spec = proxyFor(element(T::textEntry, text));
+  EXPECT_EQ(spec.text, text.substr(0, kMostEntryCharacters * 3));
+  EXPECT_EQ(proxyFor(element(T::textEntry, std::string("短"))).text, "短");
+}
+
 TEST(AccessibleProxies, ANotEnabledControlIsSaidSoAndAButtonsValueIsReadAfterItsName) {
   const ProxySpec spec = proxyFor(element(T::button | T::notEnabled, std::string("3 条")));
   EXPECT_FALSE(spec.enabled);
