@@ -19,24 +19,29 @@ class Window;
 // The focused control is the text input being edited when there is one, else the control the keyboard
 // moved to last while it is still focusable on screen, else none.
 //
-//  focus \ key      | Tab / Shift+Tab        | Enter / Space        | Escape                    | arrows
-//  -----------------+------------------------+----------------------+---------------------------+-------------------------
-//  none             | first / last control   | nothing              | closes the alert or sheet | nothing
-//                   |                        |                      | (by its cancel button),   |
-//                   |                        |                      | else presses the back     |
-//                   |                        |                      | arrow, else nothing       |
-//  a control        | next / previous, round | presses it as a tap  | as with none              | adjustable:
-//  right/down
-//                   | the ends               | on its middle would  |                           | next value,
-//                   left/up the |                        |                      |                           |
-//                   previous; inside a group |                        |                      | | (list, tab
-//                   bar, grid): the |                        |                      | | nearest control that
-//                   way, |                        |                      |                           |
-//                   scrolling a list to it
-//  an input being   | next / previous; a     | the input's own      | the editing ends          | the input's
-//  own (caret) edited           | text input begins its  | (return key)         |                           |
-//                   | editing, any other     |                      |                           |
-//                   | control ends it        |                      |                           |
+// clang-format off
+//  focus \ key    | Tab / Shift+Tab         | Enter / Space       | Escape                 | arrows
+//  ---------------+-------------------------+---------------------+------------------------+-----------------
+//  none           | first / last control    | nothing             | closes an alert or     | nothing
+//                 |                         |                     | sheet (by its cancel   |
+//                 |                         |                     | button), else presses  |
+//                 |                         |                     | the back arrow, else   |
+//                 |                         |                     | nothing                |
+//  a control      | next / previous, round  | presses it as a tap | as with none           | adjustable:
+//                 | the ends                | on its middle would |                        | right/down the
+//                 |                         |                     |                        | next value,
+//                 |                         |                     |                        | left/up the
+//                 |                         |                     |                        | previous; in a
+//                 |                         |                     |                        | group (list, tab
+//                 |                         |                     |                        | bar, grid): the
+//                 |                         |                     |                        | nearest control
+//                 |                         |                     |                        | that way, a list
+//                 |                         |                     |                        | scrolled to it
+//  an input being | next / previous; a text | the input's own     | the editing ends       | the input's own
+//  edited         | input begins its        | (return key)        |                        | (caret)
+//                 | editing, any other      |                     |                        |
+//                 | control ends it         |                     |                        |
+// clang-format on
 //
 // The ring is drawn from the first key that moves the focus until a pointer goes down, so a person who
 // clicks sees no ring and one who uses the keyboard always sees where they are.
