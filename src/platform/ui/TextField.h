@@ -64,7 +64,7 @@ class TextField : public Control, public TextInputSupport {
   static std::shared_ptr<TextField> create(Rect frame = {});
   explicit TextField(Rect frame = {});
 
-  const std::string& text() const { return editor_.text(); }
+  const std::string& text() const override { return editor_.text(); }
   // Drops what an input method was composing and the undo history.
   virtual void setText(const std::string& text);
   const std::string& placeholder() const { return placeholder_; }

@@ -49,7 +49,7 @@ class TextView : public ScrollView, public TextInputSupport {
   static std::shared_ptr<TextView> create(Rect frame = {});
   explicit TextView(Rect frame = {});
 
-  const std::string& text() const { return editor_.text(); }
+  const std::string& text() const override { return editor_.text(); }
   // Drops what an input method was composing and the undo history.
   virtual void setText(const std::string& text);
   const std::optional<AttributedString>& attributedText() const { return attributedText_; }
