@@ -221,8 +221,9 @@ TEST_F(DamageRepaint, RepaintingWhatAChangeMarkedGivesTheWholePicture) {
     ASSERT_FALSE(damage.isEmpty()) << "a change that shows marks where";
     ASSERT_FALSE(damage.whole) << "a view's change can say where it shows";
     const Rect marked = damage.united();
-    if (c.local)
+    if (c.local) {
       EXPECT_LT(marked.width() * marked.height(), 320.0 * 568 / 5) << "the marks stay near the change";
+    }
 
     render::paintScreenInto(kept.get(), windows, kScale, damage.rects);
     const auto differs = render::changedPixels(kept.get(), whole.get());

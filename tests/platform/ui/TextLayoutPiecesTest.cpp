@@ -64,7 +64,9 @@ void expectWellCut(const TextLayout& layout) {
     // Its own text, maybe run on into the next piece's.
     EXPECT_EQ(std::string(pango_layout_get_text(p.layout.get())).substr(0, p.length),
               text.substr(p.byte, p.length));
-    if (!p.continues) EXPECT_EQ(std::string(pango_layout_get_text(p.layout.get())).size(), p.length);
+    if (!p.continues) {
+      EXPECT_EQ(std::string(pango_layout_get_text(p.layout.get())).size(), p.length);
+    }
     if (p.continues) {
       EXPECT_EQ(p.separator, 0u);
       EXPECT_GT(p.length, 0u);
