@@ -157,17 +157,18 @@ void AccessibilityBridge::sync() {
   if (!active_) return;
   const auto windows = ui::accessibilityWindows();
   const auto [alertText, alertFrame] = alertOnScreen(windows);
-  const std::vector<ProxySpec> specs = proxiesFor(ui::accessibilityElements(windows), alertText, alertFrame);
+  const std::vector<StandInPlan> plans =
+      proxiesFor(ui::accessibilityElements(windows), alertText, alertFrame);
   const bool sameShape =
-      specs.size() == standIns_.size() && std::equal(specs.begin(), specs.end(), standIns_.begin(),
-                                                     [](const ProxySpec& spec, const StandIn& standIn) {
-                                                       return spec.sameStandIn(standIn.spec);
+      plans.size() == standIns_.size() && std::equal(plans.begin(), plans.end(), standIns_.begin(),
+                                                     [](const StandInPlan& plan, const StandIn& standIn) {
+                                                       return plan.sameStandIn(standIn.plan);
                                                      });
   if (!sameShape) {
-    rebuild(specs);
+    rebuild(plans);
   } else {
-    for (std::size_t i = 0; i < specs.size(); ++i)
-      if (!(specs[i] == standIns_[i].spec)) update(standIns_[i], specs[i], false);
+    for (std::size_t i = 0; i < plans.size(); ++i)
+      if (!(plans[i] == standIns_[i].plan)) update(standIns_[i], plans[i], false);
   }
   followFocus();
 }
@@ -193,7 +194,7 @@ void AccessibilityBridge::refit() {
   for (const auto& standIn : standIns_) place(standIn);
 }
 
-void AccessibilityBridge::rebuild(const std::vector<ProxySpec>& specs) {
+void AccessibilityBridge::rebuild(const std::vector<StandInPlan>& plans) {
   GtkWidget* focus = gtk_root_get_focus(gtk_widget_get_root(layer_));
   // Taking a focused stand-in away would leave the window's focus nowhere: the picture has it meanwhile.
   if (isInside(focus, layer_) && focus != layer_) gtk_widget_grab_focus(picture_);
@@ -206,28 +207,28 @@ void AccessibilityBridge::rebuild(const std::vector<ProxySpec>& specs) {
     gtk_fixed_remove(GTK_FIXED(layer_), standIn.widget);
   }
   standIns_.clear();
-  standIns_.reserve(specs.size());
-  for (const auto& spec : specs) {
+  standIns_.reserve(plans.size());
+  for (const auto& plan : plans) {
     StandIn standIn;
-    standIn.spec = spec;
-    standIn.widget = make(spec);
+    standIn.plan = plan;
+    standIn.widget = make(plan);
     gtk_widget_set_opacity(standIn.widget, 0);
     gtk_fixed_put(GTK_FIXED(layer_), standIn.widget, 0, 0);
     standIns_.push_back(standIn);
-    update(standIns_.back(), spec, true);
+    update(standIns_.back(), plan, true);
   }
 }
 
-GtkWidget* AccessibilityBridge::make(const ProxySpec& spec) {
+GtkWidget* AccessibilityBridge::make(const StandInPlan& plan) {
   GtkWidget* widget = nullptr;
-  switch (spec.kind) {
+  switch (plan.kind) {
     case ProxyKind::button:
-      widget = GTK_WIDGET(g_object_new(GTK_TYPE_BUTTON, "accessible-role", toolkitRole(spec.role), nullptr));
+      widget = GTK_WIDGET(g_object_new(GTK_TYPE_BUTTON, "accessible-role", toolkitRole(plan.role), nullptr));
       g_signal_connect(widget, "clicked", G_CALLBACK(onClicked), this);
       break;
     case ProxyKind::entry:
     case ProxyKind::passwordEntry: {
-      widget = spec.kind == ProxyKind::entry ? gtk_entry_new() : gtk_password_entry_new();
+      widget = plan.kind == ProxyKind::entry ? gtk_entry_new() : gtk_password_entry_new();
       g_signal_connect(widget, "activate", G_CALLBACK(onActivate), this);
       GtkEditable* inner = gtk_editable_get_delegate(GTK_EDITABLE(widget));
       g_object_set_data(G_OBJECT(inner), kEntryKey, widget);
@@ -245,66 +246,66 @@ GtkWidget* AccessibilityBridge::make(const ProxySpec& spec) {
       break;
     case ProxyKind::label:
     case ProxyKind::alert:
-      widget = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", toolkitRole(spec.role), nullptr));
+      widget = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", toolkitRole(plan.role), nullptr));
       break;
   }
   return widget;
 }
 
-void AccessibilityBridge::update(StandIn& standIn, const ProxySpec& spec, bool force) {
+void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool force) {
   GtkWidget* widget = standIn.widget;
-  const ProxySpec& was = standIn.spec;
+  const StandInPlan& was = standIn.plan;
   syncing_ = true;
-  if (force || spec.name != was.name || spec.description != was.description) {
-    gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, spec.name.c_str(),
-                                   GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, spec.description.c_str(), -1);
+  if (force || plan.name != was.name || plan.description != was.description) {
+    gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, plan.name.c_str(),
+                                   GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, plan.description.c_str(), -1);
   }
-  if (force || spec.text != was.text) {
-    switch (spec.kind) {
+  if (force || plan.text != was.text) {
+    switch (plan.kind) {
       case ProxyKind::entry:
       case ProxyKind::passwordEntry:
-        gtk_editable_set_text(GTK_EDITABLE(widget), spec.text.c_str());
+        gtk_editable_set_text(GTK_EDITABLE(widget), plan.text.c_str());
         break;
       case ProxyKind::slider:
         gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT,
-                                       spec.text.c_str(), -1);
+                                       plan.text.c_str(), -1);
         break;
       case ProxyKind::label:
       case ProxyKind::alert:
-        gtk_label_set_text(GTK_LABEL(widget), spec.text.c_str());
+        gtk_label_set_text(GTK_LABEL(widget), plan.text.c_str());
         break;
       case ProxyKind::button:
       case ProxyKind::image:
         break;
     }
   }
-  if (spec.kind == ProxyKind::entry || spec.kind == ProxyKind::passwordEntry) {
+  if (plan.kind == ProxyKind::entry || plan.kind == ProxyKind::passwordEntry) {
     // The caret where the input has it, for the reader to follow.
-    auto view = spec.view.lock();
+    auto view = plan.view.lock();
     const ui::TextInput* input = view ? ui::TextInput::of(view.get()) : nullptr;
     if (input && input->isEditingText()) {
       const std::size_t caret = base::characterOffsetOfNs(input->text(), input->selectedRange().end());
       gtk_editable_set_position(GTK_EDITABLE(widget), static_cast<int>(caret));
     }
   }
-  if (force || spec.checked != was.checked || spec.selected != was.selected || spec.enabled != was.enabled) {
-    if (spec.role == ProxyRole::checkBox) {
+  if (force || plan.checked != was.checked || plan.selected != was.selected || plan.enabled != was.enabled) {
+    if (plan.role == ProxyRole::checkBox) {
       gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_CHECKED,
-                                  spec.checked ? GTK_ACCESSIBLE_TRISTATE_TRUE : GTK_ACCESSIBLE_TRISTATE_FALSE,
+                                  plan.checked ? GTK_ACCESSIBLE_TRISTATE_TRUE : GTK_ACCESSIBLE_TRISTATE_FALSE,
                                   -1);
     }
-    gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_SELECTED, spec.selected,
-                                GTK_ACCESSIBLE_STATE_DISABLED, !spec.enabled, -1);
-    gtk_widget_set_sensitive(widget, spec.enabled);
+    gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_SELECTED, plan.selected,
+                                GTK_ACCESSIBLE_STATE_DISABLED, !plan.enabled, -1);
+    gtk_widget_set_sensitive(widget, plan.enabled);
   }
   syncing_ = false;
-  const bool moved = force || !(spec.frame == was.frame);
-  standIn.spec = spec;
+  const bool moved = force || !(plan.frame == was.frame);
+  standIn.plan = plan;
   if (moved) place(standIn);
 }
 
 void AccessibilityBridge::place(const StandIn& standIn) {
-  const ui::Rect r = fit_.toWindow(standIn.spec.frame);
+  const ui::Rect r = fit_.toWindow(standIn.plan.frame);
   gtk_widget_set_size_request(standIn.widget, std::max(1, static_cast<int>(r.width())),
                               std::max(1, static_cast<int>(r.height())));
   gtk_fixed_move(GTK_FIXED(layer_), standIn.widget, r.x(), r.y());
@@ -316,11 +317,11 @@ void AccessibilityBridge::followFocus() {
   GtkWidget* focus = gtk_root_get_focus(root);
   const auto focused = ui::KeyboardFocus::shared().focusedView();
   for (const auto& standIn : standIns_) {
-    if (!focused || standIn.spec.id != focused.get() || standIn.spec.kind == ProxyKind::alert) continue;
+    if (!focused || standIn.plan.id != focused.get() || standIn.plan.kind == ProxyKind::alert) continue;
     if (isInside(focus, standIn.widget)) return;
     gtk_widget_grab_focus(standIn.widget);
     if (refocusInputMethod_ &&
-        (standIn.spec.kind == ProxyKind::entry || standIn.spec.kind == ProxyKind::passwordEntry))
+        (standIn.plan.kind == ProxyKind::entry || standIn.plan.kind == ProxyKind::passwordEntry))
       refocusInputMethod_();
     return;
   }
@@ -334,7 +335,7 @@ const AccessibilityBridge::StandIn* AccessibilityBridge::standInOf(GtkWidget* wi
 }
 
 ui::TextInput* AccessibilityBridge::beginEditing(const StandIn& standIn) {
-  auto view = standIn.spec.view.lock();
+  auto view = standIn.plan.view.lock();
   ui::TextInput* input = view ? ui::TextInput::of(view.get()) : nullptr;
   if (!input) return nullptr;
   if (!input->isEditingText()) ui::KeyboardFocus::shared().focus(view, ui::accessibilityWindows());
@@ -350,7 +351,7 @@ ui::TextInput* AccessibilityBridge::editedThrough(GtkEditable* inner) {
 void AccessibilityBridge::onClicked(GtkButton* button, gpointer data) {
   auto* self = static_cast<AccessibilityBridge*>(data);
   const StandIn* standIn = self->standInOf(GTK_WIDGET(button));
-  auto view = standIn ? standIn->spec.view.lock() : nullptr;
+  auto view = standIn ? standIn->plan.view.lock() : nullptr;
   if (!view) return;
   for (const auto& element : ui::accessibilityElements(ui::accessibilityWindows())) {
     if (element.view != view) continue;
@@ -403,7 +404,7 @@ void AccessibilityBridge::onValueChanged(GtkRange* range, gpointer data) {
   if (self->syncing_) return;
   const double value = gtk_range_get_value(range);
   const StandIn* standIn = self->standInOf(GTK_WIDGET(range));
-  auto view = standIn ? standIn->spec.view.lock() : nullptr;
+  auto view = standIn ? standIn->plan.view.lock() : nullptr;
   if (view && value > 1) view->accessibilityIncrement();
   if (view && value < 1) view->accessibilityDecrement();
   // The stand-in rests in the middle, so the next step either way is seen.

@@ -56,12 +56,12 @@ class AccessibilityBridge {
 
  private:
   struct StandIn {
-    ProxySpec spec;
+    StandInPlan plan;
     GtkWidget* widget = nullptr;
   };
-  void rebuild(const std::vector<ProxySpec>& specs);
-  GtkWidget* make(const ProxySpec& spec);
-  void update(StandIn& standIn, const ProxySpec& spec, bool force);
+  void rebuild(const std::vector<StandInPlan>& plans);
+  GtkWidget* make(const StandInPlan& plan);
+  void update(StandIn& standIn, const StandInPlan& plan, bool force);
   void place(const StandIn& standIn);
   void followFocus();
   const StandIn* standInOf(GtkWidget* widget) const;

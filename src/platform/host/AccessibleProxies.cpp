@@ -35,82 +35,82 @@ std::size_t prefixBytes(const std::string& text, std::size_t characters) {
 
 }  // namespace
 
-bool ProxySpec::sameStandIn(const ProxySpec& other) const {
+bool StandInPlan::sameStandIn(const StandInPlan& other) const {
   return kind == other.kind && role == other.role && id == other.id;
 }
 
-bool ProxySpec::operator==(const ProxySpec& other) const {
+bool StandInPlan::operator==(const StandInPlan& other) const {
   return sameStandIn(other) && name == other.name && text == other.text && description == other.description &&
          checked == other.checked && selected == other.selected && enabled == other.enabled &&
          frame == other.frame;
 }
 
-ProxySpec proxyFor(const ui::AccessibilityElement& element) {
-  ProxySpec spec;
-  spec.view = element.view;
-  spec.id = element.view.get();
-  spec.name = element.label;
-  spec.description = element.hint;
-  spec.frame = element.frame;
-  spec.selected = element.has(selected);
-  spec.enabled = !element.has(notEnabled);
+StandInPlan proxyFor(const ui::AccessibilityElement& element) {
+  StandInPlan plan;
+  plan.view = element.view;
+  plan.id = element.view.get();
+  plan.name = element.label;
+  plan.description = element.hint;
+  plan.frame = element.frame;
+  plan.selected = element.has(selected);
+  plan.enabled = !element.has(notEnabled);
   const std::string value = element.value.value_or("");
   if (element.has(secureTextEntry)) {
-    spec.kind = ProxyKind::passwordEntry;
-    spec.role = ProxyRole::passwordText;
+    plan.kind = ProxyKind::passwordEntry;
+    plan.role = ProxyRole::passwordText;
     // The reader hears how many characters there are, as the dots on screen say; no value is given.
     const ui::TextInput* input = ui::TextInput::of(element.view.get());
     const std::size_t count = input ? base::characterCount(input->text()) : 0;
-    for (std::size_t i = 0; i < count; ++i) spec.text += kPlaceholder;
+    for (std::size_t i = 0; i < count; ++i) plan.text += kPlaceholder;
   } else if ((element.traits & (textEntry | searchField)) != 0) {
-    spec.kind = ProxyKind::entry;
-    spec.role = ProxyRole::text;
-    spec.text = value.substr(0, prefixBytes(value, kMostEntryCharacters));
+    plan.kind = ProxyKind::entry;
+    plan.role = ProxyRole::text;
+    plan.text = value.substr(0, prefixBytes(value, kMostEntryCharacters));
   } else if (element.has(adjustable)) {
-    spec.kind = ProxyKind::slider;
-    spec.role = ProxyRole::slider;
-    spec.text = value;
+    plan.kind = ProxyKind::slider;
+    plan.role = ProxyRole::slider;
+    plan.text = value;
   } else if ((element.traits & (button | link | tab | toggleButton | backButton)) != 0) {
-    spec.kind = ProxyKind::button;
+    plan.kind = ProxyKind::button;
     if (element.has(tab)) {
-      spec.role = ProxyRole::tab;
+      plan.role = ProxyRole::tab;
     } else if (element.has(link)) {
-      spec.role = ProxyRole::link;
+      plan.role = ProxyRole::link;
     } else if (element.has(toggleButton)) {
-      spec.role = ProxyRole::checkBox;
-      spec.checked = value == "1";
+      plan.role = ProxyRole::checkBox;
+      plan.checked = value == "1";
     } else {
-      spec.role = ProxyRole::pushButton;
+      plan.role = ProxyRole::pushButton;
     }
     // A button's value (a row's figure) is read after its name.
     if (!value.empty() && !element.has(toggleButton))
-      spec.description = value + (spec.description.empty() ? "" : "，" + spec.description);
+      plan.description = value + (plan.description.empty() ? "" : "，" + plan.description);
   } else if (element.has(image)) {
-    spec.kind = ProxyKind::image;
-    spec.role = ProxyRole::image;
+    plan.kind = ProxyKind::image;
+    plan.role = ProxyRole::image;
   } else {
-    spec.kind = ProxyKind::label;
-    spec.role = element.has(header) ? ProxyRole::heading : ProxyRole::label;
-    spec.text = value.empty() ? element.label : element.label + " " + value;
+    plan.kind = ProxyKind::label;
+    plan.role = element.has(header) ? ProxyRole::heading : ProxyRole::label;
+    plan.text = value.empty() ? element.label : element.label + " " + value;
   }
-  return spec;
+  return plan;
 }
 
-std::vector<ProxySpec> proxiesFor(const std::vector<ui::AccessibilityElement>& elements,
-                                  const std::string& alertText, ui::Rect alertFrame) {
-  std::vector<ProxySpec> specs;
-  specs.reserve(elements.size() + 1);
+std::vector<StandInPlan> proxiesFor(const std::vector<ui::AccessibilityElement>& elements,
+                                    const std::string& alertText, ui::Rect alertFrame) {
+  std::vector<StandInPlan> plans;
+  plans.reserve(elements.size() + 1);
   if (!alertText.empty()) {
-    ProxySpec alert;
+    StandInPlan alert;
     alert.kind = ProxyKind::alert;
     alert.role = ProxyRole::alert;
     alert.name = alertText;
     alert.text = alertText;
     alert.frame = alertFrame;
-    specs.push_back(std::move(alert));
+    plans.push_back(std::move(alert));
   }
-  for (const auto& element : elements) specs.push_back(proxyFor(element));
-  return specs;
+  for (const auto& element : elements) plans.push_back(proxyFor(element));
+  return plans;
 }
 
 }  // namespace host

@@ -59,7 +59,7 @@ enum class ProxyRole {
   alert
 };
 
-struct ProxySpec {
+struct StandInPlan {
   ProxyKind kind = ProxyKind::label;
   ProxyRole role = ProxyRole::label;
   std::weak_ptr<ui::View> view;  // null for the overlay's alert
@@ -74,15 +74,15 @@ struct ProxySpec {
   ui::Rect frame;  // in screen points
 
   // The same stand-in serves both: the same kind for the same view.
-  bool sameStandIn(const ProxySpec& other) const;
-  bool operator==(const ProxySpec& other) const;
+  bool sameStandIn(const StandInPlan& other) const;
+  bool operator==(const StandInPlan& other) const;
 };
 
 // The stand-in of one element.
-ProxySpec proxyFor(const ui::AccessibilityElement& element);
+StandInPlan proxyFor(const ui::AccessibilityElement& element);
 
 // The stand-ins of the screen in reading order: the alert (`alertText` not empty) first, over `alertFrame`.
-std::vector<ProxySpec> proxiesFor(const std::vector<ui::AccessibilityElement>& elements,
-                                  const std::string& alertText, ui::Rect alertFrame);
+std::vector<StandInPlan> proxiesFor(const std::vector<ui::AccessibilityElement>& elements,
+                                    const std::string& alertText, ui::Rect alertFrame);
 
 }  // namespace host

@@ -54,15 +54,15 @@ TEST(AccessibleProxies, EachElementGetsTheStandInItsTraitsCallFor) {
   for (const auto& c : cases) {
     SCOPED_TRACE(ui::accessibilityTraitNames(c.traits));
     const ui::AccessibilityElement e = element(c.traits, c.value);
-    const ProxySpec spec = proxyFor(e);
-    EXPECT_EQ(spec.kind, c.kind);
-    EXPECT_EQ(spec.role, c.role);
-    EXPECT_EQ(spec.text, c.text);
-    EXPECT_EQ(spec.checked, c.checked);
-    EXPECT_EQ(spec.name, "名字");
-    EXPECT_EQ(spec.id, e.view.get());
-    EXPECT_EQ(spec.frame, e.frame);
-    EXPECT_EQ(spec.selected, (c.traits & T::selected) != 0);
+    const StandInPlan plan = proxyFor(e);
+    EXPECT_EQ(plan.kind, c.kind);
+    EXPECT_EQ(plan.role, c.role);
+    EXPECT_EQ(plan.text, c.text);
+    EXPECT_EQ(plan.checked, c.checked);
+    EXPECT_EQ(plan.name, "名字");
+    EXPECT_EQ(plan.id, e.view.get());
+    EXPECT_EQ(plan.frame, e.frame);
+    EXPECT_EQ(plan.selected, (c.traits & T::selected) != 0);
   }
 }
 
@@ -72,32 +72,32 @@ TEST(AccessibleProxies, APasswordsStandInHoldsOnePlaceholderACharacterAndNoneOfI
   field->setText("pa😀ss");
   ui::AccessibilityElement e = element(T::textEntry | T::secureTextEntry, std::nullopt);
   e.view = field;
-  const ProxySpec spec = proxyFor(e);
-  EXPECT_EQ(spec.text, "•••••");
-  EXPECT_EQ(spec.text.find("pa"), std::string::npos);
+  const StandInPlan plan = proxyFor(e);
+  EXPECT_EQ(plan.text, "•••••");
+  EXPECT_EQ(plan.text.find("pa"), std::string::npos);
 }
 
 TEST(AccessibleProxies, AnEntrysStandInHoldsTheFirstCharactersOfALongTextWhole) {
   std::string text;
   for (std::size_t i = 0; i < kMostEntryCharacters + 10; ++i) text += "青";
-  const ProxySpec spec = proxyFor(element(T::textEntry, text));
-  EXPECT_EQ(spec.text, text.substr(0, kMostEntryCharacters * 3));
+  const StandInPlan plan = proxyFor(element(T::textEntry, text));
+  EXPECT_EQ(plan.text, text.substr(0, kMostEntryCharacters * 3));
   EXPECT_EQ(proxyFor(element(T::textEntry, std::string("短"))).text, "短");
 }
 
 TEST(AccessibleProxies, ANotEnabledControlIsSaidSoAndAButtonsValueIsReadAfterItsName) {
-  const ProxySpec spec = proxyFor(element(T::button | T::notEnabled, std::string("3 条")));
-  EXPECT_FALSE(spec.enabled);
-  EXPECT_EQ(spec.description, "3 条，提示");
+  const StandInPlan plan = proxyFor(element(T::button | T::notEnabled, std::string("3 条")));
+  EXPECT_FALSE(plan.enabled);
+  EXPECT_EQ(plan.description, "3 条，提示");
 }
 
 TEST(AccessibleProxies, AnAlertComesFirstAndTheSameViewOfTheSameKindKeepsItsStandIn) {
   const std::vector<ui::AccessibilityElement> elements{element(T::button), element(T::staticText)};
-  const auto specs = proxiesFor(elements, "密码错误", ui::Rect(0, 0, 100, 50));
-  ASSERT_EQ(specs.size(), 3u);
-  EXPECT_EQ(specs[0].role, ProxyRole::alert);
-  EXPECT_EQ(specs[0].text, "密码错误");
-  EXPECT_EQ(specs[0].id, nullptr);
+  const auto plans = proxiesFor(elements, "密码错误", ui::Rect(0, 0, 100, 50));
+  ASSERT_EQ(plans.size(), 3u);
+  EXPECT_EQ(plans[0].role, ProxyRole::alert);
+  EXPECT_EQ(plans[0].text, "密码错误");
+  EXPECT_EQ(plans[0].id, nullptr);
   EXPECT_EQ(proxiesFor(elements, "", {}).size(), 2u);
 
   ui::AccessibilityElement changed = elements[0];
