@@ -8,6 +8,7 @@
 #include "account/ProfileViewController.h"
 #include "account/RechargeMoneyVCtr.h"
 #include "app/Program.h"
+#include "app/RegisteredAppFixture.h"
 #include "core/session/ZHttpService.h"
 #include "invest/FinancialDetailsViewController.h"
 #include "invest/FinancialModel.h"
@@ -15,10 +16,8 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/Responder.h"
-#include "platform/ui/URLCache.h"
 #include "platform/ui/View.h"
 #include "shell/PushWebViewController.h"
-#include "support/AppFixture.h"
 #include "user/LoginViewController.h"
 
 namespace {
@@ -32,19 +31,8 @@ struct Expected {
   unsigned traits;
 };
 
-class AccessibleScreensTest : public support::AppFixture {
+class AccessibleScreensTest : public support::RegisteredAppFixture {
  protected:
-  void SetUp() override {
-    support::AppFixture::SetUp();
-    registerScreens();
-    launch();
-  }
-
-  void TearDown() override {
-    ui::URLCache::shared().removeAllCachedResponses();
-    support::AppFixture::TearDown();
-  }
-
   std::vector<std::string> labels() {
     std::vector<std::string> out;
     for (auto& e : driver().accessibilityElements()) out.push_back(e.label);

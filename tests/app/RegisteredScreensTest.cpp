@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Program.h"
+#include "app/RegisteredAppFixture.h"
 #include "core/api/FieldEncryption.h"
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
@@ -17,28 +18,15 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/URLCache.h"
 #include "shell/PushWebViewController.h"
 #include "shell/ScreenFactory.h"
-#include "support/AppFixture.h"
 #include "user/LoginViewController.h"
 
 namespace {
 
 // The whole application as the program starts it: every screen built so far registered with the frame.
-class RegisteredScreensTest : public support::AppFixture {
+class RegisteredScreensTest : public support::RegisteredAppFixture {
  protected:
-  void SetUp() override {
-    support::AppFixture::SetUp();
-    registerScreens();
-    launch();
-  }
-
-  void TearDown() override {
-    ui::URLCache::shared().removeAllCachedResponses();
-    support::AppFixture::TearDown();
-  }
-
   std::string lastMessage() {
     auto shown = driver().hudMessages();
     return shown.empty() ? std::string() : shown.back();
