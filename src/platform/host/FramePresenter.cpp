@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Application.h"
@@ -172,10 +173,26 @@ void FramePresenter::show(const render::PixelRect& changed) {
   gtk_widget_queue_draw(patch_);
 }
 
+// The toolkit keeps what a widget drew and sends its sources to the display: drawn from the frame
+// itself, the frame would be copied whole at its next change and sent whole at each refresh. A copy of
+// the changed pixels costs their own few.
 void FramePresenter::drawPatch(cairo_t* cr) {
   if (!frame_ || !patched_) return;
-  cairo_set_source_surface(cr, frame_.get(), fit_.origin().x - gtk_widget_get_margin_start(patch_),
-                           fit_.origin().y - gtk_widget_get_margin_top(patch_));
+  const render::PixelRect& r = *patched_;
+  render::SurfacePtr piece(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.width, r.height));
+  cairo_surface_flush(frame_.get());
+  const int from = cairo_image_surface_get_stride(frame_.get());
+  const int to = cairo_image_surface_get_stride(piece.get());
+  const unsigned char* source = cairo_image_surface_get_data(frame_.get()) + r.y * from + r.x * 4;
+  unsigned char* target = cairo_image_surface_get_data(piece.get());
+  for (int row = 0; row < r.height; ++row) std::memcpy(target + row * to, source + row * from, r.width * 4);
+  cairo_surface_mark_dirty(piece.get());
+  const int factor = fit_.factor();
+  cairo_surface_set_device_scale(piece.get(), factor, factor);
+  cairo_set_source_surface(
+      cr, piece.get(),
+      fit_.origin().x + static_cast<double>(r.x) / factor - gtk_widget_get_margin_start(patch_),
+      fit_.origin().y + static_cast<double>(r.y) / factor - gtk_widget_get_margin_top(patch_));
   cairo_paint(cr);
   ++frames_;
 }

@@ -406,7 +406,8 @@ bool InputRouter::commitInto(ui::View& into, const std::string& committed) {
   const ui::Range selection = text_input->selectedRange();
   const std::size_t bound = text_input->maximumLength();
   const bool changed = text_input->replaceCharactersInRange(selection, text);
-  if (const std::string after = text_input->text(); after != ui::utf16Replace(before, selection, text)) {
+  if (const std::string& after = text_input->text();
+      !ui::isUtf16Replacement(after, before, selection, text)) {
     const bool overBound =
         bound > 0 && ui::utf16Length(before) - selection.length + ui::utf16Length(text) > bound;
     const std::string lost = notArrived(before, selection, after, text);

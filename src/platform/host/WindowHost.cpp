@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <gtk/gtk.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -95,6 +96,14 @@ void drawWithoutGLWhereThereIsNoGPU() {
   if (std::getenv("GDK_DEBUG") || hasRenderNode()) return;
   ::setenv("GDK_DEBUG", "gl-disable", 1);
   ::setenv("GSK_RENDERER", "cairo", 0);
+}
+
+// Every frame the toolkit draws the changed area into pictures of its size and frees them. The
+// allocator gave such blocks back to the system at each free, so each frame's pages were faulted in
+// again: a fifth of a key's processor time. Kept, they are reused.
+void keepFramesMemory() {
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+  mallopt(M_TRIM_THRESHOLD, 32 << 20);
 }
 
 }  // namespace
@@ -323,6 +332,7 @@ bool WindowHost::connectDisplay(std::string& error) {
     return false;
   }
   drawWithoutGLWhereThereIsNoGPU();
+  keepFramesMemory();
   if (!gtk_init_check()) {
     error = "cannot open the display";
     return false;

@@ -149,10 +149,15 @@ ui::Rect Canvas::drawText(const ui::TextStyle& given, const ui::Rect& rect, bool
   return ui::Rect(left, top, shown.width, height);
 }
 
-void Canvas::drawTextLayout(const ui::TextLayout& layout, ui::Point origin) {
+ui::Rect Canvas::clipExtents() const {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
-  const auto [first, last] = layout.paragraphsBetween(y0 - origin.y, y1 - origin.y);
+  return ui::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void Canvas::drawTextLayout(const ui::TextLayout& layout, ui::Point origin) {
+  const ui::Rect clip = clipExtents();
+  const auto [first, last] = layout.paragraphsBetween(clip.y() - origin.y, clip.maxY() - origin.y);
   const auto& paragraphs = layout.paragraphs();
   for (std::size_t i = first; i < last; ++i) {
     PangoLayout* laidOut = paragraphs[i].layout.get();

@@ -23,6 +23,8 @@ class Canvas {
 
   cairo_t* cr() const { return cr_; }
   PangoContext* pangoContext() const { return context_.get(); }
+  // What the clip lets through, in the current user space: what lies outside it need not be drawn.
+  ui::Rect clipExtents() const;
 
   void setColor(const ui::Color& color);
   // A rectangle with rounded corners (radius clamped to half the shorter side) as the current path.

@@ -75,19 +75,15 @@ class TreePainter {
   // outside its frame, so only clipping views are culled.
   bool mayShow(const ui::View& view, const ui::Rect& frame) {
     if (!view.clipsToBounds()) return true;
-    double x0, y0, x1, y1;
-    cairo_clip_extents(canvas_.cr(), &x0, &y0, &x1, &y1);
     double border = view.layer().borderWidth();
-    return ui::Rect(x0, y0, x1 - x0, y1 - y0).intersects(frame.insetBy(-border - 1, -border - 1));
+    return canvas_.clipExtents().intersects(frame.insetBy(-border - 1, -border - 1));
   }
 
   // Whether the view's own content (text, images, custom drawing; not its subviews) can land inside the
   // clip: a repaint of a few rectangles lays out no text that falls outside them.
   bool contentMayShow(const ui::View& view) {
-    double x0, y0, x1, y1;
-    cairo_clip_extents(canvas_.cr(), &x0, &y0, &x1, &y1);
     const ui::Rect extent = view.paintedExtent().unionWith(view.bounds()).insetBy(-kInkMargin, -kInkMargin);
-    return ui::Rect(x0, y0, x1 - x0, y1 - y0).intersects(extent);
+    return canvas_.clipExtents().intersects(extent);
   }
 
   // What a finished layer animation left on the view (a turned arrow, a scaled badge), about its centre.

@@ -20,10 +20,14 @@ namespace {
 
 // The keyboard of the input being edited, its keys labelled as on the phone.
 void drawKeyboard(Canvas& canvas, const ui::Rect& frame) {
+  // A change over a row of keys lays out the labels of that row only.
+  const ui::Rect clip = canvas.clipExtents();
+  if (!clip.intersects(frame)) return;
   canvas.fillRect(frame, ui::Color::rgb255(209, 213, 219));
   const bool numberPad = ui::Keyboard::layout() == ui::Keyboard::Layout::numberPad;
   const ui::Font font = ui::Font::systemFontOfSize(numberPad ? 24 : 18);
   for (const auto& key : ui::Keyboard::keys()) {
+    if (!clip.intersects(key.frame)) continue;
     canvas.fillRect(key.frame, ui::Color::whiteColor(), 4);
     ui::TextStyle style;
     style.text = ui::AttributedString(key.label);

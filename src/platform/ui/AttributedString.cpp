@@ -154,6 +154,16 @@ std::string utf16Replace(std::string_view text, Range range, std::string_view re
   return out;
 }
 
+bool isUtf16Replacement(std::string_view result, std::string_view text, Range range,
+                        std::string_view replacement) {
+  const Span span = spanOf(text, range);
+  const std::size_t tail = text.size() - span.end;
+  return result.size() == span.begin + replacement.size() + tail &&
+         result.substr(0, span.begin) == text.substr(0, span.begin) &&
+         result.substr(span.begin, replacement.size()) == replacement &&
+         result.substr(span.begin + replacement.size()) == text.substr(span.end);
+}
+
 AttributedString::AttributedString(std::string text, TextAttributes attributes)
     : text_(std::move(text)), length_(utf16Length(text_)) {
   if (attributes != TextAttributes{}) spans_.push_back({Range{0, length_}, attributes});

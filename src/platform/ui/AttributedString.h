@@ -39,6 +39,9 @@ std::string utf16Replace(std::string_view text, Range range, std::string_view re
 // parts walked, so a change in a long text is not counted over all of it again.
 std::string utf16Replace(std::string_view text, Range range, std::string_view replacement,
                          std::size_t& length);
+// Whether `result` is `text` with the UTF-16 range replaced, without making that text.
+bool isUtf16Replacement(std::string_view result, std::string_view text, Range range,
+                        std::string_view replacement);
 
 // An image inside a run of text: it takes the place of its character, sits on the baseline and is laid
 // out (measured, wrapped) as a character of its size in points.

@@ -315,7 +315,8 @@ bool TextEditor::replace(Range range, const std::string& text, Change change) {
   range.location = std::min(range.location, length);
   range.length = std::min(range.length, length - range.location);
   // Nothing for nothing (a paste of nothing into nothing) is told, but is no step to undo.
-  if (range.length > 0 || !fitting.empty()) record(range, utf16Substring(text_, range), fitting, change);
+  if (range.length > 0 || !fitting.empty())
+    record(range, range.length > 0 ? utf16Substring(text_, range) : std::string(), fitting, change);
   apply(range, fitting);
   if (client_) client_->editorDidChange();
   return true;

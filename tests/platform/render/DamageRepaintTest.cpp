@@ -233,6 +233,33 @@ TEST_F(DamageRepaint, RepaintingWhatAChangeMarkedGivesTheWholePicture) {
   }
 }
 
+// With the keyboard up, a change under some of its keys repaints those keys and leaves the others as
+// they were: the picture is still the whole one.
+TEST_F(DamageRepaint, AChangeUnderTheKeyboardRepaintsTheKeysOverIt) {
+  auto controller = std::make_shared<ui::ViewController>();
+  showInWindow(controller);
+  Scene scene = buildScene(*controller->view());
+  const auto windows = ui::Application::shared().windows();
+  scene.field->becomeFirstResponder();
+  (void)layOutAndTake();
+  render::SurfacePtr kept = render::paintScreen(windows, kScale);
+  const std::function<void()> changes[] = {
+      [&] { scene.turned->setBackgroundColor(Color::rgb255(0, 120, 0)); },
+      [&] { scene.field->setText("13912345678"); },
+      [&] { scene.turned->setFrame(Rect(20, 350, 280, 8)); },
+  };
+  for (const auto& change : changes) {
+    change();
+    const View::DisplayDamage damage = layOutAndTake();
+    render::SurfacePtr whole = render::paintScreen(windows, kScale);
+    ASSERT_FALSE(damage.isEmpty());
+    render::paintScreenInto(kept.get(), windows, kScale, damage.rects);
+    const auto differs = render::changedPixels(kept.get(), whole.get());
+    EXPECT_FALSE(differs) << "left stale at " << (differs ? differs->x : 0) << ","
+                          << (differs ? differs->y : 0);
+  }
+}
+
 // Nothing is kept while no window takes the marks, so headless runs pay nothing for them.
 TEST_F(DamageRepaint, NothingIsMarkedWhileNoOneTakesTheMarks) {
   auto controller = std::make_shared<ui::ViewController>();

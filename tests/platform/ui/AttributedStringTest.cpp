@@ -83,7 +83,19 @@ TEST(AttributedString, AReplacementKnowsTheLengthOfItsResult) {
     const std::string result = utf16Replace(c.text, c.range, c.replacement, length);
     EXPECT_EQ(result, utf16Replace(c.text, c.range, c.replacement)) << c.text;
     EXPECT_EQ(length, utf16Length(result)) << c.text << " with " << c.replacement;
+    EXPECT_TRUE(isUtf16Replacement(result, c.text, c.range, c.replacement)) << c.text;
   }
+}
+
+TEST(AttributedString, AReplacementIsRecognisedOnlyWhereItWasMade) {
+  const std::string text = "借款人的还款计划";
+  EXPECT_TRUE(isUtf16Replacement("借款人好的还款计划", text, {3, 0}, "好"));
+  // Elsewhere, cut short by a bound, refused, or with the text around it changed.
+  EXPECT_FALSE(isUtf16Replacement("借款人的好还款计划", text, {3, 0}, "好"));
+  EXPECT_FALSE(isUtf16Replacement("借款人好还款计划", text, {3, 0}, "好的"));
+  EXPECT_FALSE(isUtf16Replacement(text, text, {3, 0}, "好"));
+  EXPECT_FALSE(isUtf16Replacement("借款人好的还款计", text, {3, 0}, "好"));
+  EXPECT_FALSE(isUtf16Replacement("还款人好的还款计划", text, {3, 0}, "好"));
 }
 
 TEST(AttributedString, RunsCoverTheTextWithLaterAttributesWinning) {
