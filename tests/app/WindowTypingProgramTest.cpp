@@ -436,26 +436,38 @@ TEST_F(WindowTypingProgramTest, APasteThatNeverArrivesEndsWithANotice) {
 
 // An owner killed in the middle of sending a large text: the paste ends with its notice, which Escape
 // answers without ending the editing, and the next paste, from another application, arrives.
-// FIXME: the next paste still does not arrive (it runs out of time) although no read is cancelled any
-// more; what in GTK's X11 reader stays stuck after the owner's death is not found yet, so the case is
-// kept, disabled, for the mend that finds it.
-TEST_F(WindowTypingProgramTest, DISABLED_AnOwnerKilledMidPasteLeavesTheNextPasteWorking) {
+// The owner's script for the cases below: Tk sends a large text in parts, asking its handler for each;
+// the first goes, the second never does.
+void writeStallingOwner(const std::filesystem::path& path) {
+  std::ofstream(path) << "wm withdraw .\n"
+                         "set text [string repeat {青岚abcdefgh} 20000]\n"
+                         "proc answer {offset count} {\n"
+                         "  if {$offset > 0} { puts stalled; flush stdout; after 600000 }\n"
+                         "  return [string range $::text $offset [expr {$offset + $count - 1}]]\n"
+                         "}\n"
+                         "selection handle -selection CLIPBOARD . answer\n"
+                         "selection own -selection CLIPBOARD .\n"
+                         "puts ready\n"
+                         "flush stdout\n";
+}
+
+void writeOwnerOf(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path) << "wm withdraw .\n"
+                         "clipboard clear\n"
+                         "clipboard append {"
+                      << text
+                      << "}\n"
+                         "puts ready\n"
+                         "flush stdout\n";
+}
+
+TEST_F(WindowTypingProgramTest, AnOwnerKilledMidPasteLeavesTheNextPasteWorking) {
   const std::string wish = wishProgram();
   if (wish.empty()) GTEST_SKIP() << "wish (Debian's tk) is not installed";
   openFeedbackBox();
   if (HasFatalFailure()) return;
-  // Tk sends a large text in parts, asking its handler for each: the first goes, the second never does.
   const auto stalling = folder_ / "stalling.tcl";
-  std::ofstream(stalling) << "wm withdraw .\n"
-                             "set text [string repeat {青岚abcdefgh} 20000]\n"
-                             "proc answer {offset count} {\n"
-                             "  if {$offset > 0} { puts stalled; flush stdout; after 600000 }\n"
-                             "  return [string range $::text $offset [expr {$offset + $count - 1}]]\n"
-                             "}\n"
-                             "selection handle -selection CLIPBOARD . answer\n"
-                             "selection own -selection CLIPBOARD .\n"
-                             "puts ready\n"
-                             "flush stdout\n";
+  writeStallingOwner(stalling);
   {
     support::ChildProcess owner({wish, stalling.string()});
     ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
@@ -471,15 +483,36 @@ TEST_F(WindowTypingProgramTest, DISABLED_AnOwnerKilledMidPasteLeavesTheNextPaste
   typeKeys("c");
   ASSERT_TRUE(expectOnScreen("abc")) << "the editing went on beneath the notice";
   const auto second = folder_ / "second.tcl";
-  std::ofstream(second) << "wm withdraw .\n"
-                           "clipboard clear\n"
-                           "clipboard append {第二次粘贴到了}\n"
-                           "puts ready\n"
-                           "flush stdout\n";
+  writeOwnerOf(second, "第二次粘贴到了");
   support::ChildProcess owner({wish, second.string()});
   ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
   xdotool("key ctrl+v");
   ASSERT_TRUE(expectOnScreen("abc第二次粘贴到了")) << "the next paste arrived";
+}
+
+// A paste asked for again while the last still waits on an owner that died mid-transfer arrives at
+// once, without waiting for the last to run out of time.
+TEST_F(WindowTypingProgramTest, APasteAskedAgainWhileTheLastWaitsOnADeadOwnerArrives) {
+  const std::string wish = wishProgram();
+  if (wish.empty()) GTEST_SKIP() << "wish (Debian's tk) is not installed";
+  openFeedbackBox();
+  if (HasFatalFailure()) return;
+  const auto stalling = folder_ / "stalling.tcl";
+  writeStallingOwner(stalling);
+  {
+    support::ChildProcess owner({wish, stalling.string()});
+    ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
+    xdotool("key ctrl+v");
+    ASSERT_TRUE(owner.waitForText("stalled", 60)) << "the transfer began: " << owner.outputSoFar();
+    owner.stopWith(SIGKILL, 30);
+  }
+  const auto second = folder_ / "second.tcl";
+  writeOwnerOf(second, "又一次粘贴");
+  support::ChildProcess owner({wish, second.string()});
+  ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
+  xdotool("key ctrl+v");
+  ASSERT_TRUE(expectOnScreen("又一次粘贴")) << "the second paste arrived";
+  EXPECT_EQ(control("where 粘贴失败").rfind("failed ", 0), 0u) << "the first read was given up, not failed";
 }
 
 // The bound on a paste counts characters, not bytes: 70,000 Chinese characters bring 65,536, and the
