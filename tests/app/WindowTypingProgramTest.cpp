@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,39 @@ class WindowTypingProgramTest : public support::WindowProgramFixture {
       amounts.push_back(plain.value_or("(does not decipher)"));
     }
     return amounts;
+  }
+
+  // A Tk clipboard owner running `tcl` (after which it says "ready"), once it is ready.
+  std::unique_ptr<support::ChildProcess> clipboardOwner(const std::string& wish, const std::string& name,
+                                                        const std::string& tcl) {
+    const auto script = folder_ / (name + ".tcl");
+    std::ofstream(script) << "wm withdraw .\n" << tcl << "puts ready\nflush stdout\n";
+    auto owner = std::make_unique<support::ChildProcess>(std::vector<std::string>{wish, script.string()});
+    EXPECT_TRUE(owner->waitForText("ready", 60)) << owner->outputSoFar();
+    return owner;
+  }
+
+  // Ctrl+V while an owner sends a large text in parts, asking its handler for each: the first goes, then
+  // the owner stalls and is killed.
+  void pasteFromAnOwnerKilledMidTransfer(const std::string& wish) {
+    auto owner = clipboardOwner(wish, "stalling",
+                                "set text [string repeat {青岚abcdefgh} 20000]\n"
+                                "proc answer {offset count} {\n"
+                                "  if {$offset > 0} { puts stalled; flush stdout; after 600000 }\n"
+                                "  return [string range $::text $offset [expr {$offset + $count - 1}]]\n"
+                                "}\n"
+                                "selection handle -selection CLIPBOARD . answer\n"
+                                "selection own -selection CLIPBOARD .\n");
+    xdotool("key ctrl+v");
+    ASSERT_TRUE(owner->waitForText("stalled", 60)) << "the transfer began: " << owner->outputSoFar();
+    owner->stopWith(SIGKILL, 30);
+  }
+
+  // Another application copies `text`, and Ctrl+V brings it: `shown` is then on screen.
+  void pasteFromANewOwner(const std::string& wish, const std::string& text, const std::string& shown) {
+    auto owner = clipboardOwner(wish, "owner", "clipboard clear\nclipboard append {" + text + "}\n");
+    xdotool("key ctrl+v");
+    EXPECT_TRUE(expectOnScreen(shown)) << "the paste arrived";
   }
 
   // Types `typed` into `field` and confirms: the form refuses it and no page opens.
@@ -385,18 +419,13 @@ TEST_F(WindowTypingProgramTest, ALargePasteFromATkOrAGtkOwnerArrivesWhole) {
   }
   text += ".";
   ASSERT_EQ(text.size(), 60000u);
-  const auto script = folder_ / "owner.tcl";
-  std::ofstream(script) << "wm withdraw .\n"
-                           "set text [format %09d 0]\n"
-                           "for {set i 1} {$i < 6000} {incr i} { append text \" \" [format %09d $i] }\n"
-                           "append text .\n"
-                           "clipboard clear\n"
-                           "clipboard append $text\n"
-                           "puts ready\n"
-                           "flush stdout\n";
   {
-    support::ChildProcess owner({wish, script.string()});
-    ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
+    auto owner = clipboardOwner(wish, "words",
+                                "set text [format %09d 0]\n"
+                                "for {set i 1} {$i < 6000} {incr i} { append text \" \" [format %09d $i] }\n"
+                                "append text .\n"
+                                "clipboard clear\n"
+                                "clipboard append $text\n");
     xdotool("key ctrl+v");
     ASSERT_TRUE(expectOnScreen(text)) << "all of Tk's text arrived";
   }
@@ -416,15 +445,10 @@ TEST_F(WindowTypingProgramTest, APasteThatNeverArrivesEndsWithANotice) {
   if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
   openFeedbackBox();
   if (HasFatalFailure()) return;
-  const auto script = folder_ / "silent.tcl";
-  std::ofstream(script) << "wm withdraw .\n"
-                           "proc answer {offset count} { exec sleep 60 }\n"
-                           "selection handle -selection CLIPBOARD . answer\n"
-                           "selection own -selection CLIPBOARD .\n"
-                           "puts ready\n"
-                           "flush stdout\n";
-  support::ChildProcess owner({wish, script.string()});
-  ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
+  auto owner = clipboardOwner(wish, "silent",
+                              "proc answer {offset count} { exec sleep 60 }\n"
+                              "selection handle -selection CLIPBOARD . answer\n"
+                              "selection own -selection CLIPBOARD .\n");
   typeKeys("ab");
   ASSERT_TRUE(expectOnScreen("ab"));
   xdotool("key ctrl+v");
@@ -436,82 +460,33 @@ TEST_F(WindowTypingProgramTest, APasteThatNeverArrivesEndsWithANotice) {
 
 // An owner killed in the middle of sending a large text: the paste ends with its notice, which Escape
 // answers without ending the editing, and the next paste, from another application, arrives.
-// The owner's script for the cases below: Tk sends a large text in parts, asking its handler for each;
-// the first goes, the second never does.
-void writeStallingOwner(const std::filesystem::path& path) {
-  std::ofstream(path) << "wm withdraw .\n"
-                         "set text [string repeat {青岚abcdefgh} 20000]\n"
-                         "proc answer {offset count} {\n"
-                         "  if {$offset > 0} { puts stalled; flush stdout; after 600000 }\n"
-                         "  return [string range $::text $offset [expr {$offset + $count - 1}]]\n"
-                         "}\n"
-                         "selection handle -selection CLIPBOARD . answer\n"
-                         "selection own -selection CLIPBOARD .\n"
-                         "puts ready\n"
-                         "flush stdout\n";
-}
-
-void writeOwnerOf(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path) << "wm withdraw .\n"
-                         "clipboard clear\n"
-                         "clipboard append {"
-                      << text
-                      << "}\n"
-                         "puts ready\n"
-                         "flush stdout\n";
-}
-
 TEST_F(WindowTypingProgramTest, AnOwnerKilledMidPasteLeavesTheNextPasteWorking) {
   const std::string wish = wishProgram();
-  if (wish.empty()) GTEST_SKIP() << "wish (Debian's tk) is not installed";
+  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
   openFeedbackBox();
   if (HasFatalFailure()) return;
-  const auto stalling = folder_ / "stalling.tcl";
-  writeStallingOwner(stalling);
-  {
-    support::ChildProcess owner({wish, stalling.string()});
-    ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
-    typeKeys("ab");
-    ASSERT_TRUE(expectOnScreen("ab"));
-    xdotool("key ctrl+v");
-    ASSERT_TRUE(owner.waitForText("stalled", 60)) << "the transfer began: " << owner.outputSoFar();
-    owner.stopWith(SIGKILL, 30);
-  }
+  typeKeys("ab");
+  ASSERT_TRUE(expectOnScreen("ab"));
+  pasteFromAnOwnerKilledMidTransfer(wish);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(expectOnScreen("粘贴失败"));
   xdotool("key Escape");
   ASSERT_TRUE(goneFromScreen("粘贴失败")) << "Escape answers the notice";
   typeKeys("c");
   ASSERT_TRUE(expectOnScreen("abc")) << "the editing went on beneath the notice";
-  const auto second = folder_ / "second.tcl";
-  writeOwnerOf(second, "第二次粘贴到了");
-  support::ChildProcess owner({wish, second.string()});
-  ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
-  xdotool("key ctrl+v");
-  ASSERT_TRUE(expectOnScreen("abc第二次粘贴到了")) << "the next paste arrived";
+  pasteFromANewOwner(wish, "第二次粘贴到了", "abc第二次粘贴到了");
 }
 
 // A paste asked for again while the last still waits on an owner that died mid-transfer arrives at
 // once, without waiting for the last to run out of time.
 TEST_F(WindowTypingProgramTest, APasteAskedAgainWhileTheLastWaitsOnADeadOwnerArrives) {
   const std::string wish = wishProgram();
-  if (wish.empty()) GTEST_SKIP() << "wish (Debian's tk) is not installed";
+  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
   openFeedbackBox();
   if (HasFatalFailure()) return;
-  const auto stalling = folder_ / "stalling.tcl";
-  writeStallingOwner(stalling);
-  {
-    support::ChildProcess owner({wish, stalling.string()});
-    ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
-    xdotool("key ctrl+v");
-    ASSERT_TRUE(owner.waitForText("stalled", 60)) << "the transfer began: " << owner.outputSoFar();
-    owner.stopWith(SIGKILL, 30);
-  }
-  const auto second = folder_ / "second.tcl";
-  writeOwnerOf(second, "又一次粘贴");
-  support::ChildProcess owner({wish, second.string()});
-  ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
-  xdotool("key ctrl+v");
-  ASSERT_TRUE(expectOnScreen("又一次粘贴")) << "the second paste arrived";
+  pasteFromAnOwnerKilledMidTransfer(wish);
+  if (HasFatalFailure()) return;
+  pasteFromANewOwner(wish, "又一次粘贴", "又一次粘贴");
   EXPECT_EQ(control("where 粘贴失败").rfind("failed ", 0), 0u) << "the first read was given up, not failed";
 }
 
@@ -519,17 +494,11 @@ TEST_F(WindowTypingProgramTest, APasteAskedAgainWhileTheLastWaitsOnADeadOwnerArr
 // notice counts the rest.
 TEST_F(WindowTypingProgramTest, APasteBringsItsFirst65536CharactersWhateverTheirBytes) {
   const std::string wish = wishProgram();
-  if (wish.empty()) GTEST_SKIP() << "wish (Debian's tk) is not installed";
+  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
   openFeedbackBox();
   if (HasFatalFailure()) return;
-  const auto script = folder_ / "chinese.tcl";
-  std::ofstream(script) << "wm withdraw .\n"
-                           "clipboard clear\n"
-                           "clipboard append [string repeat 岚 70000]\n"
-                           "puts ready\n"
-                           "flush stdout\n";
-  support::ChildProcess owner({wish, script.string()});
-  ASSERT_TRUE(owner.waitForText("ready", 60)) << owner.outputSoFar();
+  auto owner =
+      clipboardOwner(wish, "chinese", "clipboard clear\nclipboard append [string repeat 岚 70000]\n");
   xdotool("key ctrl+v");
   ASSERT_TRUE(expectOnScreen("粘贴的文字太长，最后4464个字没有输入。"));
 }
