@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 namespace render {
@@ -84,7 +85,45 @@ void Canvas::line(ui::Point from, ui::Point to, const ui::Color& color, double w
   cairo_stroke(cr_);
 }
 
-ui::Rect Canvas::drawText(const ui::TextStyle& given, const ui::Rect& rect, bool centreVertically) {
+KeptLayouts::KeptLayouts() : context_(ui::TextMeasure::createContext()) {}
+
+PangoLayout* KeptLayouts::layoutFor(cairo_t* cr, const ui::TextStyle& style) {
+  const auto runs = style.text.runs();
+  if (runs.size() > 1 || (runs.size() == 1 && runs[0].attributes != ui::TextAttributes{})) return nullptr;
+  // Pango marks its context changed at every update, which lays every layout on it out again: updated
+  // only when the target's scale or font options differ, after which the layouts follow.
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  std::unique_ptr<cairo_font_options_t, void (*)(cairo_font_options_t*)> options(cairo_font_options_create(),
+                                                                                 cairo_font_options_destroy);
+  cairo_surface_get_font_options(cairo_get_target(cr), options.get());
+  if (!options_ || !cairo_font_options_equal(options_.get(), options.get()) || matrix.xx != matrix_.xx ||
+      matrix.yx != matrix_.yx || matrix.xy != matrix_.xy || matrix.yy != matrix_.yy) {
+    pango_cairo_update_context(cr, context_.get());
+    matrix_ = matrix;
+    options_ = std::move(options);
+  }
+  std::ostringstream key;
+  key << style.text.string() << '\0' << style.font.fontName() << ' ' << style.font.pointSize() << ' '
+      << style.font.isBold() << ' ' << style.color.red << ' ' << style.color.green << ' ' << style.color.blue
+      << ' ' << style.color.alpha << ' ' << static_cast<int>(style.alignment) << ' '
+      << static_cast<int>(style.lineBreakMode) << ' ' << style.numberOfLines << ' ' << style.width << ' '
+      << style.height << ' ' << style.singleLine;
+  auto& kept = layouts_[key.str()];
+  if (!kept) {
+    // Bounded whatever texts come: what is dropped is only laid out again.
+    constexpr std::size_t kMostKept = 256;
+    if (layouts_.size() > kMostKept) {
+      layouts_.clear();
+      return layoutFor(cr, style);
+    }
+    kept = ui::TextMeasure::createLayout(context_.get(), style);
+  }
+  return kept.get();
+}
+
+ui::Rect Canvas::drawText(const ui::TextStyle& given, const ui::Rect& rect, bool centreVertically,
+                          KeptLayouts* kept) {
   if (given.text.string().empty() || rect.width() <= 0) return ui::Rect(rect.x(), rect.y(), 0, 0);
   ui::TextStyle style = given;
   style.width = rect.width();
@@ -124,8 +163,13 @@ ui::Rect Canvas::drawText(const ui::TextStyle& given, const ui::Rect& rect, bool
     return out;
   };
 
-  ui::PangoLayoutPtr layout = ui::TextMeasure::createLayout(context_.get(), style);
-  Lines shown = collect(layout.get());
+  ui::PangoLayoutPtr layout;
+  PangoLayout* laidOut = kept ? kept->layoutFor(cr_, style) : nullptr;
+  if (!laidOut) {
+    layout = ui::TextMeasure::createLayout(context_.get(), style);
+    laidOut = layout.get();
+  }
+  Lines shown = collect(laidOut);
   const bool truncates = style.lineBreakMode == ui::LineBreakMode::truncatingTail ||
                          style.lineBreakMode == ui::LineBreakMode::truncatingHead ||
                          style.lineBreakMode == ui::LineBreakMode::truncatingMiddle;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cairo.h>
+
+#include <map>
+#include <memory>
 #include <string>
 
 #include "platform/ui/Color.h"
@@ -11,6 +15,24 @@
 #include "platform/ui/TextMeasure.h"
 
 namespace render {
+
+// Layouts of plain texts drawn alike at every frame (a keyboard's labels), kept between frames on a
+// context of their own that follows the canvas they are drawn on: Pango lays one out again only when
+// that context changed.
+class KeptLayouts {
+ public:
+  KeptLayouts();
+  // The layout of `style` (its width and height those of the box it shows in) for drawing on `cr`; null
+  // for a text with attributes of its own, which is laid out afresh.
+  PangoLayout* layoutFor(cairo_t* cr, const ui::TextStyle& style);
+
+ private:
+  ui::PangoContextPtr context_;
+  std::map<std::string, ui::PangoLayoutPtr> layouts_;
+  cairo_matrix_t matrix_{};  // of the target the context was last updated for, with its font options
+  std::unique_ptr<cairo_font_options_t, void (*)(cairo_font_options_t*)> options_{nullptr,
+                                                                                  cairo_font_options_destroy};
+};
 
 // Drawing primitives in points on a Cairo context whose matrix already holds the picture's scale.
 // Text is laid out by ui::TextMeasure's own layout builder on a context with its font options, so a
@@ -36,7 +58,8 @@ class Canvas {
 
   // Text in `rect`: centred vertically as a label centres it, with only as many lines as fit in the
   // height (at least one). Returns the rectangle the text took.
-  ui::Rect drawText(const ui::TextStyle& style, const ui::Rect& rect, bool centreVertically = true);
+  ui::Rect drawText(const ui::TextStyle& style, const ui::Rect& rect, bool centreVertically = true,
+                    KeptLayouts* kept = nullptr);
   // A text laid out paragraph by paragraph, its top left at `origin`: only the paragraphs that reach into
   // the clip are painted, so a long text costs what shows of it.
   void drawTextLayout(const ui::TextLayout& layout, ui::Point origin);

@@ -26,6 +26,8 @@ void drawKeyboard(Canvas& canvas, const ui::Rect& frame) {
   canvas.fillRect(frame, ui::Color::rgb255(209, 213, 219));
   const bool numberPad = ui::Keyboard::layout() == ui::Keyboard::Layout::numberPad;
   const ui::Font font = ui::Font::systemFontOfSize(numberPad ? 24 : 18);
+  // The labels are the same at every frame: laid out once, not each time a change reaches them.
+  static KeptLayouts labels;
   for (const auto& key : ui::Keyboard::keys()) {
     if (!clip.intersects(key.frame)) continue;
     canvas.fillRect(key.frame, ui::Color::whiteColor(), 4);
@@ -33,7 +35,7 @@ void drawKeyboard(Canvas& canvas, const ui::Rect& frame) {
     style.text = ui::AttributedString(key.label);
     style.font = font;
     style.alignment = ui::TextAlignment::center;
-    canvas.drawText(style, key.frame);
+    canvas.drawText(style, key.frame, true, &labels);
   }
 }
 

@@ -37,6 +37,40 @@ bool eightAscii(const unsigned char* at) {
   return (word & 0x8080808080808080ull) == 0;
 }
 
+// How many bytes of `lanes` have their bit 7 set (it has no other bit set): by a multiplication, which
+// the processor does at once where it may have no instruction that counts bits.
+std::size_t lanesSet(std::uint64_t lanes) {
+  return static_cast<std::size_t>(((lanes >> 7) * 0x0101010101010101ull) >> 56);
+}
+
+// Eight bytes from a character's start, all whole sequences (the last may run on past them, and takes
+// its bytes as the walk does, whatever they are): how far they and the rest of that last sequence reach,
+// and their UTF-16 units. False where the bytes are not that (a stray or missing continuation byte, a
+// byte no sequence starts with), which the walk by characters then takes one at a time. Chinese text
+// walks a block at a time so.
+bool wholeSequences(const unsigned char* at, std::size_t left, std::size_t& bytes, std::size_t& units) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t w = 0;
+  std::memcpy(&w, at, sizeof w);
+  // Bit 7 of each byte set where the byte has the pattern: the shifts bring its lower bits to bit 7.
+  const std::uint64_t continuation = w & ~(w << 1) & kHigh;
+  const std::uint64_t lead2 = w & (w << 1) & ~(w << 2) & kHigh;
+  const std::uint64_t lead3 = w & (w << 1) & (w << 2) & ~(w << 3) & kHigh;
+  const std::uint64_t lead4 = w & (w << 1) & (w << 2) & (w << 3) & ~(w << 4) & kHigh;
+  const std::uint64_t invalid = w & (w << 1) & (w << 2) & (w << 3) & (w << 4) & kHigh;
+  if (invalid) return false;
+  using Wide = unsigned __int128;
+  const Wide expected = (static_cast<Wide>(lead2 | lead3 | lead4) << 8) |
+                        (static_cast<Wide>(lead3 | lead4) << 16) | (static_cast<Wide>(lead4) << 24);
+  if (continuation != static_cast<std::uint64_t>(expected)) return false;
+  // The last sequence's bytes past the eight.
+  const std::size_t more = lanesSet(static_cast<std::uint64_t>(expected >> 64));
+  if (8 + more > left) return false;
+  bytes = 8 + more;
+  units = 8 - lanesSet(continuation) + lanesSet(lead4);
+  return true;
+}
+
 // From byte `i`, the characters up to `position` UTF-16 units (or the end); the units reached. `cut`
 // tells whether the last character walked was cut short by the end of the text.
 std::size_t scan(std::string_view text, std::size_t& i, std::size_t position, bool* cut = nullptr) {
@@ -48,6 +82,12 @@ std::size_t scan(std::string_view text, std::size_t& i, std::size_t position, bo
     if (position - units >= 8 && eightAscii(bytes + i)) {
       i += 8;
       units += 8;
+      continue;
+    }
+    std::size_t blockBytes = 0, blockUnits = 0;
+    if (position - units >= 8 && wholeSequences(bytes + i, size - i, blockBytes, blockUnits)) {
+      i += blockBytes;
+      units += blockUnits;
       continue;
     }
     const std::size_t n = kSequenceLength[bytes[i]];

@@ -46,12 +46,21 @@ TEST(AttributedString, PositionsInLongAndBrokenTextsMatchACharacterByCharacterWa
       "abcdefghijklmnopqrst\xf0\x9f\x98",  // a four-byte sequence cut at the end
       "abcdefghijklmnopqrs\xf0\x9f",       // cut shorter
       "借款人的还款计划借款人的还款计划借款人的还款计划",
+      // Chinese is walked by blocks of whole sequences; among it, what a block must leave to the walk
+      // by characters.
+      "借款人😀的还款计划借款人的还款计划借款😀😀人的还款计划",
+      "借款人的\x80还款计划借款人的还款计划",
+      "借款人的\xe4还款计划借款人的还款计划",
+      "借款人的\xff还款计划借款人的还款计划",
+      "借款人的还款计划借款人\xe4\xb8",
+      "借款人的还款计划借款人的还\xf0\x9f",
   };
   for (const std::string& text : cases) {
     const std::size_t length = walk(text, text.size() * 2).second;
     EXPECT_EQ(utf16Length(text), length) << text;
     for (std::size_t position = 0; position <= length + 2; ++position)
       EXPECT_EQ(utf16ToByteOffset(text, position), walk(text, position).first) << text << " at " << position;
+    EXPECT_EQ(utf16ToByteOffset(text, text.size() * 2), text.size()) << text << " at its end";
   }
 }
 
