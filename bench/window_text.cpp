@@ -118,7 +118,10 @@ void BM_WindowLongTextKey(benchmark::State& state) {
   int keys = 0;
   timeKeys(state, *window, [&] { return ++keys % 2 ? "好" : "的"; });
 }
+// Sixty keys, and a longer run: the first keys after the window opens also pay for the toolkit's first
+// uploads to the display.
 BENCHMARK(BM_WindowLongTextKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(BM_WindowLongTextKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(600);
 
 // Letters and digits only, as a pasted token: nowhere a line may break.
 std::string unbroken(std::size_t characters) {

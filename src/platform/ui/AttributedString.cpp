@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ui {
 
 namespace {
@@ -37,39 +41,55 @@ bool eightAscii(const unsigned char* at) {
   return (word & 0x8080808080808080ull) == 0;
 }
 
-// How many bytes of `lanes` have their bit 7 set (it has no other bit set): by a multiplication, which
-// the processor does at once where it may have no instruction that counts bits.
-std::size_t lanesSet(std::uint64_t lanes) {
-  return static_cast<std::size_t>(((lanes >> 7) * 0x0101010101010101ull) >> 56);
+// Sixteen bytes from a character's start, all whole sequences (the last may run on
+// past them, and takes its bytes as the walk does, whatever they are): how far they and the rest of that
+// last sequence reach, and their UTF-16 units. False where the bytes are not that (a stray or missing
+// continuation byte, a byte no sequence starts with), which the walk by characters then takes one at a
+// time. Chinese text walks a block at a time so.
+#if defined(__SSE2__)
+constexpr std::size_t kBlock = 16;
+
+constexpr std::array<unsigned char, 256> kBitsSet = [] {
+  std::array<unsigned char, 256> bits{};
+  for (std::size_t b = 0; b < bits.size(); ++b)
+    for (std::size_t v = b; v; v >>= 1) bits[b] = static_cast<unsigned char>(bits[b] + (v & 1));
+  return bits;
+}();
+
+std::size_t bitsSet(std::uint32_t mask) {
+  return kBitsSet[mask & 0xFF] + kBitsSet[(mask >> 8) & 0xFF] + kBitsSet[(mask >> 16) & 0xFF];
 }
 
-// Eight bytes from a character's start, all whole sequences (the last may run on past them, and takes
-// its bytes as the walk does, whatever they are): how far they and the rest of that last sequence reach,
-// and their UTF-16 units. False where the bytes are not that (a stray or missing continuation byte, a
-// byte no sequence starts with), which the walk by characters then takes one at a time. Chinese text
-// walks a block at a time so.
 bool wholeSequences(const unsigned char* at, std::size_t left, std::size_t& bytes, std::size_t& units) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  std::uint64_t w = 0;
-  std::memcpy(&w, at, sizeof w);
-  // Bit 7 of each byte set where the byte has the pattern: the shifts bring its lower bits to bit 7.
-  const std::uint64_t continuation = w & ~(w << 1) & kHigh;
-  const std::uint64_t lead2 = w & (w << 1) & ~(w << 2) & kHigh;
-  const std::uint64_t lead3 = w & (w << 1) & (w << 2) & ~(w << 3) & kHigh;
-  const std::uint64_t lead4 = w & (w << 1) & (w << 2) & (w << 3) & ~(w << 4) & kHigh;
-  const std::uint64_t invalid = w & (w << 1) & (w << 2) & (w << 3) & (w << 4) & kHigh;
-  if (invalid) return false;
-  using Wide = unsigned __int128;
-  const Wide expected = (static_cast<Wide>(lead2 | lead3 | lead4) << 8) |
-                        (static_cast<Wide>(lead3 | lead4) << 16) | (static_cast<Wide>(lead4) << 24);
-  if (continuation != static_cast<std::uint64_t>(expected)) return false;
-  // The last sequence's bytes past the eight.
-  const std::size_t more = lanesSet(static_cast<std::uint64_t>(expected >> 64));
-  if (8 + more > left) return false;
-  bytes = 8 + more;
-  units = 8 - lanesSet(continuation) + lanesSet(lead4);
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // A bit for each byte whose bits under `mask` are `pattern`.
+  const auto bytesLike = [&](unsigned char mask, unsigned char pattern) {
+    const __m128i masked = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(mask)));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(masked, _mm_set1_epi8(static_cast<char>(pattern)))));
+  };
+  if (bytesLike(0xF8, 0xF8)) return false;
+  const std::uint32_t continuation = bytesLike(0xC0, 0x80);
+  const std::uint32_t lead2 = bytesLike(0xE0, 0xC0);
+  const std::uint32_t lead3 = bytesLike(0xF0, 0xE0);
+  const std::uint32_t lead4 = bytesLike(0xF8, 0xF0);
+  const std::uint32_t expected = ((lead2 | lead3 | lead4) << 1) | ((lead3 | lead4) << 2) | (lead4 << 3);
+  if (continuation != (expected & 0xFFFF)) return false;
+  // The last sequence's bytes past the block.
+  const std::size_t more = bitsSet(expected >> 16);
+  if (kBlock + more > left) return false;
+  bytes = kBlock + more;
+  units = kBlock - bitsSet(continuation) + bitsSet(lead4);
   return true;
 }
+#else
+// Elsewhere the walk goes by characters only.
+constexpr std::size_t kBlock = 16;
+
+bool wholeSequences(const unsigned char*, std::size_t, std::size_t&, std::size_t&) {
+  return false;
+}
+#endif
 
 // From byte `i`, the characters up to `position` UTF-16 units (or the end); the units reached. `cut`
 // tells whether the last character walked was cut short by the end of the text.
@@ -85,7 +105,8 @@ std::size_t scan(std::string_view text, std::size_t& i, std::size_t position, bo
       continue;
     }
     std::size_t blockBytes = 0, blockUnits = 0;
-    if (position - units >= 8 && wholeSequences(bytes + i, size - i, blockBytes, blockUnits)) {
+    if (position - units >= kBlock && i + kBlock <= size &&
+        wholeSequences(bytes + i, size - i, blockBytes, blockUnits)) {
       i += blockBytes;
       units += blockUnits;
       continue;

@@ -92,12 +92,13 @@ void TextLayout::update(const Style& style, const std::string& text,
   // What the change left alone at both ends.
   const std::string& old = text_;
   const std::size_t limit = std::min(old.size(), text.size());
-  const std::size_t prefix = static_cast<std::size_t>(
-      std::mismatch(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(limit), text.begin()).first -
-      old.begin());
-  std::size_t suffix = 0;
   // By blocks first: most of a long text is the same after a key.
   constexpr std::size_t kBlock = 256;
+  std::size_t prefix = 0;
+  while (prefix + kBlock <= limit && std::memcmp(old.data() + prefix, text.data() + prefix, kBlock) == 0)
+    prefix += kBlock;
+  while (prefix < limit && old[prefix] == text[prefix]) ++prefix;
+  std::size_t suffix = 0;
   while (suffix + kBlock <= limit - prefix &&
          std::memcmp(old.data() + old.size() - suffix - kBlock, text.data() + text.size() - suffix - kBlock,
                      kBlock) == 0)
