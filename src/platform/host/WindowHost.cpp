@@ -1,5 +1,6 @@
 #include "platform/host/WindowHost.h"
 
+#include <cairo-xlib.h>
 #include <cairo.h>
 #include <gtk/gtk.h>
 #include <malloc.h>
@@ -108,6 +109,35 @@ void keepFramesMemory() {
 
 }  // namespace
 
+// GTK sends each X11 frame to the display through cairo's shared memory, whose segments cairo gives
+// back as soon as no picture in them is in use: a new one was attached every few frames, and each frame's
+// pages were faulted in again, a fifth of a key's processor time. A picture held in that memory for the
+// window's life keeps a segment, which the frames' uploads then share.
+struct UploadMemoryHold {
+  UploadMemoryHold() = default;
+  UploadMemoryHold(const UploadMemoryHold&) = delete;
+  UploadMemoryHold& operator=(const UploadMemoryHold&) = delete;
+  cairo_surface_t* target = nullptr;
+  cairo_surface_t* held = nullptr;
+  // `width` × `height`: the window's size in the display's pixels.
+  void take(GdkSurface* surface, int width, int height) {
+    GdkDisplay* display = gdk_surface_get_display(surface);
+    if (held || !GDK_IS_X11_DISPLAY(display)) return;
+    Display* x = gdk_x11_display_get_xdisplay(display);
+    // Nothing is drawn through it: any visual of the screen does.
+    target = cairo_xlib_surface_create(x, gdk_x11_surface_get_xid(surface),
+                                       DefaultVisual(x, DefaultScreen(x)), 1, 1);
+    // Cairo makes a segment eight times the next power of two of the picture that asks for it: one the
+    // size of the whole window leaves room for every frame's upload, the whole window's among them.
+    held = cairo_surface_create_similar_image(target, CAIRO_FORMAT_ARGB32, std::max(1, width),
+                                              std::max(1, height));
+  }
+  ~UploadMemoryHold() {
+    if (held) cairo_surface_destroy(held);
+    if (target) cairo_surface_destroy(target);
+  }
+};
+
 struct WindowHost::Impl {
   GtkWidget* window = nullptr;
   GtkWidget* overlay = nullptr;  // the picture, with live web pages laid over it
@@ -119,6 +149,7 @@ struct WindowHost::Impl {
   std::unique_ptr<InputMethodBridge> inputMethod;
   std::unique_ptr<ClipboardRead> clipboard;
   std::unique_ptr<AccessibilityBridge> accessibility;
+  UploadMemoryHold uploads;
   bool minimized = false;
   bool active = false;
   ui::Point pointer;  // in the window's toolkit pixels
@@ -322,6 +353,11 @@ struct WindowHost::Impl {
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
     if (surface && GDK_IS_TOPLEVEL(surface)) {
       g_signal_connect(surface, "notify::state", G_CALLBACK(onSurfaceState), data);
+      auto* self = static_cast<Impl*>(data);
+      int width = 0, height = 0;
+      gtk_window_get_default_size(GTK_WINDOW(window), &width, &height);
+      const int factor = gdk_surface_get_scale_factor(surface);
+      self->uploads.take(surface, width * factor, height * factor);
     }
   }
 };
