@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -200,26 +201,11 @@ std::vector<std::shared_ptr<View>> Window::textInputsInReadingOrder(View& input)
   std::vector<std::shared_ptr<View>> inputs;
   if (!screen || !screen->superview()) return inputs;
   collectTextInputs(screen, inputs);
-  struct Placed {
-    std::shared_ptr<View> view;
-    Rect frame;
-  };
-  std::vector<Placed> placed;
-  for (auto& view : inputs) placed.push_back({view, view->convertRectToView(view->bounds(), nullptr)});
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const Placed& a, const Placed& b) { return a.frame.midY() < b.frame.midY(); });
-  // An input whose middle lies within the first input of a row is on that row, whatever their heights.
-  inputs.clear();
-  for (std::size_t start = 0; start < placed.size();) {
-    std::size_t end = start + 1;
-    while (end < placed.size() && placed[end].frame.midY() < placed[start].frame.maxY()) ++end;
-    std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(start),
-                     placed.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](const Placed& a, const Placed& b) { return a.frame.minX() < b.frame.minX(); });
-    for (std::size_t i = start; i < end; ++i) inputs.push_back(std::move(placed[i].view));
-    start = end;
-  }
-  return inputs;
+  std::vector<Rect> frames;
+  for (const auto& view : inputs) frames.push_back(view->convertRectToView(view->bounds(), nullptr));
+  std::vector<std::shared_ptr<View>> ordered;
+  for (std::size_t i : readingOrder(frames)) ordered.push_back(inputs[i]);
+  return ordered;
 }
 
 void Window::layoutSubviews() {
