@@ -12,6 +12,7 @@
 
 #include "platform/store/CredentialSealing.h"
 #include "platform/store/CredentialStore.h"
+#include "platform/store/KeyPlace.h"
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/StoreTestSupport.h"
 #include "support/Skip.h"
@@ -234,6 +235,42 @@ TEST_F(KeyringTest, AKeyKeptUnderTheFolderPathMovesToItsId) {
   EXPECT_TRUE(search({{"data-folder", path}}).paths.empty()) << "the entry under the path goes";
   fs::rename(data(), dir_.path() / "renamed");
   EXPECT_EQ(open(dir_.path() / "renamed")->get("Password"), "qinglan123");
+}
+
+// The same file system attached under another device number (another loop device, USB disks in another
+// order): the key an earlier version kept under the old device number still opens the items, and is kept
+// again under the file system's own id, the older form gone.
+TEST_F(KeyringTest, AKeyKeptUnderAnotherDeviceNumberOpensTheItemsAndMovesToTheFileSystemsId) {
+  fs::create_directories(data());
+  const std::string key(32, 'd');
+  const std::string id = "00112233445566778899aabbccddeeff";
+  const std::string inode = placeOf(data()).second;
+  const std::string renumbered = "1793";
+  GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+  g_hash_table_insert(attributes, const_cast<char*>("folder-id"), const_cast<char*>(id.c_str()));
+  g_hash_table_insert(attributes, const_cast<char*>("device"), const_cast<char*>(renumbered.c_str()));
+  g_hash_table_insert(attributes, const_cast<char*>("inode"), const_cast<char*>(inode.c_str()));
+  g_hash_table_insert(attributes, const_cast<char*>("xdg:schema"),
+                      const_cast<char*>("io.qinglan.CredentialsKey"));
+  SecretValue* value =
+      secret_value_new(key.data(), static_cast<gssize>(key.size()), "application/octet-stream");
+  GError* error = nullptr;
+  const bool stored = secret_service_store_sync(nullptr, nullptr, attributes, SECRET_COLLECTION_DEFAULT,
+                                                "key under the device number", value, nullptr, &error);
+  secret_value_unref(value);
+  g_hash_table_unref(attributes);
+  ASSERT_TRUE(stored) << (error != nullptr ? error->message : "");
+  store::CredentialContents contents{id, store::KeyHome::keyring, {}};
+  contents.items["Password"] =
+      *store::sealItem(*store::CredentialKey::fromBytes(key), "Password", "qinglan123");
+  storetest::writeBytes(data() / CredentialStore::kFileName, *store::serializeCredentials(contents));
+
+  EXPECT_EQ(open(data())->get("Password"), "qinglan123");
+  EXPECT_FALSE(fs::exists(data() / CredentialStore::kKeyFileName));
+  const auto kept = search({{"folder-id", id}});
+  EXPECT_EQ(kept.secrets, std::vector<std::string>{key}) << "one key, the same";
+  EXPECT_EQ(search({{"folder-id", id}, {"file-system", store::fileSystemIdOf(data())}}).paths.size(), 1u);
+  EXPECT_EQ(open(data())->get("Password"), "qinglan123");
 }
 
 // A folder renamed or moved within its file system is the same folder: its key follows it, and storing
