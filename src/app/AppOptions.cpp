@@ -60,6 +60,10 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
       options.help = true;
       return {options, {}};
     }
+    if (name == "--version") {
+      options.version = true;
+      return {options, {}};
+    }
     if (name == "--window" || name == "--control") {
       if (hasValue) return {std::nullopt, name + " takes no value"};
       (name == "--window" ? options.window : options.control) = true;
@@ -100,6 +104,7 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
       options.webEngine = value;
     }
     // "--settings" is read by the build settings.
+    if (name == "--settings") options.settingsGiven = true;
   }
   if ((options.scale > 0 || options.control) && !options.window) {
     return {std::nullopt, std::string(options.control ? "--control" : "--scale") + " goes with --window"};

@@ -10,8 +10,8 @@
 // themselves (base::BuildSettings::resolve).
 struct AppOptions {
   static constexpr const char* kUsage =
-      "usage: qinglan [--settings FILE] [--data-dir DIR] [--photos DIR] [--screen WxH] [--script FILE] "
-      "[--shots DIR] [--window [--scale N] [--control]] [--web-engine headless|webkit]";
+      "usage: qinglan [--help] [--version] [--settings FILE] [--data-dir DIR] [--photos DIR] [--screen WxH] "
+      "[--script FILE] [--shots DIR] [--window [--scale N] [--control]] [--web-engine headless|webkit]";
   // The smallest screen the layouts are drawn for, in points.
   static constexpr double kMinimumWidth = 240;
   static constexpr double kMinimumHeight = 320;
@@ -28,6 +28,10 @@ struct AppOptions {
   bool help = false;       // "--help" or "-h": print the usage and stop
   std::string photosDir;   // the photo album's folder; empty: "Photos" in the data folder
   bool window = false;     // "--window": a desktop window shows the screen and takes the pointer and keys
+  // "--version": print the version and stop.
+  bool version = false;
+  // "--settings FILE" was given (the build settings read the file itself).
+  bool settingsGiven = false;
   // "--scale N": the window's pixels per point at its opening, 1 to 4, fractions too (1.5); 0: the
   // largest that fits the monitor.
   double scale = 0;

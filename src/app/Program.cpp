@@ -19,12 +19,14 @@
 #include "app/ControlChannel.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/SettingsLookup.h"
 #include "borrow/BorrowScreens.h"
 #include "content/ContentScreens.h"
 #include "core/session/AccountTraces.h"
 #include "invest/InvestRoadScreens.h"
 #include "invest/InvestScreens.h"
 #include "platform/base/BuildSettings.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/HttpSession.h"
@@ -130,7 +132,8 @@ void registerScreens() {
 
 int execWindowProgram(const std::vector<std::string>& args, std::ostream& err) {
   const auto parsed = AppOptions::parse(args, ".");
-  if (!parsed.ok() || parsed.options->help || !parsed.options->needsDisplay()) return -1;
+  if (!parsed.ok() || parsed.options->help || parsed.options->version || !parsed.options->needsDisplay())
+    return -1;
   char self[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) {
@@ -161,11 +164,26 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << AppOptions::kUsage << "\n";
     return 0;
   }
+  if (options.version) {
+    out << "qinglan " << QINGLAN_VERSION << "\n";
+    return 0;
+  }
+  // Without its fonts and pictures every screen would draw wrong, and the tour would be missing.
+  if (!base::Bundle::hasResources()) {
+    err << "qinglan: cannot find the resources (fonts, pictures, the tour): "
+        << base::Bundle::defaultResourceDirectory().string() << " holds no " << base::Bundle::kResourceMarker
+        << "; install the program whole, or name their folder in " << base::Bundle::kResourceOverride << "\n";
+    return 2;
+  }
   if (options.needsDisplay() && !frontEnd) {
     err << "qinglan: --window and --web-engine webkit need the window program (qinglan-window)\n";
     return 2;
   }
-  const auto settings = base::BuildSettings::resolve(args, std::getenv("QINGLAN_SETTINGS"));
+  const auto settingsFile = SettingsLookup::choose(
+      options.settingsGiven, std::getenv("QINGLAN_SETTINGS"),
+      SettingsLookup::standardFiles(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+  const auto settings =
+      base::BuildSettings::resolve(args, settingsFile.file.empty() ? nullptr : settingsFile.file.c_str());
   if (!settings.ok()) {
     err << "qinglan: " << settings.error << "\n";
     return 2;
@@ -191,7 +209,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   base::setLogSink([](base::LogLevel level, std::string_view line) {
     const char* kind = level == base::LogLevel::error     ? "error"
                        : level == base::LogLevel::warning ? "warning"
-                                                           : "info";
+                                                          : "info";
     const std::string told = store::DataFolder::toldInText(line);
     std::fprintf(stderr, "qinglan %s: %s\n", kind, told.c_str());
   });
@@ -238,6 +256,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   parsed.options->dataDir = dataFolder.path.string();
   parsed.options->heldDataDir = held;
 
+  // Said once the run goes ahead: a run refused for another reason says that alone.
+  if (!settingsFile.fallbackNote.empty()) err << "qinglan: " << settingsFile.fallbackNote << "\n";
   base::BuildSettings::install(*settings.settings);
   ui::Application::shared().setInstalledApplicationSchemes(settings.settings->installedApplications);
   // SQLite opens no path through a link: it takes the real one and reopens it only for its journal, which

@@ -28,6 +28,13 @@ inline bool hasDisplay() {
   return display && *display;
 }
 
+// The program the window's tests start: the built one, or the one QINGLAN_TEST_PROGRAM names (CI runs a
+// test against an installed one).
+inline const char* programUnderTest() {
+  const char* named = std::getenv("QINGLAN_TEST_PROGRAM");
+  return named && *named ? named : QINGLAN_PROGRAM;
+}
+
 // The window program against an in-process server, driven as a person drives it: real pointer and key
 // events sent through the display with xdotool, and what the screen shows read back through the
 // program's control channel (`where`, `expect`, `frame`).
@@ -55,8 +62,8 @@ class WindowProgramFixture : public ::testing::Test {
   // A headless launch of the program on the same stores playing `script`; true when it succeeded.
   bool runHeadless(const std::string& script) {
     std::ofstream(folder_ / "headless.txt") << script;
-    support::ChildProcess run({QINGLAN_PROGRAM, "--settings", settings(), "--data-dir", dataDir(), "--script",
-                               (folder_ / "headless.txt").string()});
+    support::ChildProcess run({programUnderTest(), "--settings", settings(), "--data-dir", dataDir(),
+                               "--script", (folder_ / "headless.txt").string()});
     run.output(60);
     const int code = run.waitForExit(30);
     EXPECT_EQ(code, 0) << run.outputSoFar();
@@ -92,8 +99,8 @@ class WindowProgramFixture : public ::testing::Test {
   // Opens the window (at `scale`; none: the program's own choice); true once it is on the display and the
   // program runs.
   bool openWindow(const std::string& scale = "1") {
-    std::vector<std::string> args{QINGLAN_PROGRAM, "--window", "--control",  "--web-engine", "headless",
-                                  "--settings",    settings(), "--data-dir", dataDir()};
+    std::vector<std::string> args{programUnderTest(), "--window", "--control",  "--web-engine", "headless",
+                                  "--settings",       settings(), "--data-dir", dataDir()};
     if (!scale.empty()) args.insert(args.end(), {"--scale", scale});
     program_ = std::make_unique<support::ChildProcess>(args, true);
     if (!program_->started() || !program_->waitForText("qinglan: running until stopped", 60)) return false;

@@ -1,5 +1,6 @@
 #include "platform/base/Bundle.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -37,9 +38,39 @@ Bundle& Bundle::mainBundle() {
   return bundle;
 }
 
+std::filesystem::path Bundle::locateResourceDirectory(const char* override,
+                                                      const std::filesystem::path& programFolder) {
+  if (override && *override) return std::filesystem::absolute(override).lexically_normal();
+  if (programFolder.empty()) return {};
+  // The nearest first: a prefix's own resources, never those of a prefix it happens to lie in.
+  std::filesystem::path folder = programFolder;
+  for (int up = 0; up <= kMostLevelsUp; ++up) {
+    const auto candidate = (folder / kResourceFolder).lexically_normal();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate / kResourceMarker, ec)) return candidate;
+    folder /= "..";
+  }
+  return {};
+}
+
 const std::filesystem::path& Bundle::defaultResourceDirectory() {
-  static const std::filesystem::path directory(QINGLAN_RESOURCES_DIR);
+  static const std::filesystem::path directory = [] {
+    std::error_code ec;
+    // The program's real place: a link to it (/usr/bin/qinglan) says nothing of where its files are.
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto folder = ec ? std::filesystem::path() : self.parent_path();
+    auto found = locateResourceDirectory(std::getenv(kResourceOverride), folder);
+    // Never empty: a relative path would read whatever the current folder holds. Where an installed
+    // program's would be is missing, and every file asked of it is.
+    if (found.empty()) found = (folder.empty() ? "/nonexistent" : folder.parent_path()) / kResourceFolder;
+    return found;
+  }();
   return directory;
+}
+
+bool Bundle::hasResources() {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(defaultResourceDirectory() / kResourceMarker, ec);
 }
 
 Bundle::Bundle() : directory_(defaultResourceDirectory()) {}

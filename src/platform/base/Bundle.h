@@ -22,9 +22,26 @@ class Bundle {
   static constexpr int kMaxJsonDepth = 32;
   static constexpr const char* kDefaultTable = "Localizable";
 
+  // The folder every program's resources are in, relative to the program: "share/qinglan" of the prefix
+  // it is installed in, and of the build folder, whose programs lie one to three folders down.
+  static constexpr const char* kResourceFolder = "share/qinglan";
+  // The file that tells a resources folder: nothing draws right without it.
+  static constexpr const char* kResourceMarker = "fonts/fonts.conf";
+  // How many folders above its own a program looks for kResourceFolder.
+  static constexpr int kMostLevelsUp = 3;
+  // Set to a folder, it is taken as the resources folder, wherever the program is.
+  static constexpr const char* kResourceOverride = "QINGLAN_RESOURCES_DIR";
+
   static Bundle& mainBundle();
-  // The resources folder of the checkout the program was built from (fonts, pictures, tables).
+  // The resources folder (fonts, pictures, tables, the tour): locateResourceDirectory() for this program,
+  // found once. Where there is none, a folder that does not exist (hasResources() tells).
   static const std::filesystem::path& defaultResourceDirectory();
+  // Whether defaultResourceDirectory() holds kResourceMarker.
+  static bool hasResources();
+  // `override` (made absolute) when it is set and not empty; otherwise the nearest kResourceFolder holding
+  // kResourceMarker in `programFolder` or up to kMostLevelsUp folders above it; empty when none does.
+  static std::filesystem::path locateResourceDirectory(const char* override,
+                                                       const std::filesystem::path& programFolder);
 
   // The resources folder; defaultResourceDirectory() by default. Changing it forgets the loaded tables.
   void setResourceDirectory(std::filesystem::path directory);

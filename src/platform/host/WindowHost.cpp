@@ -379,7 +379,10 @@ bool WindowHost::connectDisplay(std::string& error) {
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string& error) {
+  // Before the display opens: the toolkit names the windows' class after the program's name.
+  if (!g_get_prgname()) g_set_prgname(options.applicationId.c_str());
   if (!connectDisplay(error)) return nullptr;
+  gtk_window_set_default_icon_name(options.applicationId.c_str());
   auto impl = std::make_unique<Impl>();
   Impl* self = impl.get();
   self->screen = ui::Screen::main().bounds().size;

@@ -21,6 +21,9 @@ class WindowHost {
     // monitor's own scale factor) at which it fits the monitor's free area.
     double scale = 0;
     std::string title = "青岚贷";
+    // The application's name on the desktop: its windows' class and icon, by which the desktop ties them
+    // to the installed menu entry.
+    std::string applicationId = "org.qinglan.Qinglan";
     // Web views show real pages on WebKit, loaded from `webKitModule` (empty: the module beside the
     // program) when the first page is made; its stores go in these owner-only folders.
     bool webkit = true;

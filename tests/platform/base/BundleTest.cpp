@@ -110,4 +110,53 @@ TEST_F(BundleTest, JsonResourcesWithValuesItCannotHoldAreNoneAndTablesKeepTheKey
   }
 }
 
+TEST_F(BundleTest, AProgramFindsTheNearestResourcesFolderAboveItselfOrTheOneItIsTold) {
+  // Folders of resources (marked or not) laid out as an install and a build folder lay them.
+  for (const char* marked :
+       {"usr/share/qinglan", "usr/local/share/qinglan", "build/share/qinglan", "share/qinglan", "tmp/told"}) {
+    fs::create_directories(dir_ / marked / "fonts");
+    write(fs::path(marked) / Bundle::kResourceMarker, "<fontconfig/>");
+  }
+  fs::create_directories(dir_ / "opt/share/qinglan/fonts");  // no fonts.conf: not a resources folder
+  struct Case {
+    const char* program;   // the program's folder, under the tree; "" for none known
+    const char* override;  // the override's value; nullptr: unset; "tmp/told" is made absolute
+    const char* want;      // under the tree; "" for none
+  };
+  const Case cases[] = {
+      {"usr/bin", nullptr, "usr/share/qinglan"},
+      {"usr/lib/qinglan", nullptr, "usr/share/qinglan"},
+      {"usr/libexec/qinglan", nullptr, "usr/share/qinglan"},
+      {"usr/local/lib/qinglan", nullptr, "usr/local/share/qinglan"},  // not the /usr it lies in
+      {"build/src/app", nullptr, "build/share/qinglan"},
+      {"build/server-standin", nullptr, "build/share/qinglan"},
+      {"build/tests/platform/base", nullptr, "build/share/qinglan"},
+      {"opt/bin", nullptr, "share/qinglan"},              // an unmarked folder is passed over
+      {"build/tests/platform/base/deeper", nullptr, ""},  // four folders up is too far
+      {"usr/bin", "", "usr/share/qinglan"},               // an empty override is none
+      {"usr/bin", "tmp/told", "tmp/told"},
+      {"", "tmp/told", "tmp/told"},
+      {"", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(dir_ / c.program);
+    const std::string override =
+        c.override && *c.override ? (dir_ / c.override).string() : std::string(c.override ? c.override : "");
+    const fs::path program = *c.program ? dir_ / c.program : fs::path();
+    const fs::path want = *c.want ? (dir_ / c.want).lexically_normal() : fs::path();
+    EXPECT_EQ(Bundle::locateResourceDirectory(c.override ? override.c_str() : nullptr, program), want)
+        << c.program << " told " << (c.override ? c.override : "nothing");
+  }
+}
+
+TEST_F(BundleTest, ARelativeOverrideIsTakenFromTheCurrentFolder) {
+  EXPECT_EQ(Bundle::locateResourceDirectory("res", "/usr/bin"),
+            (fs::current_path() / "res").lexically_normal());
+}
+
+TEST_F(BundleTest, TheTestsOwnResourcesAreFoundBesideTheBuild) {
+  EXPECT_TRUE(Bundle::hasResources()) << Bundle::defaultResourceDirectory();
+  EXPECT_EQ(Bundle::defaultResourceDirectory().filename(), "qinglan");
+}
+
 }  // namespace

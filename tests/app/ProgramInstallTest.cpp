@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "app/SettingsLookup.h"
+#include "platform/base/Bundle.h"
+#include "server-standin/Server.h"
+#include "support/ChildProcess.h"
+#include "support/StandinSettings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The built program as an installed one finds its files: copied into prefixes laid out as an install
+// lays them, with its environment's settings folders of the test's own.
+class ProgramInstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("qinglan-install-" + std::to_string(std::random_device{}()) + "-" + std::to_string(getpid()));
+    fs::create_directories(folder_);
+    ASSERT_TRUE(server_.start());
+    support::writeStandinSettings(folder_ / "settings.json", server_.baseAddress());
+    std::ofstream(folder_ / "script.txt") << "shot guide\n";
+    for (const char* name : {"QINGLAN_SETTINGS", "XDG_CONFIG_HOME", base::Bundle::kResourceOverride}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+      ::unsetenv(name);
+    }
+  }
+
+  void TearDown() override {
+    for (const char* name : {"QINGLAN_SETTINGS", "XDG_CONFIG_HOME", base::Bundle::kResourceOverride})
+      ::unsetenv(name);
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    server_.stop();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  struct Run {
+    int code;
+    std::string output;
+  };
+  static Run run(std::vector<std::string> args) {
+    support::ChildProcess program(args);
+    EXPECT_TRUE(program.started()) << args[0];
+    std::string output = program.output(60);
+    return {program.waitForExit(30), output};
+  }
+
+  // A script run of `program` against the test's server; `settings` false leaves the settings to find.
+  Run playGuide(const fs::path& program, const std::string& data, bool settings = true) {
+    std::vector<std::string> args{program.string()};
+    if (settings) args.insert(args.end(), {"--settings", (folder_ / "settings.json").string()});
+    args.insert(args.end(),
+                {"--data-dir", (folder_ / data).string(), "--script", (folder_ / "script.txt").string(),
+                 "--shots", (folder_ / "shots" / data).string()});
+    return run(args);
+  }
+
+  // The built program at `relative` under a prefix, without the resources the build keeps beside it.
+  fs::path placeProgram(const fs::path& relative) {
+    const fs::path program = folder_ / relative;
+    fs::create_directories(program.parent_path());
+    fs::copy_file(QINGLAN_PROGRAM, program);
+    return program;
+  }
+
+  void placeResources(const fs::path& relative) {
+    fs::create_directories(folder_ / relative);
+    fs::copy(base::Bundle::defaultResourceDirectory(), folder_ / relative, fs::copy_options::recursive);
+  }
+
+  fs::path folder_;
+  standin::Server server_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(ProgramInstallTest, VersionPrintsTheProjectsVersionAndHelpNamesIt) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{QINGLAN_PROGRAM, "--version"},
+        std::vector<std::string>{QINGLAN_PROGRAM, "--window", "--version"}}) {
+    const auto result = run(args);
+    EXPECT_EQ(result.code, 0) << args[1];
+    EXPECT_EQ(result.output, std::string("qinglan ") + QINGLAN_VERSION + "\n") << args[1];
+  }
+  EXPECT_NE(run({QINGLAN_PROGRAM, "--help"}).output.find("[--version]"), std::string::npos);
+}
+
+TEST_F(ProgramInstallTest, AProgramCopiedElsewhereRunsFromTheResourcesBesideItAndOnlyThose) {
+  // As an install lays it out: the command a link to the program in libexec/qinglan.
+  const fs::path installed = placeProgram("usr/libexec/qinglan/qinglan");
+  fs::create_directories(folder_ / "usr/bin");
+  fs::create_symlink("../libexec/qinglan/qinglan", folder_ / "usr/bin/qinglan");
+  placeResources("usr/share/qinglan");
+  const auto ran = playGuide(folder_ / "usr/bin/qinglan", "installed");
+  EXPECT_EQ(ran.code, 0) << ran.output;
+  EXPECT_TRUE(fs::exists(folder_ / "shots/installed/guide.png")) << ran.output;
+
+  // Alone, it never falls back on the build's resources or any other.
+  const fs::path alone = placeProgram("alone/bin/qinglan");
+  const auto refused = playGuide(alone, "alone");
+  EXPECT_EQ(refused.code, 2) << refused.output;
+  EXPECT_EQ(refused.output.rfind("qinglan: cannot find the resources", 0), 0u) << refused.output;
+  EXPECT_NE(refused.output.find((folder_ / "alone/share/qinglan").string()), std::string::npos)
+      << refused.output;
+  EXPECT_FALSE(fs::exists(folder_ / "alone-data")) << "nothing is made before the refusal";
+
+  // A share/qinglan without the fonts' configuration is none.
+  fs::create_directories(folder_ / "alone/share/qinglan/images");
+  EXPECT_EQ(playGuide(alone, "unmarked").code, 2);
+
+  // The override points it at resources anywhere.
+  placeResources("elsewhere");
+  ::setenv(base::Bundle::kResourceOverride, (folder_ / "elsewhere").c_str(), 1);
+  const auto told = playGuide(alone, "told");
+  EXPECT_EQ(told.code, 0) << told.output;
+  EXPECT_TRUE(fs::exists(folder_ / "shots/told/guide.png")) << told.output;
+}
+
+TEST_F(ProgramInstallTest, WithoutAnySettingsFileItSaysItUsesTheStandinsValues) {
+  if (fs::exists(SettingsLookup::kSystemFile)) {
+    GTEST_SKIP() << "this machine has " << SettingsLookup::kSystemFile << ", so no run of it falls back";
+  }
+  ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  const auto fallback = playGuide(QINGLAN_PROGRAM, "fallback", false);
+  EXPECT_EQ(fallback.code, 0) << fallback.output;
+  EXPECT_NE(fallback.output.find("qinglan: no settings file (" +
+                                 (folder_ / "config/qinglan/settings.json").string() + " and " +
+                                 SettingsLookup::kSystemFile + " are missing)"),
+            std::string::npos)
+      << fallback.output;
+}
+
+TEST_F(ProgramInstallTest, WithoutSettingsGivenItReadsTheUsersFile) {
+  ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  const fs::path userFile = folder_ / "config/qinglan/settings.json";
+
+  // The user's file is the one read: a refused one is named.
+  fs::create_directories(userFile.parent_path());
+  std::ofstream(userFile) << R"({"api_base_address": "http://example.com"})";
+  const auto refused = playGuide(QINGLAN_PROGRAM, "user", false);
+  EXPECT_EQ(refused.code, 2) << refused.output;
+  EXPECT_NE(refused.output.find(userFile.string()), std::string::npos) << refused.output;
+  EXPECT_EQ(refused.output.find("no settings file"), std::string::npos) << refused.output;
+
+  // A good one is used, silently.
+  fs::copy_file(folder_ / "settings.json", userFile, fs::copy_options::overwrite_existing);
+  const auto read = playGuide(QINGLAN_PROGRAM, "read", false);
+  EXPECT_EQ(read.code, 0) << read.output;
+  EXPECT_EQ(read.output.find("settings"), std::string::npos) << read.output;
+
+  // QINGLAN_SETTINGS still comes before it.
+  ::setenv("QINGLAN_SETTINGS", (folder_ / "missing.json").c_str(), 1);
+  const auto named = playGuide(QINGLAN_PROGRAM, "named", false);
+  EXPECT_EQ(named.code, 2) << named.output;
+  EXPECT_NE(named.output.find("missing.json"), std::string::npos) << named.output;
+}
+
+TEST(ProgramManualPage, DescribesEveryOptionTheProgramTakes) {
+  std::ifstream in(QINGLAN_MAN_PAGE);
+  ASSERT_TRUE(in) << QINGLAN_MAN_PAGE;
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Each option of the usage, as the page writes it, at the start of an entry of its options.
+  const std::string usage = AppOptions::kUsage;
+  int options = 0;
+  for (std::size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+    const std::size_t end = usage.find_first_of(" ]|", at);
+    const std::string name = usage.substr(at, end - at);
+    std::string written;  // roff's minus signs
+    for (char c : name) written += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.find(".TP\n\\fB" + written), std::string::npos) << name << " is not in the manual page";
+    ++options;
+  }
+  EXPECT_GE(options, 12);
+  EXPECT_NE(page.find("qinglan " QINGLAN_VERSION), std::string::npos);
+}
+
+}  // namespace
