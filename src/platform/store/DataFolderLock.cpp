@@ -309,7 +309,11 @@ DataFolderLock::Claim DataFolderLock::claimForRun(const std::filesystem::path& d
 bool DataFolderLock::isLiveQinglan(pid_t pid) {
   if (pid <= 0 || (::kill(pid, 0) != 0 && errno != EPERM)) return false;
   const std::string proc = "/proc/" + std::to_string(pid);
-  auto isOurs = [](std::string_view name) { return name == "qinglan" || name == "qinglan-window"; };
+  // The kernel tells a program's name by its first 15 characters.
+  auto isOurs = [](std::string_view name) {
+    return name == "qinglan" || name == "qinglan-window" || name == "qinglan-headless" ||
+           name == "qinglan-headles";
+  };
   std::error_code error;
   const auto exe = std::filesystem::read_symlink(proc + "/exe", error);
   if (!error) return isOurs(exe.filename().string());
