@@ -206,25 +206,20 @@ void OptionsController::alertViewClickedButtonAtIndex(ui::AlertView& alertView, 
 
 namespace {
 
-// The server has let the account go: what it left on the device goes too, unless someone has logged in
-// since, whose login already took the last account's traces away.
-void forgetTheAccount() {
-  if (ZHttpService::isLogin()) return;
-  AccountTraces::removeAll(AccountTraces::Reason::logout);
-}
-
 // The logout's answer comes after the session has ended on the device and the page has gone, so no page
 // waits for it: this relay, which holds nothing, says how it went. The client keeps itself while its
-// request runs.
+// request runs. What the account left on the device went at the tap, whatever comes back.
 std::shared_ptr<ClientRelay> logoutRelay() {
   static const std::shared_ptr<ClientRelay> relay = [] {
     auto made = std::make_shared<ClientRelay>();
     made->onAnswer = [](const Json& object) {
       if (!ServerReply::isSuccess(object)) return;
       ui::MessageHUD::showSuccessWithStatus("退出" + base::textOf(object, "msg"));
-      forgetTheAccount();
     };
-    made->onNetworkError = [] { ui::MessageHUD::showErrorWithStatus(ServerReply::kNoNetwork); };
+    made->onFailure = [](const net::HttpError&) {
+      ui::MessageHUD::showErrorWithStatus(OptionsController::kLogoutNotHeard);
+    };
+    made->onNetworkError = [] { ui::MessageHUD::showErrorWithStatus(OptionsController::kLogoutNotHeard); };
     return made;
   }();
   return relay;
@@ -242,8 +237,10 @@ void OptionsController::cancelLogin() {
   } else {
     ui::MessageHUD::showErrorWithStatus("已经退出了亲");
   }
-  // The session ends on the device now: a refused or lost answer must not leave the user logged in.
+  // The session ends on the device now, and the account's traces go with it: a person who tapped the
+  // logout must not find the account on the device, whatever the server answers or whether it answers.
   auto protector = shared_from_this();
+  AccountTraces::removeAll(AccountTraces::Reason::logout);
   AccountSession::endOnDevice();
   // The new frame takes this page out of the window with the rest of the old frame. Closing the page
   // first would bring back the old "我" tab, which asks at once for a login screen over a frame that is

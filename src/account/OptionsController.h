@@ -24,6 +24,8 @@ class OptionsController : public ui::ViewController, public HTTPClientDelegate, 
  public:
   static constexpr const char* kTitle = "设置";
   static constexpr const char* kLogoutOpt = "1010";
+  // Said when the logout got no answer: the account is gone from the device all the same.
+  static constexpr const char* kLogoutNotHeard = "已清除本机的账户信息,服务器未收到退出通知";
   static constexpr const char* kReadPushOpt = "1007";
   static constexpr const char* kSavePushOpt = "1006";
   static constexpr const char* kVersionOpt = "9001";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 #include "platform/net/ImageCache.h"
 #include "platform/net/Reachability.h"
 #include "platform/store/CachesFolder.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/MessageHUD.h"
@@ -291,20 +293,26 @@ TEST_F(OptionsControllerTest, ClearingKeepsTheWebEnginesFolderOwnerOnlyAndItsEmp
   EXPECT_TRUE(fs::exists(dataDir_ / "elsewhere" / "keep.bin"));
 }
 
-TEST_F(OptionsControllerTest, LogoutEndsTheLocalSessionWhateverTheServerAnswers) {
+// The tap clears the device, whatever the server answers or whether it answers: the session, the
+// account's figures and pictures, and the mark of the removal once all went. A logout that gets no answer
+// says that the server was not told.
+TEST_F(OptionsControllerTest, LogoutClearsTheDeviceAtTheTapWhateverTheServerAnswers) {
   struct Case {
     const char* name;
     const char* userId;
     bool network;
+    std::optional<standin::Canned> answer;
     const char* message;  // the last overlay, or "" for none
   };
   const Case cases[] = {
-      {"confirmed", "10086", true, "退出成功"},
-      {"refused", "55555", true, ""},
-      {"no network", "10086", false, "无可用网络"},
-      {"no user id", "", true, "已经退出了亲"},
+      {"confirmed", "10086", true, std::nullopt, "退出成功"},
+      {"refused", "55555", true, std::nullopt, ""},
+      {"no network", "10086", false, std::nullopt, OptionsController::kLogoutNotHeard},
+      {"connection dropped", "10086", true, standin::Canned{.dropConnection = true},
+       OptionsController::kLogoutNotHeard},
+      {"no user id", "", true, std::nullopt, "已经退出了亲"},
       // Last: the answer held at the server is never waited for.
-      {"never answered", "10086", true, ""},
+      {"never answered", "10086", true, standin::Canned{.delaySeconds = 60}, ""},
   };
   std::size_t sent = 0;
   for (const auto& c : cases) {
@@ -314,11 +322,12 @@ TEST_F(OptionsControllerTest, LogoutEndsTheLocalSessionWhateverTheServerAnswers)
     ui::MessageHUD::reset();
     framesInstalled_.clear();
     const bool held = std::string(c.name) == "never answered";
-    if (held) server_->enqueue("1010", {.delaySeconds = 60});
+    if (c.answer) server_->enqueue("1010", *c.answer);
     std::weak_ptr<OptionsController> page = present(OptionsController::create());
     ASSERT_TRUE(driver().tap("退出登录"));
-    // At once: the session is gone on the device, the page is closed and the home frame is up.
-    expectSessionEnded();
+    // At once: the session and the account's figures are gone on the device, the page is closed and the
+    // home frame is up.
+    expectSessionEnded(true);
     EXPECT_EQ(framesInstalled_, std::vector<int>{0});
     EXPECT_FALSE(presenter_->presentedViewController());
     driver().advance(ui::ViewController::kTransitionDuration);
@@ -330,8 +339,10 @@ TEST_F(OptionsControllerTest, LogoutEndsTheLocalSessionWhateverTheServerAnswers)
     // An answer held at the server is not waited for: waiting for the loop to be idle would wait for it.
     if (held) continue;
     driver().runUntilIdle();
+    ASSERT_TRUE(runUntil([] { return !ui::WebView::isClearingWebsiteData(); }));
     EXPECT_EQ(lastMessage(), c.message);
-    expectSessionEnded(std::string(c.name) == "confirmed");
+    expectSessionEnded(true);
+    EXPECT_FALSE(store::SettingsStore::standard().has(AccountTraces::kClearingKey)) << "nothing unfinished";
     EXPECT_TRUE(page.expired());
   }
   EXPECT_EQ(server_->requestsWithOpt("1010").size(), sent);
@@ -556,13 +567,14 @@ TEST_F(LogoutLeavesNothingTest, TheNextAccountFindsNothingOfTheLastOneWhetherOrN
     }
     if (!c.confirmed) server_->enqueue("1010", {.answer = Json{{"error", 1}, {"msg", "服务器繁忙"}}});
     logOut();
-    for (const auto& file : engineStores) EXPECT_EQ(fs::exists(file), !c.confirmed) << file;
+    // Cleared at the tap, whatever the server said.
+    for (const auto& file : engineStores) EXPECT_FALSE(fs::exists(file)) << file;
     EXPECT_FALSE(store::SettingsStore::standard().has(AccountTraces::kClearingKey)) << "nothing unfinished";
     auto& settings = store::SettingsStore::standard();
-    EXPECT_EQ(settings.has("Accound"), !c.confirmed);
+    EXPECT_FALSE(settings.has("Accound"));
     EXPECT_EQ(settings.string("HeardImage").value_or(""), "");
-    EXPECT_EQ(fs::exists(avatarFile()), !c.confirmed) << "a refused logout clears nothing";
-    EXPECT_EQ(net::CookieJar::webPages()->cookies().empty(), c.confirmed);
+    EXPECT_FALSE(fs::exists(avatarFile()));
+    EXPECT_TRUE(net::CookieJar::webPages()->cookies().empty());
     EXPECT_EQ(defaults().getDefaultAccount().value_or(""), "13800000000") << "the login name stays";
 
     tab = logInFromTheTab("13900000001");

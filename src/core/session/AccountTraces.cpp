@@ -40,8 +40,10 @@ Reason reasonOf(std::string_view mark) {
   return mark.substr(0, mark.find(':')) == kLogoutWord ? Reason::logout : Reason::anotherLogin;
 }
 
-// The steps up to the engine's; false when the test hook stopped the removal.
-bool removeAllButTheEngine(Reason reason) {
+// The steps up to the engine's; false when the test hook stopped the removal. `whole` turns false when a
+// caches folder set aside earlier could not be removed whole: the account is then still on the device, and
+// the mark stays for the next start.
+bool removeAllButTheEngine(Reason reason, bool& whole) {
   if (reason == Reason::logout) {
     AppDefaultUtil::sharedInstance().removeAccountSecrets();
   }
@@ -51,8 +53,12 @@ bool removeAllButTheEngine(Reason reason) {
   if (store.has(kAvatarKey)) store.setString(kAvatarKey, "");
   if (stopsAfter(Step::figuresRemoved)) return false;
   net::ImageCache::sharedImageCache().removeAll();
-  if (!store::CachesFolder::removeSetAsideCopies()) {
-    base::logWarning("account traces: a caches folder set aside earlier could not be removed whole");
+  const auto left = store::CachesFolder::removeSetAsideCopies();
+  whole = left.empty();
+  for (const auto& folder : left) {
+    base::logWarning("account traces: the caches folder set aside earlier " + folder +
+                     " could not be removed whole (it holds a folder of another user, or folders nested too "
+                     "deep); the account's pictures may be in it, so the next start tries again");
   }
   return !stopsAfter(Step::picturesRemoved);
 }
@@ -82,10 +88,13 @@ std::string accountToRemove() {
 void removeAll(Reason reason, std::function<void(bool removed)> done) {
   const std::string mark = markFor(reason, accountToRemove());
   settings().setString(kClearingKey, mark);
-  if (stopsAfter(Step::marked) || !removeAllButTheEngine(reason)) return;
-  ui::WebView::clearWebsiteData([reason, mark, done = std::move(done)](bool removed) {
-    if (removed) {
+  bool whole = true;
+  if (stopsAfter(Step::marked) || !removeAllButTheEngine(reason, whole)) return;
+  ui::WebView::clearWebsiteData([reason, mark, whole, done = std::move(done)](bool removed) {
+    if (removed && whole) {
       finish(reason, mark);
+    } else if (removed) {
+      removed = false;
     } else {
       base::logWarning(
           "account traces: the web engine did not remove the pages' data in time; the next "
@@ -108,7 +117,8 @@ bool finishInterrupted() {
   const auto mark = store.string(kClearingKey);
   if (!mark) return true;
   const Reason reason = reasonOf(*mark);
-  if (!removeAllButTheEngine(reason)) return false;
+  bool whole = true;
+  if (!removeAllButTheEngine(reason, whole)) return false;
   // No engine runs yet in any mode: its stores are files nobody holds open.
   if (!store::CachesFolder::removeWebEngineStores()) {
     base::logWarning(
@@ -116,6 +126,7 @@ bool finishInterrupted() {
         "tries again");
     return false;
   }
+  if (!whole) return false;
   finish(reason, *mark);
   return !store.has(kClearingKey);
 }

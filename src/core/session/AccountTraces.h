@@ -9,20 +9,27 @@
 // What an account leaves on the device besides its session: the pages' data in the web engines
 // (cookies, local storage, databases, service workers, caches), its pictures in the image cache (the
 // avatar, redemption codes) and in caches folders set aside at earlier starts, and its figures in the
-// settings store. They go when the server confirms a logout (with the account's secrets) and when another
-// account logs in, so that the next account finds nothing of the last one. The login name stays, and so do
-// the device's own values (device id, first-launch marks, the access token and its expiry) and the session
-// deadline, which counts for nobody once the login flag is down.
+// settings store. They go at the tap of a logout (with the account's secrets), whatever the server answers
+// or whether it answers at all, and when another account logs in, so that the next account finds nothing
+// of the last one. The login name stays, and so do the device's own values (device id, first-launch marks,
+// the access token and its expiry) and the session deadline, which counts for nobody once the login flag is
+// down.
 //
 // A removal is one transaction. Its mark (kClearingKey, naming why and whose) is written before anything
 // goes and removed only once everything went; a start that finds it does the whole removal again before any
-// login or page, so no kill, crash or silent engine leaves traces the device says are gone. Every step can
-// run again on what an earlier go left.
+// login or page, so no kill, crash, silent engine or folder left behind leaves traces the device says are
+// gone. Every step can run again on what an earlier go left.
 //
 //   state                     | event                                | what happens
 //   --------------------------+--------------------------------------+------------------------------------------
 //   no mark                   | start                                | nothing
-//   no mark                   | logout confirmed                     | mark "logout:<owner>", then every step
+//   no mark                   | logout tapped                        | mark "logout:<owner>", then every
+//   step;
+//                             |                                      | the server's logout is sent beside
+//   logout tapped             | the server confirms or refuses       | nothing more: the removal runs as
+//   above logout tapped             | no answer (offline, time-out, the    | the same; the person is told the
+//   account
+//                             | window closed)                       | is cleared here but the server was not
 //   no mark                   | login of another account             | mark "login:<owner>", every step but
 //   the
 //                             |                                      | secrets (they are the new session's)
@@ -32,6 +39,10 @@
 //   emptied figures gone              | pictures step                        | image cache (memory, disk) and
 //   the set-
 //                             |                                      | aside caches folders removed
+//   figures gone              | a set-aside folder not removed whole | said, naming it; the mark stays
+//   through
+//                             | (another user's folder in it, too    | the engine step, done(false); the next
+//                             | deep)                                | start tries again and says it again
 //   pictures gone             | engine step, an engine runs          | the engine removes its data, within
 //                             |                                      | WebView::kWebsiteDataClearingBound
 //   pictures gone             | engine step, no engine (headless)    | the engine's folders removed on disk

@@ -124,21 +124,24 @@ bool CachesFolder::removeWebEngineStores() {
   return !left;
 }
 
-bool CachesFolder::removeSetAsideCopies() {
+std::vector<std::string> CachesFolder::removeSetAsideCopies() {
   const Fd data = openDataFolder();
-  if (!data.valid()) return dataDirectory().empty();
+  if (!data.valid()) {
+    if (dataDirectory().empty()) return {};
+    return {DataFolder::shown(dataDirectory())};
+  }
   const std::string prefix = setAsidePrefix();
   std::vector<std::string> copies;
   forEachEntry(data.get(), [&](const char* name) {
     if (std::string_view(name).starts_with(prefix)) copies.emplace_back(name);
     return true;
   });
-  bool left = false;
+  std::vector<std::string> left;
   for (const auto& name : copies) {
     removeEntryAt(data.get(), name.c_str());
-    left = left || isThere(data.get(), name.c_str());
+    if (isThere(data.get(), name.c_str())) left.push_back(DataFolder::shown(dataDirectory() / name));
   }
-  return !left;
+  return left;
 }
 
 }  // namespace store

@@ -54,8 +54,9 @@ class CachesFolder {
   // neither is left (or there is no data folder).
   static bool removeWebEngineStores();
   // The caches folders set aside at earlier starts ("Caches.corrupt-…"): they hold the account's pictures
-  // too. True when none is left.
-  static bool removeSetAsideCopies();
+  // too. The paths of those that could not be removed whole (one holding a folder of another user, or
+  // nested past the walk's bound); empty when none is left.
+  static std::vector<std::string> removeSetAsideCopies();
 };
 
 }  // namespace store

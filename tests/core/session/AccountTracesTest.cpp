@@ -14,6 +14,7 @@
 #include "platform/store/CachesFolder.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/store/StoreTestSupport.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/WebView.h"
 #include "support/ServerFixture.h"
@@ -323,6 +324,38 @@ TEST_F(LogoutTransactionTest, ALoginWhileALogoutIsUnfinishedKeepsTheNewSessionsS
   ASSERT_TRUE(runUntil([&] { return !mark().has_value(); }));
   EXPECT_FALSE(left().engineStores);
   EXPECT_EQ(store::SettingsStore::standard().string(AccountTraces::kOwnerKey).value_or(""), "10086");
+}
+
+// Row "a set-aside folder not removed whole": one nested past the walk's bound keeps the account's
+// pictures, so the device is not marked clean; each start says what it could not remove and tries again,
+// and the mark goes once nothing of the account is left.
+TEST_F(LogoutTransactionTest, ASetAsideFolderThatCannotBeRemovedWholeKeepsTheMarkUntilItIsGone) {
+  const fs::path setAside = dataDir_ / "Caches.corrupt-20260102T000000Z";
+  fs::path deep = setAside;
+  for (int level = 0; level < 24; ++level) deep /= "d";
+  writeFile(deep / "head_10086.png");
+  storetest::LogCapture log;
+  std::optional<bool> told;
+  AccountTraces::removeAll(Reason::logout, [&](bool removed) { told = removed; });
+  ASSERT_TRUE(runUntil([&] { return told.has_value(); }));
+  EXPECT_FALSE(*told);
+  EXPECT_TRUE(fs::exists(deep / "head_10086.png"));
+  EXPECT_EQ(mark().value_or("<none>"), "logout:10086") << "the device is not marked clean";
+  auto said = [&] {
+    int count = 0;
+    for (const auto& w : log.warnings())
+      count += w.find(setAside.string() + " could not be removed whole") != std::string::npos;
+    return count;
+  };
+  EXPECT_EQ(said(), 1);
+
+  EXPECT_FALSE(AccountTraces::finishInterrupted()) << "the next start";
+  EXPECT_EQ(said(), 2) << "says again what it could not remove";
+  EXPECT_EQ(mark().value_or("<none>"), "logout:10086");
+
+  fs::remove_all(setAside);
+  EXPECT_TRUE(AccountTraces::finishInterrupted());
+  expectNothingLeft();
 }
 
 // Row "marked / start" for a login's removal: the secrets are the new session's and stay.

@@ -132,9 +132,10 @@ TEST_F(SecretKeyringTest, AReadThatComesTooLateIsCutOffAndToldAsSlow) {
   ASSERT_TRUE(open()->set("Password", "qinglan123"));
   const std::string stored = readBytes(file());
 
+  // The search itself answers at once; time enough for it on a loaded machine, far less than the delay.
   setReads("delay", 30'000);
   const auto lookup =
-      keyring_->lookup(identity(), std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
+      keyring_->lookup(identity(), std::chrono::steady_clock::now() + std::chrono::seconds(3));
   EXPECT_EQ(lookup.status, SecretKeyring::Status::slow) << lookup.problem;
   EXPECT_TRUE(lookup.secret.empty());
 
