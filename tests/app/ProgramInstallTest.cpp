@@ -67,11 +67,14 @@ class ProgramInstallTest : public ::testing::Test {
     return run(args);
   }
 
-  // The built program at `relative` under a prefix, without the resources the build keeps beside it.
+  // The built program at `relative` under a prefix, with the headless program its launcher starts,
+  // without the resources the build keeps beside them.
   fs::path placeProgram(const fs::path& relative) {
     const fs::path program = folder_ / relative;
     fs::create_directories(program.parent_path());
     fs::copy_file(QINGLAN_PROGRAM, program);
+    fs::copy_file(fs::path(QINGLAN_PROGRAM).parent_path() / "qinglan-headless",
+                  program.parent_path() / "qinglan-headless");
     return program;
   }
 
