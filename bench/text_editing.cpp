@@ -5,6 +5,11 @@
 // key should cost about the same whatever the length and however long its paragraph, and well under a
 // 60 Hz frame.
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 #include <cairo.h>
 
 #include <algorithm>
@@ -154,7 +159,12 @@ void runKeys(benchmark::State& state, bool field, Script script, Action action) 
   const std::string typed = script == Script::latin || script == Script::unbroken ? "e" : "款";
   const std::size_t start = scene.length();
   std::size_t keys = 0;
+  // Under callgrind (--collect-atstart=no) only the keys and their frames count, never the setting up:
+  // its instructions over `keys_counted` are a key's, steady where the time is not.
+  static std::size_t counted = 0;
   for (auto _ : state) {
+    CALLGRIND_TOGGLE_COLLECT;
+    ++counted;
     auto& input = scene.input();
     const bool odd = (keys++ & 1) != 0;
     switch (action) {
@@ -187,6 +197,7 @@ void runKeys(benchmark::State& state, bool field, Script script, Action action) 
         break;
     }
     scene.frame();
+    CALLGRIND_TOGGLE_COLLECT;
     // Typed or deleted far from where it began, the text starts again, untimed.
     const std::size_t now = scene.length();
     if (now > start + 192 || now + 192 < start) {
@@ -196,6 +207,7 @@ void runKeys(benchmark::State& state, bool field, Script script, Action action) 
     }
   }
   state.counters["chars"] = static_cast<double>(characters);
+  state.counters["keys_counted"] = static_cast<double>(counted);
 }
 
 void textViewSizes(benchmark::internal::Benchmark* b) {

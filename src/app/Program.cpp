@@ -130,27 +130,6 @@ void registerScreens() {
   registerMemberScreens();
 }
 
-int execWindowProgram(const std::vector<std::string>& args, std::ostream& err) {
-  const auto parsed = AppOptions::parse(args, ".");
-  if (!parsed.ok() || parsed.options->help || parsed.options->version || !parsed.options->needsDisplay())
-    return -1;
-  char self[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) {
-    err << "qinglan: cannot find this program's folder to start qinglan-window\n";
-    return 2;
-  }
-  self[n] = '\0';
-  const std::string program = (std::filesystem::path(self).parent_path() / "qinglan-window").string();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  ::execv(program.c_str(), argv.data());
-  err << "qinglan: the window and the web engine need " << program << ", which cannot be started\n";
-  return 2;
-}
-
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                FrontEnd* frontEnd) {
   auto parsed =

@@ -35,15 +35,10 @@ class FrontEnd {
 // the application on the main loop and either plays a script (headless, the normal case here) or runs
 // until it is interrupted. Returns the exit code: 0, 1 when the script failed, 2 when the options,
 // settings or script are wrong (one line on `err` says what).
-// With "--window" or "--web-engine webkit" it needs `frontEnd` (the window program's); the headless
-// program hands those runs to the window program (see execWindowProgram).
+// With "--window" or "--web-engine webkit" it needs `frontEnd` (the window program's); the launcher
+// starts the window program for those runs (see ProgramChoice.h).
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                FrontEnd* frontEnd = nullptr);
-
-// For the headless program: when the options ask for a display, replaces this process with the window
-// program installed beside it, `qinglan-window`, and returns only when that cannot be done (with the
-// exit code and one line on `err`); returns -1 when the options need no display.
-int execWindowProgram(const std::vector<std::string>& args, std::ostream& err);
 
 // SIGINT and SIGTERM end the program from its first moment, whatever it is doing. While the program
 // runs until stopped, the main loop reads them as a request to stop cleanly (which has 10 seconds; a

@@ -4,10 +4,8 @@
 
 #include "app/Program.h"
 
+// The headless program: `qinglan` starts it for every run that needs no display.
 int main(int argc, char** argv) {
   installStopSignals();
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  // The window and the web engine live in a program of their own, so headless runs never load them.
-  if (const int code = execWindowProgram(args, std::cerr); code >= 0) return code;
-  return runProgram(args, std::cout, std::cerr);
+  return runProgram(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }

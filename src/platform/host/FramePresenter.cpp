@@ -16,26 +16,40 @@ namespace {
 
 // Past this many rectangles the pending ones become the one that holds them all.
 constexpr std::size_t kMostPending = 32;
+// A cell's side in device pixels: a line of text across the screen reaches a few, a caret one.
+constexpr int kCellSide = 128;
+
+// Where `a` and `b` overlap (no width or height when they do not).
+render::PixelRect overlap(const render::PixelRect& a, const render::PixelRect& b) {
+  const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+long pixelsOf(const std::optional<render::PixelRect>& r) {
+  return r ? static_cast<long>(r->width) * r->height : 0;
+}
 
 }  // namespace
 
+// A widget over one cell of the screen, showing all that changed in it since the area was drawn whole.
+struct FramePresenter::Cell {
+  FramePresenter* owner = nullptr;
+  GtkWidget* widget = nullptr;
+  std::optional<render::PixelRect> shown;  // in `frame_`'s pixels
+};
+
 FramePresenter::FramePresenter(GtkOverlay* overlay, GtkWidget* area, const ScreenFit& fit, bool check)
-    : area_(area), fit_(fit), check_(check) {
+    : area_(area), fit_(fit), check_(check), overlay_(overlay) {
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), onDraw, this, nullptr);
-  patch_ = gtk_drawing_area_new();
-  gtk_widget_set_halign(patch_, GTK_ALIGN_START);
-  gtk_widget_set_valign(patch_, GTK_ALIGN_START);
-  gtk_widget_set_can_target(patch_, FALSE);
-  gtk_widget_set_visible(patch_, FALSE);
-  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(patch_), onDrawPatch, this, nullptr);
-  gtk_overlay_add_overlay(overlay, patch_);
 }
 
 FramePresenter::~FramePresenter() {
   if (tick_) gtk_widget_remove_tick_callback(area_, tick_);
   // The widgets may outlive this (the window goes after): they draw nothing of it any more.
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), nullptr, nullptr, nullptr);
-  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(patch_), nullptr, nullptr, nullptr);
+  for (const auto& cell : cells_)
+    if (cell) gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(cell->widget), nullptr, nullptr, nullptr);
 }
 
 bool FramePresenter::takeDamage() {
@@ -74,9 +88,18 @@ void FramePresenter::askForRefresh() {
 
 void FramePresenter::redrawWhole() {
   redrawAsked_ = true;
-  patched_.reset();
-  gtk_widget_set_visible(patch_, FALSE);
+  hideCells();
   gtk_widget_queue_draw(area_);
+}
+
+// The area's next picture holds what they show.
+void FramePresenter::hideCells() {
+  for (const auto& cell : cells_) {
+    if (!cell || !cell->shown) continue;
+    cell->shown.reset();
+    gtk_widget_set_visible(cell->widget, FALSE);
+  }
+  pixelsPatched_ = 0;
 }
 
 gboolean FramePresenter::onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
@@ -100,6 +123,17 @@ void FramePresenter::paintInto(cairo_surface_t* surface, const std::vector<ui::R
   cairo_surface_set_device_scale(surface, fit_.factor(), fit_.factor());
 }
 
+// All of the screen into the picture the area does not show, which then becomes the frame. The one it
+// shows the toolkit still holds: painted over, it would be copied whole first.
+void FramePresenter::paintWhole() {
+  if (!fitsFrame(spare_)) {
+    const render::PixelSize size = render::screenPixelSize(fit_.deviceScale());
+    spare_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+  }
+  paintInto(spare_.get());
+  std::swap(frame_, spare_);
+}
+
 void FramePresenter::present() {
   if (wholeDamaged_ || !fitsFrame(frame_) || pendingWhole_) {
     pendingWhole_ = false;
@@ -108,8 +142,7 @@ void FramePresenter::present() {
   }
   if (areaDrewAlone_) {
     areaDrewAlone_ = false;
-    patched_.reset();
-    gtk_widget_set_visible(patch_, FALSE);
+    hideCells();
   }
   const std::vector<ui::Rect> rects = std::exchange(pending_, {});
   const int width = cairo_image_surface_get_width(frame_.get());
@@ -125,6 +158,15 @@ void FramePresenter::present() {
     // Nothing of it lies on the screen: the screen shows this already.
     ++frames_;
     return;
+  }
+  // Past a third of the screen the area is drawn whole, from a whole picture: one change over most of
+  // the screen (a page dragged) costs one pass over its pixels, not a clip's and a copy's besides.
+  const double screenPixels = static_cast<double>(width) * height;
+  if (static_cast<double>(pixelsPatched_ + pixelsOf(changed)) * 3 > screenPixels) {
+    paintWhole();
+    if (check_) checkAgainstWhole();
+    framePainted_ = true;
+    return redrawWhole();
   }
   paintInto(frame_.get(), rects);
   if (check_) checkAgainstWhole();
@@ -144,18 +186,55 @@ void FramePresenter::checkAgainstWhole() {
   }
 }
 
-// `changed` (pixels of `frame_`) now differs from what the area shows too.
+// `changed` (pixels of `frame_`) now differs from what the area shows too: the cells it reaches draw
+// again, each over all that changed in it since the area's picture.
 void FramePresenter::show(const render::PixelRect& changed) {
-  const render::PixelRect all = patched_ ? render::unite(*patched_, changed) : changed;
-  // Past a third of the screen the area is drawn whole again, from the frame already painted.
-  const double screenPixels = static_cast<double>(cairo_image_surface_get_width(frame_.get())) *
-                              cairo_image_surface_get_height(frame_.get());
-  if (static_cast<double>(all.width) * all.height * 3 > screenPixels) {
-    framePainted_ = true;
-    return redrawWhole();
+  const int width = cairo_image_surface_get_width(frame_.get());
+  const int height = cairo_image_surface_get_height(frame_.get());
+  const int columns = (width + kCellSide - 1) / kCellSide;
+  if (columns != columns_) {
+    hideCells();
+    columns_ = columns;
   }
-  patched_ = all;
-  // In whole toolkit pixels, over every pixel that changed.
+  const std::size_t count = static_cast<std::size_t>(columns) * ((height + kCellSide - 1) / kCellSide);
+  if (cells_.size() < count) cells_.resize(count);
+  long grown = 0;
+  std::vector<std::pair<Cell*, render::PixelRect>> reached;
+  for (int row = changed.y / kCellSide; row * kCellSide < changed.y + changed.height; ++row) {
+    for (int column = changed.x / kCellSide; column * kCellSide < changed.x + changed.width; ++column) {
+      const render::PixelRect cellRect =
+          render::clippedTo({column * kCellSide, row * kCellSide, kCellSide, kCellSide}, width, height);
+      const render::PixelRect part = overlap(changed, cellRect);
+      if (part.width <= 0 || part.height <= 0) continue;
+      auto& cell = cells_[static_cast<std::size_t>(row) * columns + column];
+      if (!cell) {
+        cell = std::make_unique<Cell>();
+        cell->owner = this;
+        cell->widget = gtk_drawing_area_new();
+        gtk_widget_set_halign(cell->widget, GTK_ALIGN_START);
+        gtk_widget_set_valign(cell->widget, GTK_ALIGN_START);
+        gtk_widget_set_can_target(cell->widget, FALSE);
+        gtk_widget_set_visible(cell->widget, FALSE);
+        gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(cell->widget), onDrawCell, cell.get(), nullptr);
+        gtk_overlay_add_overlay(overlay_, cell->widget);
+      }
+      const render::PixelRect all = cell->shown ? render::unite(*cell->shown, part) : part;
+      grown += pixelsOf(all) - pixelsOf(cell->shown);
+      reached.emplace_back(cell.get(), all);
+    }
+  }
+  pixelsPatched_ += grown;
+  pixelsLastDrawn_ = 0;
+  for (auto& [cell, all] : reached) {
+    cell->shown = all;
+    pixelsLastDrawn_ += pixelsOf(all);
+    place(*cell);
+  }
+}
+
+// The cell's widget over every pixel it shows, in whole toolkit pixels, drawn again.
+void FramePresenter::place(Cell& cell) {
+  const render::PixelRect& all = *cell.shown;
   const int factor = fit_.factor();
   const int left = static_cast<int>(std::floor(fit_.origin().x + static_cast<double>(all.x) / factor));
   const int top = static_cast<int>(std::floor(fit_.origin().y + static_cast<double>(all.y) / factor));
@@ -163,22 +242,23 @@ void FramePresenter::show(const render::PixelRect& changed) {
       static_cast<int>(std::ceil(fit_.origin().x + static_cast<double>(all.x + all.width) / factor));
   const int bottom =
       static_cast<int>(std::ceil(fit_.origin().y + static_cast<double>(all.y + all.height) / factor));
-  if (gtk_widget_get_margin_start(patch_) != left) gtk_widget_set_margin_start(patch_, left);
-  if (gtk_widget_get_margin_top(patch_) != top) gtk_widget_set_margin_top(patch_, top);
+  GtkWidget* widget = cell.widget;
+  if (gtk_widget_get_margin_start(widget) != left) gtk_widget_set_margin_start(widget, left);
+  if (gtk_widget_get_margin_top(widget) != top) gtk_widget_set_margin_top(widget, top);
   int width = 0, height = 0;
-  gtk_widget_get_size_request(patch_, &width, &height);
+  gtk_widget_get_size_request(widget, &width, &height);
   if (width != right - left || height != bottom - top)
-    gtk_widget_set_size_request(patch_, right - left, bottom - top);
-  gtk_widget_set_visible(patch_, TRUE);
-  gtk_widget_queue_draw(patch_);
+    gtk_widget_set_size_request(widget, right - left, bottom - top);
+  gtk_widget_set_visible(widget, TRUE);
+  gtk_widget_queue_draw(widget);
 }
 
 // The toolkit keeps what a widget drew and sends its sources to the display: drawn from the frame
 // itself, the frame would be copied whole at its next change and sent whole at each refresh. A copy of
-// the changed pixels costs their own few.
-void FramePresenter::drawPatch(cairo_t* cr) {
-  if (!frame_ || !patched_) return;
-  const render::PixelRect& r = *patched_;
+// the cell's pixels costs their own few; a cell's pixels never reach into another's.
+void FramePresenter::drawCell(Cell& cell, cairo_t* cr) {
+  if (!frame_ || !cell.shown) return;
+  const render::PixelRect& r = *cell.shown;
   render::SurfacePtr piece(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.width, r.height));
   cairo_surface_flush(frame_.get());
   const int from = cairo_image_surface_get_stride(frame_.get());
@@ -191,9 +271,14 @@ void FramePresenter::drawPatch(cairo_t* cr) {
   cairo_surface_set_device_scale(piece.get(), factor, factor);
   cairo_set_source_surface(
       cr, piece.get(),
-      fit_.origin().x + static_cast<double>(r.x) / factor - gtk_widget_get_margin_start(patch_),
-      fit_.origin().y + static_cast<double>(r.y) / factor - gtk_widget_get_margin_top(patch_));
+      fit_.origin().x + static_cast<double>(r.x) / factor - gtk_widget_get_margin_start(cell.widget),
+      fit_.origin().y + static_cast<double>(r.y) / factor - gtk_widget_get_margin_top(cell.widget));
   cairo_paint(cr);
+  // One frame however many cells it drew.
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(cell.widget);
+  const gint64 refresh = clock ? gdk_frame_clock_get_frame_counter(clock) : -1;
+  if (refresh >= 0 && refresh == refreshCounted_) return;
+  refreshCounted_ = refresh;
   ++frames_;
 }
 
@@ -201,9 +286,8 @@ void FramePresenter::drawPatch(cairo_t* cr) {
 // the one frame that follows a resize itself.
 void FramePresenter::refit() {
   wholeDamaged_ = true;
-  // The frame is drawn again at the new size, under a patch that would stand where it stood before.
-  patched_.reset();
-  if (gtk_widget_get_visible(patch_)) gtk_widget_set_visible(patch_, FALSE);
+  // The frame is drawn again at the new size, under cells that would stand where they stood before.
+  hideCells();
 }
 
 void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
@@ -217,13 +301,13 @@ void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
   // Painted in device pixels at the scale itself, so text and shapes stay sharp at any scale, then
   // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel.
   if (wholeDamaged_ || !framePainted_) {
-    paintInto(frame_.get());
+    paintWhole();
     // Whatever was pending is in this picture now.
     pendingWhole_ = false;
     pending_.clear();
-    // The toolkit drew the area on its own (a change of style, say) under a patch that shows an older
-    // frame: the patch goes at the next refresh, not while the toolkit draws.
-    if (patched_ && !wholeDamaged_) {
+    // The toolkit drew the area on its own (a change of style, say) under cells that show an older
+    // frame: they go at the next refresh, not while the toolkit draws.
+    if (pixelsPatched_ > 0 && !wholeDamaged_) {
       areaDrewAlone_ = true;
       if (tick_ == 0) tick_ = gtk_widget_add_tick_callback(area_, onTick, this, nullptr);
     }
@@ -249,8 +333,9 @@ void FramePresenter::onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height,
   static_cast<FramePresenter*>(data)->draw(cr, width, height);
 }
 
-void FramePresenter::onDrawPatch(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
-  static_cast<FramePresenter*>(data)->drawPatch(cr);
+void FramePresenter::onDrawCell(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
+  auto* cell = static_cast<Cell*>(data);
+  cell->owner->drawCell(*cell, cr);
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,19 +14,24 @@
 
 namespace host {
 
-// Puts the painted screen on the window's drawing area. It keeps one picture of the screen while the
+// Puts the painted screen on the window's drawing area. It keeps the picture of the screen while the
 // size stays, and after each turn of the main loop takes what the views marked as changed: at the next
-// display refresh only that is painted again, into the kept picture, and shown by a small widget over
-// the area (the toolkit draws a widget whole, and sends the display only what a widget drew), so a key
-// or a blink costs its own few pixels. A change past a third of the screen, one that marked the whole
-// screen, and a new size draw the area whole.
+// display refresh only that is painted again, into the kept picture, and shown by small widgets over the
+// area (the toolkit draws a widget whole, and sends the display only what a widget drew), so a key or a
+// blink costs its own few pixels. The screen is cut into cells, each with a widget of its own showing
+// what changed in it since the area was drawn whole: a frame draws again only the cells its own change
+// reaches, never all that changed since, which a GL renderer would shade again at every frame. A
+// change past a third of the screen, one that marked the whole screen, and a new size draw the area
+// whole, from a second picture: the one the area shows is never painted over, which would make the
+// toolkit copy it whole first.
 //
 // what happened \ state      | nothing pending          | rectangles pending        | whole pending
 // rectangles marked          | pending, refresh asked   | united, capped            | stays whole
 // whole screen marked        | whole, refresh asked     | whole                     | whole
-// display refresh            | -                        | painted, patch grown      | area drawn whole
-// new size or density        | whole, patch gone        | whole, patch gone         | whole, patch gone
-// toolkit drew area alone    | patch goes at refresh    | patch goes at refresh     | -
+// display refresh            | -                        | painted, its cells drawn  | area drawn whole
+//                            |                          | (whole past a third)      |
+// new size or density        | whole, cells gone        | whole, cells gone         | whole, cells gone
+// toolkit drew area alone    | cells go at refresh      | cells go at refresh       | -
 class FramePresenter {
  public:
   // Draws into `area`, lying in `overlay`, where `fit` (kept by the caller, updated before refit()) says.
@@ -51,6 +57,8 @@ class FramePresenter {
     return frame_ && !pendingWhole_ && pending_.empty() && tick_ == 0 && !redrawAsked_;
   }
   int frames() const { return frames_; }
+  // The pixels the cells drew for the last frame that drew only cells (0 when the last drew the area).
+  long pixelsLastDrawn() const { return pixelsLastDrawn_; }
   // Partial repaints that did not give the whole picture, with `check` on; where the last one differed.
   int misses() const { return misses_; }
   std::optional<render::PixelRect> lastMiss() const { return lastMiss_; }
@@ -58,22 +66,28 @@ class FramePresenter {
  private:
   static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data);
   static void onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data);
-  static void onDrawPatch(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data);
+  struct Cell;
+  static void onDrawCell(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data);
   void askForRefresh();
   void redrawWhole();
   bool fitsFrame(const render::SurfacePtr& surface) const;
   void paintInto(cairo_surface_t* surface, const std::vector<ui::Rect>& rects = {});
+  void paintWhole();
   void present();
   void show(const render::PixelRect& changed);
+  void hideCells();
+  void place(Cell& cell);
   void checkAgainstWhole();
-  void drawPatch(cairo_t* cr);
+  void drawCell(Cell& cell, cairo_t* cr);
   void draw(cairo_t* cr, int areaWidth, int areaHeight);
 
   ui::View::DamageTracking tracking_;  // the views mark their changes while the window shows them
   GtkWidget* area_;
   const ScreenFit& fit_;
   const bool check_;
+  GtkOverlay* overlay_;
   render::SurfacePtr frame_;
+  render::SurfacePtr spare_;  // the next whole picture is painted here, while the area shows `frame_`
   render::SurfacePtr whole_;  // the check's whole repaint
   int frames_ = 0;
   int misses_ = 0;
@@ -87,10 +101,13 @@ class FramePresenter {
   guint tick_ = 0;             // the refresh at which the pending change is painted
   bool redrawAsked_ = false;   // the area is to be drawn whole
   bool framePainted_ = false;  // `frame_` already holds the area's next whole picture
-  GtkWidget* patch_ = nullptr;
-  std::optional<render::PixelRect>
-      patched_;                 // in `frame_`'s pixels: all that changed since the area's picture
-  bool areaDrewAlone_ = false;  // the area drew the latest frame whole while the patch stood over it
+  // One a cell, made when something first changes in it; their pixels added up.
+  std::vector<std::unique_ptr<Cell>> cells_;
+  int columns_ = 0;
+  long pixelsPatched_ = 0;
+  long pixelsLastDrawn_ = 0;
+  gint64 refreshCounted_ = -1;  // the display refresh whose cells `frames_` counted
+  bool areaDrewAlone_ = false;  // the area drew the latest frame whole while cells stood over it
 };
 
 }  // namespace host

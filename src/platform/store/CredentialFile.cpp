@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "platform/base/Log.h"
@@ -27,6 +29,18 @@ bool sameFileState(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// Why a credentials file that did not parse could not be read, in a few words.
+std::string whyUnread(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return "it cannot be looked at: " + std::string(std::strerror(errno));
+  if (S_ISLNK(st.st_mode)) return "it is a link";
+  if (!S_ISREG(st.st_mode)) return "it is no regular file";
+  if (static_cast<std::uintmax_t>(st.st_size) > kMostStoreFileBytes) return "it is larger than any store";
+  Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return "it cannot be opened: " + std::string(std::strerror(errno));
+  return "it is damaged";
+}
+
 }  // namespace
 
 std::string quotedItemName(std::string_view name) {
@@ -36,6 +50,7 @@ std::string quotedItemName(std::string_view name) {
 void CredentialFile::read(Reading reading) {
   contents_ = {};
   seen_ = Fd(-1);
+  leftUnread_ = false;
   const auto file = path();
   if (!isPresent(file)) return;
   Fd opened(-1);
@@ -48,7 +63,12 @@ void CredentialFile::read(Reading reading) {
       base::logWarning("credentials: " + file.string() + " was open to others; made it owner-only");
     return;
   }
-  if (reading == Reading::look) return;
+  if (reading == Reading::atOpen) {
+    unread_ = whyUnread(file);
+    return;
+  }
+  leftUnread_ = true;
+  if (reading == Reading::look || !unread_.empty()) return;
   auto moved = moveAside(file);
   if (!moved) {
     writable_ = false;
@@ -127,6 +147,8 @@ CredentialFile::Outcome CredentialFile::rewrite(std::string_view name, const cha
   }
   CredentialContents next = contents_;
   if (!change(next)) return Outcome::unchanged;
+  if (leftUnread_ && !unread_.empty())
+    return cannot(path().string() + " could not be read and is left as it is");
   if (!replace(std::move(next))) return cannot("the file could not be written");
   return Outcome::written;
 }

@@ -22,9 +22,13 @@ class CredentialFile {
 
   // How a read deals with a file that is no credentials file.
   enum class Reading {
-    atOpen,     // moved aside, and a file open to others narrowed
-    underLock,  // moved aside: the write that follows starts a fresh file
-    look,       // read as empty: only a writer, under the lock, moves a file
+    // Left as it is and read as empty, `unread` saying why (a start never writes over what it cannot
+    // read); a file open to others narrowed.
+    atOpen,
+    // Moved aside: the write that follows starts a fresh file. A file this run could not read at its
+    // start is left as it is instead, and read as empty.
+    underLock,
+    look,  // read as empty: only a writer, under the lock, moves a file
   };
   enum class Outcome { written, unchanged, failed };
 
@@ -35,6 +39,10 @@ class CredentialFile {
   std::filesystem::path path() const { return dir_ / kFileName; }
   bool inMemory() const { return dir_.empty(); }
   const CredentialContents& contents() const { return contents_; }
+
+  // Why the file found at the start could not be read ("it is a link", "it is damaged", ...); empty when
+  // it was read or there was none.
+  const std::string& unread() const { return unread_; }
 
   // False once the file can neither be read nor moved aside: writing would replace what nobody read.
   bool writable() const { return writable_; }
@@ -80,6 +88,9 @@ class CredentialFile {
   Fd seen_{-1};
   struct stat seenState_ {};
   bool writable_ = true;
+  std::string unread_;
+  // The last read found a file it could not read and left it in place.
+  bool leftUnread_ = false;
   // The turn of the main loop, and the count of this process's writes, at the last look at the file.
   bool looked_ = false;
   std::uint64_t lookedTurn_ = 0;

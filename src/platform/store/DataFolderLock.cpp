@@ -56,10 +56,22 @@ bool isNamed(const std::filesystem::path& dataDir, int fd) {
   return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && sameFile(named, held);
 }
 
-// The lock file, opened (made owner-only when missing); `unsafe` when others could open it or it has
-// another name: whoever opened it while it was open to them may hold a lock on it for good, and the other
-// name's file is someone's else to write.
-Fd openLockFile(const std::filesystem::path& dataDir, bool& unsafe, std::string& error) {
+// Whether the only lock that keeps `byte` of `fd` from this process is a read lock. No client takes one;
+// anyone who could open the file (another user, while it was open to them) can, and keep it for good.
+bool heldByAReader(int fd, off_t byte) {
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = byte;
+  range.l_len = 1;
+  return ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type == F_RDLCK;
+}
+
+// The lock file, opened (made owner-only when missing); `openToOthers` when its group or others may open
+// it: whoever opened it then may keep a descriptor of it for good. Other names of it are no matter: only
+// the user can add one in a folder only the user can change, and protected hard links keep other users
+// from linking to the user's file elsewhere.
+Fd openLockFile(const std::filesystem::path& dataDir, bool& openToOthers, std::string& error) {
   const auto path = dataDir / DataFolderLock::kFileName;
   Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
   if (!fd.valid()) {
@@ -80,7 +92,7 @@ Fd openLockFile(const std::filesystem::path& dataDir, bool& unsafe, std::string&
     error = path.string() + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
     return Fd(-1);
   }
-  unsafe = (st.st_mode & 077) != 0 || st.st_nlink != 1;
+  openToOthers = (st.st_mode & 077) != 0;
   return fd;
 }
 
@@ -93,10 +105,92 @@ struct Replacement {
 
 bool isHeldElsewhere(int error);
 
+// The turn of the replacements, held for one replacement and removed by its holder before it lets go, so
+// none is left behind. A turn file another could have opened (open to others, with another name, or held
+// by a read lock, which no client takes) may be held by them for good: it is removed and a new one made,
+// never waited for.
+class ReplacementTurn {
+ public:
+  explicit ReplacementTurn(const std::filesystem::path& dataDir)
+      : path_(dataDir / (std::string(DataFolderLock::kFileName) + kTempMarker + "replacing")) {}
+  ~ReplacementTurn() {
+    // Removed while still held: a client waiting on this file finds it gone once it has it, and starts over.
+    if (fd_.valid() && isNamedHere()) ::unlink(path_.c_str());
+  }
+  ReplacementTurn(const ReplacementTurn&) = delete;
+  ReplacementTurn& operator=(const ReplacementTurn&) = delete;
+
+  // Takes the turn, waiting at most `until` for a client that holds it; `error` says why not.
+  bool take(std::chrono::steady_clock::time_point until, std::string& error) {
+    for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+      fd_ =
+          Fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+      struct stat st {};
+      if (!fd_.valid() || ::fstat(fd_.get(), &st) != 0) {
+        error = systemMessage(errno);
+        return false;
+      }
+      if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        error =
+            path_.string() + (S_ISREG(st.st_mode) ? " belongs to another user" : " is not a regular file");
+        fd_ = Fd(-1);
+        return false;
+      }
+      if ((st.st_mode & 077) != 0 || st.st_nlink != 1) {
+        dropFound();
+        continue;
+      }
+      bool gone = false;
+      while (!lockByte(fd_.get(), 0)) {
+        const int lockError = errno;
+        if (!isHeldElsewhere(lockError)) {
+          error = systemMessage(lockError);
+          fd_ = Fd(-1);
+          return false;
+        }
+        if (heldByAReader(fd_.get(), 0) || !isNamedHere()) {
+          gone = true;
+          break;
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+          error = "another replacement takes too long";
+          fd_ = Fd(-1);
+          return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (gone) {
+        dropFound();
+        continue;
+      }
+      // Its last holder removed it before letting go: a lock on a file without the name is no turn.
+      if (isNamedHere()) return true;
+      fd_ = Fd(-1);
+    }
+    error = path_.string() + " keeps being replaced";
+    return false;
+  }
+
+ private:
+  bool isNamedHere() const {
+    struct stat named {};
+    struct stat held {};
+    return ::lstat(path_.c_str(), &named) == 0 && ::fstat(fd_.get(), &held) == 0 && sameFile(named, held);
+  }
+  // Removes the turn file found, while the name still leads to it, so the next attempt makes a new one.
+  void dropFound() {
+    if (isNamedHere()) ::unlink(path_.c_str());
+    fd_ = Fd(-1);
+  }
+
+  std::filesystem::path path_;
+  Fd fd_{-1};
+};
+
 // Puts a new owner-only file, already holding the lock on `byte`, in the place of the unsafe file `old`.
-// Replacements are made one at a time, under a lock of a file of their own: two replacers exchanging names
-// at once could otherwise give the name back to a file that a third one already took for its own. Only a
-// replacer ever changes the name, and only while it still leads to the unsafe file.
+// Replacements are made one at a time, under a turn of their own: two replacers exchanging names at once
+// could otherwise give the name back to a file that a third one already took for its own. Only a replacer
+// ever changes the name, and only while it still leads to the unsafe file.
 Replacement replaceLockFile(const std::filesystem::path& dataDir, int old, off_t byte) {
   const auto path = dataDir / DataFolderLock::kFileName;
   Replacement result;
@@ -105,22 +199,11 @@ Replacement replaceLockFile(const std::filesystem::path& dataDir, int old, off_t
     result.error = path.string() + " cannot be read: " + systemMessage(errno);
     return result;
   }
-  const auto turnPath = dataDir / (std::string(DataFolderLock::kFileName) + kTempMarker + "replacing");
-  Fd turn(::open(turnPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
-  if (!turn.valid()) {
-    result.error = path.string() + " cannot be replaced: " + systemMessage(errno);
+  ReplacementTurn turn(dataDir);
+  std::string turnError;
+  if (!turn.take(std::chrono::steady_clock::now() + kReplaceWait, turnError)) {
+    result.error = path.string() + " cannot be replaced: " + turnError;
     return result;
-  }
-  const auto until = std::chrono::steady_clock::now() + kReplaceWait;
-  while (!lockByte(turn.get(), 0)) {
-    const int lockError = errno;
-    if (!isHeldElsewhere(lockError) || std::chrono::steady_clock::now() >= until) {
-      result.error = path.string() + " cannot be replaced: " +
-                     (isHeldElsewhere(lockError) ? std::string("another replacement takes too long")
-                                                 : systemMessage(lockError));
-      return result;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Another replacer may have been first: the name then leads to its file, which is safe.
   struct stat named {};
@@ -168,10 +251,39 @@ pid_t writtenId(int fd) {
 DataFolderLock::Claim DataFolderLock::claimForRun(const std::filesystem::path& dataDir) {
   Claim claim;
   for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
-    bool unsafe = false;
-    Fd fd = openLockFile(dataDir, unsafe, claim.error);
+    bool openToOthers = false;
+    Fd fd = openLockFile(dataDir, openToOthers, claim.error);
     if (!fd.valid()) return claim;
-    if (unsafe) {
+    // The lock is tried before anything else: a file a live client holds is never replaced.
+    bool replace = false;
+    if (lockByte(fd.get(), kRunByte)) {
+      // A lock on a file the name no longer leads to keeps nobody out.
+      if (!isNamed(dataDir, fd.get())) continue;
+      // No client holds it, this one aside; but whoever could open it may hold a descriptor of it for
+      // good. The old one is held until the new one has its name, so no other client gets in meanwhile.
+      replace = openToOthers;
+    } else {
+      if (!isHeldElsewhere(errno)) {
+        claim.error = (dataDir / kFileName).string() + " cannot be locked: " + systemMessage(errno);
+        return claim;
+      }
+      // The holder may have replaced the file since this one was opened: its lock is on the new one.
+      if (!isNamed(dataDir, fd.get())) continue;
+      // Held by a read lock, which no client takes: by someone who could open the file, for good.
+      replace = heldByAReader(fd.get(), kRunByte);
+      if (!replace) {
+        const auto until = std::chrono::steady_clock::now() + kIdWait;
+        pid_t id = writtenId(fd.get());
+        while (id == 0 && std::chrono::steady_clock::now() < until) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          id = writtenId(fd.get());
+        }
+        claim.isHeld = true;
+        if (id > 0 && isLiveQinglan(id)) claim.heldBy = id;
+        return claim;
+      }
+    }
+    if (replace) {
       Replacement replaced = replaceLockFile(dataDir, fd.get(), kRunByte);
       if (replaced.retry) continue;
       if (!replaced.locked.valid()) {
@@ -179,28 +291,8 @@ DataFolderLock::Claim DataFolderLock::claimForRun(const std::filesystem::path& d
         return claim;
       }
       fd = std::move(replaced.locked);
-      // Another client's exchange may have taken the new file's name away meanwhile: a lock on a file
-      // the name does not lead to keeps nobody out.
+      // Another client's replacement may have taken the new file's name away meanwhile.
       if (!isNamed(dataDir, fd.get())) continue;
-    } else if (!lockByte(fd.get(), kRunByte)) {
-      if (!isHeldElsewhere(errno)) {
-        claim.error = (dataDir / kFileName).string() + " cannot be locked: " + systemMessage(errno);
-        return claim;
-      }
-      // The holder may have replaced the file since this one was opened: its lock is on the new one.
-      if (!isNamed(dataDir, fd.get())) continue;
-      const auto until = std::chrono::steady_clock::now() + kIdWait;
-      pid_t id = writtenId(fd.get());
-      while (id == 0 && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        id = writtenId(fd.get());
-      }
-      claim.isHeld = true;
-      if (id > 0 && isLiveQinglan(id)) claim.heldBy = id;
-      return claim;
-    } else if (!isNamed(dataDir, fd.get())) {
-      // A lock on a file the name no longer leads to keeps nobody out.
-      continue;
     }
     // One write, so a reader sees the old id or the new one; the old one's longer tail is cut after it.
     const std::string id = std::to_string(::getpid()) + "\n";
@@ -217,7 +309,11 @@ DataFolderLock::Claim DataFolderLock::claimForRun(const std::filesystem::path& d
 bool DataFolderLock::isLiveQinglan(pid_t pid) {
   if (pid <= 0 || (::kill(pid, 0) != 0 && errno != EPERM)) return false;
   const std::string proc = "/proc/" + std::to_string(pid);
-  auto isOurs = [](std::string_view name) { return name == "qinglan" || name == "qinglan-window"; };
+  // The kernel tells a program's name by its first 15 characters.
+  auto isOurs = [](std::string_view name) {
+    return name == "qinglan" || name == "qinglan-window" || name == "qinglan-headless" ||
+           name == "qinglan-headles";
+  };
   std::error_code error;
   const auto exe = std::filesystem::read_symlink(proc + "/exe", error);
   if (!error) return isOurs(exe.filename().string());
@@ -235,22 +331,12 @@ std::unique_ptr<DataFolderLock> DataFolderLock::lockForWriting(const std::filesy
                                                                std::string& error) {
   const auto until = std::chrono::steady_clock::now() + kWriteWait;
   auto pause = std::chrono::milliseconds(1);
-  for (int attempt = 0; attempt < kMostAttempts;) {
-    bool unsafe = false;
-    Fd fd = openLockFile(dataDir, unsafe, error);
+  for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+    bool openToOthers = false;
+    Fd fd = openLockFile(dataDir, openToOthers, error);
     if (!fd.valid()) return nullptr;
-    if (unsafe) {
-      Replacement replaced = replaceLockFile(dataDir, fd.get(), kWriteByte);
-      if (replaced.locked.valid() && isNamed(dataDir, replaced.locked.get()))
-        return std::unique_ptr<DataFolderLock>(new DataFolderLock(std::move(replaced.locked)));
-      if (!replaced.locked.valid() && !replaced.retry) {
-        error = std::move(replaced.error);
-        return nullptr;
-      }
-      ++attempt;
-      continue;
-    }
-    // As SQLite waits for a busy file: the other writer is done within a file write.
+    // As SQLite waits for a busy file: the other writer is done within a file write. A writer never
+    // replaces the file: the run's lock, this client's or another's, is on it.
     while (!lockByte(fd.get(), kWriteByte)) {
       const int lockError = errno;
       if (!isHeldElsewhere(lockError)) {
@@ -265,8 +351,11 @@ std::unique_ptr<DataFolderLock> DataFolderLock::lockForWriting(const std::filesy
       pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
     // A lock on a file the name no longer leads to keeps nobody out.
-    if (isNamed(dataDir, fd.get())) return std::unique_ptr<DataFolderLock>(new DataFolderLock(std::move(fd)));
-    ++attempt;
+    if (!isNamed(dataDir, fd.get())) continue;
+    if (openToOthers) {
+      [[maybe_unused]] int narrowed = ::fchmod(fd.get(), 0600);
+    }
+    return std::unique_ptr<DataFolderLock>(new DataFolderLock(std::move(fd)));
   }
   error = (dataDir / kFileName).string() + " keeps being replaced";
   return nullptr;

@@ -35,17 +35,39 @@ class DataFolderLock {
     std::string error;
     bool ok() const { return lock != nullptr; }
   };
-  // Takes the run's lock without waiting. A lock file others could open (and so hold a lock on for good)
-  // or with more than one name (whose other name would get the process id) is first replaced by a new
-  // owner-only file; the lock taken is always on the file the name leads to once it is taken, so two
-  // clients racing that replacement never both get in.
+  // Takes the run's lock without waiting. The lock is always tried first: a file a live client holds is
+  // never replaced, whatever its names and mode.
+  //
+  // lock file                    | its run byte               | what happens
+  // -----------------------------+----------------------------+------------------------------------------------
+  // missing                      | -                          | made owner-only, locked: in
+  // the user's, owner-only       | free                       | locked: in (other names of it are the user's
+  //                              |                            | own doing, as a hard link or `cp -al` makes)
+  // the user's, owner-only       | write-locked (a client)    | refused: held, naming the client where it is
+  //                              |                            | a live qinglan
+  // the user's, open to others   | free                       | locked, then a new owner-only file, locked
+  //                              |                            | before it has the name, takes it: in (whoever
+  //                              |                            | opened the old one may keep it open for good)
+  // the user's, open to others   | write-locked (a client)    | refused: held, the file left as it is
+  // the user's, any mode         | read-locked (no client     | replaced as above under the replacements'
+  //                              | takes one: someone who     | turn, only while the name still leads to it:
+  //                              in | could open it, for good)   |
+  // another user's               | -                          | not used: the start ends, naming it
+  // no regular file              | -                          | not used: the start ends, naming it
+  // replaced meanwhile           | -                          | opened again (at most 16 times)
+  //
+  // The replacements' turn (`qinglan.lock.tmp-replacing`, a lock on it) is held for one replacement and
+  // removed by its holder before it lets go. A turn file found open to others, with another name or
+  // read-locked is removed and a new one made, never waited for; one a replacer holds is waited for at
+  // most 2 seconds. Every client checks, holding its lock, that the name leads to the file it holds.
   static Claim claimForRun(const std::filesystem::path& dataDir);
 
   // Whether `pid` is a live process of this program (the headless or the window one).
   static bool isLiveQinglan(pid_t pid);
 
   // Takes a store's write lock, waiting for another writer at most a few seconds; null (with `error`) when
-  // it cannot be had.
+  // it cannot be had. A writer never replaces the lock file (a run's lock is on it); one open to others is
+  // narrowed to owner-only.
   static std::unique_ptr<DataFolderLock> lockForWriting(const std::filesystem::path& dataDir,
                                                         std::string& error);
 

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 
 #include "platform/base/Log.h"
 #include "platform/store/CredentialFile.h"
@@ -32,6 +34,8 @@ KeyringState stateOf(Status status) {
       return KeyringState::locked;
     case Status::refused:
       return KeyringState::refuses;
+    case Status::slow:
+      return KeyringState::slow;
     case Status::unreachable:
       return KeyringState::unreachable;
     case Status::endsWithSession:
@@ -39,6 +43,25 @@ KeyringState stateOf(Status status) {
   }
   return KeyringState::unreachable;
 }
+
+}  // namespace
+
+std::string fileSystemIdOf(const std::filesystem::path& dir) {
+  struct statfs fs {};
+  if (::statfs(dir.c_str(), &fs) == 0) {
+    int words[2];
+    static_assert(sizeof words == sizeof fs.f_fsid);
+    std::memcpy(words, &fs.f_fsid, sizeof words);
+    if (words[0] != 0 || words[1] != 0)
+      return "fsid:" + std::to_string(static_cast<unsigned>(words[0])) + ":" +
+             std::to_string(static_cast<unsigned>(words[1]));
+  }
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) return "dev:" + std::to_string(st.st_dev);
+  return {};
+}
+
+namespace {
 
 void syncFolderOf(const std::filesystem::path& file) {
   Fd fd(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -60,9 +83,14 @@ class Placing {
   PlacedKey run() {
     folder_ = identity(file_.contents().folderId);
     const KeyFileState keyFile = readKeyFile();
-    const StoredItems items = file_.contents().items.empty() ? StoredItems::none : StoredItems::present;
+    StoredItems items = file_.contents().items.empty() ? StoredItems::none : StoredItems::present;
+    if (!file_.unread().empty()) items = StoredItems::unread;
     KeyringState state = KeyringState::unreachable;
-    if (keyring_ == nullptr) {
+    if (items == StoredItems::unread) {
+      // Nothing is asked of a keyring for a store whose id cannot be read: what it found or made would be
+      // for a folder the store does not name.
+      problem_ = file_.unread();
+    } else if (keyring_ == nullptr) {
       problem_ = "no keyring was asked";
     } else {
       auto found = keyring_->lookup(folder_, until_);
@@ -70,6 +98,7 @@ class Placing {
       problem_ = found.problem;
       keyringSecret_ = std::move(found.secret);
       underOldIdentity_ = found.underOldIdentity;
+      withoutFileSystem_ = found.withoutFileSystem;
       if (state == KeyringState::hasKey && !CredentialKey::fromBytes(keyringSecret_)) {
         // A secret of another size under the folder's identity is no key of ours: as if none were there.
         wipeText(keyringSecret_);
@@ -78,7 +107,6 @@ class Placing {
     }
     const KeyDecision decision = decideKeyPlace(state, keyFile, items);
     if (decision.setAsideKeyFile && !setAsideKeyFile()) return {};
-    if (decision.setAsideItems && !setAsideItems()) return {};
     switch (decision.action) {
       case KeyAction::useKeyring:
         return useKeyring();
@@ -107,13 +135,24 @@ class Placing {
   std::filesystem::path keyFilePath() const { return dir_ / CredentialStore::kKeyFileName; }
 
   SecretKeyring::FolderIdentity identity(const std::string& id) const {
-    SecretKeyring::FolderIdentity folder{id, "", "", DataFolder::shown(dir_)};
+    SecretKeyring::FolderIdentity folder{id, "", "", "", DataFolder::shown(dir_)};
+    folder.fileSystem = fileSystemIdOf(dir_);
     struct stat st {};
     if (::stat(dir_.c_str(), &st) == 0) {
       folder.device = std::to_string(st.st_dev);
       folder.inode = std::to_string(st.st_ino);
     }
     return folder;
+  }
+
+  // Says once that stored items open under no key this start found; they stay as they are.
+  void sayItemsLeft(const CredentialKey& key) {
+    const auto& items = file_.contents().items;
+    if (items.empty() || opensAny(key, items)) return;
+    base::logWarning("credentials: no key found for " + DataFolder::shown(dir_) + " opens its " +
+                     std::to_string(items.size()) +
+                     " stored items; they are left as they are, read as absent and tried again at the next "
+                     "start");
   }
 
   KeyFileState readKeyFile() {
@@ -145,17 +184,6 @@ class Placing {
     lost_ = why.empty() ? "the key file " + path.string() + " was unusable" : why;
     lost_ += " (moved " + path.string() + " to " + moved->string() + ")";
     return true;
-  }
-
-  bool setAsideItems() {
-    if (lost_.empty()) {
-      lost_ = keyringSecret_.empty() && !fileKey_
-                  ? "the key of " + DataFolder::shown(dir_) + " is neither in the desktop keyring nor in " +
-                        keyFilePath().string()
-                  : "the key of " + DataFolder::shown(dir_) + " does not open its items";
-      if (keyring_ == nullptr && !fileKey_) lost_ = "the key file " + keyFilePath().string() + " is missing";
-    }
-    return file_.setAside(lost_);
   }
 
   void removeKeyFile() {
@@ -203,8 +231,14 @@ class Placing {
   PlacedKey thisRunOnly() {
     sayLost(false);
     if (!saidThisRunOnly.exchange(true)) {
-      base::logWarning("credentials: the key of " + DataFolder::shown(dir_) + " cannot be had (" + problem_ +
-                       "); nothing stored is read and nothing is remembered after this run");
+      if (!file_.unread().empty()) {
+        base::logWarning("credentials: " + DataFolder::shown(file_.path()) + " cannot be read (" + problem_ +
+                         "); it is left as it is, nothing stored is read and nothing is remembered after "
+                         "this run (move it away to start anew)");
+      } else {
+        base::logWarning("credentials: the key of " + DataFolder::shown(dir_) + " cannot be had (" +
+                         problem_ + "); nothing stored is read and nothing is remembered after this run");
+      }
     }
     PlacedKey result;
     result.thisRunOnly = true;
@@ -213,9 +247,10 @@ class Placing {
 
   PlacedKey useKeyring() {
     auto key = *CredentialKey::fromBytes(keyringSecret_);
-    if (!file_.contents().items.empty() && !opensAny(key, file_.contents().items) && !setAsideItems())
-      return {};
     sayLost(false);
+    sayItemsLeft(key);
+    const auto& items = file_.contents().items;
+    const bool opens = items.empty() || opensAny(key, items);
     std::string id = folder_.id;
     if (underOldIdentity_) {
       // Kept again under the folder's id, which stays with the folder where its path does not.
@@ -223,11 +258,18 @@ class Placing {
       if (!fresh) return {};
       auto again = folder_;
       again.id = *fresh;
-      auto stored = keyring_->store(again, keyringSecret_, until_);
+      auto stored =
+          keyring_->store(again, keyringSecret_, until_, SecretKeyring::Earlier::olderFormOfThisKey);
       wipeText(stored.secret);
       // Not kept again: this run still reads with it, and the next one finds it where it was.
       if (stored.status != Status::found) return placed(key);
       id = *fresh;
+    } else if (withoutFileSystem_ && opens) {
+      // The same key kept again in the form that names the file system, once it opened what it seals; the
+      // older form goes, and a folder on a renumbered device keeps finding it.
+      auto stored =
+          keyring_->store(folder_, keyringSecret_, until_, SecretKeyring::Earlier::olderFormOfThisKey);
+      wipeText(stored.secret);
     }
     record(id, KeyHome::keyring);
     return placed(key);
@@ -241,10 +283,7 @@ class Placing {
       return useKeyring();
     }
     if (opensAny(*fileKey_, items)) return moveIntoKeyring();
-    if (!setAsideKeyFile("neither the desktop keyring's key nor the key file opens the items of " +
-                         DataFolder::shown(dir_)) ||
-        !setAsideItems())
-      return {};
+    // Neither opens them: both keys and the items stay, for a key that turns up later.
     return useKeyring();
   }
 
@@ -256,11 +295,11 @@ class Placing {
     auto id = newId();
     if (!fresh || !id) return {};
     SealedItems resealed;
-    bool allOpened = true;
     for (const auto& [name, sealed] : items) {
       auto plain = openItem(*fileKey_, name, sealed);
       if (!plain) {
-        allOpened = false;
+        // An item the file's key does not open is carried over as it is, for a key that opens it.
+        resealed.emplace(name, sealed);
         continue;
       }
       auto again = sealItem(*fresh, name, *plain);
@@ -275,7 +314,7 @@ class Placing {
     }
     auto folder = folder_;
     folder.id = *id;
-    auto stored = keyring_->store(folder, fresh->view(), until_);
+    auto stored = keyring_->store(folder, fresh->view(), until_, SecretKeyring::Earlier::keep);
     wipeText(stored.secret);
     if (stored.status != Status::found) {
       fresh->wipe();
@@ -287,11 +326,6 @@ class Placing {
         return useFile(false);
       }
       return useFile();
-    }
-    // Items the file's key does not open are kept aside for a person, in their own file.
-    if (!allOpened && !setAsideItems()) {
-      fresh->wipe();
-      return {};
     }
     sayLost(false);
     file_.setRecord(*id, KeyHome::keyring);
@@ -319,7 +353,7 @@ class Placing {
     if (!fresh || !id) return {};
     auto folder = folder_;
     folder.id = *id;
-    auto stored = keyring_->store(folder, fresh->view(), until_);
+    auto stored = keyring_->store(folder, fresh->view(), until_, SecretKeyring::Earlier::keep);
     wipeText(stored.secret);
     if (stored.status != Status::found) {
       fresh->wipe();
@@ -328,6 +362,7 @@ class Placing {
       return thisRunOnly();
     }
     sayLost(true);
+    sayItemsLeft(*fresh);
     record(*id, KeyHome::keyring);
     auto result = placed(*fresh);
     fresh->wipe();
@@ -376,6 +411,7 @@ class Placing {
       return {};
     }
     sayKeyIsBeside();
+    sayItemsLeft(*fileKey_);
     record(*id, KeyHome::file);
     return placed(*fileKey_);
   }
@@ -386,10 +422,8 @@ class Placing {
     if (home == KeyHome::keyring || (items == StoredItems::present && home != KeyHome::file))
       return thisRunOnly();
     if (keyFile == KeyFileState::unusable && !setAsideKeyFile()) return {};
-    if (items == StoredItems::present) {
-      if (lost_.empty()) lost_ = "the key file " + keyFilePath().string() + " is missing";
-      if (!setAsideItems()) return {};
-    }
+    if (keyFile == KeyFileState::absent && items == StoredItems::present)
+      lost_ = "the key file " + keyFilePath().string() + " is missing";
     return makeFile();
   }
 
@@ -401,6 +435,7 @@ class Placing {
   std::optional<CredentialKey> fileKey_;
   std::string keyringSecret_;
   bool underOldIdentity_ = false;
+  bool withoutFileSystem_ = false;
   std::string problem_;
   // What was set aside or found unusable, said with what was done about it.
   std::string lost_;
@@ -409,24 +444,25 @@ class Placing {
 }  // namespace
 
 KeyDecision decideKeyPlace(KeyringState keyring, KeyFileState keyFile, StoredItems items) {
+  if (items == StoredItems::unread) return {KeyAction::thisRunOnly};
   const bool unusable = keyFile == KeyFileState::unusable;
   const bool present = keyFile == KeyFileState::present;
-  const bool stored = items == StoredItems::present;
   switch (keyring) {
     case KeyringState::hasKey:
       if (present) return {KeyAction::keepTheOneThatOpens};
-      return {KeyAction::useKeyring, false, unusable};
+      return {KeyAction::useKeyring, unusable};
     case KeyringState::answersWithout:
       if (present) return {KeyAction::moveIntoKeyring};
-      return {KeyAction::makeInKeyring, stored, unusable};
+      return {KeyAction::makeInKeyring, unusable};
     case KeyringState::locked:
     case KeyringState::refuses:
+    case KeyringState::slow:
       return {present ? KeyAction::fileWhereRecorded : KeyAction::thisRunOnly};
     case KeyringState::unreachable:
       return {present ? KeyAction::fileWhereRecorded : KeyAction::newFileUnlessKeyring};
     case KeyringState::endsWithSession:
       if (present) return {KeyAction::useFile};
-      return {KeyAction::makeFile, stored, unusable};
+      return {KeyAction::makeFile, unusable};
   }
   return {KeyAction::thisRunOnly};
 }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@ namespace store {
 namespace {
 
 constexpr const char* kIdAttribute = "folder-id";
+constexpr const char* kFileSystemAttribute = "file-system";
 constexpr const char* kDeviceAttribute = "device";
 constexpr const char* kInodeAttribute = "inode";
 // The first format's keys were kept under the folder's path and inode.
@@ -28,6 +30,7 @@ const SecretSchema* keySchema() {
                                       SECRET_SCHEMA_NONE,
                                       {
                                           {kIdAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {kFileSystemAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
                                           {kDeviceAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
                                           {kInodeAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
                                           {kPathAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING},
@@ -143,24 +146,59 @@ Lookup failed(GError* raw, const char* doing) {
 }
 
 Lookup plain(Status status, std::string problem = {}) {
-  return {status, {}, std::move(problem), false};
+  return {status, {}, std::move(problem), false, false};
 }
 
-// The attributes of the folder's key: its id, device and inode; or the first format's path and inode.
-Attributes attributesOf(const SecretKeyring::FolderIdentity& folder, bool oldIdentity, bool withId = true) {
+// What a failed read of a found item's secret says: the keyring holds something for the folder, so this is
+// never a keyring without the key. No answer in time (or none at all any more) is slow; any other error is
+// the service's refusal (a person who was asked and said no, an AccessDenied, a locked item).
+Lookup failedRead(GError* raw) {
+  Lookup result = failed(raw, "reading the key");
+  result.status = result.status == Status::unreachable ? Status::slow : Status::refused;
+  return result;
+}
+
+// Which attributes of the folder's identity a search or a store names.
+enum class Naming {
+  // What a key is kept under: the id, the file system, the device (recorded only) and the inode.
+  stored,
+  // What finds the folder's key: the id and the inode; the file system is compared item by item, since
+  // the form kept before it was recorded has none.
+  lookedUp,
+  // The first format's: the path and inode.
+  firstFormat,
+};
+
+// The folder's attributes as `naming` says.
+Attributes attributesOf(const SecretKeyring::FolderIdentity& folder, Naming naming) {
   // The table only points at the texts, which outlive every call it is passed to.
   Attributes attributes(g_hash_table_new(g_str_hash, g_str_equal));
   auto put = [&](const char* name, const std::string& value) {
     g_hash_table_insert(attributes.get(), const_cast<char*>(name), const_cast<char*>(value.c_str()));
   };
-  if (oldIdentity) {
-    put(kPathAttribute, folder.path);
-  } else {
-    if (withId) put(kIdAttribute, folder.id);
-    put(kDeviceAttribute, folder.device);
+  switch (naming) {
+    case Naming::stored:
+      put(kIdAttribute, folder.id);
+      put(kFileSystemAttribute, folder.fileSystem);
+      put(kDeviceAttribute, folder.device);
+      break;
+    case Naming::lookedUp:
+      put(kIdAttribute, folder.id);
+      break;
+    case Naming::firstFormat:
+      put(kPathAttribute, folder.path);
+      break;
   }
   put(kInodeAttribute, folder.inode);
   return attributes;
+}
+
+// An attribute of a found item; null when it has none.
+std::string attributeOf(SecretItem* item, const char* name, bool& present) {
+  Attributes found(secret_item_get_attributes(item));
+  const auto* value = static_cast<const char*>(g_hash_table_lookup(found.get(), name));
+  present = value != nullptr;
+  return value != nullptr ? value : "";
 }
 
 std::string objectPathOf(gpointer proxy) {
@@ -172,7 +210,9 @@ std::string objectPathOf(gpointer proxy) {
 struct Collections {
   std::string defaultPath;
   std::string sessionPath;
-  bool lastingOneLocked = false;
+  // Only the collection a new key would go to counts: another keyring, locked beside an unlocked
+  // default, holds nothing of the folder's that a search would not have found.
+  bool defaultLocked = false;
 
   bool endsWithSession(std::string_view path) const {
     return path == kSessionCollectionPath || (!sessionPath.empty() && path == sessionPath);
@@ -197,14 +237,14 @@ class DesktopKeyring : public SecretKeyring {
     if (!readCollections(service.get(), deadline, collections, refusal)) return refusal;
     Lookup found = find(service.get(), folder, collections, deadline);
     if (found.status != Status::absent) return found;
-    if (collections.lastingOneLocked) return plain(Status::locked, "the desktop keyring is locked");
+    if (collections.defaultLocked) return plain(Status::locked, "the desktop keyring is locked");
     if (collections.defaultEndsWithSession())
       return plain(Status::endsWithSession, "the desktop keyring's default collection ends with the session");
     return found;
   }
 
-  Lookup store(const FolderIdentity& folder, std::string_view secret,
-               SecretKeyring::Deadline until) override {
+  Lookup store(const FolderIdentity& folder, std::string_view secret, SecretKeyring::Deadline until,
+               Earlier earlier) override {
     CallDeadline deadline(until);
     Lookup refusal;
     Service service = connect(deadline, refusal);
@@ -215,14 +255,13 @@ class DesktopKeyring : public SecretKeyring {
       return plain(Status::endsWithSession, "the desktop keyring's default collection ends with the session");
     // Storing into a locked collection would ask the person to unlock it; a store of the client never
     // shows a prompt of its own.
-    if (defaultIsLocked(service.get(), collections))
-      return plain(Status::locked, "the desktop keyring is locked");
+    if (collections.defaultLocked) return plain(Status::locked, "the desktop keyring is locked");
 
     GError* error = nullptr;
     Value value(
         secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "application/octet-stream"));
     const std::string label = "qinglan credentials key for " + folder.path;
-    auto attributes = attributesOf(folder, false);
+    auto attributes = attributesOf(folder, Naming::stored);
     if (!secret_service_store_sync(service.get(), keySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
                                    label.c_str(), value.get(), deadline.cancellable(), &error)) {
       return failed(error, "storing the key");
@@ -231,13 +270,13 @@ class DesktopKeyring : public SecretKeyring {
     FolderIdentity current = folder;
     current.path.clear();
     Lookup stored = find(service.get(), current, collections, deadline);
-    if (stored.status != Status::found || stored.secret != secret) {
+    if (stored.status != Status::found || stored.secret != secret || stored.withoutFileSystem) {
       stored.secret.clear();
       if (stored.status == Status::found || stored.status == Status::absent)
         return plain(Status::refused, "the desktop keyring did not keep the key");
       return stored;
     }
-    forgetEarlierKeys(service.get(), folder, deadline);
+    if (earlier == Earlier::olderFormOfThisKey) forgetOlderForms(service.get(), folder, secret, deadline);
     return stored;
   }
 
@@ -269,66 +308,79 @@ class DesktopKeyring : public SecretKeyring {
         refusal = failed(error, "reading the keyring's collections");
         return false;
       }
-      std::string& into = alias == std::string_view(SECRET_COLLECTION_DEFAULT) ? collections.defaultPath
-                                                                               : collections.sessionPath;
+      const bool isDefault = alias == std::string_view(SECRET_COLLECTION_DEFAULT);
+      std::string& into = isDefault ? collections.defaultPath : collections.sessionPath;
       into = collection ? objectPathOf(collection.get()) : "";
-    }
-    Items all(secret_service_get_collections(service));
-    for (GList* at = all.get(); at != nullptr; at = at->next) {
-      auto* collection = static_cast<SecretCollection*>(at->data);
-      if (secret_collection_get_locked(collection) && !collections.endsWithSession(objectPathOf(collection)))
-        collections.lastingOneLocked = true;
+      if (isDefault && collection) collections.defaultLocked = secret_collection_get_locked(collection.get());
     }
     return true;
   }
 
-  static bool defaultIsLocked(SecretService* service, const Collections& collections) {
-    Items all(secret_service_get_collections(service));
-    for (GList* at = all.get(); at != nullptr; at = at->next) {
-      auto* collection = static_cast<SecretCollection*>(at->data);
-      if (objectPathOf(collection) == collections.defaultPath)
-        return secret_collection_get_locked(collection);
-    }
-    return false;
-  }
-
   // The folder's key in a collection that lasts; the first format's identity is asked only for a folder
-  // whose file records no id yet.
+  // whose file records no id yet. Items are found without their secrets; each one's secret is then read
+  // with the start's cancellable, so a refused or late read is told, and the start's budget holds.
   static Lookup find(SecretService* service, const FolderIdentity& folder, const Collections& collections,
                      CallDeadline& deadline) {
-    std::vector<bool> identities;
-    if (!folder.id.empty()) identities.push_back(false);
-    if (folder.id.empty() && !folder.path.empty()) identities.push_back(true);
-    for (bool oldIdentity : identities) {
+    std::vector<Naming> namings;
+    if (!folder.id.empty()) namings.push_back(Naming::lookedUp);
+    if (folder.id.empty() && !folder.path.empty()) namings.push_back(Naming::firstFormat);
+    bool sawLocked = false;
+    std::optional<Lookup> unread;
+    for (Naming naming : namings) {
       GError* error = nullptr;
-      auto attributes = attributesOf(folder, oldIdentity);
+      auto attributes = attributesOf(folder, naming);
       // Without SECRET_SEARCH_UNLOCK: a locked item is passed over, never unlocked by a prompt.
-      Items items(secret_service_search_sync(
-          service, keySchema(), attributes.get(),
-          static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
-          deadline.cancellable(), &error));
+      Items items(secret_service_search_sync(service, keySchema(), attributes.get(), SECRET_SEARCH_ALL,
+                                             deadline.cancellable(), &error));
       if (error != nullptr) return failed(error, "looking up the key");
+      // The current form first: the older one of the same key may still be there beside it.
+      std::vector<std::pair<SecretItem*, bool>> candidates;
       for (GList* at = items.get(); at != nullptr; at = at->next) {
         auto* item = static_cast<SecretItem*>(at->data);
-        if (secret_item_get_locked(item) || !collections.holdsLastingly(objectPathOf(item))) continue;
+        if (!collections.holdsLastingly(objectPathOf(item))) continue;
+        bool hasFileSystem = false;
+        const std::string fileSystem = attributeOf(item, kFileSystemAttribute, hasFileSystem);
+        // Kept for a copy of the folder on another file system.
+        if (naming == Naming::lookedUp && hasFileSystem && fileSystem != folder.fileSystem) continue;
+        candidates.emplace(hasFileSystem ? candidates.begin() : candidates.end(), item, hasFileSystem);
+      }
+      for (const auto& [item, hasFileSystem] : candidates) {
+        if (secret_item_get_locked(item)) {
+          sawLocked = true;
+          continue;
+        }
+        if (!secret_item_load_secret_sync(item, deadline.cancellable(), &error)) {
+          unread = failedRead(error);
+          continue;
+        }
         Value value(secret_item_get_secret(item));
-        if (!value) continue;
+        if (!value) {
+          unread = plain(Status::refused, "reading the key: the keyring gave no secret");
+          continue;
+        }
         gsize length = 0;
         const gchar* bytes = secret_value_get(value.get(), &length);
-        return {Status::found, std::string(bytes, length), {}, oldIdentity};
+        return {Status::found,
+                std::string(bytes, length),
+                {},
+                naming == Naming::firstFormat,
+                naming == Naming::lookedUp && !hasFileSystem};
       }
     }
+    if (unread) return *unread;
+    if (sawLocked) return plain(Status::locked, "the desktop keyring is locked");
     return plain(Status::absent);
   }
 
-  // Keys kept earlier for this very folder (the same device and inode under another id, or under the first
-  // format's identity) open nothing any more.
-  static void forgetEarlierKeys(SecretService* service, const FolderIdentity& folder,
-                                CallDeadline& deadline) {
-    for (bool oldIdentity : {false, true}) {
-      if (oldIdentity && folder.path.empty()) continue;
+  // The same key kept before in an older form goes: in the form without the file system (the same id), or
+  // under the first format's path; only an item whose secret is the one just kept.
+  static void forgetOlderForms(SecretService* service, const FolderIdentity& folder, std::string_view secret,
+                               CallDeadline& deadline) {
+    std::vector<Naming> namings{Naming::lookedUp};
+    if (!folder.path.empty()) namings.push_back(Naming::firstFormat);
+    for (Naming naming : namings) {
       GError* error = nullptr;
-      auto attributes = attributesOf(folder, oldIdentity, false);
+      auto attributes = attributesOf(folder, naming);
       Items items(secret_service_search_sync(service, keySchema(), attributes.get(), SECRET_SEARCH_ALL,
                                              deadline.cancellable(), &error));
       if (error != nullptr) {
@@ -337,9 +389,21 @@ class DesktopKeyring : public SecretKeyring {
       }
       for (GList* at = items.get(); at != nullptr; at = at->next) {
         auto* item = static_cast<SecretItem*>(at->data);
-        Attributes found(secret_item_get_attributes(item));
-        const auto* id = static_cast<const char*>(g_hash_table_lookup(found.get(), kIdAttribute));
-        if (secret_item_get_locked(item) || (!oldIdentity && id != nullptr && folder.id == id)) continue;
+        bool hasId = false;
+        bool hasFileSystem = false;
+        const std::string id = attributeOf(item, kIdAttribute, hasId);
+        attributeOf(item, kFileSystemAttribute, hasFileSystem);
+        const bool older =
+            naming == Naming::firstFormat ? !hasId : hasId && id == folder.id && !hasFileSystem;
+        if (!older || secret_item_get_locked(item)) continue;
+        if (!secret_item_load_secret_sync(item, deadline.cancellable(), &error)) {
+          g_clear_error(&error);
+          continue;
+        }
+        Value value(secret_item_get_secret(item));
+        gsize length = 0;
+        const gchar* bytes = value ? secret_value_get(value.get(), &length) : nullptr;
+        if (bytes == nullptr || std::string_view(bytes, length) != secret) continue;
         if (!secret_item_delete_sync(item, deadline.cancellable(), &error)) g_clear_error(&error);
       }
     }

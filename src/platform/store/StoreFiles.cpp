@@ -285,11 +285,22 @@ bool ensurePrivateDirectory(const std::filesystem::path& dir) {
   return errno == EEXIST && std::filesystem::is_directory(dir, ec);
 }
 
+// What is set aside stays out of others' reach for as long as it is kept: a file, folder or named pipe
+// loses group and others' access (a pipe another user opened later could still be written to through
+// it). A link is left as it is: it has no access of its own, and what it leads to is not the client's.
+// Changed by name, never opened, so a pipe cannot hold the start.
+static void keepToOwner(const std::filesystem::path& aside) {
+  struct stat st {};
+  if (::lstat(aside.c_str(), &st) != 0 || st.st_uid != ::geteuid() || S_ISLNK(st.st_mode)) return;
+  if ((st.st_mode & 077) != 0) ::fchmodat(AT_FDCWD, aside.c_str(), st.st_mode & 07700, 0);
+}
+
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file) {
   const std::string base = file.string() + kDamagedCopyMarker + utcStamp();
   for (int attempt = 1; attempt < 1000; ++attempt) {
     std::filesystem::path target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
     if (renameNoReplace(file, target)) {
+      keepToOwner(target);
       syncDirectory(file.parent_path());
       return target;
     }

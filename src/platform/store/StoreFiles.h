@@ -63,7 +63,7 @@ bool ensurePrivateDirectory(const std::filesystem::path& dir);
 
 // Renames `file` to "<file>.corrupt-<UTC time>" (a counter is added when that name is taken) and gives
 // the new path. The old bytes are never deleted: a store that cannot use its file keeps it for a person
-// to look at.
+// to look at, owner-only (a link stays as it is).
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file);
 
 // A store file larger than this is damaged: what the stores keep (a few sealed items, a key) is far

@@ -25,11 +25,15 @@ bool isBreakAt(const std::string& text, std::size_t byte) {
   return lineBreakAt(text, byte) > 0;
 }
 
+}  // namespace
+
 // One paragraph of a text (with the line break that ends it) and Pango's boundaries in it. No cluster and
 // no word reaches over a line break, so a paragraph is all a question about a position needs analysed,
 // however long the whole text is.
-struct Paragraph {
+struct TextParagraph {
   std::size_t startByte = 0, endByte = 0;
+  // Only a part of a long paragraph, cut before or after it.
+  bool cutBefore = false, cutAfter = false;
   // The text's UTF-16 position before each character of the paragraph, and after its last.
   std::vector<std::size_t> units;
   // One per position; none when the text is not UTF-8, whose every character then stands alone.
@@ -56,6 +60,14 @@ struct Paragraph {
   }
 };
 
+namespace {
+
+using Paragraph = TextParagraph;
+
+// Positions a part of a long paragraph answers, and the margin analysed either side of them for the
+// context of their clusters and words.
+constexpr std::size_t kPart = 1024, kMargin = 256;
+
 // The paragraph that holds UTF-16 position `unit` (a position right after a line break starts the next).
 // `around`: of a long paragraph only the part around the position, analysed with a margin either side
 // for the context of its clusters and words, so a key in one very long paragraph costs what it costs in
@@ -69,7 +81,6 @@ Paragraph paragraphAt(const std::string& text, std::size_t unit, bool around = t
     byte += n;
   }
   // Positions [first, last] are answered; [from, to] analysed.
-  constexpr std::size_t kPart = 1024, kMargin = 256;
   const std::size_t reach = around ? kPart + kMargin : std::numeric_limits<std::size_t>::max();
   Paragraph p;
   p.startByte = byte;
@@ -112,6 +123,8 @@ Paragraph paragraphAt(const std::string& text, std::size_t unit, bool around = t
     p.attrs.erase(p.attrs.begin() + static_cast<std::ptrdiff_t>(last - from + 1), p.attrs.end());
     p.attrs.erase(p.attrs.begin(), p.attrs.begin() + static_cast<std::ptrdiff_t>(first - from));
   }
+  p.cutBefore = cutBefore;
+  p.cutAfter = cutAfter;
   if (first > 0 || last + 1 < p.units.size()) {
     p.units.erase(p.units.begin() + static_cast<std::ptrdiff_t>(last + 1), p.units.end());
     p.units.erase(p.units.begin(), p.units.begin() + static_cast<std::ptrdiff_t>(first));
@@ -176,6 +189,7 @@ std::optional<std::pair<std::size_t, bool>> TextEditor::Client::editorPositionOn
 }
 
 void TextEditor::setText(std::string text) {
+  analysed_.reset();
   text_ = std::move(text);
   length_ = utf16Length(text_);
   anchor_ = caret_ = length_;
@@ -201,12 +215,26 @@ Range TextEditor::selectedRange() const {
   return Range{std::min(anchor_, caret_), anchor_ > caret_ ? anchor_ - caret_ : caret_ - anchor_};
 }
 
+const TextParagraph& TextEditor::paragraphAt(std::size_t unit, bool around) {
+  if (const TextParagraph* p = analysed_.get()) {
+    // A part answers as a fresh one would a margin away from where it was cut: a word or a cluster
+    // around the position lies in it whole.
+    const bool inside = unit >= p->start() && unit < p->end() &&
+                        (!p->cutBefore || unit >= p->start() + kMargin) &&
+                        (!p->cutAfter || unit + kMargin < p->end());
+    if (inside && (around || (!p->cutBefore && !p->cutAfter))) return *p;
+  }
+  ++paragraphsAnalysed_;
+  analysed_ = std::make_shared<const TextParagraph>(ui::paragraphAt(text_, unit, around));
+  return *analysed_;
+}
+
 void TextEditor::select(std::size_t anchor, std::size_t caret) {
-  const Paragraph p = paragraphAt(text_, caret);
+  const Paragraph& p = paragraphAt(caret);
   caret_ = p.stopAtOrBefore(caret);
   // Most selections lie in one paragraph: it is analysed once for both ends.
   anchor_ = anchor >= p.start() && anchor < p.end() ? p.stopAtOrBefore(anchor)
-                                                    : paragraphAt(text_, anchor).stopAtOrBefore(anchor);
+                                                    : ui::paragraphAt(text_, anchor).stopAtOrBefore(anchor);
   trailing_ = false;
   stepOpen_ = false;
   column_.reset();
@@ -262,7 +290,10 @@ bool TextEditor::moveTo(std::size_t caret, bool extend, bool trailing) {
 }
 
 void TextEditor::selectWordAt(std::size_t unit) {
-  const Paragraph p = paragraphAt(text_, unit);
+  paragraphAt(unit);
+  // Held: selecting the word may analyse another paragraph.
+  const std::shared_ptr<const TextParagraph> held = analysed_;
+  const Paragraph& p = *held;
   const std::size_t end = p.contentEnd(text_);
   unit = std::min(unit, end);
   // The word that holds the position, or ends at it; else the character there.
@@ -282,7 +313,9 @@ void TextEditor::selectWordAt(std::size_t unit) {
 }
 
 void TextEditor::selectLineAt(std::size_t unit) {
-  const Paragraph p = paragraphAt(text_, unit, false);
+  paragraphAt(unit, false);
+  const std::shared_ptr<const TextParagraph> held = analysed_;
+  const Paragraph& p = *held;
   select(p.start(), p.contentEnd(text_));
 }
 
@@ -324,6 +357,7 @@ bool TextEditor::replace(Range range, const std::string& text, Change change) {
 
 void TextEditor::apply(Range range, const std::string& text) {
   markedText_.clear();
+  analysed_.reset();
   text_ = utf16Replace(text_, range, text, length_);
   anchor_ = caret_ = range.location + utf16Length(text);
   trailing_ = false;

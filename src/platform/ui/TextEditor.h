@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +10,9 @@
 #include "platform/ui/AttributedString.h"
 
 namespace ui {
+
+// A paragraph's positions and boundaries as the editor analysed them (TextEditor.cpp).
+struct TextParagraph;
 
 // The editing model of a text input: its text, the caret and the selection (from an anchor to the
 // caret, in UTF-16 units of the text, always between characters), the text an input method is composing
@@ -121,6 +125,11 @@ class TextEditor {
   const std::string& markedText() const { return markedText_; }
   void setMarkedText(std::string text) { markedText_ = std::move(text); }
 
+  // How many times a paragraph's boundaries were worked out for a selection: each costs the paragraph's
+  // length (or a long one's part) in Pango's analysis, so a tap's press, moves and lift on one text cost
+  // one between them.
+  std::size_t paragraphsAnalysed() const { return paragraphsAnalysed_; }
+
  private:
   struct Step {
     std::size_t location = 0;
@@ -132,6 +141,9 @@ class TextEditor {
   // Applies a change the client agreed to, with no question and no history.
   void apply(Range range, const std::string& text);
   void record(Range range, const std::string& removed, const std::string& inserted, Change change);
+  // The paragraph around `unit` (whole when not `around`): the one analysed last while the text stays
+  // and it answers for `unit` as a fresh analysis would.
+  const TextParagraph& paragraphAt(std::size_t unit, bool around = true);
   // Drops the oldest steps past the bounds.
   void trimHistory();
   // Back or forward through the history: `from` loses its last step to `to` when the client agrees.
@@ -151,6 +163,9 @@ class TextEditor {
   std::vector<Step> undo_, redo_;
   // The last step may still grow: nothing but its own kind of change came after it.
   bool stepOpen_ = false;
+  // Of the text as it is; gone at its every change.
+  std::shared_ptr<const TextParagraph> analysed_;
+  std::size_t paragraphsAnalysed_ = 0;
 };
 
 // The previous and next caret positions of UTF-16 unit `unit` of a text: the start of a character as a

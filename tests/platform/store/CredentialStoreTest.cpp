@@ -296,17 +296,21 @@ TEST_F(CredentialStoreTest, MissingKeyFileMakesStoredItemsAbsentAndANewKey) {
   std::filesystem::remove(keyFile());
 
   auto store = open();
+  ASSERT_GE(log_.warnings().size(), 2u);
+  EXPECT_TRUE(contains(log_.warnings()[0], keyFile().string() + " is missing")) << log_.warnings()[0];
+  EXPECT_TRUE(contains(log_.warnings()[1], "left as they are")) << log_.warnings()[1];
   EXPECT_EQ(store->get("Password"), std::nullopt);
-  ASSERT_EQ(log_.warnings().size(), 1u);
-  EXPECT_TRUE(contains(log_.warnings()[0], keyFile().string())) << log_.warnings()[0];
 
   ASSERT_TRUE(std::filesystem::exists(keyFile()));
   EXPECT_EQ(modeOf(keyFile()), 0600u);
   EXPECT_EQ(readBytes(keyFile()).size(), 32u);
   EXPECT_NE(readBytes(keyFile()), oldKey);
-  auto moved = entriesStartingWith(dir_.path(), std::string(CredentialStore::kFileName) + ".corrupt-");
-  ASSERT_EQ(moved.size(), 1u) << "items that can no longer open are set aside, not deleted";
-  EXPECT_EQ(readBytes(moved[0]), oldItems);
+  EXPECT_TRUE(entriesStartingWith(dir_.path(), std::string(CredentialStore::kFileName) + ".corrupt-").empty())
+      << "a start sets aside no items it could not open";
+  auto before = store::parseCredentials(oldItems);
+  auto now = store::parseCredentials(readBytes(file()));
+  ASSERT_TRUE(before && now);
+  EXPECT_EQ(now->items, before->items) << "the items no key opens stay as they were, for their key";
 
   ASSERT_TRUE(store->set("Password", "new"));
   EXPECT_EQ(open()->get("Password"), "new");
@@ -377,7 +381,10 @@ TEST_F(CredentialStoreTest, AKeyOrStoreOfAnotherUserIsNeverUsedAndLeftAsItIs) {
   }
 }
 
-TEST_F(CredentialStoreTest, UnreadableStoreFileIsMovedAsideAndAFreshOneStarts) {
+// A store the start cannot read may be whole elsewhere (a link of a dotfile manager, a file made unreadable
+// or swapped for a pipe by mistake, bytes added at its end): the start leaves it, and the key beside it, as
+// they are; the run keeps what it stores in memory, says so once, and the next start tries again.
+TEST_F(CredentialStoreTest, AStoreTheStartCannotReadIsLeftAsItIsWithItsKey) {
   struct Case {
     const char* name;
     std::function<void(const std::filesystem::path&)> damage;
@@ -386,38 +393,59 @@ TEST_F(CredentialStoreTest, UnreadableStoreFileIsMovedAsideAndAFreshOneStarts) {
       {"garbage", [](auto& f) { writeBytes(f, "\x01\x02 not json"); }},
       {"empty", [](auto& f) { writeBytes(f, ""); }},
       {"json of another shape", [](auto& f) { writeBytes(f, R"({"format": 7, "items": []})"); }},
+      {"bytes after its end", [](auto& f) { writeBytes(f, readBytes(f) + "\n}"); }},
       {"larger than any store",
+       [](auto& f) { writeBytes(f, readBytes(f) + std::string(store::kMostStoreFileBytes, ' ')); }},
+      {"mode 000", [](auto& f) { std::filesystem::permissions(f, std::filesystem::perms::none); }},
+      {"a folder in its place",
        [](auto& f) {
-         writeBytes(f, R"({"format": 1, "items": {}})" + std::string(store::kMostStoreFileBytes, ' '));
+         std::filesystem::remove(f);
+         std::filesystem::create_directory(f);
        }},
-      {"a folder in its place", [](auto& f) { std::filesystem::create_directory(f); }},
       // Neither may block the start or be followed.
-      {"a named pipe in its place", [](auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a named pipe in its place",
+       [](auto& f) {
+         std::filesystem::remove(f);
+         ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+       }},
       {"a link in its place",
        [](auto& f) {
-         writeBytes(f.parent_path() / "elsewhere", R"({"format": 1, "items": {}})");
+         std::filesystem::rename(f, f.parent_path() / "elsewhere");
          std::filesystem::create_symlink(f.parent_path() / "elsewhere", f);
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Root reads a file of any mode: the case does not arise for it.
+    if (::geteuid() == 0 && std::string_view(c.name) == "mode 000") continue;
     TempDir dir;
     auto f = dir.path() / CredentialStore::kFileName;
+    ASSERT_TRUE(CredentialStore::open(dir.path())->set("Password", "abc"));
+    const auto key = dir.path() / CredentialStore::kKeyFileName;
+    const std::string keyBefore = readBytes(key);
+    const std::string whole = readBytes(f);
     c.damage(f);
-    const bool isFolder = !std::filesystem::is_regular_file(std::filesystem::symlink_status(f));
-    const std::string before = isFolder ? "" : readBytes(f);
+    const auto before = storetest::stateOf(f);
+    CredentialStore::resetStandardForTesting();
     log_.clear();
 
     auto store = CredentialStore::open(dir.path());
+    EXPECT_EQ(store->get("Password"), std::nullopt);
+    ASSERT_TRUE(store->set("Password", "this run's"));
+    EXPECT_EQ(store->get("Password"), "this run's");
+    EXPECT_TRUE(store->remove("GesturesPassword"));
 
-    auto moved = entriesStartingWith(dir.path(), std::string(CredentialStore::kFileName) + ".corrupt-");
-    ASSERT_EQ(moved.size(), 1u);
-    if (!isFolder) {
-      EXPECT_EQ(readBytes(moved[0]), before);
-    }
+    EXPECT_TRUE(storetest::stateOf(f) == before) << "the store is left as it is";
+    EXPECT_EQ(readBytes(key), keyBefore) << "and so is its key";
+    EXPECT_TRUE(
+        entriesStartingWith(dir.path(), std::string(CredentialStore::kFileName) + ".corrupt-").empty());
     ASSERT_EQ(log_.warnings().size(), 1u);
-    EXPECT_TRUE(contains(log_.warnings()[0], moved[0].string())) << log_.warnings()[0];
-    ASSERT_TRUE(store->set("Password", "abc"));
+    EXPECT_TRUE(contains(log_.warnings()[0], f.string() + " cannot be read")) << log_.warnings()[0];
+
+    // Put back whole, it opens again with its key.
+    store.reset();
+    std::filesystem::remove_all(f);
+    writeBytes(f, whole);
     EXPECT_EQ(CredentialStore::open(dir.path())->get("Password"), "abc");
   }
 }
@@ -618,15 +646,18 @@ TEST_F(CredentialStoreTest, AKeyFileFoundMovesIntoTheKeyringOnlyOnceTheKeyringTo
       << log_.warnings()[0];
 
   keyring->mode = FakeKeyring::Mode::answers;
-  // A key the keyring held before under the folder's identity gives way to the file's, which opens the
-  // items; and the key that goes into the keyring is a fresh one.
-  keyring->secrets[FakeKeyring::entryOf(dir_.path(), folderIdOf(dir_.path()))] = std::string(32, 'x');
+  // The file's key opens the items, not the one the keyring held before under the folder's identity; the
+  // key that goes into the keyring is a fresh one, and the one held before stays (a start deletes no key).
+  const std::string earlier = FakeKeyring::entryOf(dir_.path(), folderIdOf(dir_.path()));
+  keyring->secrets[earlier] = std::string(32, 'x');
   const std::string backup = fileKey;
   EXPECT_EQ(CredentialStore::open(dir_.path(), keyring)->get("Password"), "qinglan123");
   EXPECT_FALSE(std::filesystem::exists(keyFile()));
-  ASSERT_EQ(keyring->secrets.size(), 1u);
-  EXPECT_NE(keyring->secrets.begin()->second, fileKey);
-  EXPECT_NE(keyring->secrets.begin()->second, std::string(32, 'x'));
+  ASSERT_EQ(keyring->secrets.size(), 2u);
+  EXPECT_EQ(keyring->secrets[earlier], std::string(32, 'x'));
+  const std::string moved = keyring->secrets[FakeKeyring::entryOf(dir_.path(), folderIdOf(dir_.path()))];
+  EXPECT_NE(moved, fileKey);
+  EXPECT_NE(moved, std::string(32, 'x'));
   auto store = CredentialStore::open(dir_.path(), keyring);
   EXPECT_EQ(store->get("Password"), "qinglan123");
   ASSERT_TRUE(store->set("GesturesPassword", "0,1,2,5,8"));

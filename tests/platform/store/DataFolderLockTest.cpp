@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/store/StoreTestSupport.h"
+#include "support/RootOnlySkips.h"
 
 namespace {
 
@@ -189,6 +190,42 @@ TEST(DataFolderLock, ALockFileOthersCouldOpenOrWithASecondNameIsReplacedBeforeIt
   }
 }
 
+// Starts `clients` processes that claim the folder at once and holds them until all have tried; what each
+// got: '1' in, '0' refused as held, 'e' an error.
+std::string raceClients(const std::filesystem::path& dir, int clients) {
+  int go[2], said[2], release[2];
+  if (::pipe(go) != 0 || ::pipe(said) != 0 || ::pipe(release) != 0) return "pipes";
+  std::vector<pid_t> children;
+  for (int i = 0; i < clients; ++i) {
+    const pid_t child = ::fork();
+    if (child < 0) break;
+    if (child == 0) {
+      ::close(go[1]);
+      ::close(release[1]);
+      char byte = 0;
+      [[maybe_unused]] auto started = ::read(go[0], &byte, 1);
+      auto claim = DataFolderLock::claimForRun(dir);
+      byte = claim.ok() ? '1' : claim.isHeld ? '0' : 'e';
+      [[maybe_unused]] auto told = ::write(said[1], &byte, 1);
+      // Holds what it took until every client has tried.
+      [[maybe_unused]] auto ended = ::read(release[0], &byte, 1);
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  ::close(go[0]);
+  ::close(release[0]);
+  ::close(said[1]);
+  ::close(go[1]);  // all start at once
+  std::string answers;
+  char byte = 0;
+  while (answers.size() < children.size() && ::read(said[0], &byte, 1) == 1) answers += byte;
+  ::close(release[1]);
+  for (const pid_t child : children) ::waitpid(child, nullptr, 0);
+  ::close(said[0]);
+  return answers;
+}
+
 // Clients racing to replace an open lock file still let one in: each checks, holding its lock, that the
 // name leads to the file it locked.
 TEST(DataFolderLock, ClientsRacingTheReplacementOfALockFileLetOnlyOneIn) {
@@ -199,40 +236,174 @@ TEST(DataFolderLock, ClientsRacingTheReplacementOfALockFileLetOnlyOneIn) {
     const auto file = dir.path() / DataFolderLock::kFileName;
     storetest::writeBytes(file, "");
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-    int go[2], said[2], release[2];
-    ASSERT_EQ(::pipe(go), 0);
-    ASSERT_EQ(::pipe(said), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    std::vector<pid_t> children;
-    for (int i = 0; i < kClients; ++i) {
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        ::close(go[1]);
-        ::close(release[1]);
-        char byte = 0;
-        [[maybe_unused]] auto started = ::read(go[0], &byte, 1);
-        auto claim = DataFolderLock::claimForRun(dir.path());
-        byte = claim.ok() ? '1' : claim.isHeld ? '0' : 'e';
-        [[maybe_unused]] auto told = ::write(said[1], &byte, 1);
-        // Holds what it took until every client has tried.
-        [[maybe_unused]] auto ended = ::read(release[0], &byte, 1);
-        ::_exit(0);
-      }
-      children.push_back(child);
-    }
-    ::close(go[0]);
-    ::close(release[0]);
-    ::close(said[1]);
-    ::close(go[1]);  // all start at once
-    std::string answers;
-    char byte = 0;
-    while (answers.size() < kClients && ::read(said[0], &byte, 1) == 1) answers += byte;
-    ::close(release[1]);
-    for (const pid_t child : children) ::waitpid(child, nullptr, 0);
-    ::close(said[0]);
+    const std::string answers = raceClients(dir.path(), kClients);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), '1'), 1) << answers;
     EXPECT_EQ(std::count(answers.begin(), answers.end(), '0'), kClients - 1) << answers;
+  }
+}
+
+// A client's hold: the run's byte write-locked through a descriptor of its own, as a running client has it.
+store::Fd holdAsAClient(const std::filesystem::path& file) {
+  store::Fd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_len = 1;
+  EXPECT_EQ(::fcntl(fd.get(), F_OFD_SETLK, &range), 0);
+  return fd;
+}
+
+// Each row of the lock file's table in DataFolderLock.h: the file as the row has it, held as it says.
+TEST(DataFolderLock, EveryStateOfTheLockFileDoesWhatItsRowSays) {
+  enum class Holder { nobody, aClient, aReader };
+  struct Row {
+    const char* what;
+    bool present;
+    mode_t mode;
+    bool secondName;
+    Holder holder;
+    bool in;        // the claim gets the lock
+    bool replaced;  // the name leads to a new file afterwards
+  };
+  const Row rows[] = {
+      {"missing", false, 0600, false, Holder::nobody, true, false},
+      {"owner-only, free", true, 0600, false, Holder::nobody, true, false},
+      {"owner-only with a second name, free", true, 0600, true, Holder::nobody, true, false},
+      {"owner-only, a client's", true, 0600, false, Holder::aClient, false, false},
+      {"owner-only with a second name, a client's", true, 0600, true, Holder::aClient, false, false},
+      {"open to others, free", true, 0644, false, Holder::nobody, true, true},
+      {"open to the group, free", true, 0640, false, Holder::nobody, true, true},
+      {"open to others, a client's", true, 0644, false, Holder::aClient, false, false},
+      {"open to others with a second name, a client's", true, 0644, true, Holder::aClient, false, false},
+      {"open to others, read-locked", true, 0644, false, Holder::aReader, true, true},
+      {"owner-only, read-locked", true, 0600, false, Holder::aReader, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    const auto file = dir.path() / DataFolderLock::kFileName;
+    store::Fd hold(-1);
+    struct stat before {};
+    if (row.present) {
+      storetest::writeBytes(file, "");
+      ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
+      if (row.secondName) std::filesystem::create_hard_link(file, dir.path() / "second");
+      if (row.holder == Holder::aClient) hold = holdAsAClient(file);
+      if (row.holder == Holder::aReader) hold = holdReadLock(file);
+      ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    }
+
+    auto claim = DataFolderLock::claimForRun(dir.path());
+    EXPECT_EQ(claim.ok(), row.in) << claim.error;
+    EXPECT_EQ(claim.isHeld, !row.in) << claim.error;
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    if (row.present) EXPECT_EQ(after.st_ino != before.st_ino, row.replaced);
+    if (row.in) {
+      EXPECT_EQ(after.st_mode & 07777, 0600u);
+      EXPECT_EQ(readBytes(file), std::to_string(::getpid()) + "\n");
+      auto second = DataFolderLock::claimForRun(dir.path());
+      EXPECT_FALSE(second.ok()) << "one client per folder";
+    } else {
+      EXPECT_EQ(after.st_mode & 07777, row.mode) << "a file a client holds is left as it is";
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "qinglan.lock.tmp-replacing")) << "no turn is left";
+  }
+}
+
+// A hard link made while a client runs (ln, cp -al of the folder): a second client is still refused.
+TEST(DataFolderLock, AHardLinkMadeWhileAClientRunsLetsNoSecondOneIn) {
+  TempDir dir;
+  auto first = DataFolderLock::claimForRun(dir.path());
+  ASSERT_TRUE(first.ok()) << first.error;
+  std::filesystem::create_hard_link(dir.path() / DataFolderLock::kFileName, dir.path() / "copy.lock");
+  for (int i = 0; i < 2; ++i) {
+    auto second = DataFolderLock::claimForRun(dir.path());
+    EXPECT_FALSE(second.ok());
+    EXPECT_TRUE(second.isHeld) << second.error;
+  }
+  std::string error;
+  EXPECT_NE(DataFolderLock::lockForWriting(dir.path(), error), nullptr) << error;
+}
+
+// Another user holding a read lock on a file of the folder they could open once (left 0644 by a restore),
+// as a process of their own: `file` opened read-only by "nobody", locked, until the returned pipe closes.
+struct OtherUsersHold {
+  pid_t child = -1;
+  int release = -1;
+  ~OtherUsersHold() {
+    if (release >= 0) ::close(release);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+  }
+};
+bool holdAsAnotherUser(const std::filesystem::path& file, OtherUsersHold& hold) {
+  int ready[2], release[2];
+  if (::pipe(ready) != 0 || ::pipe(release) != 0) return false;
+  hold.child = ::fork();
+  if (hold.child == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    char byte = 'n';
+    if (::setgid(storetest::kOtherUser) == 0 && ::setuid(storetest::kOtherUser) == 0) {
+      const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      struct flock range {};
+      range.l_type = F_RDLCK;
+      range.l_whence = SEEK_SET;
+      if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &range) == 0) byte = 'y';
+    }
+    [[maybe_unused]] auto told = ::write(ready[1], &byte, 1);
+    [[maybe_unused]] auto ended = ::read(release[0], &byte, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  hold.release = release[1];
+  char byte = 'n';
+  // Bounded by the child's life: it writes, or it is gone and the pipe ends.
+  const bool told = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  return told && byte == 'y';
+}
+
+// A lock file, or the replacements' turn file, left 0644 after a restore and held by another user: the
+// start neither waits for them nor gives up.
+TEST(DataFolderLock, AFileOfTheLockHeldByAnotherUserNeitherStopsNorDelaysTheStart) {
+  if (::geteuid() != 0) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::playAnotherUser);
+  for (const char* held : {DataFolderLock::kFileName, "qinglan.lock.tmp-replacing"}) {
+    SCOPED_TRACE(held);
+    TempDir dir;
+    // Others may enter it, as a home folder's data folder often lets them; only the user may change it.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    for (const char* name : {DataFolderLock::kFileName, "qinglan.lock.tmp-replacing"}) {
+      storetest::writeBytes(dir.path() / name, "");
+      ASSERT_EQ(::chmod((dir.path() / name).c_str(), 0644), 0);
+    }
+    OtherUsersHold hold;
+    ASSERT_TRUE(holdAsAnotherUser(dir.path() / held, hold));
+    // The lock file must need replacing for the turn to be taken: open to others, a reader on it.
+    store::Fd reader = holdReadLock(dir.path() / DataFolderLock::kFileName);
+
+    auto claim = DataFolderLock::claimForRun(dir.path());
+    ASSERT_TRUE(claim.ok()) << claim.error;
+    EXPECT_EQ(storetest::modeOf(dir.path() / DataFolderLock::kFileName), 0600u);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "qinglan.lock.tmp-replacing"));
+    EXPECT_FALSE(DataFolderLock::claimForRun(dir.path()).ok());
+  }
+}
+
+// Forty rounds of two clients released together, on an owner-only file and on one that must be replaced
+// first: one gets in each time, the other is told the folder is held.
+TEST(DataFolderLock, TwoClientsReleasedTogetherLetOneInEveryTime) {
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    const auto file = dir.path() / DataFolderLock::kFileName;
+    storetest::writeBytes(file, "");
+    const bool replaced = round % 2 == 1;
+    ASSERT_EQ(::chmod(file.c_str(), replaced ? 0644 : 0600), 0);
+    store::Fd reader = replaced ? holdReadLock(file) : store::Fd(-1);
+    const std::string answers = raceClients(dir.path(), 2);
+    EXPECT_EQ(answers == "10" || answers == "01", true) << answers;
   }
 }
 

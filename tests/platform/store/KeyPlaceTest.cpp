@@ -52,7 +52,7 @@ struct Row {
   // What the start does.
   bool remembers;  // the stored password reads back
   bool keeps;      // a token set in the run reads back after the next start in the same state
-  bool setAside;   // the items were moved aside
+  bool setAside;   // a copy of the store was moved aside
   After keyringAfter;
   After keyFileAfter;
 };
@@ -71,6 +71,8 @@ FakeKeyring::Mode fakeModeOf(KeyringState state) {
       return FakeKeyring::Mode::locked;
     case KeyringState::refuses:
       return FakeKeyring::Mode::refuses;
+    case KeyringState::slow:
+      return FakeKeyring::Mode::slow;
     case KeyringState::unreachable:
       return FakeKeyring::Mode::unreachable;
     case KeyringState::endsWithSession:
@@ -90,20 +92,22 @@ class KeyPlaceTable : public ::testing::TestWithParam<Row> {
   void build(const Row& row) {
     keyring_->mode = fakeModeOf(row.keyring);
     if (row.keyring == KeyringState::hasKey || row.keyring == KeyringState::locked ||
-        row.keyring == KeyringState::refuses) {
-      // A locked or refusing keyring may well hold the key: it does not say.
+        row.keyring == KeyringState::refuses || row.keyring == KeyringState::slow) {
+      // A locked, refusing or slow keyring may well hold the key: it does not give it.
       keyring_->secrets[FakeKeyring::entryOf(dir(), kFolderId)] = std::string(32, 'k');
     }
     if (row.keyFile == KeyFileState::present) writeBytes(keyFile(), std::string(32, 'f'));
     if (row.keyFile == KeyFileState::unusable) writeBytes(keyFile(), "short");
     if (row.items == StoredItems::none && row.recorded == KeyHome::unknown) return;
     CredentialContents contents{kFolderId, row.recorded, {}};
-    if (row.items == StoredItems::present) {
+    if (row.items != StoredItems::none) {
       const char c = row.sealedBy == SealedBy::keyring ? 'k' : row.sealedBy == SealedBy::file ? 'f' : 'x';
       contents.items["Password"] = *store::sealItem(keyOf(c), "Password", kPassword);
       contents.items["GesturesPassword"] = *store::sealItem(keyOf(c), "GesturesPassword", "0,1,2,5,8");
     }
-    writeBytes(file(), *store::serializeCredentials(contents));
+    // A store the start cannot read: a whole file with a byte after its end.
+    writeBytes(file(),
+               *store::serializeCredentials(contents) + (row.items == StoredItems::unread ? "x" : ""));
   }
 
   std::shared_ptr<CredentialStore> open() {
@@ -133,9 +137,10 @@ TEST_P(KeyPlaceTable, TheStartDoesWhatItsRowSays) {
   const std::string itemsBefore = readBytes(file());
   const std::string keyFileBefore = readBytes(keyFile());
   const auto keyringBefore = keyring_->secrets;
+  const auto contentsBefore = store::parseCredentials(readBytes(file()));
 
   auto store = open();
-  if (row.items == StoredItems::present) {
+  if (row.items != StoredItems::none) {
     EXPECT_EQ(store->get("Password"), row.remembers ? std::optional<std::string>(kPassword) : std::nullopt);
   }
   ASSERT_TRUE(store->set("access_token", "this run's"));
@@ -144,6 +149,20 @@ TEST_P(KeyPlaceTable, TheStartDoesWhatItsRowSays) {
 
   EXPECT_EQ(entriesStartingWith(dir(), std::string(CredentialStore::kFileName) + ".corrupt-").size(),
             row.setAside ? 1u : 0u);
+  if (row.items == StoredItems::unread) EXPECT_TRUE(keyring_->deadlines.empty()) << "the keyring was asked";
+  // No start deletes a key or an item: every key stays, and every item no key opened stays as it was.
+  for (const auto& [entry, secret] : keyringBefore) {
+    auto now = keyring_->secrets.find(entry);
+    EXPECT_TRUE(now != keyring_->secrets.end() && now->second == secret) << "a key was deleted: " << entry;
+  }
+  if (contentsBefore && !row.remembers) {
+    auto now = store::parseCredentials(readBytes(file()));
+    ASSERT_TRUE(now.has_value());
+    for (const auto& [name, sealed] : contentsBefore->items) {
+      auto kept = now->items.find(name);
+      EXPECT_TRUE(kept != now->items.end() && kept->second == sealed) << name << " was not left as it was";
+    }
+  }
   switch (row.keyringAfter) {
     case After::nothing:
       EXPECT_EQ(keyringKey(), std::nullopt);
@@ -158,7 +177,7 @@ TEST_P(KeyPlaceTable, TheStartDoesWhatItsRowSays) {
       EXPECT_EQ(key->size(), 32u);
       EXPECT_NE(*key, std::string(32, 'k'));
       EXPECT_NE(*key, std::string(32, 'f')) << "a move into the keyring makes a fresh key";
-      EXPECT_EQ(keyring_->secrets.size(), 1u) << "the folder's earlier keys are replaced, not piled up";
+      EXPECT_EQ(keyring_->secrets.size(), keyringBefore.size() + 1) << "one key is added, none replaced";
       break;
     }
   }
@@ -196,7 +215,7 @@ TEST_P(KeyPlaceTable, TheStartDoesWhatItsRowSays) {
   log_.clear();
   auto next = open();
   EXPECT_EQ(next->get("access_token").has_value(), row.keeps);
-  if (row.items == StoredItems::present) EXPECT_EQ(next->get("Password").has_value(), row.remembers);
+  if (row.items != StoredItems::none) EXPECT_EQ(next->get("Password").has_value(), row.remembers);
 }
 
 constexpr auto has = KeyringState::hasKey;
@@ -217,58 +236,81 @@ constexpr auto inKeyring = KeyHome::keyring;
 constexpr auto inFile = KeyHome::file;
 constexpr auto unrecorded = KeyHome::unknown;
 
-KeyDecision act(KeyAction action, bool setAsideItems = false, bool setAsideKeyFile = false) {
-  return {action, setAsideItems, setAsideKeyFile};
+constexpr auto slow = KeyringState::slow;
+constexpr auto unread = StoredItems::unread;
+
+KeyDecision act(KeyAction action, bool setAsideKeyFile = false) {
+  return {action, setAsideKeyFile};
 }
 
 // clang-format off
 const Row kRows[] = {
-  // name                                    keyring      file      items  sealed     recorded    decision                                          remembers keeps  aside  keyring         key file
-  {"HasPresentNone",                         has,         present,  none,  byKeyring, inKeyring,  act(KeyAction::keepTheOneThatOpens),              false, true,  false, After::same,    After::nothing},
-  {"HasPresentItemsTheKeyringsOpen",         has,         present,  items, byKeyring, inKeyring,  act(KeyAction::keepTheOneThatOpens),              true,  true,  false, After::same,    After::nothing},
-  {"HasPresentItemsTheFilesOpen",            has,         present,  items, byFile,    inFile,     act(KeyAction::keepTheOneThatOpens),              true,  true,  false, After::fresh,   After::nothing},
-  {"HasPresentItemsNeitherOpens",            has,         present,  items, byLost,    inKeyring,  act(KeyAction::keepTheOneThatOpens),              false, true,  true,  After::same,    After::nothing},
-  {"HasAbsentNone",                          has,         absent,   none,  byKeyring, inKeyring,  act(KeyAction::useKeyring),                       false, true,  false, After::same,    After::nothing},
-  {"HasAbsentItems",                         has,         absent,   items, byKeyring, inKeyring,  act(KeyAction::useKeyring),                       true,  true,  false, After::same,    After::nothing},
-  {"HasAbsentItemsItDoesNotOpen",            has,         absent,   items, byLost,    inKeyring,  act(KeyAction::useKeyring),                       false, true,  true,  After::same,    After::nothing},
-  {"HasUnusableNone",                        has,         unusable, none,  byKeyring, inKeyring,  act(KeyAction::useKeyring, false, true),          false, true,  false, After::same,    After::nothing},
-  {"HasUnusableItems",                       has,         unusable, items, byKeyring, inKeyring,  act(KeyAction::useKeyring, false, true),          true,  true,  false, After::same,    After::nothing},
-  {"WithoutPresentNone",                     without,     present,  none,  byFile,    unrecorded, act(KeyAction::moveIntoKeyring),                  false, true,  false, After::fresh,   After::nothing},
-  {"WithoutPresentItems",                    without,     present,  items, byFile,    inFile,     act(KeyAction::moveIntoKeyring),                  true,  true,  false, After::fresh,   After::nothing},
-  {"WithoutAbsentNone",                      without,     absent,   none,  byFile,    unrecorded, act(KeyAction::makeInKeyring),                    false, true,  false, After::fresh,   After::nothing},
-  {"WithoutAbsentItems",                     without,     absent,   items, byLost,    inKeyring,  act(KeyAction::makeInKeyring, true),              false, true,  true,  After::fresh,   After::nothing},
-  {"WithoutUnusableNone",                    without,     unusable, none,  byFile,    unrecorded, act(KeyAction::makeInKeyring, false, true),       false, true,  false, After::fresh,   After::nothing},
-  {"WithoutUnusableItems",                   without,     unusable, items, byFile,    inFile,     act(KeyAction::makeInKeyring, true, true),        false, true,  true,  After::fresh,   After::nothing},
-  {"LockedPresentNoneRecordedFile",          locked,      present,  none,  byFile,    inFile,     act(KeyAction::fileWhereRecorded),                false, true,  false, After::same,    After::same},
-  {"LockedPresentItemsRecordedFile",         locked,      present,  items, byFile,    inFile,     act(KeyAction::fileWhereRecorded),                true,  true,  false, After::same,    After::same},
-  {"LockedPresentItemsRecordedKeyring",      locked,      present,  items, byKeyring, inKeyring,  act(KeyAction::fileWhereRecorded),                false, false, false, After::same,    After::same},
-  {"LockedAbsentNone",                       locked,      absent,   none,  byKeyring, inKeyring,  act(KeyAction::thisRunOnly),                      false, false, false, After::same,    After::nothing},
-  {"LockedAbsentItems",                      locked,      absent,   items, byKeyring, inKeyring,  act(KeyAction::thisRunOnly),                      false, false, false, After::same,    After::nothing},
-  {"LockedUnusableNone",                     locked,      unusable, none,  byKeyring, inKeyring,  act(KeyAction::thisRunOnly),                      false, false, false, After::same,    After::same},
-  {"LockedUnusableItems",                    locked,      unusable, items, byKeyring, inKeyring,  act(KeyAction::thisRunOnly),                      false, false, false, After::same,    After::same},
-  {"RefusesPresentNoneRecordedFile",         refuses,     present,  none,  byFile,    inFile,     act(KeyAction::fileWhereRecorded),                false, true,  false, After::same,    After::same},
-  {"RefusesPresentItemsRecordedKeyring",     refuses,     present,  items, byKeyring, inKeyring,  act(KeyAction::fileWhereRecorded),                false, false, false, After::same,    After::same},
-  {"RefusesAbsentNone",                      refuses,     absent,   none,  byKeyring, inKeyring,  act(KeyAction::thisRunOnly),                      false, false, false, After::same,    After::nothing},
-  {"RefusesAbsentItems",                     refuses,     absent,   items, byKeyring, inKeyring,  act(KeyAction::thisRunOnly),                      false, false, false, After::same,    After::nothing},
-  {"RefusesUnusableNone",                    refuses,     unusable, none,  byKeyring, inKeyring,  act(KeyAction::thisRunOnly),                      false, false, false, After::same,    After::same},
-  {"RefusesUnusableItems",                   refuses,     unusable, items, byKeyring, inKeyring,  act(KeyAction::thisRunOnly),                      false, false, false, After::same,    After::same},
-  {"UnreachablePresentNone",                 unreachable, present,  none,  byFile,    unrecorded, act(KeyAction::fileWhereRecorded),                false, true,  false, After::nothing, After::same},
-  {"UnreachablePresentItemsRecordedFile",    unreachable, present,  items, byFile,    inFile,     act(KeyAction::fileWhereRecorded),                true,  true,  false, After::nothing, After::same},
-  {"UnreachablePresentItemsRecordedKeyring", unreachable, present,  items, byKeyring, inKeyring,  act(KeyAction::fileWhereRecorded),                false, false, false, After::nothing, After::same},
-  {"UnreachableAbsentNone",                  unreachable, absent,   none,  byFile,    unrecorded, act(KeyAction::newFileUnlessKeyring),             false, true,  false, After::nothing, After::fresh},
-  {"UnreachableAbsentNoneRecordedKeyring",   unreachable, absent,   none,  byKeyring, inKeyring,  act(KeyAction::newFileUnlessKeyring),             false, false, false, After::nothing, After::nothing},
-  {"UnreachableAbsentItemsRecordedKeyring",  unreachable, absent,   items, byKeyring, inKeyring,  act(KeyAction::newFileUnlessKeyring),             false, false, false, After::nothing, After::nothing},
-  {"UnreachableAbsentItemsRecordedFile",     unreachable, absent,   items, byLost,    inFile,     act(KeyAction::newFileUnlessKeyring),             false, true,  true,  After::nothing, After::fresh},
-  {"UnreachableAbsentItemsOfTheFirstFormat", unreachable, absent,   items, byKeyring, unrecorded, act(KeyAction::newFileUnlessKeyring),             false, false, false, After::nothing, After::nothing},
-  {"UnreachableUnusableNone",                unreachable, unusable, none,  byFile,    unrecorded, act(KeyAction::newFileUnlessKeyring),             false, true,  false, After::nothing, After::fresh},
-  {"UnreachableUnusableItemsRecordedKeyring",unreachable, unusable, items, byKeyring, inKeyring,  act(KeyAction::newFileUnlessKeyring),             false, false, false, After::nothing, After::same},
-  {"UnreachableUnusableItemsRecordedFile",   unreachable, unusable, items, byLost,    inFile,     act(KeyAction::newFileUnlessKeyring),             false, true,  true,  After::nothing, After::fresh},
-  {"SessionPresentNone",                     session,     present,  none,  byFile,    unrecorded, act(KeyAction::useFile),                          false, true,  false, After::nothing, After::same},
-  {"SessionPresentItems",                    session,     present,  items, byFile,    inFile,     act(KeyAction::useFile),                          true,  true,  false, After::nothing, After::same},
-  {"SessionAbsentNone",                      session,     absent,   none,  byFile,    unrecorded, act(KeyAction::makeFile),                         false, true,  false, After::nothing, After::fresh},
-  {"SessionAbsentItems",                     session,     absent,   items, byLost,    inKeyring,  act(KeyAction::makeFile, true),                   false, true,  true,  After::nothing, After::fresh},
-  {"SessionUnusableNone",                    session,     unusable, none,  byFile,    unrecorded, act(KeyAction::makeFile, false, true),            false, true,  false, After::nothing, After::fresh},
-  {"SessionUnusableItems",                   session,     unusable, items, byFile,    inFile,     act(KeyAction::makeFile, true, true),             false, true,  true,  After::nothing, After::fresh},
+  // name                                    keyring      file      items   sealed     recorded    decision                                   remembers keeps  aside  keyring         key file
+  {"HasPresentNone",                         has,         present,  none,   byKeyring, inKeyring,  act(KeyAction::keepTheOneThatOpens),       false, true,  false, After::same,    After::nothing},
+  {"HasPresentItemsTheKeyringsOpen",         has,         present,  items,  byKeyring, inKeyring,  act(KeyAction::keepTheOneThatOpens),       true,  true,  false, After::same,    After::nothing},
+  {"HasPresentItemsTheFilesOpen",            has,         present,  items,  byFile,    inFile,     act(KeyAction::keepTheOneThatOpens),       true,  true,  false, After::fresh,   After::nothing},
+  {"HasPresentItemsNeitherOpens",            has,         present,  items,  byLost,    inKeyring,  act(KeyAction::keepTheOneThatOpens),       false, true,  false, After::same,    After::same},
+  {"HasAbsentNone",                          has,         absent,   none,   byKeyring, inKeyring,  act(KeyAction::useKeyring),                false, true,  false, After::same,    After::nothing},
+  {"HasAbsentItems",                         has,         absent,   items,  byKeyring, inKeyring,  act(KeyAction::useKeyring),                true,  true,  false, After::same,    After::nothing},
+  {"HasAbsentItemsItDoesNotOpen",            has,         absent,   items,  byLost,    inKeyring,  act(KeyAction::useKeyring),                false, true,  false, After::same,    After::nothing},
+  {"HasUnusableNone",                        has,         unusable, none,   byKeyring, inKeyring,  act(KeyAction::useKeyring, true),          false, true,  false, After::same,    After::nothing},
+  {"HasUnusableItems",                       has,         unusable, items,  byKeyring, inKeyring,  act(KeyAction::useKeyring, true),          true,  true,  false, After::same,    After::nothing},
+  {"WithoutPresentNone",                     without,     present,  none,   byFile,    unrecorded, act(KeyAction::moveIntoKeyring),           false, true,  false, After::fresh,   After::nothing},
+  {"WithoutPresentItems",                    without,     present,  items,  byFile,    inFile,     act(KeyAction::moveIntoKeyring),           true,  true,  false, After::fresh,   After::nothing},
+  {"WithoutPresentItemsTheFileDoesNotOpen",  without,     present,  items,  byLost,    inFile,     act(KeyAction::moveIntoKeyring),           false, true,  false, After::fresh,   After::nothing},
+  {"WithoutAbsentNone",                      without,     absent,   none,   byFile,    unrecorded, act(KeyAction::makeInKeyring),             false, true,  false, After::fresh,   After::nothing},
+  {"WithoutAbsentItems",                     without,     absent,   items,  byLost,    inKeyring,  act(KeyAction::makeInKeyring),             false, true,  false, After::fresh,   After::nothing},
+  {"WithoutUnusableNone",                    without,     unusable, none,   byFile,    unrecorded, act(KeyAction::makeInKeyring, true),       false, true,  false, After::fresh,   After::nothing},
+  {"WithoutUnusableItems",                   without,     unusable, items,  byFile,    inFile,     act(KeyAction::makeInKeyring, true),       false, true,  false, After::fresh,   After::nothing},
+  {"LockedPresentNoneRecordedFile",          locked,      present,  none,   byFile,    inFile,     act(KeyAction::fileWhereRecorded),         false, true,  false, After::same,    After::same},
+  {"LockedPresentItemsRecordedFile",         locked,      present,  items,  byFile,    inFile,     act(KeyAction::fileWhereRecorded),         true,  true,  false, After::same,    After::same},
+  {"LockedPresentItemsRecordedKeyring",      locked,      present,  items,  byKeyring, inKeyring,  act(KeyAction::fileWhereRecorded),         false, false, false, After::same,    After::same},
+  {"LockedAbsentNone",                       locked,      absent,   none,   byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::nothing},
+  {"LockedAbsentItems",                      locked,      absent,   items,  byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::nothing},
+  {"LockedUnusableNone",                     locked,      unusable, none,   byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::same},
+  {"LockedUnusableItems",                    locked,      unusable, items,  byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::same},
+  {"RefusesPresentNoneRecordedFile",         refuses,     present,  none,   byFile,    inFile,     act(KeyAction::fileWhereRecorded),         false, true,  false, After::same,    After::same},
+  {"RefusesPresentItemsRecordedKeyring",     refuses,     present,  items,  byKeyring, inKeyring,  act(KeyAction::fileWhereRecorded),         false, false, false, After::same,    After::same},
+  {"RefusesAbsentNone",                      refuses,     absent,   none,   byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::nothing},
+  {"RefusesAbsentItems",                     refuses,     absent,   items,  byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::nothing},
+  {"RefusesUnusableNone",                    refuses,     unusable, none,   byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::same},
+  {"RefusesUnusableItems",                   refuses,     unusable, items,  byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::same},
+  {"SlowPresentNoneRecordedFile",            slow,        present,  none,   byFile,    inFile,     act(KeyAction::fileWhereRecorded),         false, true,  false, After::same,    After::same},
+  {"SlowPresentItemsRecordedKeyring",        slow,        present,  items,  byKeyring, inKeyring,  act(KeyAction::fileWhereRecorded),         false, false, false, After::same,    After::same},
+  {"SlowAbsentNone",                         slow,        absent,   none,   byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::nothing},
+  {"SlowAbsentItems",                        slow,        absent,   items,  byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::nothing},
+  {"SlowUnusableNone",                       slow,        unusable, none,   byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::same},
+  {"SlowUnusableItems",                      slow,        unusable, items,  byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::same},
+  {"UnreachablePresentNone",                 unreachable, present,  none,   byFile,    unrecorded, act(KeyAction::fileWhereRecorded),         false, true,  false, After::nothing, After::same},
+  {"UnreachablePresentItemsRecordedFile",    unreachable, present,  items,  byFile,    inFile,     act(KeyAction::fileWhereRecorded),         true,  true,  false, After::nothing, After::same},
+  {"UnreachablePresentItemsRecordedKeyring", unreachable, present,  items,  byKeyring, inKeyring,  act(KeyAction::fileWhereRecorded),         false, false, false, After::nothing, After::same},
+  {"UnreachableAbsentNone",                  unreachable, absent,   none,   byFile,    unrecorded, act(KeyAction::newFileUnlessKeyring),      false, true,  false, After::nothing, After::fresh},
+  {"UnreachableAbsentNoneRecordedKeyring",   unreachable, absent,   none,   byKeyring, inKeyring,  act(KeyAction::newFileUnlessKeyring),      false, false, false, After::nothing, After::nothing},
+  {"UnreachableAbsentItemsRecordedKeyring",  unreachable, absent,   items,  byKeyring, inKeyring,  act(KeyAction::newFileUnlessKeyring),      false, false, false, After::nothing, After::nothing},
+  {"UnreachableAbsentItemsRecordedFile",     unreachable, absent,   items,  byLost,    inFile,     act(KeyAction::newFileUnlessKeyring),      false, true,  false, After::nothing, After::fresh},
+  {"UnreachableAbsentItemsOfTheFirstFormat", unreachable, absent,   items,  byKeyring, unrecorded, act(KeyAction::newFileUnlessKeyring),      false, false, false, After::nothing, After::nothing},
+  {"UnreachableUnusableNone",                unreachable, unusable, none,   byFile,    unrecorded, act(KeyAction::newFileUnlessKeyring),      false, true,  false, After::nothing, After::fresh},
+  {"UnreachableUnusableItemsRecordedKeyring",unreachable, unusable, items,  byKeyring, inKeyring,  act(KeyAction::newFileUnlessKeyring),      false, false, false, After::nothing, After::same},
+  {"UnreachableUnusableItemsRecordedFile",   unreachable, unusable, items,  byLost,    inFile,     act(KeyAction::newFileUnlessKeyring),      false, true,  false, After::nothing, After::fresh},
+  {"SessionPresentNone",                     session,     present,  none,   byFile,    unrecorded, act(KeyAction::useFile),                   false, true,  false, After::nothing, After::same},
+  {"SessionPresentItems",                    session,     present,  items,  byFile,    inFile,     act(KeyAction::useFile),                   true,  true,  false, After::nothing, After::same},
+  {"SessionAbsentNone",                      session,     absent,   none,   byFile,    unrecorded, act(KeyAction::makeFile),                  false, true,  false, After::nothing, After::fresh},
+  {"SessionAbsentItems",                     session,     absent,   items,  byLost,    inKeyring,  act(KeyAction::makeFile),                  false, true,  false, After::nothing, After::fresh},
+  {"SessionUnusableNone",                    session,     unusable, none,   byFile,    unrecorded, act(KeyAction::makeFile, true),            false, true,  false, After::nothing, After::fresh},
+  {"SessionUnusableItems",                   session,     unusable, items,  byFile,    inFile,     act(KeyAction::makeFile, true),            false, true,  false, After::nothing, After::fresh},
+  // A store the start cannot read: whatever the places answer, nothing is asked, made, moved or written.
+  {"HasPresentUnread",                       has,         present,  unread, byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::same},
+  {"HasAbsentUnread",                        has,         absent,   unread, byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::nothing},
+  {"HasUnusableUnread",                      has,         unusable, unread, byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::same},
+  {"WithoutPresentUnread",                   without,     present,  unread, byFile,    inFile,     act(KeyAction::thisRunOnly),               false, false, false, After::nothing, After::same},
+  {"WithoutAbsentUnread",                    without,     absent,   unread, byLost,    inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::nothing, After::nothing},
+  {"LockedAbsentUnread",                     locked,      absent,   unread, byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::nothing},
+  {"RefusesAbsentUnread",                    refuses,     absent,   unread, byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::nothing},
+  {"SlowAbsentUnread",                       slow,        absent,   unread, byKeyring, inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::same,    After::nothing},
+  {"UnreachablePresentUnread",               unreachable, present,  unread, byFile,    inFile,     act(KeyAction::thisRunOnly),               false, false, false, After::nothing, After::same},
+  {"UnreachableAbsentUnread",                unreachable, absent,   unread, byLost,    inFile,     act(KeyAction::thisRunOnly),               false, false, false, After::nothing, After::nothing},
+  {"SessionPresentUnread",                   session,     present,  unread, byFile,    inFile,     act(KeyAction::thisRunOnly),               false, false, false, After::nothing, After::same},
+  {"SessionAbsentUnread",                    session,     absent,   unread, byLost,    inKeyring,  act(KeyAction::thisRunOnly),               false, false, false, After::nothing, After::nothing},
 };
 // clang-format on
 

@@ -12,6 +12,7 @@
 
 #include "platform/store/CredentialSealing.h"
 #include "platform/store/CredentialStore.h"
+#include "platform/store/KeyPlace.h"
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/StoreTestSupport.h"
 #include "support/Skip.h"
@@ -38,6 +39,24 @@ class KeyringTest : public ::testing::Test {
     }
     keyring_ = SecretKeyring::desktop();
     CredentialStore::resetStandardForTesting();
+    // A start deletes no key, so each case begins with a keyring of its own: keys an earlier case left
+    // for a folder whose inode this one's reuses would count as this folder's.
+    forgetAllKeys();
+  }
+
+  static void forgetAllKeys() {
+    GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
+    g_hash_table_insert(table, const_cast<char*>("xdg:schema"),
+                        const_cast<char*>("io.qinglan.CredentialsKey"));
+    GError* error = nullptr;
+    GList* items = secret_service_search_sync(nullptr, nullptr, table, SECRET_SEARCH_ALL, nullptr, &error);
+    g_hash_table_unref(table);
+    g_clear_error(&error);
+    for (GList* at = items; at != nullptr; at = at->next) {
+      if (!secret_item_delete_sync(static_cast<SecretItem*>(at->data), nullptr, &error))
+        g_clear_error(&error);
+    }
+    g_list_free_full(items, g_object_unref);
   }
 
   fs::path data() const { return dir_.path() / "data"; }
@@ -218,6 +237,42 @@ TEST_F(KeyringTest, AKeyKeptUnderTheFolderPathMovesToItsId) {
   EXPECT_EQ(open(dir_.path() / "renamed")->get("Password"), "qinglan123");
 }
 
+// The same file system attached under another device number (another loop device, USB disks in another
+// order): the key an earlier version kept under the old device number still opens the items, and is kept
+// again under the file system's own id, the older form gone.
+TEST_F(KeyringTest, AKeyKeptUnderAnotherDeviceNumberOpensTheItemsAndMovesToTheFileSystemsId) {
+  fs::create_directories(data());
+  const std::string key(32, 'd');
+  const std::string id = "00112233445566778899aabbccddeeff";
+  const std::string inode = placeOf(data()).second;
+  const std::string renumbered = "1793";
+  GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+  g_hash_table_insert(attributes, const_cast<char*>("folder-id"), const_cast<char*>(id.c_str()));
+  g_hash_table_insert(attributes, const_cast<char*>("device"), const_cast<char*>(renumbered.c_str()));
+  g_hash_table_insert(attributes, const_cast<char*>("inode"), const_cast<char*>(inode.c_str()));
+  g_hash_table_insert(attributes, const_cast<char*>("xdg:schema"),
+                      const_cast<char*>("io.qinglan.CredentialsKey"));
+  SecretValue* value =
+      secret_value_new(key.data(), static_cast<gssize>(key.size()), "application/octet-stream");
+  GError* error = nullptr;
+  const bool stored = secret_service_store_sync(nullptr, nullptr, attributes, SECRET_COLLECTION_DEFAULT,
+                                                "key under the device number", value, nullptr, &error);
+  secret_value_unref(value);
+  g_hash_table_unref(attributes);
+  ASSERT_TRUE(stored) << (error != nullptr ? error->message : "");
+  store::CredentialContents contents{id, store::KeyHome::keyring, {}};
+  contents.items["Password"] =
+      *store::sealItem(*store::CredentialKey::fromBytes(key), "Password", "qinglan123");
+  storetest::writeBytes(data() / CredentialStore::kFileName, *store::serializeCredentials(contents));
+
+  EXPECT_EQ(open(data())->get("Password"), "qinglan123");
+  EXPECT_FALSE(fs::exists(data() / CredentialStore::kKeyFileName));
+  const auto kept = search({{"folder-id", id}});
+  EXPECT_EQ(kept.secrets, std::vector<std::string>{key}) << "one key, the same";
+  EXPECT_EQ(search({{"folder-id", id}, {"file-system", store::fileSystemIdOf(data())}}).paths.size(), 1u);
+  EXPECT_EQ(open(data())->get("Password"), "qinglan123");
+}
+
 // A folder renamed or moved within its file system is the same folder: its key follows it, and storing
 // again replaces the folder's key rather than adding one.
 TEST_F(KeyringTest, ARenamedFolderKeepsItsLoginAndNoKeysPileUp) {
@@ -229,15 +284,23 @@ TEST_F(KeyringTest, ARenamedFolderKeepsItsLoginAndNoKeysPileUp) {
   EXPECT_EQ(open(data())->get("Password"), "qinglan123");
   EXPECT_EQ(keysAt(data()), 1u);
 
-  // Its items set aside (no key opens them) and a new key made: still one key for the folder.
+  // Another folder's store copied over it: no key opens its items, and a new key is made beside the
+  // folder's earlier one, which stays (a start deletes no key: what it sealed may be put back).
   const std::string id = store::parseCredentials(readBytes(data() / CredentialStore::kFileName))->folderId;
+  const std::string own = readBytes(data() / CredentialStore::kFileName);
   ASSERT_TRUE(CredentialStore::open(dir_.path() / "other", keyring_)->set("Password", "other's"));
   fs::copy_file(dir_.path() / "other" / CredentialStore::kFileName, data() / CredentialStore::kFileName,
                 fs::copy_options::overwrite_existing);
   auto replaced = open(data());
   EXPECT_EQ(replaced->get("Password"), std::nullopt);
   ASSERT_TRUE(replaced->set("Password", "new"));
-  EXPECT_EQ(keysAt(data()), 1u) << "the folder's items are replaced, not piled up";
+  EXPECT_EQ(keysAt(data()), 2u) << "one key added, none replaced";
+  EXPECT_EQ(open(data())->get("Password"), "new");
+  storetest::writeBytes(data() / CredentialStore::kFileName, own);
+  EXPECT_EQ(open(data())->get("Password"), "qinglan123") << "the folder's own store put back opens again";
+  storetest::writeBytes(data() / CredentialStore::kFileName,
+                        readBytes(dir_.path() / "other" / CredentialStore::kFileName));
+  ASSERT_TRUE(open(data())->set("Password", "new"));
   EXPECT_EQ(open(dir_.path() / "other")->get("Password"), "other's") << "nor is another folder's key touched";
   EXPECT_NE(store::parseCredentials(readBytes(data() / CredentialStore::kFileName))->folderId, id);
 }

@@ -1,6 +1,7 @@
 #include "platform/store/StoreFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -71,3 +72,57 @@ TEST(StoreFiles, AFolderIsOpenedOnlyThroughFoldersOfTheUsersOwnAndNoLink) {
 }
 
 }  // namespace
+
+namespace storefilestest {
+
+namespace fs = std::filesystem;
+
+// What is set aside is kept for a person to look at, never left for others to read or write through.
+TEST(StoreFiles, WhatIsSetAsideIsOwnerOnlyAndALinkStaysALink) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> put;
+    unsigned wantMode;  // of the entry set aside, links not followed; 0 for a link
+  };
+  const Case cases[] = {
+      {"a file open to others",
+       [](auto& f) {
+         storetest::writeBytes(f, "bytes");
+         fs::permissions(f, static_cast<fs::perms>(0644));
+       },
+       0600},
+      {"a file others may write",
+       [](auto& f) {
+         storetest::writeBytes(f, "bytes");
+         fs::permissions(f, static_cast<fs::perms>(0666));
+       },
+       0600},
+      {"a named pipe open to others", [](auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0666), 0); }, 0600},
+      {"a folder open to others",
+       [](auto& f) {
+         fs::create_directory(f);
+         fs::permissions(f, static_cast<fs::perms>(0755));
+       },
+       0700},
+      {"a link", [](auto& f) { fs::create_symlink("/etc/hostname", f); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    storetest::TempDir dir;
+    const auto f = dir.path() / "credentials.db";
+    const mode_t old = ::umask(0);
+    c.put(f);
+    ::umask(old);
+    auto moved = store::moveAside(f);
+    ASSERT_TRUE(moved.has_value());
+    struct stat st {};
+    ASSERT_EQ(::lstat(moved->c_str(), &st), 0);
+    if (c.wantMode == 0) {
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+    } else {
+      EXPECT_EQ(st.st_mode & 07777, c.wantMode);
+    }
+  }
+}
+
+}  // namespace storefilestest

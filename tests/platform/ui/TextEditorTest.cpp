@@ -444,17 +444,8 @@ TEST(TextEditor, EveryChangeOfTheTextEndsTheComposition) {
 
 // In one paragraph far longer than the part of it a question analyses, carets and words are where an
 // analysis of the whole paragraph puts them, across the parts' edges too.
-TEST(TextEditorWords, InAVeryLongParagraphCaretsAndWordsAreThoseOfTheWholeParagraph) {
-  std::string text;
-  const char* const pieces[] = {"lending ",
-                                "e\xCC\x81\xCC\xA3t\xC3\xA9 ",
-                                "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3",
-                                "借款人的还款",
-                                "QmFzZTY0IHRva2Vu",
-                                ", ",
-                                "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 "};
-  for (int i = 0; utf16Length(text) < 6000; ++i) text += pieces[(i * 5 + i / 7) % 7];
-  // The whole paragraph analysed at once: each position's UTF-16 unit and its attributes.
+// The whole paragraph analysed at once: each position's UTF-16 unit and its attributes.
+std::pair<std::vector<std::size_t>, std::vector<PangoLogAttr>> analysedWhole(const std::string& text) {
   const auto chars = static_cast<std::size_t>(g_utf8_strlen(text.data(), -1));
   std::vector<PangoLogAttr> attrs(chars + 1);
   pango_get_log_attrs(text.data(), static_cast<int>(text.size()), -1, pango_language_from_string("zh-cn"),
@@ -465,6 +456,20 @@ TEST(TextEditorWords, InAVeryLongParagraphCaretsAndWordsAreThoseOfTheWholeParagr
     units.push_back(units.back() + (n == 4 ? 2 : 1));
     byte += n;
   }
+  return {units, attrs};
+}
+
+TEST(TextEditorWords, InAVeryLongParagraphCaretsAndWordsAreThoseOfTheWholeParagraph) {
+  std::string text;
+  const char* const pieces[] = {"lending ",
+                                "e\xCC\x81\xCC\xA3t\xC3\xA9 ",
+                                "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3",
+                                "借款人的还款",
+                                "QmFzZTY0IHRva2Vu",
+                                ", ",
+                                "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 "};
+  for (int i = 0; utf16Length(text) < 6000; ++i) text += pieces[(i * 5 + i / 7) % 7];
+  const auto [units, attrs] = analysedWhole(text);
   const auto after = [&](std::size_t unit, auto flag) {
     for (std::size_t i = 0; i < units.size(); ++i)
       if (units[i] > unit && flag(attrs[i])) return units[i];
@@ -486,6 +491,43 @@ TEST(TextEditorWords, InAVeryLongParagraphCaretsAndWordsAreThoseOfTheWholeParagr
     EXPECT_EQ(nextWordEnd(text, unit), after(unit, wordEnd)) << unit;
     EXPECT_EQ(previousWordStart(text, unit), before(unit, wordStart)) << unit;
   }
+}
+
+// A selection reuses the paragraph analysed last while the text stays: where it lands must still be where
+// the whole paragraph's analysis puts it, near the ends of the part analysed too.
+TEST(TextEditorWords, SelectionsReuseTheLastAnalysisAndLandWhereTheWholeParagraphSays) {
+  std::string text;
+  const char* const pieces[] = {"lending ", "e\xCC\x81\xCC\xA3t\xC3\xA9 ", "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3",
+                                "借款人的还款", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 "};
+  for (int i = 0; utf16Length(text) < 6000; ++i) text += pieces[(i * 3 + i / 5) % 5];
+  const auto [units, attrs] = analysedWhole(text);
+  const auto atOrBefore = [&](std::size_t unit) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < units.size() && units[i] <= unit; ++i)
+      if (attrs[i].is_cursor_position) at = units[i];
+    return at;
+  };
+  TextEditor editor;
+  editor.setText(text);
+  const std::size_t before = editor.paragraphsAnalysed();
+  std::size_t selections = 0;
+  // Forwards and back over the whole paragraph, one unit at a time: every position of every part.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t k = 0; k < units.back(); ++k) {
+      const std::size_t unit = pass == 0 ? k : units.back() - k;
+      editor.select(unit, unit);
+      ++selections;
+      ASSERT_EQ(editor.caret(), atOrBefore(unit)) << unit;
+    }
+  }
+  EXPECT_LT(editor.paragraphsAnalysed() - before, selections / 100) << "a part answers many selections";
+  // A change of the text forgets what was analysed of it.
+  editor.select(3000, 3000);
+  editor.replace(Range{0, 0}, "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3");
+  const std::size_t analysed = editor.paragraphsAnalysed();
+  editor.select(3001, 3001);
+  EXPECT_EQ(editor.paragraphsAnalysed(), analysed + 1);
+  EXPECT_EQ(editor.caret(), atOrBefore(2997) + 4);
 }
 
 }  // namespace

@@ -338,14 +338,21 @@ TEST_F(TextViewTest, ACompositionsUnderlineCoversTheComposedTextOnly) {
   }
 }
 
-TEST_F(TextViewTest, ADoubleTapSelectsAWordAndATripleTapItsLineUndoAndWordKeysActThroughTheDelegate) {
-  auto view = TextView::create(Rect(0, 0, 300, 200));
-  root_->addSubview(view);
+// A view `height` points tall holding `text`, being edited after a tap on it.
+std::shared_ptr<TextView> editedBy14PointText(const std::shared_ptr<View>& root, double height,
+                                              const std::string& text) {
+  auto view = TextView::create(Rect(0, 0, 300, height));
+  root->addSubview(view);
   view->setFont(Font::systemFontOfSize(14));
-  const std::string text = "hello world\n我们喜欢青岚。你好";
   view->setText(text);
-  root_->layoutIfNeeded();
-  sendTap(root_, {20, 20});
+  root->layoutIfNeeded();
+  sendTap(root, {20, 20});
+  return view;
+}
+
+TEST_F(TextViewTest, ADoubleTapSelectsAWordAndATripleTapItsLineUndoAndWordKeysActThroughTheDelegate) {
+  const std::string text = "hello world\n我们喜欢青岚。你好";
+  auto view = editedBy14PointText(root_, 200, text);
   ASSERT_TRUE(view->isFirstResponder());
   const auto pointAt = [&](std::size_t unit) {
     view->setSelectedRange(Range{unit, 0});
@@ -392,6 +399,47 @@ TEST_F(TextViewTest, ADoubleTapSelectsAWordAndATripleTapItsLineUndoAndWordKeysAc
   EXPECT_EQ(view->text(), text);
   EXPECT_EQ(delegate->changes.back(), text) << "the delegate hears of an undo as of any change";
   EXPECT_FALSE(view->undo());
+}
+
+// A tap's press, its moves and its lift each place the caret: in one very long paragraph, each analysing
+// the paragraph's boundaries again cost as much as the rest of the tap.
+TEST_F(TextViewTest, ATapOrADragInALongParagraphAnalysesItsBoundariesOnce) {
+  std::string text;
+  while (text.size() < 30'000 * 3) text += "借款人的还款计划每月按时到账，";
+  auto view = editedBy14PointText(root_, 400, text);
+  ASSERT_TRUE(view->isFirstResponder());
+  // On the first lines, the text scrolled to its top.
+  const auto pointAt = [&](std::size_t unit) {
+    view->setSelectedRange(Range{unit, 0});
+    view->setContentOffset({0, 0});
+    return view->caretRect().center();
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::size_t> path;  // where the finger goes down, moves through and lifts
+    Range want;
+  };
+  const Case cases[] = {
+      {"a click: press, a move to the same place, the lift", {40, 40, 40}, {40, 0}},
+      {"a tap", {120, 120}, {120, 0}},
+      {"a drag", {200, 204, 208, 212}, {200, 12}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Point> points;
+    for (std::size_t unit : c.path) points.push_back(pointAt(unit));
+    // What was analysed last lies far from the finger.
+    view->setSelectedRange(Range{20'000, 0});
+    view->setContentOffset({0, 0});
+    advance(1);  // not a double tap
+    const std::size_t before = view->editor().paragraphsAnalysed();
+    {
+      TouchSequence finger(root_, points.front());
+      for (std::size_t i = 1; i < points.size(); ++i) finger.moveTo(points[i]);
+      finger.end();
+    }
+    EXPECT_EQ(view->selectedRange(), c.want) << c.what;
+    EXPECT_EQ(view->editor().paragraphsAnalysed() - before, 1u) << c.what;
+  }
 }
 
 TEST_F(TextViewTest, ADragInTheEditedTextSelectsAndATapOutsideEditingBeginsIt) {
