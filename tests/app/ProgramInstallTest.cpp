@@ -62,20 +62,20 @@ class ProgramInstallTest : public ::testing::Test {
     std::vector<std::string> args{program.string()};
     if (settings) args.insert(args.end(), {"--settings", (folder_ / "settings.json").string()});
     args.insert(args.end(),
-                {"--data-dir", (folder_ / data).string(), "--script", (folder_ / "script.txt").string(),
-                 "--shots", (folder_ / "shots" / data).string()});
+                {"--data-dir", (folder_ / ("data-" + data)).string(), "--script",
+                 (folder_ / "script.txt").string(), "--shots", (folder_ / "shots" / data).string()});
     return run(args);
   }
 
-  // The built program at `relative` under a prefix, with the headless program its launcher starts,
-  // without the resources the build keeps beside them.
+  // The built `qinglan` and the headless program it starts, in the folder `relative` under a prefix,
+  // without the resources the build keeps beside them; the path of `qinglan`.
   fs::path placeProgram(const fs::path& relative) {
-    const fs::path program = folder_ / relative;
-    fs::create_directories(program.parent_path());
-    fs::copy_file(QINGLAN_PROGRAM, program);
-    fs::copy_file(fs::path(QINGLAN_PROGRAM).parent_path() / "qinglan-headless",
-                  program.parent_path() / "qinglan-headless");
-    return program;
+    const fs::path folder = folder_ / relative;
+    fs::create_directories(folder);
+    for (const char* name : {"qinglan", "qinglan-headless"}) {
+      fs::copy_file(fs::path(QINGLAN_PROGRAM).parent_path() / name, folder / name);
+    }
+    return folder / "qinglan";
   }
 
   void placeResources(const fs::path& relative) {
@@ -101,7 +101,7 @@ TEST_F(ProgramInstallTest, VersionPrintsTheProjectsVersionAndHelpNamesIt) {
 
 TEST_F(ProgramInstallTest, AProgramCopiedElsewhereRunsFromTheResourcesBesideItAndOnlyThose) {
   // As an install lays it out: the command a link to the program in libexec/qinglan.
-  const fs::path installed = placeProgram("usr/libexec/qinglan/qinglan");
+  placeProgram("usr/libexec/qinglan");
   fs::create_directories(folder_ / "usr/bin");
   fs::create_symlink("../libexec/qinglan/qinglan", folder_ / "usr/bin/qinglan");
   placeResources("usr/share/qinglan");
@@ -110,13 +110,13 @@ TEST_F(ProgramInstallTest, AProgramCopiedElsewhereRunsFromTheResourcesBesideItAn
   EXPECT_TRUE(fs::exists(folder_ / "shots/installed/guide.png")) << ran.output;
 
   // Alone, it never falls back on the build's resources or any other.
-  const fs::path alone = placeProgram("alone/bin/qinglan");
+  const fs::path alone = placeProgram("alone/bin");
   const auto refused = playGuide(alone, "alone");
   EXPECT_EQ(refused.code, 2) << refused.output;
   EXPECT_EQ(refused.output.rfind("qinglan: cannot find the resources", 0), 0u) << refused.output;
   EXPECT_NE(refused.output.find((folder_ / "alone/share/qinglan").string()), std::string::npos)
       << refused.output;
-  EXPECT_FALSE(fs::exists(folder_ / "alone-data")) << "nothing is made before the refusal";
+  EXPECT_FALSE(fs::exists(folder_ / "data-alone")) << "nothing is made before the refusal";
 
   // A share/qinglan without the fonts' configuration is none.
   fs::create_directories(folder_ / "alone/share/qinglan/images");
