@@ -283,7 +283,7 @@ void SystemMessageViewController::deleteClick() {
   alertIds_ = batchIds();
   std::string message;
   if (!selectNum_ && selected > 0) {
-    message = "确定要删除" + std::to_string(selected) + "信息吗？";
+    message = "确定要删除" + std::to_string(selected) + "条信息吗？";
   } else if (selectNum_ && !alertIds_.empty()) {
     message = "确定要删除全部信息吗？";
   }

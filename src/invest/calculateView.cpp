@@ -108,7 +108,7 @@ void calculateView::layoutSubviews() {
   earningsLabel_->setFrame(scaledRect(15, 93, 90, 12));
   earningNumber_->setFrame(scaledRect(95, 93, 60, 12));
   financial_->setFrame(scaledRect(135, 93, 90, 12));
-  financialTime_->setFrame(scaledRect(225, 93, 30, 12));
+  financialTime_->setFrame(scaledRect(225, 93, 60, 12));
   expectedEarning_->setFrame(scaledRect(15, 125, 90, 12));
   expectedEarningNumber_->setFrame(scaledRect(25, 151, 100, 16));
   Total_->setFrame(scaledRect(135, 125, 90, 12));

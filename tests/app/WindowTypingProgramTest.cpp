@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -124,6 +125,20 @@ class WindowTypingProgramTest : public support::WindowProgramFixture {
     click("我");
     ASSERT_TRUE(expectOnScreen("同意协议并登录"));
     click("手机号");
+  }
+
+  // The display's clients now, as the X server counts them; -1 without xrestop to ask it.
+  static int displayClients() {
+    if (support::commandOutput("command -v xrestop").empty()) return -1;
+    return std::atoi(support::commandOutput("xrestop -b -m 1 2>/dev/null | grep -c res_base").c_str());
+  }
+
+  // The window program's open descriptors.
+  int programDescriptors() const {
+    const std::filesystem::path fds = "/proc/" + std::to_string(program_->pid()) + "/fd";
+    std::error_code error;
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(fds, error),
+                                          std::filesystem::directory_iterator()));
   }
 
   // Tk's windowing shell, which owns the clipboard as Tk applications do; empty when it is not installed.
@@ -488,6 +503,61 @@ TEST_F(WindowTypingProgramTest, APasteAskedAgainWhileTheLastWaitsOnADeadOwnerArr
   if (HasFatalFailure()) return;
   pasteFromANewOwner(wish, "又一次粘贴", "又一次粘贴");
   EXPECT_EQ(control("where 粘贴失败").rfind("failed ", 0), 0u) << "the first read was given up, not failed";
+}
+
+// Ctrl+V held (300 repeats) over an owner that never answers, and over one killed in the middle of
+// sending: no paste connection outlives its read, so the client's descriptors and the display's clients
+// come back to their count, one notice stands, another program opens the display, and a paste from a
+// healthy owner arrives.
+TEST_F(WindowTypingProgramTest, CtrlVHeldOverAHungOrADeadOwnerLeavesNoConnectionBehind) {
+  const std::string wish = wishProgram();
+  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
+  if (displayClients() < 0) QINGLAN_SKIP_OR_FAIL_IN_CI("xrestop (Debian's xrestop) is not installed");
+  openFeedbackBox();
+  if (HasFatalFailure()) return;
+  struct Case {
+    const char* what;
+    const char* tcl;
+    bool killedMidTransfer;
+  };
+  const Case cases[] = {
+      {"hung", "proc answer {offset count} { exec sleep 600 }\n", false},
+      {"dead",
+       "set text [string repeat {青岚abcdefgh} 20000]\n"
+       "proc answer {offset count} {\n"
+       "  if {$offset > 0} { puts stalled; flush stdout; after 600000 }\n"
+       "  return [string range $::text $offset [expr {$offset + $count - 1}]]\n"
+       "}\n",
+       true},
+  };
+  const int descriptors = programDescriptors();
+  const int clients = displayClients();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto owner = clipboardOwner(wish, c.what,
+                                std::string(c.tcl) +
+                                    "selection handle -selection CLIPBOARD . answer\n"
+                                    "selection own -selection CLIPBOARD .\n");
+    if (c.killedMidTransfer) {
+      xdotool("key ctrl+v");
+      ASSERT_TRUE(owner->waitForText("stalled", 60)) << "the transfer began: " << owner->outputSoFar();
+      owner->stopWith(SIGKILL, 30);
+    }
+    xdotool("key --repeat 300 --repeat-delay 2 ctrl+v");
+    ASSERT_TRUE(expectOnScreen("粘贴失败"));
+    EXPECT_EQ(whereAll("粘贴失败").size(), 1u) << "one notice stands";
+    EXPECT_TRUE(within([&] { return programDescriptors() == descriptors; }))
+        << programDescriptors() << " descriptors, " << descriptors << " before";
+    // The hung owner is one more client; the one killed has left, as has the last case's.
+    const int clientsAfter = clients + (c.killedMidTransfer ? 0 : 1);
+    EXPECT_TRUE(within([&] { return displayClients() == clientsAfter; }))
+        << displayClients() << " clients of the display, " << clientsAfter << " expected";
+    EXPECT_FALSE(support::commandOutput("xdotool getdisplaygeometry 2>/dev/null").empty())
+        << "another program opens the display";
+    xdotool("key Escape");
+    ASSERT_TRUE(goneFromScreen("粘贴失败"));
+  }
+  pasteFromANewOwner(wish, "好的粘贴", "好的粘贴");
 }
 
 // The bound on a paste counts characters, not bytes: 70,000 Chinese characters bring 65,536, and the

@@ -164,7 +164,7 @@ TEST_F(SystemMessageViewControllerTest, SelectedRowsAreDeletedOnlyWhenTheServerC
     auto alerts = driver().alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].title, "删除");
-    EXPECT_EQ(alerts[0].message, "确定要删除2信息吗？");
+    EXPECT_EQ(alerts[0].message, "确定要删除2条信息吗？");
     net::Reachability::shared().forceState(c.reachable);
     ASSERT_TRUE(driver().tapAlertButton("确定"));
     // Until the server has answered, the rows stay and the bar's actions are off.

@@ -263,6 +263,11 @@ TEST_F(FinancialDetailsViewControllerTest, CalculatorWorksOutIncomeForEachTermUn
     EXPECT_EQ(ui::Keyboard::layout(), ui::Keyboard::Layout::numberPad);
     EXPECT_EQ(calculator->earningNumber()->text(), c.rate);
     EXPECT_EQ(calculator->financialTime()->text(), c.term);
+    // The term shows whole, never cut to "12个...".
+    calculator->layoutIfNeeded();
+    EXPECT_LE(calculator->financialTime()->sizeThatFits({1000, 1000}).width,
+              calculator->financialTime()->bounds().width())
+        << c.term;
     EXPECT_EQ(calculator->expectedEarningNumber()->text(), "");
     driver().type(calculator->calculateField(), c.amount);
     EXPECT_EQ(calculator->expectedEarningNumber()->text(), c.income);

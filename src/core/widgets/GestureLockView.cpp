@@ -125,12 +125,15 @@ void GestureLockView::setSelectedGestureNodeImage(std::shared_ptr<ui::Image> ima
   setNeedsLayout();
 }
 
+// The line of a stroke under way shows the change at once.
 void GestureLockView::setLineColor(const ui::Color& color) {
   lineColor_ = color;
+  redraw();
 }
 
 void GestureLockView::setLineWidth(double width) {
   lineWidth_ = width;
+  redraw();
 }
 
 void GestureLockView::setContentInsets(const ui::EdgeInsets& insets) {

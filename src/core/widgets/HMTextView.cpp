@@ -53,7 +53,12 @@ void HMTextView::setFont(const ui::Font& font) {
 }
 
 void HMTextView::textDidChange() {
-  if (auto label = placehoderLabel()) label->setHidden(!text().empty());
+  if (auto label = placehoderLabel()) label->setHidden(!text().empty() || !markedText().empty());
+}
+
+void HMTextView::shownDidChange() {
+  ui::TextView::shownDidChange();
+  textDidChange();
 }
 
 void HMTextView::layoutSubviews() {

@@ -8,7 +8,7 @@
 #include "platform/ui/TextView.h"
 
 // A text view with a grey hint of as many lines as it needs, 5 points from the left and 8 from the top,
-// hidden while the view holds text, whether typed or set in code.
+// hidden while the view holds text, whether typed, composed or set in code.
 class HMTextView : public ui::TextView {
  public:
   static std::shared_ptr<HMTextView> create(ui::Rect frame = {});
@@ -32,6 +32,8 @@ class HMTextView : public ui::TextView {
 
  protected:
   void textDidChange() override;
+  // What the input method composes hides the hint as text does, and brings it back when it goes.
+  void shownDidChange() override;
 
  private:
   void setUp();

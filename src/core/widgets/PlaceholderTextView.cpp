@@ -50,5 +50,15 @@ void PlaceholderTextView::setPlaceholderColor(const ui::Color& color) {
 }
 
 void PlaceholderTextView::DidChange(const base::Notification&) {
-  if (placeholderLabel_) placeholderLabel_->setHidden(!text().empty());
+  if (placeholderLabel_) placeholderLabel_->setHidden(!text().empty() || !markedText().empty());
+}
+
+void PlaceholderTextView::shownDidChange() {
+  ui::TextView::shownDidChange();
+  // What the input method composes hides the hint as text does; only its start and end move the hint,
+  // so text set in code still waits for its notification.
+  const bool composing = !markedText().empty();
+  if (composing == composing_ || !placeholderLabel_) return;
+  composing_ = composing;
+  placeholderLabel_->setHidden(composing || !text().empty());
 }

@@ -33,8 +33,12 @@ class PlaceholderTextView : public ui::TextView {
   static constexpr double kLabelHeight = 30;
   static constexpr double kLabelFontSize = 12;
 
+ protected:
+  void shownDidChange() override;
+
  private:
   void DidChange(const base::Notification& notification);
+  bool composing_ = false;  // the input method composes in it
 
   std::shared_ptr<ui::Label> placeholderLabel_;
   std::string placeholder_;

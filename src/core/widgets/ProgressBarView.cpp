@@ -28,6 +28,47 @@ void ProgressBarView::initProcessBar() {
   lastProgress_ = 0;
 }
 
+void ProgressBarView::setProgressBarColor(const ui::Color& c) {
+  progressBarColor_ = c;
+  changed();
+}
+
+void ProgressBarView::setWrapperColor(const ui::Color& c) {
+  wrapperColor_ = c;
+  setNeedsDisplay();
+}
+
+void ProgressBarView::setProgressBarShadowOpacity(double o) {
+  progressBarShadowOpacity_ = o;
+  changed();
+}
+
+void ProgressBarView::setProgressBarArcWidth(double w) {
+  progressBarArcWidth_ = w;
+  changed();
+}
+
+void ProgressBarView::setWrapperArcWidth(double w) {
+  wrapperArcWidth_ = w;
+  setNeedsDisplay();
+}
+
+void ProgressBarView::setCurrentProgress(double p) {
+  currentProgress_ = p;
+  changed();
+}
+
+void ProgressBarView::setLastProgress(double p) {
+  lastProgress_ = p;
+  changed();
+}
+
+// The arc's layer takes its colour, shadow and path at the next layout pass, which repaints the ring.
+void ProgressBarView::changed() {
+  setNeedsLayout();
+  setNeedsDisplay();
+}
+
 std::shared_ptr<ArcShapeLayer> ProgressBarView::shapeLayer() {
   if (!shapeLayer_) {
     shapeLayer_ = std::make_shared<ArcShapeLayer>();

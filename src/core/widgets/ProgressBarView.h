@@ -31,24 +31,27 @@ class ProgressBarView : public ui::View {
 
   std::shared_ptr<ProgressBarViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<ProgressBarViewDelegate> d) { delegate_ = std::move(d); }
+  // Each setter of what the ring shows asks for its repaint, and for a layout pass where the arc's layer
+  // takes the value there.
   ui::Color progressBarColor() const { return progressBarColor_; }
-  void setProgressBarColor(const ui::Color& c) { progressBarColor_ = c; }
+  void setProgressBarColor(const ui::Color& c);
   ui::Color wrapperColor() const { return wrapperColor_; }
-  void setWrapperColor(const ui::Color& c) { wrapperColor_ = c; }
+  void setWrapperColor(const ui::Color& c);
   double progressBarShadowOpacity() const { return progressBarShadowOpacity_; }
-  void setProgressBarShadowOpacity(double o) { progressBarShadowOpacity_ = o; }
-  // Taken as the arc's line width when the arc's layer is made (the first layout pass).
+  void setProgressBarShadowOpacity(double o);
+  // Taken as the arc's line width when the arc's layer is made (the first layout pass); the arc's
+  // radius follows it at every pass.
   double progressBarArcWidth() const { return progressBarArcWidth_; }
-  void setProgressBarArcWidth(double w) { progressBarArcWidth_ = w; }
+  void setProgressBarArcWidth(double w);
   double wrapperArcWidth() const { return wrapperArcWidth_; }
-  void setWrapperArcWidth(double w) { wrapperArcWidth_ = w; }
+  void setWrapperArcWidth(double w);
   double duration() const { return duration_; }
   void setDuration(double d) { duration_ = d; }
   // 0 to 1; drawn at the next layout pass.
   double currentProgress() const { return currentProgress_; }
-  void setCurrentProgress(double p) { currentProgress_ = p; }
+  void setCurrentProgress(double p);
   double lastProgress() const { return lastProgress_; }
-  void setLastProgress(double p) { lastProgress_ = p; }
+  void setLastProgress(double p);
 
   // The layer that draws the arc, made on first use; each fetch gives it the current arc colour and
   // shadow opacity.
@@ -72,6 +75,7 @@ class ProgressBarView : public ui::View {
  private:
   void initProcessBar();
   void refreshShapeLayer();
+  void changed();
 
   std::weak_ptr<ProgressBarViewDelegate> delegate_;
   ui::Color progressBarColor_;

@@ -2,32 +2,11 @@
 
 #include <gdk/x11/gdkx.h>
 
+#include "platform/host/ClipboardConnection.h"
 #include "platform/host/ClipboardStream.h"
 #include "platform/host/InputRouter.h"
 
 namespace host {
-
-namespace {
-
-// On X11, pastes are read over a display connection of their own. GTK's X11 reader, once an owner dies
-// in the middle of sending, waits on that transfer for good and reads nothing more over its connection;
-// the connection is then left to it and the next paste opens another. The window's own connection never
-// reads, so its drawing and input go on whatever an owner does.
-GdkDisplay* gReading = nullptr;
-
-GdkClipboard* readingClipboard(GtkWidget* widget) {
-  GdkDisplay* shown = gtk_widget_get_display(widget);
-  if (!GDK_IS_X11_DISPLAY(shown)) return gtk_widget_get_clipboard(widget);
-  if (!gReading) gReading = gdk_display_open(gdk_display_get_name(shown));
-  return gReading ? gdk_display_get_clipboard(gReading) : gtk_widget_get_clipboard(widget);
-}
-
-// The connection a read that did not end was on is given up to it.
-void leaveReadingConnection(GdkClipboard* clipboard) {
-  if (gReading && gdk_clipboard_get_display(clipboard) == gReading) gReading = nullptr;
-}
-
-}  // namespace
 
 ClipboardRead::ClipboardRead(GtkWidget* widget, InputRouter& input, std::function<void()> delivered)
     : widget_(widget), input_(input), delivered_(std::move(delivered)) {}
@@ -37,25 +16,34 @@ ClipboardRead::~ClipboardRead() {
 }
 
 void ClipboardRead::paste() {
-  // A read still under way keeps its connection: the new one must not wait behind it.
-  if (pasting_) leaveReadingConnection(pastingFrom_);
+  // The read under way goes first, with its connection, so that a held Ctrl+V never holds more than one.
   end();
   if (!input_.requestPaste()) return;
-  GdkClipboard* clipboard = readingClipboard(widget_);
-  pastingFrom_ = clipboard;
-  pasting_ = ClipboardStream::start(
-      clipboard, [this, clipboard](ClipboardStream::Outcome outcome, const ClipboardText::Text& text) {
-        if (outcome == ClipboardStream::Outcome::timedOut) leaveReadingConnection(clipboard);
-        end();
-        if (outcome == ClipboardStream::Outcome::text)
-          input_.paste(text.text, text.leftOut, text.moreLeftOut, text.nuls);
-        else
-          input_.pasteFailed(outcome == ClipboardStream::Outcome::timedOut);
-        if (delivered_) delivered_();
-      });
+  auto done = [this](ClipboardOutcome outcome, const ClipboardText::Text& text) {
+    end();
+    deliver(outcome, text);
+  };
+  GdkDisplay* shown = gtk_widget_get_display(widget_);
+  if (!GDK_IS_X11_DISPLAY(shown)) {
+    pasting_ = ClipboardStream::start(gtk_widget_get_clipboard(widget_), std::move(done));
+    return;
+  }
+  // GTK's X11 reader waits for good on an owner that died mid-transfer and cannot be made to let go of
+  // its connection, so the read is our own, on a connection we can close whatever the owner does.
+  reading_ = ClipboardConnection::start(gdk_display_get_name(shown), std::move(done));
+  if (!reading_) deliver(ClipboardOutcome::failed, {});
+}
+
+void ClipboardRead::deliver(ClipboardOutcome outcome, const ClipboardText::Text& text) {
+  if (outcome == ClipboardOutcome::text)
+    input_.paste(text.text, text.leftOut, text.moreLeftOut, text.nuls);
+  else
+    input_.pasteFailed(outcome == ClipboardOutcome::timedOut);
+  if (delivered_) delivered_();
 }
 
 void ClipboardRead::end() {
+  reading_.reset();
   pasting_.reset();
 }
 

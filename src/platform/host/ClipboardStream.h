@@ -4,16 +4,17 @@
 #include <memory>
 
 #include "platform/host/ClipboardText.h"
+#include "platform/host/ClipboardTransfer.h"
 
 typedef struct _GdkClipboard GdkClipboard;
 
 namespace host {
 
-// The clipboard's text read from the toolkit as a stream, in parts, so that what is held stays bounded
-// whatever the owner offers. Nothing of the toolkit's transfer is ever cancelled: cancelling GTK's X11
-// selection reader midway can leave it unable to read again, so a read given up only stops caring and
-// lets the stream run to its end, drained part by part, since the X11 reader takes every part the owner
-// sends whether or not anyone reads it.
+// The clipboard's text read from the toolkit as a stream (where the display is not X11), in parts, so that
+// what is held stays bounded whatever the owner offers. Nothing of the toolkit's transfer is ever cancelled:
+// cancelling GTK's X11 selection reader midway can leave it unable to read again, so a read given up only
+// stops caring and lets the stream run to its end, drained part by part, since the X11 reader takes every
+// part the owner sends whether or not anyone reads it.
 //
 // The read's states and what each event does (`done` is called at most once):
 //
@@ -32,7 +33,7 @@ namespace host {
 // When the time runs out with the kept text whole, the paste brings it, its end unknown.
 class ClipboardStream {
  public:
-  enum class Outcome { text, failed, timedOut };
+  using Outcome = ClipboardOutcome;
   using Done = std::function<void(Outcome, const ClipboardText::Text&)>;
 
   // Starts reading `clipboard`'s text. `done` comes on the main loop, unless the read is given up first.

@@ -16,6 +16,7 @@
 #include "platform/ui/Responder.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextLineBreaks.h"
 #include "platform/ui/TouchDispatch.h"
 #include "platform/ui/Window.h"
 
@@ -383,7 +384,10 @@ bool InputRouter::commitInto(ui::View& into, const std::string& committed) {
   auto keep = input->weak_from_this().lock();
   // What the input method composed ends in what it commits.
   text_input->setMarkedText({});
-  const std::string text = isNumberField(*input) ? withAsciiDigits(committed) : committed;
+  // A line copied with its break, into an input of one line, is the line.
+  const std::string line = text_input->isSingleLine() ? ui::asOneLine(committed) : committed;
+  if (line.empty()) return false;
+  const std::string text = isNumberField(*input) ? withAsciiDigits(line) : line;
   if (refusalNotice()) {
     refuseTyping(*input, text, text);
     return false;
@@ -441,14 +445,9 @@ bool InputRouter::paste(const std::string& text, std::size_t leftOut, bool moreL
   pasteLeftOut_ = leftOut;
   pasteMoreLeftOut_ = moreLeftOut && leftOut > 0;
   pasteNuls_ = nuls;
-  std::string line = text;
-  if (text_input->isSingleLine()) {
-    std::replace_if(
-        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
-  }
   // A paste is an undo step of its own, as is what is typed after it.
   text_input->endTypingRun();
-  const bool changed = !line.empty() && commitInto(*input, line);
+  const bool changed = !text.empty() && commitInto(*input, text);
   text_input->endTypingRun();
   // The whole start went in, and only what the clipboard held beyond it is missing.
   // A NUL taken out is said even where nothing else of the paste went in.
@@ -462,10 +461,13 @@ bool InputRouter::paste(const std::string& text, std::size_t leftOut, bool moreL
 void InputRouter::pasteFailed(bool timedOut) {
   pasteAsked_ = false;
   pasteTarget_.reset();
-  pasteFailure_ = ui::AlertView::create(
-      "粘贴失败",
-      timedOut ? "剪贴板5秒内没有给出文字，什么都没有粘贴。" : "剪贴板的文字没有读到，什么都没有粘贴。", {},
-      std::string("好"));
+  const std::string message =
+      timedOut ? "剪贴板5秒内没有给出文字，什么都没有粘贴。" : "剪贴板的文字没有读到，什么都没有粘贴。";
+  // One notice at a time: failures while it stands (a held Ctrl+V) say the latest in it.
+  for (const auto& alert : ui::AlertView::visibleAlerts()) {
+    if (pasteFailure_ && alert == pasteFailure_) return pasteFailure_->setMessage(message);
+  }
+  pasteFailure_ = ui::AlertView::create("粘贴失败", message, {}, std::string("好"));
   pasteFailure_->show();
 }
 

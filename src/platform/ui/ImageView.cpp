@@ -26,6 +26,24 @@ void ImageView::setImage(std::shared_ptr<Image> image) {
   setNeedsDisplay();
 }
 
+void ImageView::setAnimationImages(std::vector<std::shared_ptr<Image>> images) {
+  markDamaged();
+  animationImages_ = std::move(images);
+  markDamaged();
+}
+
+void ImageView::startAnimating() {
+  markDamaged();
+  animating_ = !animationImages_.empty();
+  markDamaged();
+}
+
+void ImageView::stopAnimating() {
+  markDamaged();
+  animating_ = false;
+  markDamaged();
+}
+
 std::shared_ptr<Image> ImageView::displayedImage() const {
   if (animating_ && !animationImages_.empty()) return animationImages_.front();
   if (highlighted_ && highlightedImage_) return highlightedImage_;

@@ -33,15 +33,13 @@ class ImageView : public View {
   // The image shown now: the highlighted one while highlighted, when there is one.
   std::shared_ptr<Image> displayedImage() const;
 
-  // Frame animation: recorded, the first frame shown while it runs.
+  // Frame animation: recorded, the first frame shown while it runs. Each change of what shows marks it.
   const std::vector<std::shared_ptr<Image>>& animationImages() const { return animationImages_; }
-  void setAnimationImages(std::vector<std::shared_ptr<Image>> images) {
-    animationImages_ = std::move(images);
-  }
+  void setAnimationImages(std::vector<std::shared_ptr<Image>> images);
   double animationDuration() const { return animationDuration_; }
   void setAnimationDuration(double d) { animationDuration_ = d; }
-  void startAnimating() { animating_ = !animationImages_.empty(); }
-  void stopAnimating() { animating_ = false; }
+  void startAnimating();
+  void stopAnimating();
   bool isAnimating() const { return animating_; }
 
   // Accessibility: what a reader says of it.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -28,18 +30,21 @@ void Label::contentDidChange() {
 }
 
 void Label::setText(const std::string& text) {
+  markDamaged();
   text_ = text;
   attributedText_.reset();
   contentDidChange();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
+  markDamaged();
   attributedText_ = std::move(text);
   text_ = attributedText_ ? attributedText_->string() : std::string();
   contentDidChange();
 }
 
 void Label::setFont(const Font& font) {
+  markDamaged();
   font_ = font;
   contentDidChange();
 }
@@ -123,6 +128,41 @@ TextStyle Label::textStyle() const {
 
 Rect Label::textDrawingRect() const {
   return textRectForBoundsLimitedToNumberOfLines(bounds(), numberOfLines_);
+}
+
+namespace {
+
+// The tallest first line of `font`: Latin with the Chinese fallback's metrics, measured once a font, so
+// that asking costs no layout of the label's text.
+double tallestLine(const Font& font) {
+  static std::vector<std::pair<Font, double>> known;
+  for (const auto& [f, height] : known) {
+    if (f == font) return height;
+  }
+  TextStyle style;
+  style.text = AttributedString("Ag青岚");
+  style.font = font;
+  const double height = TextMeasure::measure(style).height;
+  if (known.size() >= 64) known.erase(known.begin());
+  known.emplace_back(font, height);
+  return height;
+}
+
+}  // namespace
+
+Rect Label::paintedExtent() const {
+  const Rect b = bounds();
+  if (text_.empty()) return b;
+  // The first line is drawn whatever the height, centred where the text goes, which is centred in the
+  // bounds: a label lower than its font paints above and below them.
+  double line = tallestLine(font_);
+  if (attributedText_ && !attributedText_->runs().empty()) {
+    TextStyle first = textStyle();
+    first.numberOfLines = 1;
+    line = std::max(line, TextMeasure::measure(first).height);
+  }
+  if (line <= b.height()) return b;
+  return b.unionWith(Rect(b.x(), b.midY() - line / 2, b.width(), line));
 }
 
 bool Label::isAccessibilityElementByDefault() const {

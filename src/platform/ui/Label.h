@@ -88,6 +88,8 @@ class Label : public View {
   // rectangle in the label's coordinates.
   TextStyle textStyle() const;
   Rect textDrawingRect() const;
+  // The bounds, and the first line where it is taller than they are.
+  Rect paintedExtent() const override;
   // The font after shrink-to-fit (the label's font when it does not shrink or need to).
   Font effectiveFont() const;
   // The colour the text is painted in (grey when disabled, the highlighted colour when highlighted).

@@ -213,12 +213,21 @@ std::size_t TextInputSupport::shownCaret() const {
   return shownUnitsOf(editor_.caret());
 }
 
+namespace {
+
+// Carets in one line overlap, though each is as high as its own run's font (Latin letters beside Chinese
+// ones stand lower and shorter).
+bool onOneLine(const Rect& a, const Rect& b) {
+  return b.minY() < a.maxY() - 0.5 && a.minY() < b.maxY() - 0.5 &&
+         std::abs(a.midY() - b.midY()) < 0.5 * std::min(a.height(), b.height());
+}
+
+}  // namespace
+
 std::vector<Rect> TextInputSupport::rectsBetween(std::size_t from, std::size_t to) const {
   const Rect a = caretRectAtShown(from, false), b = caretRectAtShown(to, false);
-  // Carets in one line overlap, though each is as high as its own run's font (Latin letters beside
-  // Chinese ones stand lower and shorter): one piece, as high as both.
-  if (b.minY() < a.maxY() - 0.5 && a.minY() < b.maxY() - 0.5 &&
-      std::abs(a.midY() - b.midY()) < 0.5 * std::min(a.height(), b.height())) {
+  // In one line: one piece, as high as both carets.
+  if (onOneLine(a, b)) {
     const double top = std::min(a.minY(), b.minY());
     return {Rect(std::min(a.x(), b.x()), top, std::abs(b.x() - a.x()), std::max(a.maxY(), b.maxY()) - top)};
   }
@@ -247,8 +256,31 @@ std::vector<Rect> TextInputSupport::selectionRects() const {
 
 std::vector<Rect> TextInputSupport::markedTextRects() const {
   if (!isEditingText() || editor_.markedText().empty()) return {};
-  const std::size_t at = shownUnitsOf(editor_.selectedRange().location);
-  return rectsBetween(at, at + shownLength(editor_.markedText()));
+  const std::size_t from = shownUnitsOf(editor_.selectedRange().location);
+  const std::size_t to = from + shownLength(editor_.markedText());
+  // Line by line, from the first glyph of the composition on it to the end of its last: wrapped at a
+  // line's end, it underlines its own glyphs there, never the empty rest of the line.
+  std::vector<Rect> rects;
+  for (std::size_t at = from; at < to;) {
+    const Rect first = caretRectAtShown(at, false);
+    // Lines follow one another as the positions do: the last glyph on this line is found by halves.
+    std::size_t last = at;
+    for (std::size_t hi = to - 1; last < hi;) {
+      const std::size_t mid = last + (hi - last + 1) / 2;
+      if (onOneLine(first, caretRectAtShown(mid, false))) {
+        last = mid;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    Rect end = caretRectAtShown(last + 1, true);
+    if (!onOneLine(first, end)) end = caretRectAtShown(last, false);
+    const double top = std::min(first.minY(), end.minY());
+    const double left = std::min(first.x(), end.x());
+    rects.emplace_back(left, top, std::abs(end.x() - first.x()), std::max(first.maxY(), end.maxY()) - top);
+    at = last + 1;
+  }
+  return rects;
 }
 
 std::size_t TextInputSupport::caretIndexAtPoint(Point point) const {

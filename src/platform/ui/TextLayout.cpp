@@ -18,10 +18,6 @@ bool startsParagraph(std::string_view text, std::size_t at) {
   return at == 0 || lineBreakEndingAt(text, at) > 0;
 }
 
-std::size_t separatorUnits(std::size_t bytes) {
-  return bytes == 2 ? 2 : bytes == 0 ? 0 : 1;
-}
-
 double points(int pangoUnits) {
   return static_cast<double>(pangoUnits) / PANGO_SCALE;
 }
@@ -197,7 +193,7 @@ void TextLayout::appendCut(std::vector<Paragraph>& out, std::size_t start, std::
     p.continues = more;
     p.unit = unit;
     p.units = utf16Length(paragraphText(p));
-    unit += p.units + separatorUnits(breaks);
+    unit += p.units + (breaks ? lineBreakUnits(text_, to) : 0);
     start = to;
     return p;
   };
@@ -284,7 +280,7 @@ void TextLayout::place() {
   for (auto& p : paragraphs_) {
     p.unit = unit;
     p.y = y;
-    unit += p.units + separatorUnits(p.separator);
+    unit += p.units + (p.separator ? lineBreakUnits(text_, p.byte + p.length) : 0);
     y += p.height + spacing_;
     width_ = std::max(width_, p.width);
   }

@@ -202,8 +202,8 @@ std::optional<AttributedString> TextMeasure::visiblePart(const TextStyle& style,
     while (at.byte < text.size()) {
       contentEnd = at;
       if (const std::size_t ends = lineBreakAt(text, at.byte)) {
+        at.unit += lineBreakUnits(text, at.byte);
         at.byte += ends;
-        at.unit += ends == 2 ? 2 : 1;
         break;
       }
       const std::size_t n = utf8CharacterLength(text, at.byte);
@@ -266,7 +266,7 @@ TextMeasure::LayoutCount TextMeasure::layoutCount() {
 }
 
 PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle& given) {
-  if (given.singleLine && given.text.string().find_first_of("\n\r\xE2") != std::string::npos) {
+  if (given.singleLine && given.text.string().find_first_of("\n\r\v\xC2\xE2") != std::string::npos) {
     TextStyle style = given;
     AttributedString blanked(withLineBreaksAsBlanks(given.text.string()));
     for (const auto& run : given.text.runs()) {

@@ -588,13 +588,9 @@ void View::markScreenRectDamaged(const Rect& rect) {
 void View::setNeedsDisplayInRect(const Rect& rect) {
   ++displayRequests_;
   Damage& d = damage();
-  if (!d.tracking || d.pending.whole || rect.isEmpty()) return;
-  const View* root = rootView();
-  if (!root->isWindow()) return;
-  Rect onScreen = convertRectToView(rect, nullptr);
-  onScreen.origin.x += root->frame().x();
-  onScreen.origin.y += root->frame().y();
-  addDamage(onScreen);
+  if (!d.tracking || d.pending.whole || rect.isEmpty() || !shows(*this)) return;
+  // Through every turn, scale and clip above, as the painter draws it.
+  markOnScreen(rect);
 }
 
 View::DisplayDamage View::takeDisplayDamage() {

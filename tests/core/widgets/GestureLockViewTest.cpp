@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/TouchDispatch.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/DamageCheck.h"
 
 namespace {
 
@@ -149,6 +151,32 @@ TEST_F(GestureLockViewTest, LineRunsThroughTakenNodesOnToTheFinger) {
   EXPECT_EQ(line, (std::vector<Point>{{48 + 30, 314 + 30}, {48 + 112, 314 + 30}, {48 + 150, 314 + 100}}));
   touch.end();
   EXPECT_TRUE(lock_->linePoints().empty());
+}
+
+// The line of a stroke under way takes a new colour or width at once, marked for the window's repaint.
+TEST_F(GestureLockViewTest, TheLinesColourAndWidthRepaintTheLineUnderWay) {
+  struct Case {
+    const char* what;
+    std::function<void(GestureLockView&)> change;
+  };
+  const Case cases[] = {
+      {"colour", [](GestureLockView& lock) { lock.setLineColor(ui::Color::rgb255(220, 0, 0)); }},
+      {"width", [](GestureLockView& lock) { lock.setLineWidth(4); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const ui::View::DamageTracking tracking;
+    show();
+    // Seen on the black screen of the test.
+    lock_->setLineColor(ui::Color::whiteColor());
+    ui::TouchSequence touch(window_, nodeCentre(0));
+    touch.moveTo(nodeCentre(4));
+    touch.moveTo(inArea(150, 100));
+    EXPECT_EQ(support::damageMissAfter([&] { c.change(*lock_); }), "");
+    touch.end();
+  }
 }
 
 TEST_F(GestureLockViewTest, LeavingTheGridAreaKeepsTheLastSegmentAndLiftingOutsideStillReports) {

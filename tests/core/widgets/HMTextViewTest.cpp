@@ -42,7 +42,7 @@ TEST_F(HMTextViewTest, StartsClearWithTheFourteenPointFontAndALightGreyHint) {
   EXPECT_EQ(label->superview().get(), view.get());
 }
 
-TEST_F(HMTextViewTest, HintHidesWhileTheViewHoldsTextTypedOrSet) {
+TEST_F(HMTextViewTest, HintHidesWhileTheViewHoldsTextTypedComposedOrSet) {
   struct Case {
     const char* name;
     std::function<void(HMTextView&, testing::Driver&)> change;
@@ -65,6 +65,19 @@ TEST_F(HMTextViewTest, HintHidesWhileTheViewHoldsTextTypedOrSet) {
        true},
       {"setAttributedText",
        [](HMTextView& v, testing::Driver&) { v.setAttributedText(ui::AttributedString("意见")); }, false},
+      {"an input method composing",
+       [](HMTextView& v, testing::Driver&) {
+         v.becomeFirstResponder();
+         v.setMarkedText("nihao");
+       },
+       false},
+      {"an input method composing, then dropping it",
+       [](HMTextView& v, testing::Driver&) {
+         v.becomeFirstResponder();
+         v.setMarkedText("nihao");
+         v.setMarkedText("");
+       },
+       true},
   };
   for (const auto& c : cases) {
     auto view = showTextView();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/testing/AppTest.h"
 #include "platform/testing/ImageCompare.h"
 #include "platform/ui/ViewController.h"
+#include "support/DamageCheck.h"
 
 namespace {
 
@@ -44,6 +46,35 @@ class ProgressBarViewTest : public testing::AppTest {
     return ring;
   }
 };
+
+// Every setter of what the ring shows marks it for the window's repaint.
+TEST_F(ProgressBarViewTest, EachChangeOfWhatTheRingShowsIsMarkedForRepaint) {
+  struct Case {
+    const char* what;
+    std::function<void(ProgressBarView&)> change;
+  };
+  const Case cases[] = {
+      {"arc colour", [](ProgressBarView& r) { r.setProgressBarColor(ui::Color::rgb255(191, 46, 46)); }},
+      {"circle colour", [](ProgressBarView& r) { r.setWrapperColor(ui::Color::rgb255(0, 90, 200)); }},
+      {"arc shadow", [](ProgressBarView& r) { r.setProgressBarShadowOpacity(1); }},
+      {"arc width", [](ProgressBarView& r) { r.setProgressBarArcWidth(12); }},
+      {"circle width", [](ProgressBarView& r) { r.setWrapperArcWidth(1); }},
+      {"progress",
+       [this](ProgressBarView& r) {
+         r.setCurrentProgress(0.8);
+         driver().advance(1);
+       }},
+  };
+  const ui::View::DamageTracking tracking;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto ring = showRing();
+    ring->setProgressBarColor(ui::Color::rgb255(40, 40, 40));
+    ring->run(0.5);
+    driver().advance(1);
+    EXPECT_EQ(support::damageMissAfter([&] { c.change(*ring); }), "");
+  }
+}
 
 TEST_F(ProgressBarViewTest, StartsWhiteAndThinWithHalfSecondAnimationsAndNoProgress) {
   auto ring = ProgressBarView::create(ui::Rect(0, 0, 60, 60));

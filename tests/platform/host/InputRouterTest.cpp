@@ -220,6 +220,50 @@ TEST_F(InputRouterTest, TheNoticeCountsWhatAPasteLeftOutAsNotTyped) {
   EXPECT_EQ(input_.refusalNotice()->message(), "这一栏最多收256个字，多出的1001个字没有输入。");
 }
 
+// A line copied with its breaks pastes into a one-line field as the line: the breaks at its ends go, one
+// inside is a blank, which a digits-only field then refuses on its own.
+TEST_F(InputRouterTest, APastedLineLosesTheBreaksAtItsEndsAndAFieldRefusesOnlyWhatIsLeft) {
+  struct Case {
+    const char* what;
+    const char* pasted;
+    const char* want;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a phone number with its line feed", "13912345678\n", "13912345678", false},
+      {"with a carriage return and line feed", "\r\n13912345678\r\n", "13912345678", false},
+      {"with a next line and separators",
+       "\xC2\x85"
+       "13912345678\xE2\x80\xA8\xE2\x80\xA9",
+       "13912345678", false},
+      {"a break inside becomes a blank, which the field refuses", "139\r\n12345678", "", true},
+      {"only breaks: nothing", "\n\r\n", "", false},
+  };
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto field = form->phoneField();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    field->setText("");
+    click(centreOf("手机号"));
+    input_.paste(c.pasted);
+    EXPECT_EQ(field->text(), c.want);
+    EXPECT_EQ(input_.refusalNotice() != nullptr, c.refused);
+    if (c.refused) {
+      EXPECT_EQ(input_.refusalNotice()->message(), "这一栏不收空格，它和另外11个字都没有输入。");
+    }
+    if (input_.refusalNotice()) input_.pressKey(InputRouter::Key::escape);
+  }
+  // A field of any text takes the line with its inner break as a blank, never the break itself.
+  field->setKeyboardType(ui::KeyboardType::defaultType);
+  field->setText("");
+  click(centreOf("手机号"));
+  input_.paste(
+      "a\xE2\x80\xA8"
+      "b\r\n");
+  EXPECT_EQ(field->text(), "a b");
+}
+
 // What a paste's notice says of what the host left out: a count (a floor where it stopped reading) and
 // the NULs it took out, said even where nothing else went in.
 TEST_F(InputRouterTest, APastesNoticeSaysWhatTheHostLeftOutAndTheNulsItTookOut) {
@@ -339,7 +383,7 @@ TEST_F(InputRouterTest, WhatANumberPadCannotTypeNeverGoesInAndRaisesTheNotice) {
       {"a paste", paste, "abc", "这一栏不收“a”，它和另外2个字都没有输入。"},
       {"a paste of a grouped number", paste, "10,000", "这一栏不收“,”，它和另外5个字都没有输入。"},
       {"a paste of an exponent", paste, "1e3", "这一栏不收“e”，它和另外2个字都没有输入。"},
-      {"a copied line", paste, "60\n", "这一栏不收空格，它和另外2个字都没有输入。"},
+      {"a line break inside a paste", paste, "6\n0", "这一栏不收空格，它和另外2个字都没有输入。"},
   };
   click(centreOf("手机号"));
   for (const auto& c : cases) {
@@ -645,6 +689,22 @@ TEST_F(InputRouterTest, AFailedPasteEndsWithANotice) {
     driver().runUntilIdle();
     EXPECT_EQ(form->phoneField()->text(), "");
   }
+}
+
+// Ctrl+V held over an owner that is gone fails at every repeat: one notice stands, saying the latest.
+TEST_F(InputRouterTest, FailedPastesWhileTheirNoticeStandsUpdateItInsteadOfStackingMore) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  click(centreOf("手机号"));
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(input_.requestPaste());
+    input_.pasteFailed(i == 29);
+  }
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_NE(input_.pasteFailureNotice()->message().find("5秒"), std::string::npos) << "it says the latest";
+  click(centreOf("好"));
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "one answer is enough";
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), form->phoneField().get());
 }
 
 // The next key answers the notice of a failed paste, as it answers the others, and does nothing else:

@@ -58,6 +58,11 @@ struct Scene {
   std::shared_ptr<View> hidden;
   std::shared_ptr<View> turned;  // a layer turned about its centre
   std::shared_ptr<Dot> dot;
+  std::shared_ptr<ui::Label> low;            // lower than its font: its first line shows past its bounds
+  std::shared_ptr<ui::ImageView> animating;  // a frame animation running
+  std::shared_ptr<ui::ImageView> still;      // a frame animation set, not running
+  std::shared_ptr<View> turnedBox;           // turned, with custom drawing inside
+  std::shared_ptr<Dot> turnedDot;
 };
 
 Scene buildScene(View& root) {
@@ -96,9 +101,23 @@ Scene buildScene(View& root) {
   s.turned = View::create(Rect(240, 450, 40, 10));
   s.turned->setBackgroundColor(Color::rgb255(120, 0, 120));
   s.dot = std::make_shared<Dot>(Rect(290, 130, 24, 24));
-  for (const auto& v :
-       std::initializer_list<std::shared_ptr<View>>{s.box, s.spill, s.label, s.picture, s.button, s.scroller,
-                                                    s.toggle, s.segments, s.field, s.hidden, s.turned, s.dot})
+  s.low = ui::Label::create(Rect(10, 30, 180, 6));
+  s.low->setText("年化率 12.0%");
+  const auto grey = ui::Image::filled(Color::rgb255(120, 120, 120), {20, 20});
+  s.animating = ui::ImageView::create(Rect(200, 20, 20, 20));
+  s.animating->setImage(grey);
+  s.animating->setAnimationImages({ui::Image::filled(Color::rgb255(0, 160, 60), {20, 20})});
+  s.animating->startAnimating();
+  s.still = ui::ImageView::create(Rect(230, 20, 20, 20));
+  s.still->setImage(grey);
+  s.still->setAnimationImages({ui::Image::filled(Color::rgb255(0, 60, 200), {20, 20})});
+  s.turnedBox = View::create(Rect(262, 18, 40, 30));
+  s.turnedBox->layer().setValueForKeyPath(0.6, "transform.rotation");
+  s.turnedDot = std::make_shared<Dot>(Rect(4, 4, 32, 22));
+  s.turnedBox->addSubview(s.turnedDot);
+  for (const auto& v : std::initializer_list<std::shared_ptr<View>>{
+           s.box, s.spill, s.label, s.picture, s.button, s.scroller, s.toggle, s.segments, s.field, s.hidden,
+           s.turned, s.dot, s.low, s.animating, s.still, s.turnedBox})
     root.addSubview(v);
   return s;
 }
@@ -178,6 +197,19 @@ const Case kCases[] = {
      [](Scene& s) {
        s.dot->colour = Color::rgb255(200, 0, 200);
        s.dot->setNeedsDisplay();
+     }},
+    {"label lower than its font: its text", [](Scene& s) { s.low->setText("年化率 9.6%"); }},
+    {"label lower than its font: its font", [](Scene& s) { s.low->setFont(ui::Font::systemFontOfSize(22)); }},
+    {"frame animation started", [](Scene& s) { s.still->startAnimating(); }},
+    {"frame animation stopped", [](Scene& s) { s.animating->stopAnimating(); }},
+    {"frame animation's images replaced while it runs",
+     [](Scene& s) {
+       s.animating->setAnimationImages({ui::Image::filled(Color::rgb255(220, 0, 0), {20, 20})});
+     }},
+    {"a part of custom drawing under a turn asked again",
+     [](Scene& s) {
+       s.turnedDot->colour = Color::rgb255(200, 0, 200);
+       s.turnedDot->setNeedsDisplayInRect(s.turnedDot->bounds());
      }},
 };
 

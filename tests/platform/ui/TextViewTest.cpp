@@ -338,6 +338,28 @@ TEST_F(TextViewTest, ACompositionsUnderlineCoversTheComposedTextOnly) {
   }
 }
 
+// A composition wrapped over lines underlines its own glyphs on each: a word that goes on to the next
+// line leaves the empty rest of the line before it without an underline.
+TEST_F(TextViewTest, AWrappedCompositionUnderlinesItsGlyphsOnEachLineOnly) {
+  auto view = TextView::create(Rect(0, 0, 200, 200));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  view->setText("ab");
+  root_->layoutIfNeeded();
+  sendTap(root_, {20, 20});
+  ASSERT_TRUE(view->isFirstResponder());
+  view->setSelectedRange({2, 0});
+  const std::string first = "xxxxxxxxxx ";
+  view->setMarkedText(first + std::string(40, 'y'));
+  const std::vector<Rect> underline = view->markedTextRects();
+  ASSERT_GE(underline.size(), 2u) << "the composition wraps";
+  EXPECT_LE(underline[0].width(), TextMeasure::sizeOfText(first, view->font()).width + 1.5)
+      << "the first line's piece ends with its glyphs";
+  EXPECT_GE(underline[0].width(), TextMeasure::sizeOfText("xxxxxxxxxx", view->font()).width - 1.5);
+  EXPECT_NEAR(view->caretRect().midX(), underline.back().maxX(), 1.5) << "the caret after the last piece";
+  for (std::size_t i = 1; i < underline.size(); ++i) EXPECT_GT(underline[i].minY(), underline[i - 1].midY());
+}
+
 // A view `height` points tall holding `text`, being edited after a tap on it.
 std::shared_ptr<TextView> editedBy14PointText(const std::shared_ptr<View>& root, double height,
                                               const std::string& text) {
