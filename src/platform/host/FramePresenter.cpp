@@ -16,8 +16,6 @@ namespace {
 
 // Past this many rectangles the pending ones become the one that holds them all.
 constexpr std::size_t kMostPending = 32;
-// A cell's side in device pixels: a line of text across the screen reaches a few, a caret one.
-constexpr int kCellSide = 128;
 
 // Where `a` and `b` overlap (no width or height when they do not).
 render::PixelRect overlap(const render::PixelRect& a, const render::PixelRect& b) {

@@ -34,6 +34,9 @@ namespace host {
 // toolkit drew area alone    | cells go at refresh      | cells go at refresh       | -
 class FramePresenter {
  public:
+  // A cell's side in device pixels: a line of text across the screen reaches a few, a caret one.
+  static constexpr int kCellSide = 128;
+
   // Draws into `area`, lying in `overlay`, where `fit` (kept by the caller, updated before refit()) says.
   // With `check`, every partial repaint is compared with a whole one (for tests: a change a view did not
   // mark shows as a miss instead of a stale picture).
