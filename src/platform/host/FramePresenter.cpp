@@ -86,6 +86,7 @@ void FramePresenter::askForRefresh() {
 
 void FramePresenter::redrawWhole() {
   redrawAsked_ = true;
+  pixelsLastDrawn_ = 0;
   hideCells();
   gtk_widget_queue_draw(area_);
 }

@@ -60,7 +60,7 @@ class FramePresenter {
     return frame_ && !pendingWhole_ && pending_.empty() && tick_ == 0 && !redrawAsked_;
   }
   int frames() const { return frames_; }
-  // The pixels the cells drew for the last frame that drew only cells (0 when the last drew the area).
+  // The pixels the cells drew for the last frame that drew only cells (0 when it drew the area whole).
   long pixelsLastDrawn() const { return pixelsLastDrawn_; }
   // Partial repaints that did not give the whole picture, with `check` on; where the last one differed.
   int misses() const { return misses_; }

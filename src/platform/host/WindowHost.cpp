@@ -558,6 +558,10 @@ int WindowHost::framesPresented() const {
   return impl_->presenter->frames();
 }
 
+long WindowHost::pixelsDrawnLastFrame() const {
+  return impl_->presenter->pixelsLastDrawn();
+}
+
 void WindowHost::requestClose() {
   gtk_window_close(GTK_WINDOW(impl_->window));
 }
