@@ -16,8 +16,6 @@ namespace {
 
 // Past this many rectangles the pending ones become the one that holds them all.
 constexpr std::size_t kMostPending = 32;
-// A cell's side in device pixels: a line of text across the screen reaches a few, a caret one.
-constexpr int kCellSide = 128;
 
 // Where `a` and `b` overlap (no width or height when they do not).
 render::PixelRect overlap(const render::PixelRect& a, const render::PixelRect& b) {
@@ -88,6 +86,7 @@ void FramePresenter::askForRefresh() {
 
 void FramePresenter::redrawWhole() {
   redrawAsked_ = true;
+  pixelsLastDrawn_ = 0;
   hideCells();
   gtk_widget_queue_draw(area_);
 }
@@ -132,6 +131,9 @@ void FramePresenter::paintWhole() {
   }
   paintInto(spare_.get());
   std::swap(frame_, spare_);
+  // A picture of another size (or none, at the first frame) is not kept for the next whole frame: the
+  // second picture is made when that comes, so a window that only ever changes in cells holds one.
+  if (!fitsFrame(spare_)) spare_.reset();
 }
 
 void FramePresenter::present() {
@@ -293,11 +295,8 @@ void FramePresenter::refit() {
 void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
   redrawAsked_ = false;
   const render::PixelSize size = render::screenPixelSize(fit_.deviceScale());
-  // One picture for every frame while the size stays: a fresh one each time costs its pages again.
-  if (!fitsFrame(frame_)) {
-    frame_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
-    wholeDamaged_ = true;
-  }
+  // Two pictures for every frame while the size stays: a fresh one each time costs its pages again.
+  if (!fitsFrame(frame_)) wholeDamaged_ = true;
   // Painted in device pixels at the scale itself, so text and shapes stay sharp at any scale, then
   // shown pixel for pixel in the toolkit's (the monitor's factor apart) on a whole device pixel.
   if (wholeDamaged_ || !framePainted_) {

@@ -34,6 +34,9 @@ namespace host {
 // toolkit drew area alone    | cells go at refresh      | cells go at refresh       | -
 class FramePresenter {
  public:
+  // A cell's side in device pixels: a line of text across the screen reaches a few, a caret one.
+  static constexpr int kCellSide = 128;
+
   // Draws into `area`, lying in `overlay`, where `fit` (kept by the caller, updated before refit()) says.
   // With `check`, every partial repaint is compared with a whole one (for tests: a change a view did not
   // mark shows as a miss instead of a stale picture).
@@ -57,7 +60,7 @@ class FramePresenter {
     return frame_ && !pendingWhole_ && pending_.empty() && tick_ == 0 && !redrawAsked_;
   }
   int frames() const { return frames_; }
-  // The pixels the cells drew for the last frame that drew only cells (0 when the last drew the area).
+  // The pixels the cells drew for the last frame that drew only cells (0 when it drew the area whole).
   long pixelsLastDrawn() const { return pixelsLastDrawn_; }
   // Partial repaints that did not give the whole picture, with `check` on; where the last one differed.
   int misses() const { return misses_; }

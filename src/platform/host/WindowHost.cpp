@@ -4,9 +4,11 @@
 #include <cairo.h>
 #include <gtk/gtk.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -109,28 +111,44 @@ void keepFramesMemory() {
 
 }  // namespace
 
-// GTK sends each X11 frame to the display through cairo's shared memory, whose segments cairo gives
-// back as soon as no picture in them is in use: a new one was attached every few frames, and each frame's
-// pages were faulted in again, a fifth of a key's processor time. A picture held in that memory for the
-// window's life keeps a segment, which the frames' uploads then share.
+// GTK's cairo renderer sends each X11 frame to the display through cairo's shared memory, whose segments
+// cairo gives back as soon as no picture in them is in use: a new one was attached for every few frames,
+// and each frame's pages were faulted in again, a fifth of a key's processor time. A picture held in
+// that memory keeps a segment, which the uploads then share. Cairo makes a segment eight times the next
+// power of two of the picture that asks for it, and puts in it pictures up to that power: one cell of
+// the frame presenter asks for a segment of 1 MiB, where every upload of a key or a blink (its cells)
+// finds room. A whole frame, drawn when most of the screen changed, takes a segment of its own for the
+// moment it is sent, as it did before: a segment that held it would keep its pages, megabytes the window
+// never gives back. GL renderers upload otherwise and hold none.
 struct UploadMemoryHold {
   UploadMemoryHold() = default;
   UploadMemoryHold(const UploadMemoryHold&) = delete;
   UploadMemoryHold& operator=(const UploadMemoryHold&) = delete;
   cairo_surface_t* target = nullptr;
   cairo_surface_t* held = nullptr;
-  // `width` × `height`: the window's size in the display's pixels.
-  void take(GdkSurface* surface, int width, int height) {
+  void take(GdkSurface* surface) {
     GdkDisplay* display = gdk_surface_get_display(surface);
     if (held || !GDK_IS_X11_DISPLAY(display)) return;
     Display* x = gdk_x11_display_get_xdisplay(display);
     // Nothing is drawn through it: any visual of the screen does.
     target = cairo_xlib_surface_create(x, gdk_x11_surface_get_xid(surface),
                                        DefaultVisual(x, DefaultScreen(x)), 1, 1);
-    // Cairo makes a segment eight times the next power of two of the picture that asks for it: one the
-    // size of the whole window leaves room for every frame's upload, the whole window's among them.
-    held = cairo_surface_create_similar_image(target, CAIRO_FORMAT_ARGB32, std::max(1, width),
-                                              std::max(1, height));
+    held = cairo_surface_create_similar_image(target, CAIRO_FORMAT_ARGB32, FramePresenter::kCellSide,
+                                              FramePresenter::kCellSide);
+    giveBackPages();
+  }
+  // Cairo cleared the picture, which is never drawn: its pages go back to the system, the segment stays.
+  // Only whole pages inside it, so no upload's share of the segment is touched.
+  void giveBackPages() const {
+    unsigned char* data = cairo_image_surface_get_data(held);
+    if (!data) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) +
+                      static_cast<std::uintptr_t>(cairo_image_surface_get_stride(held)) *
+                          static_cast<std::uintptr_t>(cairo_image_surface_get_height(held))) /
+                     page * page;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_REMOVE);
   }
   ~UploadMemoryHold() {
     if (held) cairo_surface_destroy(held);
@@ -354,10 +372,7 @@ struct WindowHost::Impl {
     if (surface && GDK_IS_TOPLEVEL(surface)) {
       g_signal_connect(surface, "notify::state", G_CALLBACK(onSurfaceState), data);
       auto* self = static_cast<Impl*>(data);
-      int width = 0, height = 0;
-      gtk_window_get_default_size(GTK_WINDOW(window), &width, &height);
-      const int factor = gdk_surface_get_scale_factor(surface);
-      self->uploads.take(surface, width * factor, height * factor);
+      if (GSK_IS_CAIRO_RENDERER(gtk_native_get_renderer(GTK_NATIVE(window)))) self->uploads.take(surface);
     }
   }
 };
@@ -544,6 +559,10 @@ double WindowHost::scale() const {
 
 int WindowHost::framesPresented() const {
   return impl_->presenter->frames();
+}
+
+long WindowHost::pixelsDrawnLastFrame() const {
+  return impl_->presenter->pixelsLastDrawn();
 }
 
 void WindowHost::requestClose() {

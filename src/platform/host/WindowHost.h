@@ -58,6 +58,8 @@ class WindowHost {
   // Device pixels per point of the screen as the window's size has it now.
   double scale() const;
   int framesPresented() const;
+  // The pixels drawn for the last frame that drew only what changed (0 when it drew the window whole).
+  long pixelsDrawnLastFrame() const;
 
   // The host's own entries into its window handlers, for the control channel and tests on displays
   // without a window manager: a close request as the title bar's button sends it, and the minimised

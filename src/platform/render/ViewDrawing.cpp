@@ -86,7 +86,14 @@ void drawTextInput(Canvas& canvas, const ui::TextInput& input) {
     }
   }
   for (const ui::Rect& r : a.selection) drawEditing(canvas, a.textRect, r, {}, {});
-  if (a.layout) canvas.drawTextLayout(*a.layout, a.layoutOrigin);
+  if (a.layout) {
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    cairo_rectangle(cr, a.textRect.x(), a.textRect.y(), a.textRect.width(), a.textRect.height());
+    cairo_clip(cr);
+    canvas.drawTextLayout(*a.layout, a.layoutOrigin);
+    cairo_restore(cr);
+  }
   if (a.style) drawClippedText(canvas, *a.style, a.textRect, a.styleRect);
   for (const ui::Rect& r : a.marked) drawEditing(canvas, a.textRect, {}, r, {});
   drawEditing(canvas, a.textRect, {}, {}, a.caret);

@@ -244,6 +244,7 @@ bool TextField::isScrollingText() const {
 const TextLayout& TextField::displayedLayout() const {
   TextLayout::Style style;
   style.font = font_;
+  style.color = isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.alpha * 0.5);
   style.lineBreakMode = LineBreakMode::clipping;
   layout_.update(style, withLineBreaksAsBlanks(displayedText()));
   return layout_;
@@ -459,16 +460,19 @@ TextInputAppearance TextField::appearance() const {
     style.text = attributedPlaceholder_ ? *attributedPlaceholder_ : AttributedString(placeholder_);
     style.color = kPlaceholderColor;
   } else {
-    style.text = AttributedString(displayedTextForWidth(a.textRect.width()));
-    style.color = isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.alpha * 0.5);
-    a.styleRect = displayedTextRect();
-    if (isScrollingText()) {
-      style.alignment = TextAlignment::left;
-      // A hair wider than measured, so rounding never wraps the one line it is.
-      a.styleRect.size.width += 1;
+    if (editing_) {
+      // The layout the caret and the scrolling were measured on is the one painted: a key lays the text
+      // out once.
+      a.layout = &displayedLayout();
+      a.layoutOrigin = displayedTextOrigin();
+      a.styleRect = displayedTextRect();
+    } else {
+      style.text = AttributedString(displayedTextForWidth(a.textRect.width()));
+      style.color = isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.alpha * 0.5);
+      a.styleRect = displayedTextRect();
     }
   }
-  a.style = std::move(style);
+  if (!a.layout) a.style = std::move(style);
   a.selection = selectionRects();
   a.marked = markedTextRects();
   if (isShowingCaret()) a.caret = caretRect();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "DemoScreens.h"
+#include "platform/host/FramePresenter.h"
 #include "platform/host/InputRouter.h"
 #include "platform/testing/AppTest.h"
 #include "platform/ui/Label.h"
@@ -230,6 +231,27 @@ TEST_F(WindowPictureTest, AfterKeysAndBlinksTheWindowShowsTheFrameThePainterMade
   }
   EXPECT_EQ(screen_->count->text(), std::to_string(screen_->text->text().size()));
   EXPECT_EQ(host_->damageMisses(), 0) << "every change was painted where it was marked";
+}
+
+// A frame draws again only the cells its own change reaches: after a key changed the count above the
+// text, a blink of the caret on the text's third line draws the caret's cell, not all that changed since
+// the window was last drawn whole, which a GL renderer would shade again at every blink.
+TEST_F(WindowPictureTest, ABlinkDrawsOnlyTheCellsTheCaretIsIn) {
+  ASSERT_TRUE(frameAfter([&] {
+    screen_->text->becomeFirstResponder();
+    screen_->text->setSelectedRange({18, 0});  // on the third line, below the count's cell
+    host_->inputArrived();
+  }));
+  ASSERT_TRUE(frameAfter([&] {
+    host_->input().commitText("好");
+    host_->inputArrived();
+  }));
+  ASSERT_GT(host_->pixelsDrawnLastFrame(), 0) << "the key drew only what it changed";
+  ASSERT_TRUE(frameAfter([&] { driver().advance(ui::CaretBlink::kInterval); }));
+  EXPECT_GT(host_->pixelsDrawnLastFrame(), 0);
+  // The caret's cell, or the two whose edge it stands on.
+  EXPECT_LE(host_->pixelsDrawnLastFrame(), 2L * FramePresenter::kCellSide * FramePresenter::kCellSide);
+  EXPECT_EQ(pixelsShownOtherwise(), 0);
 }
 
 // The demonstration screens driven as a person does: after each step the window shows the frame the
