@@ -125,7 +125,8 @@ void investOrLogin(ui::ViewController& screen, long id) {
 
 std::shared_ptr<calculateView> openCalculator(std::shared_ptr<ui::Window>& slot,
                                               const std::shared_ptr<ui::TapGestureRecognizer>& tap,
-                                              std::shared_ptr<FinancialModel> product) {
+                                              std::shared_ptr<FinancialModel> product,
+                                              std::function<void()> close) {
   const ui::Size screen = ui::Screen::main().bounds().size;
   auto window = ui::Window::create(ui::Rect(0, 0, screen.width, screen.height));
   window->setBackgroundColor(ui::Color::clearColor());
@@ -147,6 +148,7 @@ std::shared_ptr<calculateView> openCalculator(std::shared_ptr<ui::Window>& slot,
   calculator->setModel(std::move(product));
   window->addSubview(calculator);
   tap->setDelegate(calculator);
+  calculator->setCloseAction(std::move(close));
   calculator->calculateField()->becomeFirstResponder();
   return calculator;
 }
@@ -155,6 +157,11 @@ void closeCalculator(std::shared_ptr<ui::Window>& slot, const std::shared_ptr<ca
   if (slot) slot->setHidden(true);
   slot.reset();
   if (calculator) calculator->calculateField()->resignFirstResponder();
+}
+
+void closeCalculatorOf(std::shared_ptr<ui::Window>& slot, const std::shared_ptr<calculateView>& calculator) {
+  if (!calculator || !slot || calculator->window() != slot) return;
+  closeCalculator(slot, calculator);
 }
 
 }  // namespace DetailScreenParts

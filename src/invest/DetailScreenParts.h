@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,11 +49,17 @@ std::shared_ptr<ui::View> purchaseBar(ui::View& screenView);
 void investOrLogin(ui::ViewController& screen, long id);
 
 // Puts up the dimmed overlay window (kept in slot, closed by tap) with the calculator on it for product.
+// `close` is what the tap does, for the keys that close it.
 std::shared_ptr<calculateView> openCalculator(std::shared_ptr<ui::Window>& slot,
                                               const std::shared_ptr<ui::TapGestureRecognizer>& tap,
-                                              std::shared_ptr<FinancialModel> product);
+                                              std::shared_ptr<FinancialModel> product,
+                                              std::function<void()> close);
 
 // Takes the overlay in slot down and the keyboard with it.
 void closeCalculator(std::shared_ptr<ui::Window>& slot, const std::shared_ptr<calculateView>& calculator);
+// The screen that opened the calculator is going (back, a tab, a pushed or presented screen, a flow):
+// the calculator goes with it, or it would stay over screens that never opened it, taking every tap.
+// Another screen's calculator in the slot stays.
+void closeCalculatorOf(std::shared_ptr<ui::Window>& slot, const std::shared_ptr<calculateView>& calculator);
 
 }  // namespace DetailScreenParts

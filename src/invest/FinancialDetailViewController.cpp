@@ -72,6 +72,7 @@ void FinancialDetailViewController::viewWillDisappear(bool animated) {
   if (requestClient_) requestClient_->cancel();
   // A pull cancelled with its request must not spin on.
   hiddenRefreshView();
+  DetailScreenParts::closeCalculatorOf(sharedOverlay(), calculate_);
 }
 
 void FinancialDetailViewController::initNVC() {
@@ -205,7 +206,10 @@ void FinancialDetailViewController::Calculator() {
   product->setValueForKey(Json(model_->aprStr()), "aprStr");
   product->setValueForKey(model_->valueForKey("period"), "period");
   product->setValueForKey(model_->periodUnit(), "period_unit");
-  calculate_ = DetailScreenParts::openCalculator(sharedOverlay(), GestureRecognizerT_, product);
+  calculate_ = DetailScreenParts::openCalculator(sharedOverlay(), GestureRecognizerT_, product,
+                                                 [weak = std::weak_ptr(self)] {
+                                                   if (auto screen = weak.lock()) screen->tap();
+                                                 });
 }
 
 void FinancialDetailViewController::tap() {

@@ -63,6 +63,11 @@ void FinancialDetailsViewController::viewWillAppear(bool animated) {
   }
 }
 
+void FinancialDetailsViewController::viewWillDisappear(bool animated) {
+  ui::ViewController::viewWillDisappear(animated);
+  DetailScreenParts::closeCalculatorOf(sharedOverlay(), calculate_);
+}
+
 void FinancialDetailsViewController::initNVC() {
   if (auto navigation = navigationController()) {
     applyNavigationLook(*navigation->navigationBar(), ui::Font::systemFontOfSize(19));
@@ -171,7 +176,10 @@ void FinancialDetailsViewController::Calculator() {
   auto self = sharedFromThisAs<FinancialDetailsViewController>();
   GestureRecognizerT_ = ui::TapGestureRecognizer::create();
   GestureRecognizerT_->addTarget(self, &FinancialDetailsViewController::tap);
-  calculate_ = DetailScreenParts::openCalculator(sharedOverlay(), GestureRecognizerT_, model_);
+  calculate_ = DetailScreenParts::openCalculator(sharedOverlay(), GestureRecognizerT_, model_,
+                                                 [weak = std::weak_ptr(self)] {
+                                                   if (auto screen = weak.lock()) screen->tap();
+                                                 });
 }
 
 void FinancialDetailsViewController::tap() {

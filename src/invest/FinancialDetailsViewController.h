@@ -34,6 +34,7 @@ class FinancialDetailsViewController : public ui::ViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
   void back();
   void getData();

@@ -193,6 +193,13 @@ void calculateView::showFigures(bool sayWhy) {
   TotalNumber_->setText(format("%.2f", amount + income));
 }
 
+bool calculateView::accessibilityPerformEscape() {
+  if (!close_) return false;
+  auto keep = shared_from_this();
+  close_();
+  return true;
+}
+
 bool calculateView::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer&, const ui::Touch& touch) {
   // A tap that places the caret in the amount must not close the calculator under the typing.
   const auto hit = touch.view.lock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "platform/base/NotificationCenter.h"
@@ -37,6 +38,12 @@ class calculateView : public ui::View, public ui::GestureRecognizerDelegate {
   bool isRefusalStanding() const { return refusalStands_; }
   bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer& recognizer,
                                            const ui::Touch& touch) override;
+  // What closes the calculator as a tap on the dim around it does. While the calculator is up it holds
+  // the keys: Tab stays on it, and Escape (once no editing is left to end) closes it, never anything
+  // beneath.
+  void setCloseAction(std::function<void()> close) { close_ = std::move(close); }
+  bool isAccessibilityModalByDefault() const override { return true; }
+  bool accessibilityPerformEscape() override;
   const std::shared_ptr<ui::TextField>& calculateField() const { return calculateField_; }
   const std::shared_ptr<ui::Label>& earnings() const { return earnings_; }
   const std::shared_ptr<ui::Label>& earningsLabel() const { return earningsLabel_; }
@@ -69,4 +76,5 @@ class calculateView : public ui::View, public ui::GestureRecognizerDelegate {
   base::Observer refusedObserver_;
   base::Observer answeredObserver_;
   bool refusalStands_ = false;
+  std::function<void()> close_;
 };

@@ -1,6 +1,7 @@
 #include "shell/WebFlowViewController.h"
 
 #include "core/session/AppDefaultUtil.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MessageHUD.h"
@@ -32,6 +33,8 @@ void WebFlowViewController::initNaviBar() {
   backItem_->setImageEdgeInsets(ui::EdgeInsets{0, -15, 0, 0});
   backItem_->setTitleEdgeInsets(ui::EdgeInsets{0, -15, 0, 0});
   backItem_->addTarget(self, &WebFlowViewController::clickedBackItem, ui::ControlEvents::touchUpInside);
+  // The screen's way back, which Escape presses (once the page has had it).
+  backItem_->setAccessibilityTraits(ui::AccessibilityTrait::button | ui::AccessibilityTrait::backButton);
   container->addSubview(backItem_);
 
   closeItem_ = ui::Button::buttonWithType(ui::ButtonType::custom);

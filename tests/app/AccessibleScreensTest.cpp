@@ -63,6 +63,26 @@ class AccessibleScreensTest : public support::RegisteredAppFixture {
     }
   }
 
+  // The featured product's row as the reader reads it on the home screen, or empty.
+  std::string featuredRow() {
+    const auto rows = labels();
+    auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& l) {
+      return l.find("青岚季盈 QL-1021") != std::string::npos;
+    });
+    return row == rows.end() ? std::string() : *row;
+  }
+
+  // Opens the featured product's detail from its row by the reader's action, loaded with its bar.
+  std::shared_ptr<FinancialDetailsViewController> openFeaturedDetail() {
+    const std::string row = featuredRow();
+    if (row.empty() || !driver().activate(row)) return nullptr;
+    driver().advance(HomeViewController::kDetailDelay);
+    auto detail = driver().topControllerAs<FinancialDetailsViewController>();
+    if (!detail || !runUntil([&] { return detail->model()->error() == "0"; })) return nullptr;
+    driver().advance(FinancialDetailsViewController::kBarDelay);
+    return detail;
+  }
+
   // Logs in with the keyboard alone on the login screen shown: Tab to each field, type, Tab to the
   // button, Enter.
   void logInByKeyboard() {
@@ -113,18 +133,10 @@ TEST_F(AccessibleScreensTest, TabToTheLoginButtonAndEnterLogsInAndTheAccountTabS
 
 TEST_F(AccessibleScreensTest, AProductIsReadFromTheListToItsDetailAndEscapeGoesBack) {
   ASSERT_TRUE(runUntil([&] { return driver().showsText("青岚季盈 QL-1021"); }));
-  const auto rows = labels();
-  auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& l) {
-    return l.find("青岚季盈 QL-1021") != std::string::npos;
-  });
-  ASSERT_NE(row, rows.end()) << ::testing::PrintToString(rows);
-  EXPECT_NE(row->find("%"), std::string::npos) << "the rate is said with its unit: " << *row;
-  ASSERT_TRUE(driver().activate(*row));
-  driver().advance(HomeViewController::kDetailDelay);
-  auto detail = driver().topControllerAs<FinancialDetailsViewController>();
-  ASSERT_TRUE(detail);
-  ASSERT_TRUE(runUntil([&] { return detail->model()->error() == "0"; }));
-  driver().advance(FinancialDetailsViewController::kBarDelay);
+  const std::string row = featuredRow();
+  ASSERT_FALSE(row.empty()) << ::testing::PrintToString(labels());
+  EXPECT_NE(row.find("%"), std::string::npos) << "the rate is said with its unit: " << row;
+  ASSERT_TRUE(openFeaturedDetail());
   expectScreen("product detail",
                {{"返回", T::button | T::backButton}, {"计算器", T::button}, {"立即投资", T::button}});
   EXPECT_TRUE(driver().pressKey(Key::escape));
@@ -154,6 +166,46 @@ TEST_F(AccessibleScreensTest, TheRechargeFormNamesItsFieldAndTheKeyboardAloneRea
   auto page = driver().topControllerAs<PushWebViewController>();
   ASSERT_TRUE(page);
   EXPECT_NE(page->url().find(RechargeMoneyVCtr::kRechargePath), std::string::npos) << page->url();
+  ASSERT_TRUE(runUntil([&] { return !page->webView()->isLoading(); }));
+  EXPECT_TRUE(driver().pressKey(Key::escape)) << "Escape presses the page screen's back arrow";
+  driver().advance(1);
+  EXPECT_TRUE(driver().topControllerAs<RechargeMoneyVCtr>()) << "the page screen went";
+}
+
+// The calculator over a product is a pop-up of the keys: Tab stays on it, Escape closes it alone, and
+// when the detail goes under it (a tab changed by a flow) it goes too, so the tabs take taps again.
+TEST_F(AccessibleScreensTest, TheCalculatorHoldsTheKeysAndGoesWithItsDetail) {
+  ASSERT_TRUE(runUntil([&] { return driver().showsText("青岚季盈 QL-1021"); }));
+  ASSERT_TRUE(openFeaturedDetail());
+  ASSERT_TRUE(driver().tabTo("计算器"));
+  ASSERT_TRUE(driver().pressKey(Key::activate));
+  driver().advance(1);
+  ASSERT_TRUE(FinancialDetailsViewController::overlayWindow());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(driver().pressKey(Key::tab));
+    EXPECT_EQ(driver().focusedElement()->label.find("返回"), std::string::npos)
+        << "Tab stays on the calculator";
+  }
+  EXPECT_TRUE(driver().pressKey(Key::escape));
+  EXPECT_TRUE(FinancialDetailsViewController::overlayWindow()) << "the first Escape ends the editing only";
+  EXPECT_TRUE(driver().pressKey(Key::escape));
+  driver().advance(1);
+  EXPECT_FALSE(FinancialDetailsViewController::overlayWindow());
+  ASSERT_TRUE(driver().topControllerAs<FinancialDetailsViewController>()) << "the detail stayed";
+  EXPECT_EQ(driver().focusedElement()->label, "计算器") << "the focus is back where the calculator opened";
+
+  driver().pressKey(Key::activate);
+  driver().advance(1);
+  ASSERT_TRUE(FinancialDetailsViewController::overlayWindow());
+  // A flow changes the tab under the calculator.
+  auto tabs = driver().topControllerAs<FinancialDetailsViewController>()->tabBarController();
+  ASSERT_TRUE(tabs);
+  tabs->setSelectedIndex(1);
+  driver().advance(1);
+  EXPECT_FALSE(FinancialDetailsViewController::overlayWindow());
+  ASSERT_TRUE(driver().tap("我")) << "the tabs take taps";
+  driver().advance(1);
+  EXPECT_TRUE(driver().topControllerAs<LoginViewController>()) << "the account tab asks for a login";
 }
 
 }  // namespace

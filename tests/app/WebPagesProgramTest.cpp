@@ -304,4 +304,86 @@ TEST_F(WebPagesProgramTest, InTheWindowTheBankChosenWithAClickOfThePointerEndsIn
   EXPECT_EQ(program.waitForExit(30), 0);
 }
 
+// With the keyboard alone: Tab moves from the page screen's back button into the partner's page, where
+// the page's own order runs (its pick list, whose options open over the page as a sheet that holds the
+// keys, then its buttons), and Escape left by the page presses the screen's back arrow.
+class WebPagesByKeysTest : public WebPagesProgramTest {
+ protected:
+  void SetUp() override {
+    WebPagesProgramTest::SetUp();
+    if (IsSkipped()) return;
+    if (support::commandOutput("command -v xdotool").empty())
+      QINGLAN_SKIP_OR_FAIL_IN_CI("xdotool is not installed");
+  }
+
+  // The window program on the page screen reached by `script`, its window focused; null on failure.
+  std::unique_ptr<support::ChildProcess> openOnPage(const std::string& script) {
+    auto program = openWindow();
+    if (!program) return nullptr;
+    window_ = support::commandOutput("timeout 60 xdotool search --sync --onlyvisible --pid " +
+                                     std::to_string(program->pid()) + " 2>/dev/null | head -n 1");
+    while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
+    if (window_.empty()) {
+      ADD_FAILURE() << "waited a minute for the window to show";
+      return nullptr;
+    }
+    support::commandOutput("xdotool windowfocus --sync " + window_ + " 2>&1");
+    std::istringstream steps(script);
+    for (std::string line; std::getline(steps, line);)
+      if (!line.empty() && !step(*program, line)) return nullptr;
+    // A frame drawn after the page came: the page is live where it shows.
+    if (program->control("frame " + (folder_ / "frame.png").string()).rfind("ok ", 0) != 0) return nullptr;
+    return program;
+  }
+
+  static void keys(const std::string& names) {
+    support::commandOutput("xdotool key --delay 60 " + names + " 2>&1");
+  }
+
+  // Asked again until a minute has passed: the program's own expectation gives up sooner.
+  static bool shows(support::ChildProcess& program, const std::string& line) {
+    return pollUntil([&] { return program.control(line).rfind("ok ", 0) == 0; });
+  }
+
+  std::string window_;
+};
+
+TEST_F(WebPagesByKeysTest, ARechargeIsCompletedOnThePartnersPageByKeysAlone) {
+  auto opened = openOnPage(std::string(kToBidding) +
+                           "tap 充值\nexpect 个人可用金额:12580.50元\ntap 请输入金额(不低于50元)\ntype 60\n"
+                           "tap 确认\nexpect 确认充值\nexpect 60 元\n");
+  ASSERT_TRUE(opened);
+  support::ChildProcess& program = *opened;
+  // The screen's back button, then the page's first control: its pick list, whose options Space opens.
+  keys("Tab Tab space");
+  ASSERT_TRUE(shows(program, "where 建设银行")) << "the pick list opened by keys\n" << program.outputSoFar();
+  // Its options hold the keys: the prompt, 工商银行, 建设银行.
+  keys("Tab Tab Tab Return");
+  ASSERT_TRUE(pollUntil([&] { return program.control("where 建设银行").rfind("ok ", 0) != 0; }));
+  ASSERT_TRUE(shows(program, "frame " + (folder_ / "frame.png").string()));
+  // Back in the page, on its pick list: its next control is the button that sends the form.
+  keys("Tab Return");
+  EXPECT_TRUE(shows(program, "expect 充值成功")) << program.outputSoFar();
+  const auto posted = postsTo("/front/account/submitRechargeApp");
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].formFields.at("bank"), "CCB") << "the bank chosen by keys";
+  EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
+  EXPECT_EQ(program.waitForExit(30), 0);
+}
+
+TEST_F(WebPagesByKeysTest, EscapeOnABidsPageLeavesItForTheBiddingScreen) {
+  auto opened = openOnPage(std::string(kToBidding) + kToBidConfirmation);
+  ASSERT_TRUE(opened);
+  support::ChildProcess& program = *opened;
+  // Into the page, to its payment password, typed there; then Escape, which the page leaves.
+  keys("Tab Tab");
+  support::commandOutput("xdotool type --delay 60 246810 2>&1");
+  keys("Escape");
+  EXPECT_TRUE(shows(program, "expect 个人可用余额:12580.50")) << "the bidding screen is back\n"
+                                                              << program.outputSoFar();
+  EXPECT_TRUE(postsTo("/front/invest/confirmInvestApp").empty()) << "nothing was sent";
+  EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
+  EXPECT_EQ(program.waitForExit(30), 0);
+}
+
 }  // namespace

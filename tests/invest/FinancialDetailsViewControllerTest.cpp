@@ -14,7 +14,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/MessageHUD.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "shell/ScreenFactory.h"
@@ -368,6 +370,79 @@ TEST_F(FinancialDetailsViewControllerTest, ATapOnTheAmountBeingTypedKeepsTheCalc
   driver().tap(FinancialDetailsViewController::overlayWindow()->subviews().front());
   EXPECT_FALSE(FinancialDetailsViewController::overlayWindow());
   EXPECT_FALSE(calculator->calculateField()->isFirstResponder());
+}
+
+// However the detail goes with its calculator up, the calculator goes with it, and the screen left
+// takes taps again; Escape closes the calculator alone, once the editing has ended.
+TEST_F(FinancialDetailsViewControllerTest, TheCalculatorGoesWithItsDetailWhicheverWayAndNeverStrandsTaps) {
+  using Key = ui::KeyboardFocus::Key;
+  struct Case {
+    const char* name;
+    std::function<void(FinancialDetailsViewController&)> leave;
+    bool detailStays;
+  };
+  const auto pressKeys = [this](std::vector<Key> keys) {
+    return [this, keys](FinancialDetailsViewController&) {
+      for (Key key : keys) EXPECT_TRUE(driver().pressKey(key));
+    };
+  };
+  const Case cases[] = {
+      {"Escape ends the editing, Escape again closes it", pressKeys({Key::escape, Key::escape}), true},
+      {"a flow goes back",
+       [](FinancialDetailsViewController& d) { d.navigationController()->popViewControllerAnimated(true); },
+       false},
+      {"a flow pushes a screen",
+       [](FinancialDetailsViewController& d) {
+         d.navigationController()->pushViewController(ui::ViewController::make<ui::ViewController>(), true);
+       },
+       false},
+      {"a flow presents a screen",
+       [](FinancialDetailsViewController& d) {
+         d.navigationController()->presentViewController(ui::ViewController::make<ui::ViewController>(),
+                                                         true);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_->setFixture("4004", product({}));
+    int opened = 0;
+    auto home = ui::ViewController::make<ui::ViewController>();
+    auto mine = ui::Button::create(ui::Rect(20, 300, 280, 44));
+    mine->setTitleForState("我的账户", ui::ControlState::normal);
+    mine->addAction([&opened](ui::Control&) { ++opened; }, ui::ControlEvents::touchUpInside);
+    home->view()->addSubview(mine);
+    showInNavigation(home);
+    auto detail = FinancialDetailsViewController::create();
+    detail->setID(7);
+    navigation_->pushViewController(detail, false);
+    ASSERT_TRUE(runUntil([&] { return detail->model()->error() == "0"; }));
+    driver().advance(FinancialDetailsViewController::kBarDelay);
+    ASSERT_TRUE(driver().tabTo("计算器"));
+    ASSERT_TRUE(driver().pressKey(Key::activate));
+    driver().advance(1);
+    ASSERT_TRUE(FinancialDetailsViewController::overlayWindow());
+    ASSERT_TRUE(detail->calculate()->calculateField()->isFirstResponder());
+    EXPECT_TRUE(driver().pressKey(Key::tab));
+    EXPECT_EQ(driver().focusedElement()->view, detail->calculate()->calculateField())
+        << "Tab stays on the calculator";
+    c.leave(*detail);
+    driver().advance(1);
+    EXPECT_FALSE(FinancialDetailsViewController::overlayWindow());
+    EXPECT_EQ(navigation_->topViewController() == detail && !navigation_->presentedViewController(),
+              c.detailStays);
+    if (c.detailStays) {
+      EXPECT_TRUE(driver().focusedElement()) << "the focus is back on the detail";
+      EXPECT_TRUE(driver().tap("立即投资"));
+      driver().advance(1);
+      continue;
+    }
+    if (navigation_->presentedViewController()) navigation_->dismissViewController(false);
+    while (navigation_->viewControllers().size() > 1) navigation_->popViewControllerAnimated(false);
+    driver().advance(1);
+    EXPECT_TRUE(driver().tap("我的账户"));
+    EXPECT_EQ(opened, 1);
+  }
 }
 
 TEST_F(FinancialDetailsViewControllerTest, PanelCountsDownEverySecondAndEnds) {

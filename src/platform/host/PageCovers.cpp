@@ -5,6 +5,7 @@
 
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -55,6 +56,12 @@ std::vector<ui::Rect> inFrontOf(const ui::View& page, const ui::Window& window, 
       }
       if (after) addDrawn(*sibling, window, onScreen, parts);
     }
+  }
+  // The keyboard's ring is drawn over every view: its halo round a control beside the page reaches over
+  // the page's edge.
+  if (auto ring = ui::KeyboardFocus::shared().ringExtent()) {
+    const ui::Rect over = ring->intersection(onScreen);
+    if (over.width() > 0 && over.height() > 0) parts.push_back(over);
   }
   return parts;
 }

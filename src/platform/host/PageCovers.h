@@ -18,7 +18,8 @@ namespace host {
 
 // What the platform draws in front of a live page shown (a load's progress bar along the page's top, a
 // small notice over it), as rectangles of the screen in points, each within `onScreen`, the page's
-// place. Windows in front of the page's own and the views in front of its branch at every level count.
+// place. Windows in front of the page's own, the views in front of its branch at every level and the
+// keyboard's focus ring count.
 std::vector<ui::Rect> inFrontOf(const ui::View& page, const ui::Window& window, const ui::Rect& onScreen);
 
 // The drawn screen shown again above a live page where something is drawn in front of it: the page is a

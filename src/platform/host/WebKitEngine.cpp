@@ -31,6 +31,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/URLRequest.h"
 #include "platform/ui/WebView.h"
@@ -455,6 +456,12 @@ class WebKitEngine : public ui::WebEngine {
     gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
     gtk_widget_set_visible(widget, FALSE);
     if (engines().overlay) gtk_overlay_add_overlay(engines().overlay, widget);
+    // The page's place in the keyboard's Tab order follows the toolkit's focus: given by Tab, taken by a
+    // click in the page, and let go past the page's ends (the engine moves the toolkit's focus on).
+    focus_ = gtk_event_controller_focus_new();
+    g_signal_connect(focus_, "enter", G_CALLBACK(onFocusEnter), this);
+    g_signal_connect(focus_, "leave", G_CALLBACK(onFocusLeave), this);
+    gtk_widget_add_controller(widget, focus_);
     covers_ = std::make_unique<PageCovers>(engines().overlay);
     engines().live.push_back(this);
     probeGuard();
@@ -469,6 +476,8 @@ class WebKitEngine : public ui::WebEngine {
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);
     g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(focus_, this);
+    unfocusPage();
     webkit_web_view_stop_loading(view_);
     GtkWidget* widget = GTK_WIDGET(view_);
     if (GtkWidget* parent = gtk_widget_get_parent(widget); parent && GTK_IS_OVERLAY(parent)) {
@@ -548,6 +557,47 @@ class WebKitEngine : public ui::WebEngine {
                                         nullptr, cancellable_, onScriptDone, call);
   }
 
+  // ---- the keyboard ----
+
+  bool takesKeys() const override {
+    return pageGuarded() && placed_ && gtk_widget_get_visible(GTK_WIDGET(view_));
+  }
+
+  void focusPage(bool forward) override {
+    GtkWidget* widget = GTK_WIDGET(view_);
+    if (gtk_widget_has_focus(widget)) return;
+    // The engine starts the page's own focus order at its first control, or its last going backwards.
+    if (!gtk_widget_child_focus(widget, forward ? GTK_DIR_TAB_FORWARD : GTK_DIR_TAB_BACKWARD))
+      gtk_widget_grab_focus(widget);
+  }
+
+  void unfocusPage() override {
+    if (!gtk_widget_has_focus(GTK_WIDGET(view_)) || !engines().overlay) return;
+    if (GtkWidget* screen = gtk_overlay_get_child(engines().overlay)) gtk_widget_grab_focus(screen);
+  }
+
+  static void onFocusEnter(GtkEventControllerFocus*, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    ui::KeyboardFocus::shared().pageTookFocus(self->owner_);
+    // The screen's ring moved off: a turn of the client's loop draws it.
+    base::RunLoop::main().post([] {});
+  }
+
+  static void onFocusLeave(GtkEventControllerFocus*, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    ui::KeyboardFocus::shared().pageLetFocusGo(self->owner_);
+    base::RunLoop::main().post([] {});
+  }
+
+  // The toolkit's focus is in the page while the keyboard's is on it, uncovered: after a pop-up over the
+  // page (its pick list's sheet) went, the keys are the page's again.
+  void keepFocus() {
+    auto& keyboard = ui::KeyboardFocus::shared();
+    GtkWidget* widget = GTK_WIDGET(view_);
+    if (keyboard.isPageFocused() && keyboard.focusedView().get() == &owner_ && !gtk_widget_has_focus(widget))
+      gtk_widget_grab_focus(widget);
+  }
+
   // ---- placement ----
 
   void place(const ScreenFit& fit) {
@@ -573,6 +623,7 @@ class WebKitEngine : public ui::WebEngine {
     if (webkit_web_view_get_zoom_level(view_) != fit.scale())
       webkit_web_view_set_zoom_level(view_, fit.scale());
     gtk_widget_set_visible(widget, TRUE);
+    keepFocus();
     // The overlay takes the place from placeOf as it lays its pages out. This may run while it lays out
     // (the window's new size), when a request for another layout is dropped: so the page's place as laid
     // out is compared at every call, and a page left elsewhere is laid out again at the next frame.
@@ -952,6 +1003,7 @@ class WebKitEngine : public ui::WebEngine {
   ui::WebView& owner_;
   std::shared_ptr<bool> alive_;
   WebKitWebView* view_ = nullptr;
+  GtkEventController* focus_ = nullptr;  // owned by the view
   GCancellable* cancellable_ = nullptr;
   // The view's page went over to the headless engine.
   bool unguarded_ = false;

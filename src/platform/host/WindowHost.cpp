@@ -173,6 +173,8 @@ struct WindowHost::Impl {
   ui::Point pointer;  // in the window's toolkit pixels
   ui::Point dragStart;
   InputRouter input;
+  GtkEventController* keys = nullptr;  // the window's, before any widget
+  bool keysToPage = false;             // a live page holds the keys: the input method is the engine's
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
 
@@ -182,6 +184,17 @@ struct WindowHost::Impl {
     if (!presenter) return;
     present();
     if (web) web->placePages(fit);
+    followPageFocus();
+  }
+
+  // While a live page holds the keys our input method sees none of them: its context would take them
+  // first, and the engine brings its own for the page's fields.
+  void followPageFocus() {
+    const bool toPage = ui::KeyboardFocus::shared().isPageFocused();
+    if (toPage == keysToPage || !keys) return;
+    keysToPage = toPage;
+    gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys),
+                                            toPage ? nullptr : inputMethod->context());
   }
 
   // What the views marked goes to the display, and what changed on screen to the accessibility bus.
@@ -198,6 +211,7 @@ struct WindowHost::Impl {
     present();
     // A page's own state (a guard's report, a load's end) changes no view, yet decides where it shows.
     if (web) web->placePages(fit);
+    followPageFocus();
   }
 
   // The window's new size (or pixel density) gives the screen its new scale and place.
@@ -313,6 +327,18 @@ struct WindowHost::Impl {
                                gpointer data) {
     auto* self = static_cast<Impl*>(data);
     const KeyCommand command = keyCommandFor(keyval, state);
+    auto& keyboard = ui::KeyboardFocus::shared();
+    self->followPageFocus();
+    if (self->keysToPage) {
+      // Every key is the page's; Tab and Escape are noted, for what the page leaves of them.
+      if (command.kind == KeyCommand::Kind::key && command.key == InputRouter::Key::tab)
+        keyboard.notePageKey(ui::KeyboardFocus::Key::tab);
+      if (command.kind == KeyCommand::Kind::key && command.key == InputRouter::Key::backtab)
+        keyboard.notePageKey(ui::KeyboardFocus::Key::backtab);
+      if (command.kind == KeyCommand::Kind::key && command.key == InputRouter::Key::escape)
+        keyboard.notePageKey(ui::KeyboardFocus::Key::escape);
+      return FALSE;
+    }
     bool handled = false;
     switch (command.kind) {
       case KeyCommand::Kind::none:
@@ -333,6 +359,19 @@ struct WindowHost::Impl {
         break;
     }
     self->placeInputMethod();
+    self->changed();
+    return handled;
+  }
+
+  // After the page: an Escape the page left (no pick list or dialog of its own took it) presses the
+  // screen's back arrow, as a browser leaves a page.
+  static gboolean onKeyLeftByPage(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
+                                  gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    const KeyCommand command = keyCommandFor(keyval, state);
+    if (!self->keysToPage || command.kind != KeyCommand::Kind::key || command.key != InputRouter::Key::escape)
+      return FALSE;
+    const bool handled = ui::KeyboardFocus::shared().pressKey(ui::KeyboardFocus::Key::escape);
     self->changed();
     return handled;
   }
@@ -467,9 +506,14 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), self->inputMethod->context());
   g_signal_connect(keys, "key-pressed", G_CALLBACK(Impl::onKeyPressed), self);
   // On the window, before any widget: the toolkit's focus may be on an accessibility stand-in, yet every
-  // key is the screen's.
+  // key is the screen's (unless a live page holds them).
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
   gtk_widget_add_controller(self->window, keys);
+  self->keys = keys;
+  GtkEventController* leftByPage = gtk_event_controller_key_new();
+  g_signal_connect(leftByPage, "key-pressed", G_CALLBACK(Impl::onKeyLeftByPage), self);
+  gtk_event_controller_set_propagation_phase(leftByPage, GTK_PHASE_BUBBLE);
+  gtk_widget_add_controller(self->window, leftByPage);
   self->accessibility = std::make_unique<AccessibilityBridge>(
       GTK_OVERLAY(self->overlay), self->area, self->fit, self->input, [self] { self->changed(); },
       [self] { self->inputMethod->reclaimFocus(); });

@@ -48,10 +48,21 @@ bool Driver::pressKey(ui::KeyboardFocus::Key key) {
 bool Driver::tabTo(const std::string& label, bool backwards) {
   waitForTransitions();
   const auto key = backwards ? ui::KeyboardFocus::Key::backtab : ui::KeyboardFocus::Key::tab;
-  const std::size_t bound = accessibilityElements().size() + 1;
-  for (std::size_t i = 0; i < bound; ++i) {
+  // Once round the screen: until the focus comes back to where the first key put it. Tab scrolls each
+  // control into view, so a list shows more of its rows as the focus walks it; a bound stops a list that
+  // would grow for ever.
+  constexpr std::size_t kBound = 2000;
+  std::shared_ptr<ui::View> first;
+  for (std::size_t i = 0; i < kBound; ++i) {
     if (!ui::KeyboardFocus::shared().pressKey(key, windows())) break;
-    if (auto focused = focusedElement(); focused && focused->label == label) return true;
+    auto focused = focusedElement();
+    if (focused && focused->label == label) return true;
+    if (!focused) continue;
+    if (!first) {
+      first = focused->view;
+    } else if (focused->view == first) {
+      break;
+    }
   }
   ADD_FAILURE() << "tabTo: Tab never reached \"" << label << "\"";
   return false;

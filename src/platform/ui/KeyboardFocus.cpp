@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -18,9 +20,41 @@ View* editedInput() {
   return view && view->isTextInput() ? view : nullptr;
 }
 
+WebEngine* livePageEngine(const View& view) {
+  auto* web = dynamic_cast<const WebView*>(&view);
+  auto* engine = web ? web->engine() : nullptr;
+  return engine && engine->takesKeys() ? engine : nullptr;
+}
+
+void gatherPages(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<View>>& out) {
+  if (view->isHidden() || view->alpha() < 0.01) return;
+  if (livePageEngine(*view)) {
+    out.push_back(view);
+    return;
+  }
+  for (auto& child : view->subviews()) gatherPages(child, out);
+}
+
 std::vector<AccessibilityElement> focusables(const std::vector<std::shared_ptr<Window>>& windows) {
   auto all = accessibilityElements(windows);
   std::erase_if(all, [](const AccessibilityElement& e) { return !e.isFocusable(); });
+  // Live pages are reached where they lie: before the first control that starts below their top. The
+  // reader has no element for them (the page's own tree is the engine's), so they are added here.
+  const auto modal = accessibilityModalView(windows);
+  std::vector<std::shared_ptr<View>> pages;
+  for (auto& w : windows) gatherPages(modal ? modal : w, pages);
+  for (auto& page : pages) {
+    const Rect frame = page->convertRectToView(page->bounds(), nullptr);
+    const Point origin = page->window() ? page->window()->frame().origin : Point{0, 0};
+    AccessibilityElement e;
+    e.view = page;
+    e.frame = Rect(frame.origin + origin, frame.size);
+    auto at = std::find_if(all.begin(), all.end(), [&](const AccessibilityElement& other) {
+      return other.frame.minY() >= e.frame.minY();
+    });
+    all.insert(at, std::move(e));
+    if (modal) break;
+  }
   return all;
 }
 
@@ -77,6 +111,68 @@ bool scrollOneStep(ScrollView& list, KeyboardFocus::Key key, double step) {
   return true;
 }
 
+bool isShown(const View& view) {
+  return !view.isHidden() && view.alpha() >= 0.01;
+}
+
+// How far bars laid over the list's top and bottom edges reach into it (a segment bar, the navigation
+// bar, the tab bar): views in front of the list's branch, at any level, across its whole width, from
+// one of its edges. One that covers the whole list is an overlay (a notice), not a bar.
+EdgeInsets barsOver(const ScrollView& list) {
+  const Rect area = list.convertRectToView(list.bounds(), nullptr);
+  EdgeInsets bars;
+  for (auto branch = list.shared_from_this(); auto parent = branch->superview(); branch = parent) {
+    const auto& siblings = parent->subviews();
+    auto it = std::find(siblings.begin(), siblings.end(), branch);
+    if (it == siblings.end()) continue;
+    for (++it; it != siblings.end(); ++it) {
+      const View& front = **it;
+      if (!isShown(front)) continue;
+      const Rect r = front.convertRectToView(front.bounds(), nullptr).intersection(area);
+      if (r.isEmpty() || r.minX() > area.minX() + 1 || r.maxX() < area.maxX() - 1) continue;
+      const bool fromTop = r.minY() <= area.minY() + 1;
+      const bool fromBottom = r.maxY() >= area.maxY() - 1;
+      if (fromTop == fromBottom) continue;
+      if (fromTop) bars.top = std::max(bars.top, r.maxY() - area.minY());
+      if (fromBottom) bars.bottom = std::max(bars.bottom, area.maxY() - r.minY());
+    }
+  }
+  return bars;
+}
+
+// Scrolls every list the view lies in, innermost first, so the whole view shows clear of the list's
+// insets and the bars over its edges; a view taller than that shows its top.
+void scrollIntoView(View& view) {
+  for (auto up = view.superview(); up; up = up->superview()) {
+    auto* list = dynamic_cast<ScrollView*>(up.get());
+    if (!list || !list->isScrollEnabled()) continue;
+    const Rect r = view.convertRectToView(view.bounds(), list);
+    const EdgeInsets inset = list->contentInset();
+    const EdgeInsets bars = barsOver(*list);
+    const double top = std::max(inset.top, bars.top);
+    const double bottom = std::max(inset.bottom, bars.bottom);
+    const Point before = list->contentOffset();
+    const double height = list->bounds().height();
+    double y = before.y;
+    if (r.maxY() > y + height - bottom) y = r.maxY() - height + bottom;
+    if (r.minY() < y + top) y = r.minY() - top;
+    const double maxY = std::max(-inset.top, list->contentSize().height + inset.bottom - height);
+    y = std::clamp(y, -inset.top, maxY);
+    if (y == before.y) continue;
+    list->setContentOffset(Point{before.x, y});
+    list->layoutIfNeeded();
+  }
+}
+
+// Whether the view is still in a visible window, nothing above it hidden.
+bool isOnScreen(const View& view) {
+  auto window = view.window();
+  if (!window || window->isHidden()) return false;
+  for (const View* up = &view; up; up = up->superview().get())
+    if (!isShown(*up)) return false;
+  return true;
+}
+
 }  // namespace
 
 KeyboardFocus& KeyboardFocus::shared() {
@@ -86,6 +182,8 @@ KeyboardFocus& KeyboardFocus::shared() {
 
 void KeyboardFocus::reset() {
   focused_.reset();
+  pageKey_.reset();
+  behindPopUp_.reset();
   ringShown_ = false;
   markedRing_.reset();
 }
@@ -107,12 +205,13 @@ bool KeyboardFocus::pressKey(Key key, const std::vector<std::shared_ptr<Window>>
         next = key == Key::tab ? 0 : n - 1;
       else
         next = (at + (key == Key::tab ? 1 : n - 1)) % n;
-      return moveTo(elements[static_cast<std::size_t>(next)]);
+      return moveTo(elements[static_cast<std::size_t>(next)], key == Key::tab);
     }
     case Key::activate: {
       if (editedInput()) return false;
       auto element = focusedElement(windows);
-      if (!element) return false;
+      // A page takes its own Enter; one that did not take the keys is no button to tap.
+      if (!element || livePageEngine(*element->view)) return false;
       ringShown_ = true;
       return accessibilityActivate(*element);
     }
@@ -130,7 +229,10 @@ bool KeyboardFocus::pressKey(Key key, const std::vector<std::shared_ptr<Window>>
 
 std::shared_ptr<View> KeyboardFocus::focusedView() const {
   if (auto* input = editedInput()) return input->shared_from_this();
-  return focused_.lock();
+  auto view = focused_.lock();
+  if (view && isOnScreen(*view)) return view;
+  if (auto behind = behindPopUp_.lock(); behind && isOnScreen(*behind)) return behind;
+  return view;
 }
 
 std::optional<AccessibilityElement> KeyboardFocus::focusedElement(
@@ -149,10 +251,24 @@ bool KeyboardFocus::focus(const std::shared_ptr<View>& view,
   return false;
 }
 
-bool KeyboardFocus::moveTo(const AccessibilityElement& element) {
+bool KeyboardFocus::moveTo(const AccessibilityElement& element, bool forward) {
   auto view = element.view;
+  auto before = focusedView();
+  // The control the keyboard left for a pop-up (also where a pop-up opened that began an editing).
+  if (auto last = focused_.lock(); last && last != view && isCovered(*last)) behindPopUp_ = last;
   focused_ = view;
   ringShown_ = true;
+  pageKey_.reset();
+  if (before && before != view)
+    if (auto* page = livePageEngine(*before)) page->unfocusPage();
+  scrollIntoView(*view);
+  if (auto* page = livePageEngine(*view)) {
+    if (auto* input = editedInput()) {
+      if (auto window = input->window()) window->endEditing(false);
+    }
+    page->focusPage(forward);
+    return true;
+  }
   if (view->isTextInput()) {
     // The same road as the phone keyboard's next key: the input's delegate may refuse the editing.
     if (!view->isFirstResponder()) view->becomeFirstResponder();
@@ -213,23 +329,67 @@ bool KeyboardFocus::arrow(Key key, const std::vector<std::shared_ptr<Window>>& w
   return false;
 }
 
-void KeyboardFocus::markRingDamage() {
+std::optional<Rect> KeyboardFocus::ringExtent() const {
   // The ring's halo reaches this far outside the control, with a point for its smoothed edge.
   constexpr double kReach = 7;
   std::optional<Rect> ring = ringFrame();
-  if (ring)
-    ring =
-        Rect(ring->x() - kReach, ring->y() - kReach, ring->width() + 2 * kReach, ring->height() + 2 * kReach);
+  if (!ring) return std::nullopt;
+  return Rect(ring->x() - kReach, ring->y() - kReach, ring->width() + 2 * kReach,
+              ring->height() + 2 * kReach);
+}
+
+void KeyboardFocus::markRingDamage() {
+  const std::optional<Rect> ring = ringExtent();
   if (ring == markedRing_) return;
   if (markedRing_) View::markScreenRectDamaged(*markedRing_);
   if (ring) View::markScreenRectDamaged(*ring);
   markedRing_ = ring;
 }
 
+bool KeyboardFocus::isPageFocused() const {
+  auto view = focusedView();
+  return view && !editedInput() && livePageEngine(*view) && isOnScreen(*view) && !isCovered(*view);
+}
+
+void KeyboardFocus::pageTookFocus(View& page) {
+  if (focused_.lock().get() == &page) return;
+  if (auto* input = editedInput()) {
+    if (auto window = input->window()) window->endEditing(false);
+  }
+  focused_ = page.weak_from_this();
+  pageKey_.reset();
+}
+
+void KeyboardFocus::pageLetFocusGo(View& page) {
+  // A pop-up over the page took the keys; the page has them again once it goes.
+  if (focusedView().get() != &page || isCovered(page)) return;
+  const auto key = pageKey_;
+  pageKey_.reset();
+  if (key == Key::tab || key == Key::backtab) {
+    const auto elements = focusables(accessibilityWindows());
+    const int n = static_cast<int>(elements.size());
+    const int at = indexOf(elements, &page);
+    if (at >= 0 && n > 1) {
+      moveTo(elements[static_cast<std::size_t>((at + (*key == Key::tab ? 1 : n - 1)) % n)], *key == Key::tab);
+      return;
+    }
+  }
+  focused_.reset();
+}
+
+bool KeyboardFocus::isCovered(const View& view) {
+  std::vector<std::shared_ptr<Window>> shown;
+  for (auto& w : Application::shared().windows())
+    if (w && !w->isHidden()) shown.push_back(w);
+  auto modal = accessibilityModalView(shown);
+  return modal && modal.get() != &view && !view.isDescendantOfView(modal.get());
+}
+
 std::optional<Rect> KeyboardFocus::ringFrame() const {
   if (!ringShown_) return std::nullopt;
   auto view = focusedView();
-  if (!view) return std::nullopt;
+  // A page focused draws the engine's own ring round its own control.
+  if (!view || isCovered(*view) || livePageEngine(*view)) return std::nullopt;
   auto window = view->window();
   if (!window || window->isHidden()) return std::nullopt;
   for (auto up = view; up; up = up->superview())

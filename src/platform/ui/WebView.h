@@ -69,6 +69,12 @@ class WebEngine {
   // Runs a script in the page; `done` gets its answer as text (nothing on an error) on the main loop.
   virtual void evaluateScript(const std::string& script,
                               std::function<void(std::optional<std::string> answer)> done) = 0;
+  // The keyboard (see KeyboardFocus): whether the page is live on screen and can take the keys, which
+  // then go to the engine and none to the screen; giving it them, at its first control (forward) or its
+  // last; taking them back for the screen's controls.
+  virtual bool takesKeys() const { return false; }
+  virtual void focusPage(bool forward) { (void)forward; }
+  virtual void unfocusPage() {}
 };
 
 // The embedded web view, headless: it fetches pages through the HTTP session, following redirects one

@@ -10,8 +10,11 @@
 
 #include "platform/render/Screenshot.h"
 #include "platform/testing/AppTest.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/SegmentedControl.h"
@@ -19,7 +22,9 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TouchDispatch.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -127,6 +132,393 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"EditingEscapeEndsTheEditingOnly", focusOn("密码"), Key::escape, true, "密码", "<none>", 0, 0},
         Row{"EditingArrowIsTheInputsOwn", focusOn("手机号"), Key::down, false, "手机号", "手机号", 0, 0}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// What a pop-up on screen heard: the buttons pressed on it, by title.
+class Heard : public AlertViewDelegate, public ActionSheetDelegate {
+ public:
+  void alertViewClickedButtonAtIndex(AlertView& alert, int index) override {
+    pressed.push_back(alert.buttonTitleAtIndex(index));
+  }
+  void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int index) override {
+    pressed.push_back(sheet.buttonTitleAtIndex(index));
+  }
+  std::vector<std::string> pressed;
+};
+
+// A panel in a window of its own over every screen, as the calculator is: a dim over the whole screen
+// that closes it when tapped, a field and a button on the panel.
+class Panel : public View {
+ public:
+  explicit Panel(std::vector<std::string>& pressed) : pressed_(pressed) {}
+  bool isAccessibilityModalByDefault() const override { return true; }
+  bool accessibilityPerformEscape() override {
+    close("Escape");
+    return true;
+  }
+  void close(const std::string& how) {
+    pressed_.push_back(how);
+    if (auto w = window()) w->setHidden(true);
+  }
+
+ private:
+  std::vector<std::string>& pressed_;
+};
+
+enum class PopUp { alert, sheet, pickList, window };
+// A key, or a click on the screen's back arrow, which the pop-up covers.
+enum class Act { tab, backtab, enter, escape, clickOutside };
+
+// One row of the table in KeyboardFocus.h for a pop-up: the pop-up opened over the screen with the focus
+// on 登录, the keys and clicks, and what comes of them.
+struct PopUpRow {
+  const char* name;
+  PopUp popUp;
+  std::vector<Act> acts;
+  bool upAfter;
+  const char* focusedAfter;
+  std::vector<std::string> pressed;  // on the pop-up, in order
+};
+
+class KeyboardFocusPopUpRows : public KeyboardFocusTest, public ::testing::WithParamInterface<PopUpRow> {
+ protected:
+  void open(PopUp kind) {
+    switch (kind) {
+      case PopUp::alert:
+        alert_ = AlertView::create("提示", "确定离开吗？", heard_, "取消", {"确定"});
+        alert_->show();
+        break;
+      case PopUp::sheet:
+      case PopUp::pickList: {
+        // A page's pick list is a sheet of its options over the page.
+        auto over = login_->superview();
+        if (kind == PopUp::pickList) {
+          auto page = View::create(Rect(0, 64, 320, 455));
+          over->addSubview(page);
+          over = page;
+        }
+        sheet_ = ActionSheet::create("", heard_, std::string("取消"), std::nullopt, {"招商银行", "工商银行"});
+        sheet_->showInView(over);
+        break;
+      }
+      case PopUp::window: {
+        window_ = Window::create(Screen::main().bounds());
+        window_->setWindowLevel(Window::kLevelStatusBar);
+        window_->setHidden(false);
+        auto panel = std::make_shared<Panel>(heard_->pressed);
+        panel->setFrame(Rect(15, 104, 290, 174));
+        auto amount = TextField::create(Rect(10, 10, 270, 40));
+        amount->setPlaceholder("金额");
+        auto ok = Button::create(Rect(10, 100, 270, 44));
+        ok->setTitleForState("算", ControlState::normal);
+        ok->addAction([this](Control&) { heard_->pressed.push_back("算"); }, ControlEvents::touchUpInside);
+        panel->addSubview(amount);
+        panel->addSubview(ok);
+        window_->addSubview(panel);
+        auto dim = TapGestureRecognizer::create();
+        dim->addAction([weak = std::weak_ptr(panel)](GestureRecognizer&) {
+          if (auto p = weak.lock()) p->close("dim");
+        });
+        window_->addGestureRecognizer(dim);
+        break;
+      }
+    }
+    driver().runUntilIdle();
+  }
+
+  bool isUp(PopUp kind) const {
+    switch (kind) {
+      case PopUp::alert:
+        return !AlertView::visibleAlerts().empty();
+      case PopUp::sheet:
+      case PopUp::pickList:
+        return sheet_->isVisible();
+      case PopUp::window:
+        return !window_->isHidden();
+    }
+    return false;
+  }
+
+  // A click on the back arrow beneath the pop-up, through the front-most window that takes it, as the
+  // window's is.
+  void clickOutside() {
+    const Point at =
+        back_->convertPointToView(Point{back_->bounds().midX(), back_->bounds().midY()}, nullptr);
+    auto windows = Application::shared().windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+      if ((*it)->isHidden() || !(*it)->hitTest(at)) continue;
+      sendTap(*it, at);
+      return;
+    }
+  }
+
+  std::shared_ptr<Heard> heard_ = std::make_shared<Heard>();
+  std::shared_ptr<AlertView> alert_;
+  std::shared_ptr<ActionSheet> sheet_;
+  std::shared_ptr<Window> window_;
+};
+
+TEST_P(KeyboardFocusPopUpRows, APopUpHoldsTheKeysAsTheTableSays) {
+  const PopUpRow& row = GetParam();
+  ASSERT_TRUE(driver().tabTo("登录"));
+  ASSERT_TRUE(KeyboardFocus::shared().ringFrame());
+  open(row.popUp);
+  ASSERT_TRUE(isUp(row.popUp));
+  EXPECT_FALSE(KeyboardFocus::shared().ringFrame()) << "no ring on the control the pop-up covers";
+  for (Act act : row.acts) {
+    switch (act) {
+      case Act::tab:
+        driver().pressKey(Key::tab);
+        break;
+      case Act::backtab:
+        driver().pressKey(Key::backtab);
+        break;
+      case Act::enter:
+        driver().pressKey(Key::activate);
+        break;
+      case Act::escape:
+        driver().pressKey(Key::escape);
+        break;
+      case Act::clickOutside:
+        clickOutside();
+        break;
+    }
+    driver().advance(1);
+  }
+  EXPECT_EQ(isUp(row.popUp), row.upAfter);
+  EXPECT_EQ(focused(), row.focusedAfter);
+  EXPECT_EQ(heard_->pressed, row.pressed);
+  EXPECT_EQ(backs_, 0) << "nothing beneath the pop-up was pressed";
+  EXPECT_EQ(logins_, 0) << "nothing beneath the pop-up was pressed";
+  if (row.upAfter) {
+    auto ring = KeyboardFocus::shared().ringFrame();
+    auto focusedView = KeyboardFocus::shared().focusedView();
+    EXPECT_EQ(ring.has_value(), focusedView && driver().focusedElement().has_value())
+        << "a ring only round a control of the pop-up";
+  }
+}
+
+using A = Act;
+INSTANTIATE_TEST_SUITE_P(
+    States, KeyboardFocusPopUpRows,
+    ::testing::Values(
+        PopUpRow{"AlertTabGoesRoundItsButtonsOnly", PopUp::alert, {A::tab, A::tab, A::tab}, true, "取消", {}},
+        PopUpRow{"AlertShiftTabFromItsLastButton", PopUp::alert, {A::backtab}, true, "确定", {}},
+        PopUpRow{"AlertEnterPressesItsFocusedButton",
+                 PopUp::alert,
+                 {A::backtab, A::enter},
+                 false,
+                 "登录",
+                 {"确定"}},
+        PopUpRow{"AlertEnterWithTheFocusBehindDoesNothing", PopUp::alert, {A::enter}, true, "<none>", {}},
+        PopUpRow{"AlertEscapePressesItsCancelButton", PopUp::alert, {A::escape}, false, "登录", {"取消"}},
+        PopUpRow{"AlertClickOutsideDoesNothing", PopUp::alert, {A::clickOutside}, true, "<none>", {}},
+        PopUpRow{"SheetTabGoesRoundItsButtonsOnly",
+                 PopUp::sheet,
+                 {A::tab, A::tab, A::tab, A::tab},
+                 true,
+                 "招商银行",
+                 {}},
+        PopUpRow{"SheetShiftTabFromItsLastButton", PopUp::sheet, {A::backtab}, true, "取消", {}},
+        PopUpRow{"SheetEnterPressesItsFocusedButton",
+                 PopUp::sheet,
+                 {A::tab, A::tab, A::enter},
+                 false,
+                 "登录",
+                 {"工商银行"}},
+        PopUpRow{"SheetEscapePressesItsCancelButton", PopUp::sheet, {A::escape}, false, "登录", {"取消"}},
+        PopUpRow{"SheetClickOutsideDoesNothing", PopUp::sheet, {A::clickOutside}, true, "<none>", {}},
+        PopUpRow{"PickListTabGoesRoundItsOptionsOnly",
+                 PopUp::pickList,
+                 {A::tab, A::tab, A::tab, A::tab},
+                 true,
+                 "招商银行",
+                 {}},
+        PopUpRow{"PickListEnterChoosesTheFocusedOption",
+                 PopUp::pickList,
+                 {A::tab, A::enter},
+                 false,
+                 "登录",
+                 {"招商银行"}},
+        PopUpRow{"PickListEscapeKeepsTheValue", PopUp::pickList, {A::escape}, false, "登录", {"取消"}},
+        PopUpRow{"PickListClickOutsideDoesNothing", PopUp::pickList, {A::clickOutside}, true, "<none>", {}},
+        PopUpRow{
+            "WindowTabGoesRoundItsControlsOnly", PopUp::window, {A::tab, A::tab, A::tab}, true, "金额", {}},
+        PopUpRow{"WindowShiftTabFromItsLastControl", PopUp::window, {A::backtab}, true, "算", {}},
+        PopUpRow{
+            "WindowEnterPressesItsFocusedControl", PopUp::window, {A::backtab, A::enter}, true, "算", {"算"}},
+        PopUpRow{"WindowEscapeEndsTheEditingThenClosesIt",
+                 PopUp::window,
+                 {A::tab, A::escape, A::escape},
+                 false,
+                 "登录",
+                 {"Escape"}},
+        PopUpRow{"WindowClickOutsideClosesIt", PopUp::window, {A::clickOutside}, false, "登录", {"dim"}}),
+    [](const ::testing::TestParamInfo<PopUpRow>& info) { return std::string(info.param.name); });
+
+// A live page as the window's engine has one: it takes keys, and says what it was told of them.
+class LivePage : public WebEngine {
+ public:
+  explicit LivePage(std::string& told) : told_(told) {}
+  void load(const URLRequest&) override {}
+  void loadHTML(const std::string&, const URL&) override {}
+  void reload() override {}
+  void stop() override {}
+  bool canGoBack() const override { return false; }
+  bool canGoForward() const override { return false; }
+  void goBack() override {}
+  void goForward() override {}
+  bool isLoading() const override { return false; }
+  std::optional<URL> currentURL() const override { return std::nullopt; }
+  std::string title() const override { return {}; }
+  std::string pageText() const override { return {}; }
+  void evaluateScript(const std::string&, std::function<void(std::optional<std::string>)>) override {}
+  bool takesKeys() const override { return true; }
+  void focusPage(bool forward) override { told_ += forward ? "first " : "last "; }
+  void unfocusPage() override { told_ += "away "; }
+
+ private:
+  std::string& told_;
+};
+
+// What happens on a page's screen: its back and close buttons over a live page.
+enum class PageAct {
+  tab,
+  backtab,
+  enter,
+  escape,
+  sheet,
+  sheetCancelled,
+  letGoAfterTab,
+  letGoAfterBacktab,
+  letGo
+};
+struct PageRow {
+  const char* name;
+  std::vector<PageAct> acts;
+  const char* focusedAfter;  // "<page>" for the page
+  bool pageHoldsKeys;
+  const char* told;  // what the engine was told, in order
+  int backs;
+};
+
+class KeyboardFocusPageRows : public ::testing::AppTest, public ::testing::WithParamInterface<PageRow> {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    WebView::setEngineFactory([this](WebView&) { return std::make_unique<LivePage>(told_); });
+    auto screen = ViewController::make<ViewController>();
+    auto back = Button::create(Rect(0, 20, 44, 44));
+    back->setAccessibilityLabel("返回");
+    back->setAccessibilityTraits(AccessibilityTrait::button | AccessibilityTrait::backButton);
+    back->addAction([this](Control&) { ++backs_; }, ControlEvents::touchUpInside);
+    auto close = Button::create(Rect(50, 20, 44, 44));
+    close->setTitleForState("关闭", ControlState::normal);
+    page_ = WebView::create(Rect(0, 64, 320, 504));
+    for (auto v : std::vector<std::shared_ptr<View>>{back, close, page_}) screen->view()->addSubview(v);
+    showInWindow(screen);
+  }
+  void TearDown() override {
+    WebView::setEngineFactory({});
+    AppTest::TearDown();
+  }
+  std::string focused() {
+    auto e = driver().focusedElement();
+    if (!e) return "<none>";
+    return e->view == page_ ? "<page>" : e->label;
+  }
+
+  std::string told_;
+  int backs_ = 0;
+  std::shared_ptr<WebView> page_;
+  std::shared_ptr<ActionSheet> sheet_;
+};
+
+TEST_P(KeyboardFocusPageRows, ThePageTakesTheKeysAsTheTableSays) {
+  const PageRow& row = GetParam();
+  auto& focus = KeyboardFocus::shared();
+  for (PageAct act : row.acts) {
+    switch (act) {
+      case PageAct::tab:
+        driver().pressKey(Key::tab);
+        break;
+      case PageAct::backtab:
+        driver().pressKey(Key::backtab);
+        break;
+      case PageAct::enter:
+        driver().pressKey(Key::activate);
+        break;
+      case PageAct::escape:
+        driver().pressKey(Key::escape);
+        break;
+      case PageAct::sheet:
+        // The page's pick list opens over it.
+        sheet_ = ActionSheet::create("", {}, std::string("取消"), std::nullopt, {"招商银行"});
+        sheet_->showInView(page_);
+        break;
+      case PageAct::sheetCancelled:
+        sheet_->dismissWithClickedButtonIndexAnimated(sheet_->cancelButtonIndex(), false);
+        break;
+      case PageAct::letGoAfterTab:
+        focus.notePageKey(Key::tab);
+        focus.pageLetFocusGo(*page_);
+        break;
+      case PageAct::letGoAfterBacktab:
+        focus.notePageKey(Key::backtab);
+        focus.pageLetFocusGo(*page_);
+        break;
+      case PageAct::letGo:
+        focus.pageLetFocusGo(*page_);
+        break;
+    }
+    driver().advance(1);
+  }
+  EXPECT_EQ(focused(), row.focusedAfter);
+  EXPECT_EQ(focus.isPageFocused(), row.pageHoldsKeys);
+  EXPECT_EQ(told_, row.told);
+  EXPECT_EQ(backs_, row.backs);
+  if (row.pageHoldsKeys) EXPECT_FALSE(focus.ringFrame()) << "the page draws its own ring";
+}
+
+using P = PageAct;
+INSTANTIATE_TEST_SUITE_P(
+    States, KeyboardFocusPageRows,
+    ::testing::Values(
+        PageRow{"TabPastTheScreensControlsEntersThePageAtItsFirst",
+                {P::tab, P::tab, P::tab},
+                "<page>",
+                true,
+                "first ",
+                0},
+        PageRow{"ShiftTabEntersThePageAtItsLast", {P::backtab}, "<page>", true, "last ", 0},
+        PageRow{"TabPastThePagesLastComesBackToTheScreen",
+                {P::backtab, P::letGoAfterTab},
+                "返回",
+                false,
+                "last away ",
+                0},
+        PageRow{"ShiftTabBeforeThePagesFirstComesBackToTheScreen",
+                {P::backtab, P::letGoAfterBacktab},
+                "关闭",
+                false,
+                "last away ",
+                0},
+        PageRow{
+            "AClickElsewhereTakesTheKeysFromThePage", {P::backtab, P::letGo}, "<none>", false, "last ", 0},
+        PageRow{"EnterThePageLeftDoesNothing", {P::backtab, P::enter}, "<page>", true, "last ", 0},
+        PageRow{"EscapeThePageLeftPressesTheBackArrow", {P::backtab, P::escape}, "<page>", true, "last ", 1},
+        PageRow{"APickListOverThePageHoldsTheKeys",
+                {P::backtab, P::sheet, P::tab},
+                "招商银行",
+                false,
+                "last away ",
+                0},
+        PageRow{"ThePageHasTheKeysAgainOnceItsPickListWent",
+                {P::backtab, P::sheet, P::tab, P::sheetCancelled},
+                "<page>",
+                true,
+                "last away ",
+                0}),
+    [](const ::testing::TestParamInfo<PageRow>& info) { return std::string(info.param.name); });
 
 TEST_F(KeyboardFocusTest, EscapeClosesAnAlertBeforeItGoesBack) {
   auto alert = AlertView::create("提示", "确定离开吗？", {}, "取消", {"确定"});
