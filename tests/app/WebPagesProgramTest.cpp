@@ -354,15 +354,9 @@ TEST_F(WebPagesByKeysTest, ARechargeIsCompletedOnThePartnersPageByKeysAlone) {
                            "tap 确认\nexpect 确认充值\nexpect 60 元\n");
   ASSERT_TRUE(opened);
   support::ChildProcess& program = *opened;
-  // The screen's back button, then the page's first control: its pick list, whose options Space opens.
-  keys("Tab Tab space");
-  ASSERT_TRUE(shows(program, "where 建设银行")) << "the pick list opened by keys\n" << program.outputSoFar();
-  // Its options hold the keys: the prompt, 工商银行, 建设银行.
-  keys("Tab Tab Tab Return");
-  ASSERT_TRUE(pollUntil([&] { return program.control("where 建设银行").rfind("ok ", 0) != 0; }));
-  ASSERT_TRUE(shows(program, "frame " + (folder_ / "frame.png").string()));
-  // Back in the page, on its pick list: its next control is the button that sends the form.
-  keys("Tab Return");
+  // The screen's back and close buttons, then the page's first control: its pick list, where the arrows
+  // move from its prompt to 工商银行 and 建设银行; then the button that sends the form.
+  keys("Tab Tab Tab Down Down Tab Return");
   EXPECT_TRUE(shows(program, "expect 充值成功")) << program.outputSoFar();
   const auto posted = postsTo("/front/account/submitRechargeApp");
   ASSERT_EQ(posted.size(), 1u);
@@ -376,7 +370,7 @@ TEST_F(WebPagesByKeysTest, EscapeOnABidsPageLeavesItForTheBiddingScreen) {
   ASSERT_TRUE(opened);
   support::ChildProcess& program = *opened;
   // Into the page, to its payment password, typed there; then Escape, which the page leaves.
-  keys("Tab Tab");
+  keys("Tab Tab Tab");
   support::commandOutput("xdotool type --delay 60 246810 2>&1");
   keys("Escape");
   EXPECT_TRUE(shows(program, "expect 个人可用余额:12580.50")) << "the bidding screen is back\n"

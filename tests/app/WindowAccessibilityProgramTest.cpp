@@ -120,7 +120,8 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
   // Tab until the bus reports `name` focused; false when a round of the screen's controls never reaches it.
   bool tabTo(const std::string& name) {
     std::vector<std::string> seen;
-    for (int i = 0; i < 60; ++i) {
+    // Tab scrolls each control into view, so a list is walked row by row on the way.
+    for (int i = 0; i < 200; ++i) {
       xdotool("key --window " + window_ + " Tab");
       std::string focused;
       // The key reaches the program before the bus says where the focus went: asked until it moves.

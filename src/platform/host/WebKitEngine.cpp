@@ -566,9 +566,16 @@ class WebKitEngine : public ui::WebEngine {
   void focusPage(bool forward) override {
     GtkWidget* widget = GTK_WIDGET(view_);
     if (gtk_widget_has_focus(widget)) return;
-    // The engine starts the page's own focus order at its first control, or its last going backwards.
-    if (!gtk_widget_child_focus(widget, forward ? GTK_DIR_TAB_FORWARD : GTK_DIR_TAB_BACKWARD))
-      gtk_widget_grab_focus(widget);
+    gtk_widget_grab_focus(widget);
+    // The engine gives the page the keys without focusing any of its controls: the page's own order
+    // starts at its first control, or its last going backwards, as a browser's Tab into a page does.
+    const std::string script =
+        std::string(
+            "(function(){var all=Array.prototype.filter.call(document.querySelectorAll("
+            "'a[href],button,input,select,textarea,[tabindex]'),function(e){return e.tabIndex>=0&&"
+            "!e.disabled&&e.type!=='hidden'&&e.getClientRects().length>0;});var e=all[") +
+        (forward ? "0" : "all.length-1") + "];if(e)e.focus();})()";
+    evaluateScript(script, nullptr);
   }
 
   void unfocusPage() override {
