@@ -218,7 +218,9 @@ void FramePresenter::show(const render::PixelRect& changed) {
         gtk_widget_set_can_target(cell->widget, FALSE);
         gtk_widget_set_visible(cell->widget, FALSE);
         gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(cell->widget), onDrawCell, cell.get(), nullptr);
-        gtk_overlay_add_overlay(overlay_, cell->widget);
+        // Right over the area, under what lies over the screen (a live page, the screen reader's
+        // stand-ins), whenever it is made. Cells never overlap, so their own order does not matter.
+        gtk_widget_insert_after(cell->widget, GTK_WIDGET(overlay_), area_);
       }
       const render::PixelRect all = cell->shown ? render::unite(*cell->shown, part) : part;
       grown += pixelsOf(all) - pixelsOf(cell->shown);

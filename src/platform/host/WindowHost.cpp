@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -112,29 +113,35 @@ void keepFramesMemory() {
 }  // namespace
 
 // GTK's cairo renderer sends each X11 frame to the display through cairo's shared memory, whose segments
-// cairo gives back as soon as no picture in them is in use: a new one was attached for every few frames,
+// cairo gives back as soon as no picture in them is in use: a new one was attached every few frames,
 // and each frame's pages were faulted in again, a fifth of a key's processor time. A picture held in
-// that memory keeps a segment, which the uploads then share. Cairo makes a segment eight times the next
-// power of two of the picture that asks for it, and puts in it pictures up to that power: one cell of
-// the frame presenter asks for a segment of 1 MiB, where every upload of a key or a blink (its cells)
-// finds room. A whole frame, drawn when most of the screen changed, takes a segment of its own for the
-// moment it is sent, as it did before: a segment that held it would keep its pages, megabytes the window
-// never gives back. GL renderers upload otherwise and hold none.
+// that memory keeps a segment, which the frames' uploads then share. GL renderers upload otherwise and
+// hold none. Cairo makes a segment eight times the next power of two of the picture that asks for it:
+// one the size of the window leaves room for every frame's upload, the whole window's among them, and
+// is taken again, smaller, when the window shrinks.
 struct UploadMemoryHold {
   UploadMemoryHold() = default;
   UploadMemoryHold(const UploadMemoryHold&) = delete;
   UploadMemoryHold& operator=(const UploadMemoryHold&) = delete;
   cairo_surface_t* target = nullptr;
   cairo_surface_t* held = nullptr;
-  void take(GdkSurface* surface) {
+  std::size_t heldBytes = 0;
+  // `width` × `height`: the window's size in the display's pixels.
+  void take(GdkSurface* surface, int width, int height) {
     GdkDisplay* display = gdk_surface_get_display(surface);
-    if (held || !GDK_IS_X11_DISPLAY(display)) return;
+    if (!GDK_IS_X11_DISPLAY(display)) return;
+    width = std::max(1, width);
+    height = std::max(1, height);
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (held && std::bit_floor(bytes) == std::bit_floor(heldBytes)) return;
+    if (held) cairo_surface_destroy(held);
     Display* x = gdk_x11_display_get_xdisplay(display);
     // Nothing is drawn through it: any visual of the screen does.
-    target = cairo_xlib_surface_create(x, gdk_x11_surface_get_xid(surface),
-                                       DefaultVisual(x, DefaultScreen(x)), 1, 1);
-    held = cairo_surface_create_similar_image(target, CAIRO_FORMAT_ARGB32, FramePresenter::kCellSide,
-                                              FramePresenter::kCellSide);
+    if (!target)
+      target = cairo_xlib_surface_create(x, gdk_x11_surface_get_xid(surface),
+                                         DefaultVisual(x, DefaultScreen(x)), 1, 1);
+    held = cairo_surface_create_similar_image(target, CAIRO_FORMAT_ARGB32, width, height);
+    heldBytes = bytes;
     giveBackPages();
   }
   // Cairo cleared the picture, which is never drawn: its pages go back to the system, the segment stays.
@@ -168,6 +175,7 @@ struct WindowHost::Impl {
   std::unique_ptr<ClipboardRead> clipboard;
   std::unique_ptr<AccessibilityBridge> accessibility;
   UploadMemoryHold uploads;
+  bool cairoUploads = false;  // the window's renderer is cairo's, which uploads through shared memory
   bool minimized = false;
   bool active = false;
   ui::Point pointer;  // in the window's toolkit pixels
@@ -217,9 +225,19 @@ struct WindowHost::Impl {
   // The window's new size (or pixel density) gives the screen its new scale and place.
   void refit(int width, int height) {
     fit = ScreenFit(screen, width, height, gtk_widget_get_scale_factor(area));
+    holdUploadMemory();
     presenter->refit();
     if (accessibility) accessibility->refit();
     if (web) web->placePages(fit);
+  }
+
+  // Shared memory for the toolkit's uploads, as large as the window is now.
+  void holdUploadMemory() {
+    if (!cairoUploads) return;
+    GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
+    if (!surface) return;
+    const int factor = gdk_surface_get_scale_factor(surface);
+    uploads.take(surface, gdk_surface_get_width(surface) * factor, gdk_surface_get_height(surface) * factor);
   }
 
   void setActive(bool nowActive) {
@@ -411,7 +429,12 @@ struct WindowHost::Impl {
     if (surface && GDK_IS_TOPLEVEL(surface)) {
       g_signal_connect(surface, "notify::state", G_CALLBACK(onSurfaceState), data);
       auto* self = static_cast<Impl*>(data);
-      if (GSK_IS_CAIRO_RENDERER(gtk_native_get_renderer(GTK_NATIVE(window)))) self->uploads.take(surface);
+      self->cairoUploads = GSK_IS_CAIRO_RENDERER(gtk_native_get_renderer(GTK_NATIVE(window)));
+      if (!self->cairoUploads) return;
+      int width = 0, height = 0;
+      gtk_window_get_default_size(GTK_WINDOW(window), &width, &height);
+      const int factor = gdk_surface_get_scale_factor(surface);
+      self->uploads.take(surface, width * factor, height * factor);
     }
   }
 };
