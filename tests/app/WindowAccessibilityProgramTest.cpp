@@ -226,4 +226,25 @@ TEST_F(WindowAccessibilityProgramTest, TheKeyboardAloneRechargesUpToThePartnersP
   }));
 }
 
+TEST_F(WindowAccessibilityProgramTest, ATabPressedOverTheBusLandsEveryTimeWhileTheBannerTurns) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_FALSE(waitForObject("page tab|我|").empty());
+  // The tabs are found once and pressed again and again, as a reader holds the object it reads, while the
+  // home page's banner turns beneath.
+  EXPECT_EQ(reader("alternate 50 投资 精选"), "100");
+  ASSERT_EQ(reader("press " + quoted("我")), "True");
+  EXPECT_FALSE(waitForObject("text|手机号|").empty());
+}
+
+TEST_F(WindowAccessibilityProgramTest, ATextInsertedOverTheBusIsReportedAsThePieceInserted) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_FALSE(waitForObject("page tab|我|").empty());
+  ASSERT_EQ(reader("press " + quoted("我")), "True");
+  ASSERT_FALSE(waitForObject("text|手机号|").empty());
+  ASSERT_EQ(reader("set-text 手机号 138"), "True");
+  ASSERT_TRUE(within([&] { return reader("text 手机号") == "138"; })) << reader("text 手机号");
+  // Not the whole text taken away and put back: one insertion of what was typed, where it went.
+  EXPECT_EQ(reader("inserts 手机号 00"), "object:text-changed:insert|3|00");
+}
+
 }  // namespace

@@ -393,6 +393,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   const int height = ScreenFit::pixelsFor(self->screen.height, scale);
   self->fit = ScreenFit(self->screen, width, height, factor);
 
+  // The application on the accessibility bus is named as its window: a reader says it on switching to it.
+  if (!g_get_application_name()) g_set_application_name(options.title.c_str());
   self->window = gtk_window_new();
   g_object_ref_sink(self->window);
   gtk_window_set_title(GTK_WINDOW(self->window), options.title.c_str());
