@@ -450,7 +450,8 @@ void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool
     if (standIn.widget == chosen_ && isInside(focus, standIn.widget)) situation.onChosen = true;
   }
   if (!situation.title) situation.title = first;
-  if (chosen_ && standIns_.front().widget == chosen_ && isInside(focus, chosen_)) situation.onChosen = true;
+  if (chosen_ && !standIns_.empty() && standIns_.front().widget == chosen_ && isInside(focus, chosen_))
+    situation.onChosen = true;
   const FocusTarget target = focusAfterSync(situation);
   if (alertWent) remembered_.reset();
   switch (target.kind) {

@@ -379,6 +379,9 @@ bool WindowHost::connectDisplay(std::string& error) {
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string& error) {
+  // The application on the accessibility bus is named as its window, before the toolkit puts it there
+  // (GTK 4.8 names it by the program's name).
+  if (!g_get_prgname()) g_set_prgname(options.title.c_str());
   if (!connectDisplay(error)) return nullptr;
   auto impl = std::make_unique<Impl>();
   Impl* self = impl.get();
@@ -393,8 +396,6 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   const int height = ScreenFit::pixelsFor(self->screen.height, scale);
   self->fit = ScreenFit(self->screen, width, height, factor);
 
-  // The application on the accessibility bus is named as its window: a reader says it on switching to it.
-  if (!g_get_application_name()) g_set_application_name(options.title.c_str());
   self->window = gtk_window_new();
   g_object_ref_sink(self->window);
   gtk_window_set_title(GTK_WINDOW(self->window), options.title.c_str());
