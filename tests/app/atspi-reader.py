@@ -48,9 +48,15 @@ def walk(root):
     while stack and seen < MOST_OBJECTS:
         node = stack.pop()
         seen += 1
+        # The tree is live: an object that went while it was walked is passed over, as a reader does.
+        try:
+            count = node.get_child_count()
+            children = [node.get_child_at_index(i) for i in reversed(range(count))]
+            node.get_name()
+        except GLib.Error:
+            continue
         yield node
-        count = node.get_child_count()
-        stack.extend(node.get_child_at_index(i) for i in reversed(range(count)))
+        stack.extend(child for child in children if child is not None)
 
 
 def text_of(node):
