@@ -19,7 +19,7 @@ void AccountInfoComboBox::setUp() {
   const ui::Rect bounds = this->bounds();
 
   button_ = ui::Button::create(bounds);
-  button_->setTitleForState("--Select--", ui::ControlState::normal);
+  showChoice("--Select--");
   if (auto background = ui::Image::named("combo_bg")) {
     button_->setBackgroundImageForState(background->resizableImageWithCapInsets(ui::EdgeInsets{4, 10, 4, 1}),
                                         ui::ControlState::normal);
@@ -48,9 +48,19 @@ void AccountInfoComboBox::setUp() {
   viewControl_->addSubview(table_);
 }
 
+void AccountInfoComboBox::showChoice(const std::string& text) {
+  button_->setTitleForState(text, ui::ControlState::normal);
+  // Named by what it chooses (setAccessibilityName), the list says its choice as its value.
+  button_->setAccessibilityValue(text);
+}
+
+void AccountInfoComboBox::setAccessibilityName(const std::string& name) {
+  button_->setAccessibilityLabel(name);
+}
+
 void AccountInfoComboBox::setLabelText(const std::string& text) {
   labelText_ = text;
-  button_->setTitleForState(text, ui::ControlState::normal);
+  showChoice(text);
 }
 
 void AccountInfoComboBox::setArrayData(std::vector<AccountItem> items) {
@@ -118,6 +128,6 @@ void AccountInfoComboBox::tableViewDidSelectRowAtIndexPath(const std::shared_ptr
   auto protector = shared_from_this();
   selectedIndex_ = indexPath.row;
   hide();
-  button_->setTitleForState(arrayData_[row].name, ui::ControlState::normal);
+  showChoice(arrayData_[row].name);
   if (auto delegate = delegate_.lock()) delegate->didChangeComboBoxValueSelectedIndex(*this, indexPath.row);
 }

@@ -32,6 +32,8 @@ class AccountInfoComboBox : public ui::View, public ui::TableViewDataSource, pub
   explicit AccountInfoComboBox(const ui::Rect& frame);
 
   void setLabelText(const std::string& text);
+  // What the list chooses ("户口所在地 省份"), for a screen reader: its choice is then read as its value.
+  void setAccessibilityName(const std::string& name);
   const std::string& labelText() const { return labelText_; }
   void setArrayData(std::vector<AccountItem> items);
   const std::vector<AccountItem>& arrayData() const { return arrayData_; }
@@ -70,6 +72,7 @@ class AccountInfoComboBox : public ui::View, public ui::TableViewDataSource, pub
   void show();
   void hide();
 
+  void showChoice(const std::string& text);
   std::shared_ptr<ui::Button> button_;
   std::shared_ptr<ui::FullWindowLayer> viewControl_;
   std::shared_ptr<ui::TableView> table_;

@@ -160,10 +160,11 @@ void UserMessageVCtr::initContentView() {
       form->addSubview(sexSegmented_);
     } else if (place) {
       const int cityTag = rowTags[k] == kProvince ? kCity : kCity1;
-      addComboBox(form, cityTag, ui::Rect(right - 100, top + 8, 100, 24));
-      addComboBox(form, rowTags[k], ui::Rect(right - 100 - 2 - 100, top + 8, 100, 24));
+      addComboBox(form, cityTag, ui::Rect(right - 100, top + 8, 100, 24), std::string(rows[k]) + " 城市");
+      addComboBox(form, rowTags[k], ui::Rect(right - 100 - 2 - 100, top + 8, 100, 24),
+                  std::string(rows[k]) + " 省份");
     } else {
-      addComboBox(form, rowTags[k], ui::Rect(right - 150, top + 8, 150, 24));
+      addComboBox(form, rowTags[k], ui::Rect(right - 150, top + 8, 150, 24), rows[k]);
     }
   }
   scrollView_->addSubview(form);
@@ -176,10 +177,12 @@ void UserMessageVCtr::initContentView() {
   view()->addSubview(next);
 }
 
-void UserMessageVCtr::addComboBox(const std::shared_ptr<ui::View>& panel, int tag, const ui::Rect& frame) {
+void UserMessageVCtr::addComboBox(const std::shared_ptr<ui::View>& panel, int tag, const ui::Rect& frame,
+                                  const std::string& name) {
   auto combo = AccountInfoComboBox::initWithFrame(frame);
   combo->setTag(tag);
   combo->setAccessibilityIdentifier("combo" + std::to_string(tag));
+  combo->setAccessibilityName(name);
   combo->setLabelText(kChoose);
   combo->setDelegate(std::weak_ptr<AccountInfoComboBoxDelegate>(sharedFromThisAs<UserMessageVCtr>()));
   combo->setArrayData({});

@@ -67,7 +67,8 @@ class UserMessageVCtr : public ui::ViewController,
  private:
   void initNavigationBar();
   void initContentView();
-  void addComboBox(const std::shared_ptr<ui::View>& panel, int tag, const ui::Rect& frame);
+  void addComboBox(const std::shared_ptr<ui::View>& panel, int tag, const ui::Rect& frame,
+                   const std::string& name);
   void setValue();
   // Lays the list of a combo directly below it, in window coordinates.
   void placeList(AccountInfoComboBox& comboBox) const;

@@ -12,11 +12,20 @@
 #include "core/widgets/NoDataView.h"
 #include "core/widgets/PictureButtonLabels.h"
 #include "platform/base/value.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
+
+// The select-all box: its picture, and its state for the reader, which sees no picture.
+void showSelectAll(ui::Button& box, bool checked) {
+  box.setImageForState(ui::Image::named(checked ? "checkbox2_checked" : "checkbox2_unchecked"),
+                       ui::ControlState::normal);
+  box.setAccessibilityTraits(ui::AccessibilityTrait::button | ui::AccessibilityTrait::toggleButton);
+  box.setAccessibilityValue(checked ? "1" : "0");
+}
 
 std::string joinedIds(const std::vector<std::int64_t>& ids) {
   std::string text;
@@ -110,6 +119,7 @@ void SystemMessageViewController::buildBottomView() {
       button(ui::Rect(8, 8, 25, 25), "checkbox2_unchecked", 0, &SystemMessageViewController::selectClick);
   selectBtn_->setAccessibilityIdentifier("selectBtn");
   selectBtn_->setAccessibilityLabel(PictureButtonLabels::kSelectAll);
+  showSelectAll(*selectBtn_, false);
   markBtn_ = button(ui::Rect(bounds.width() - 90, 4, 28, 28), "mark_img", 1,
                     &SystemMessageViewController::markClick);
   markBtn_->setAccessibilityIdentifier("markBtn");
@@ -178,7 +188,7 @@ void SystemMessageViewController::editButtonClicked() {
     setListHeight(bounds.height() - kBarHeight);
     bottomView_->setFrame(ui::Rect(0, bounds.height() - kBarHeight, bounds.width(), kBarHeight));
   });
-  selectBtn_->setImageForState(ui::Image::named("checkbox2_unchecked"), ui::ControlState::normal);
+  showSelectAll(*selectBtn_, false);
   showActiveButtons(false);
   selectEditingStyle_ = ui::TableViewCellEditingStyle::deleteStyle;
   listView_->setAllowsMultipleSelectionDuringEditing(true);
@@ -195,7 +205,7 @@ void SystemMessageViewController::leaveEditMode(bool animated) {
   listView_->setEditingAnimated(false, animated);
   listView_->setAllowsMultipleSelectionDuringEditing(false);
   showActiveButtons(false);
-  selectBtn_->setImageForState(ui::Image::named("checkbox2_unchecked"), ui::ControlState::normal);
+  showSelectAll(*selectBtn_, false);
   const auto bounds = view()->bounds();
   setListHeight(bounds.height());
   if (animated) {
@@ -230,8 +240,7 @@ void SystemMessageViewController::selectClick() {
   // With every row chosen, the list stands still until the choice is undone or used.
   listView_->setUserInteractionEnabled(!selectNum_);
   setListHeight(view()->bounds().height() - kBarHeight);
-  selectBtn_->setImageForState(ui::Image::named(selectNum_ ? "checkbox2_checked" : "checkbox2_unchecked"),
-                               ui::ControlState::normal);
+  showSelectAll(*selectBtn_, selectNum_);
   showActiveButtons(selectNum_);
   setSelectAllMarks(selectNum_);
   listView_->reloadData();

@@ -49,6 +49,7 @@ void SmsCountdown::show(const std::string& title) {
   auto button = button_.lock();
   if (finished_ || !button) return;
   button->setTitleForState(title, ui::ControlState::normal);
+  button->setAccessibilityLabel(kCountingName);
   button->setUserInteractionEnabled(false);
   button->setAlpha(kDimmedAlpha);
 }
@@ -60,6 +61,7 @@ void SmsCountdown::finish() {
   auto button = button_.lock();
   if (!button) return;
   button->setTitleForState(kIdleTitle, ui::ControlState::normal);
+  button->setAccessibilityLabel({});
   button->setUserInteractionEnabled(true);
   button->setAlpha(1.0);
 }

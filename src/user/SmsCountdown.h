@@ -15,6 +15,9 @@ class SmsCountdown : public std::enable_shared_from_this<SmsCountdown> {
   static constexpr int kSeconds = 120;
   static constexpr double kDimmedAlpha = 0.4;
   static constexpr const char* kIdleTitle = "发送验证码";
+  // What a screen reader reads of the button while it counts: the same all along, so a reader on it is not
+  // told a new name every second; the end is told by the idle title coming back.
+  static constexpr const char* kCountingName = "验证码已发送，稍后可重新发送";
 
   // "120秒后重新发送" down to "01秒后重新发送".
   static std::string titleForSecondsLeft(int seconds);

@@ -227,4 +227,57 @@ TEST_F(WindowAccessibilityProgramTest, TheKeyboardAloneRechargesUpToThePartnersP
   }));
 }
 
+// Where the reader is after each kind of change: the bus's focus, role and name, once it says so.
+TEST_F(WindowAccessibilityProgramTest, EachScreenChangeFocusesItsTitleAndAnAlertTakesTheFocusAndGivesItBack) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_FALSE(waitForObject("page tab|我|").empty());
+  const auto lines = tree();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().rfind("application|青岚贷|", 0), 0u) << lines.front();
+  std::string focused;
+  const auto focusBecomes = [&](const std::string& want) {
+    return within([&] { return (focused = reader("focused")).rfind(want, 0) == 0; });
+  };
+  // A tab change.
+  ASSERT_EQ(reader("press 投资"), "True");
+  EXPECT_TRUE(focusBecomes("heading|")) << focused;
+  // A screen presented over the tabs.
+  ASSERT_EQ(reader("press " + quoted("我")), "True");
+  EXPECT_TRUE(focusBecomes("heading|登录")) << focused;
+  // An error takes the focus with its text, and gives it back to where the reader was.
+  ASSERT_EQ(reader("set-text 手机号 138"), "True");
+  EXPECT_TRUE(focusBecomes("text|手机号")) << focused;
+  reader("insert 手机号 x");
+  EXPECT_TRUE(focusBecomes("alert|没有输入")) << focused;
+  ASSERT_EQ(reader("press 好"), "True");
+  EXPECT_TRUE(focusBecomes("text|手机号")) << focused;
+  // A push; then its back arrow, which closes the login too, onto the account tab: a screen without a
+  // title, whose first element has the focus.
+  ASSERT_EQ(reader("press " + quoted("忘记密码?")), "True");
+  EXPECT_TRUE(focusBecomes("heading|找回密码")) << focused;
+  ASSERT_EQ(reader("press 返回"), "True");
+  EXPECT_TRUE(focusBecomes("push button|头像")) << focused;
+}
+
+TEST_F(WindowAccessibilityProgramTest, ATabPressedOverTheBusLandsEveryTimeWhileTheBannerTurns) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_FALSE(waitForObject("page tab|我|").empty());
+  // The tabs are found once and pressed again and again, as a reader holds the object it reads, while the
+  // home page's banner turns beneath.
+  EXPECT_EQ(reader("alternate 50 投资 精选"), "100");
+  ASSERT_EQ(reader("press " + quoted("我")), "True");
+  EXPECT_FALSE(waitForObject("text|手机号|").empty());
+}
+
+TEST_F(WindowAccessibilityProgramTest, ATextInsertedOverTheBusIsReportedAsThePieceInserted) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_FALSE(waitForObject("page tab|我|").empty());
+  ASSERT_EQ(reader("press " + quoted("我")), "True");
+  ASSERT_FALSE(waitForObject("text|手机号|").empty());
+  ASSERT_EQ(reader("set-text 手机号 138"), "True");
+  ASSERT_TRUE(within([&] { return reader("text 手机号") == "138"; })) << reader("text 手机号");
+  // Not the whole text taken away and put back: one insertion of what was typed, where it went.
+  EXPECT_EQ(reader("inserts 手机号 00"), "object:text-changed:insert|3|00");
+}
+
 }  // namespace

@@ -8,15 +8,21 @@
   atspi-reader.py PID insert NAME T     T inserted at the end of the entry named NAME
   atspi-reader.py PID text NAME         what the bus gives as the text of the object named NAME
   atspi-reader.py PID focused           the focused object: role and name
+  atspi-reader.py PID alternate N A B   presses the objects named A and B in turn, N times each, on the
+                                        objects found once at the start (as a reader holds them), each time
+                                        waiting (bounded) until it is selected; prints how many were
+  atspi-reader.py PID inserts NAME T    listens while T is inserted at the end of the entry NAME, and
+                                        prints each change of an entry's text the bus reports (a line each)
 
 Exits with 1, and a line on standard error, when the application or the object is not on the bus.
 """
 import sys
+import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 STATES = {
     "focused": Atspi.StateType.FOCUSED,
@@ -42,9 +48,15 @@ def walk(root):
     while stack and seen < MOST_OBJECTS:
         node = stack.pop()
         seen += 1
+        # The tree is live: an object that went while it was walked is passed over, as a reader does.
+        try:
+            count = node.get_child_count()
+            children = [node.get_child_at_index(i) for i in reversed(range(count))]
+            node.get_name()
+        except GLib.Error:
+            continue
         yield node
-        count = node.get_child_count()
-        stack.extend(node.get_child_at_index(i) for i in reversed(range(count)))
+        stack.extend(child for child in children if child is not None)
 
 
 def text_of(node):
@@ -101,6 +113,43 @@ def main():
         for node in walk(app):
             if node.get_state_set().contains(Atspi.StateType.FOCUSED) and node.get_role_name() != "frame":
                 print("%s|%s" % (node.get_role_name(), node.get_name()))
+    elif command == "alternate":
+        count, first, second = int(args[0]), named(app, args[1]), named(app, args[2])
+        landed = 0
+        for _ in range(count):
+            for node in (first, second):
+                node.get_action_iface().do_action(0)
+                # The click comes back at once; the tab is selected once the window's turn has run.
+                deadline = time.monotonic() + 10
+                while time.monotonic() < deadline:
+                    if node.get_state_set().contains(Atspi.StateType.SELECTED):
+                        landed += 1
+                        break
+                    time.sleep(0.01)
+        print(landed)
+    elif command == "inserts":
+        node = named(app, args[0], True)
+        heard = []
+
+        def on_event(event):
+            if "EditableText" in event.source.get_interfaces():
+                heard.append("%s|%d|%s" % (event.type, event.detail1, event.any_data))
+
+        listener = Atspi.EventListener.new(on_event)
+        listener.register("object:text-changed")
+        end = node.get_text_iface().get_character_count()
+        node.get_editable_text_iface().insert_text(end, args[1], len(args[1]))
+        # The bus keeps one sender's messages in order: once the text read back holds the insertion, every
+        # event sent before it has come and waits to be dispatched.
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and not text_of(node).endswith(args[1]):
+            time.sleep(0.01)
+        while context.iteration(False):
+            pass
+        listener.deregister("object:text-changed")
+        for change in heard:
+            print(change)
     else:
         sys.stderr.write("unknown command %s\n" % command)
         sys.exit(2)

@@ -42,6 +42,36 @@ TEST_F(UserMessageVCtrTest, FrameOpensTheWizardWhichAsksForTheApplicantAndPreset
   }
 }
 
+// Each choice is read by what it chooses with its current value, never by the value alone (two lists
+// saying "山东省" could not be told apart).
+TEST_F(UserMessageVCtrTest, AReaderHearsEachChoiceByItsCaptionWithItsValue) {
+  auto step1 = openWizard();
+  ASSERT_TRUE(step1);
+  struct Choice {
+    const char* label;
+    const char* value;
+  };
+  const Choice choices[] = {{"性别", "男"},
+                            {"户口所在地 省份", "山东省"},
+                            {"户口所在地 城市", "青岛市"},
+                            {"现居住地址 省份", "山东省"},
+                            {"现居住地址 城市", "青岛市"},
+                            {"最高学历", "本科"},
+                            {"婚姻状况", "已婚"},
+                            {"购房情况", "有房无贷款"},
+                            {"购车情况", "无车"}};
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.label);
+    bool found = false;
+    for (const auto& e : driver().accessibilityElements()) {
+      if (e.label != c.label || !e.isFocusable()) continue;
+      found = true;
+      EXPECT_EQ(e.value, c.value);
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
 TEST_F(UserMessageVCtrTest, EachPickListOpensInTheOrderOfTheServersIdsBelowItsComboAndTakesAPick) {
   auto step1 = openWizard();
   ASSERT_TRUE(step1);

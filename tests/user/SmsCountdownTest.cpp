@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Accessibility.h"
 #include "support/ManualClockTest.h"
 
 namespace {
@@ -69,6 +70,19 @@ TEST_F(SmsCountdownTest, AButtonThatGoesFirstEndsNothingBadly) {
   EXPECT_TRUE(button.expired()) << "the countdown does not keep the button";
   advance(121);
   EXPECT_TRUE(countdown->isFinished());
+}
+
+TEST_F(SmsCountdownTest, AReaderHearsTheStartAndTheEndButNotEverySecond) {
+  auto countdown = SmsCountdown::startOnButton(button_);
+  ASSERT_TRUE(base::RunLoop::main().runUntilIdle(5.0));
+  std::vector<std::string> names{ui::accessibilityLabelOf(*button_)};
+  for (int second = 0; second < 120; ++second) {
+    advance(1);
+    if (names.back() != ui::accessibilityLabelOf(*button_))
+      names.push_back(ui::accessibilityLabelOf(*button_));
+  }
+  ASSERT_TRUE(countdown->isFinished());
+  EXPECT_EQ(names, (std::vector<std::string>{SmsCountdown::kCountingName, SmsCountdown::kIdleTitle}));
 }
 
 }  // namespace

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/base/Text.h"
 #include "platform/host/InputRouter.h"
 #include "platform/host/ScreenFit.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace host {
 
@@ -52,10 +56,15 @@ bool isInside(GtkWidget* widget, GtkWidget* ancestor) {
 }
 
 // What an alert or sheet on screen says, or the message overlay while it shows, and where.
-std::pair<std::string, ui::Rect> alertOnScreen(const std::vector<std::shared_ptr<ui::Window>>& windows) {
+struct AlertOnScreen {
+  std::string text;
+  ui::Rect frame;
+  std::shared_ptr<ui::View> modal;  // null for the overlay
+};
+AlertOnScreen alertOnScreen(const std::vector<std::shared_ptr<ui::Window>>& windows) {
   if (ui::MessageHUD::isVisible()) {
     auto hud = ui::MessageHUD::shared();
-    return {hud->status(), hud->convertRectToView(hud->bounds(), nullptr)};
+    return {hud->status(), hud->convertRectToView(hud->bounds(), nullptr), nullptr};
   }
   auto modal = ui::accessibilityModalView(windows);
   if (!modal) return {};
@@ -65,7 +74,19 @@ std::pair<std::string, ui::Rect> alertOnScreen(const std::vector<std::shared_ptr
     if (!text.empty()) text += "，";
     text += element.label;
   }
-  return {text, modal->convertRectToView(modal->bounds(), nullptr)};
+  return {text, modal->convertRectToView(modal->bounds(), nullptr), modal};
+}
+
+// The controller whose screen is in front, in the front-most window that shows one.
+std::shared_ptr<ui::ViewController> screenInFront(const std::vector<std::shared_ptr<ui::Window>>& windows) {
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (auto controller = (*it)->visibleViewController()) return controller;
+  return nullptr;
+}
+
+template <typename T>
+bool sameObject(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
 }
 
 // Keys are the picture's: a stand-in that has the toolkit's focus never acts on one itself.
@@ -90,8 +111,12 @@ AccessibilityBridge::AccessibilityBridge(GtkOverlay* overlay, GtkWidget* picture
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
   g_signal_connect(keys, "key-pressed", G_CALLBACK(swallowKey), nullptr);
   gtk_widget_add_controller(layer_, keys);
+  // A title, an alert or an entry given the focus is read, not selected (the reader would say so).
+  g_object_set(gtk_widget_get_settings(layer_), "gtk-label-select-on-focus", FALSE,
+               "gtk-entry-select-on-focus", FALSE, nullptr);
   // The picture itself says nothing the stand-ins do not.
   gtk_accessible_update_state(GTK_ACCESSIBLE(picture_), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+  watchContrast();
   const char* toolkit = std::getenv("GTK_A11Y");
   if (toolkit && std::string(toolkit) == "none") return;
   // Asked without waiting, so the window's start never waits for the bus; no bus, no reader.
@@ -134,11 +159,50 @@ void AccessibilityBridge::setActive(bool active) {
   if (active) {
     sync();
   } else {
-    rebuild({});
+    removeAll();
   }
 }
 
+void AccessibilityBridge::watchContrast() {
+  const auto read = +[](gpointer data) { static_cast<AccessibilityBridge*>(data)->readContrast(); };
+  g_signal_connect_swapped(gtk_widget_get_settings(layer_), "notify::gtk-theme-name", G_CALLBACK(read), this);
+  // The desktop's schemas may not be installed: no setting then, only the theme.
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  if (GSettingsSchema* schema =
+          source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.a11y.interface", TRUE)
+                 : nullptr) {
+    if (g_settings_schema_has_key(schema, "high-contrast")) {
+      a11ySettings_ = g_settings_new("org.gnome.desktop.a11y.interface");
+      g_signal_connect_swapped(a11ySettings_, "changed::high-contrast", G_CALLBACK(read), this);
+    }
+    g_settings_schema_unref(schema);
+  }
+  readContrast();
+}
+
+void AccessibilityBridge::readContrast() {
+  bool on = a11ySettings_ && g_settings_get_boolean(a11ySettings_, "high-contrast");
+  gchar* theme = nullptr;
+  g_object_get(gtk_widget_get_settings(layer_), "gtk-theme-name", &theme, nullptr);
+  if (theme && std::string_view(theme).find("HighContrast") != std::string_view::npos) on = true;
+  g_free(theme);
+  if (on == ui::isHighContrast()) return;
+  ui::setHighContrast(on);
+  const auto redraw = [](const auto& self, ui::View& view) -> void {
+    view.setNeedsDisplay();
+    for (const auto& child : view.subviews()) self(self, *child);
+  };
+  for (const auto& window : ui::Application::shared().windows())
+    if (window) redraw(redraw, *window);
+  if (changed_) changed_();
+}
+
 AccessibilityBridge::~AccessibilityBridge() {
+  g_signal_handlers_disconnect_by_data(gtk_widget_get_settings(layer_), this);
+  if (a11ySettings_) {
+    g_signal_handlers_disconnect_by_data(a11ySettings_, this);
+    g_object_unref(a11ySettings_);
+  }
   if (cancellable_) {
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);
@@ -148,7 +212,7 @@ AccessibilityBridge::~AccessibilityBridge() {
     g_object_unref(status_);
   }
   if (afterPaint_ != 0) g_signal_handler_disconnect(frameClock_, afterPaint_);
-  rebuild({});
+  removeAll();
   if (GtkWidget* parent = gtk_widget_get_parent(layer_))
     gtk_overlay_remove_overlay(GTK_OVERLAY(parent), layer_);
 }
@@ -156,21 +220,78 @@ AccessibilityBridge::~AccessibilityBridge() {
 void AccessibilityBridge::sync() {
   if (!active_) return;
   const auto windows = ui::accessibilityWindows();
-  const auto [alertText, alertFrame] = alertOnScreen(windows);
-  const std::vector<StandInPlan> plans =
-      proxiesFor(ui::accessibilityElements(windows), alertText, alertFrame);
-  const bool sameShape =
-      plans.size() == standIns_.size() && std::equal(plans.begin(), plans.end(), standIns_.begin(),
-                                                     [](const StandInPlan& plan, const StandIn& standIn) {
-                                                       return plan.sameStandIn(standIn.plan);
-                                                     });
-  if (!sameShape) {
-    rebuild(plans);
-  } else {
-    for (std::size_t i = 0; i < plans.size(); ++i)
-      if (!(plans[i] == standIns_[i].plan)) update(standIns_[i], plans[i], false);
+  const AlertOnScreen alert = alertOnScreen(windows);
+  std::vector<StandInPlan> plans =
+      proxiesFor(ui::accessibilityElements(windows), alert.text, alert.frame, alert.modal != nullptr);
+  if (!alert.text.empty() && alert.modal) {
+    // Each alert or sheet is an object of its own, so the next one is announced as it appears.
+    plans.front().view = alert.modal;
+    plans.front().id = alert.modal.get();
   }
-  followFocus();
+  std::weak_ptr<ui::ViewController> screen = screenInFront(windows);
+  const bool screenChanged = !sameObject(screen, screen_);
+  screen_ = screen;
+  const bool hadModal =
+      !standIns_.empty() && standIns_.front().plan.kind == ProxyKind::alert && standIns_.front().plan.modal;
+  const bool hasModal = !plans.empty() && plans.front().kind == ProxyKind::alert && plans.front().modal;
+  const bool alertAppeared = hasModal && !(hadModal && plans.front().sameStandIn(standIns_.front().plan));
+  // Remembered before the screen beneath the alert, and the focused stand-in with it, goes.
+  if (alertAppeared && !hadModal) remembered_ = focusedElement();
+  follow(plans, screenChanged);
+  moveFocus(screenChanged, alertAppeared, hadModal && !hasModal);
+}
+
+void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool screenChanged) {
+  std::vector<StandInPlan> was;
+  was.reserve(standIns_.size());
+  for (const auto& standIn : standIns_) was.push_back(standIn.plan);
+  std::vector<std::optional<std::size_t>> kept = keptStandIns(was, plans);
+  // A new screen's title is a new object even where its bar is the old one's, so the focus that goes to
+  // it is an event the reader speaks.
+  if (screenChanged) {
+    for (std::size_t j = 0; j < plans.size(); ++j)
+      if (plans[j].role == ProxyRole::heading) kept[j].reset();
+  }
+  std::vector<bool> keep(standIns_.size(), false);
+  for (const auto& k : kept)
+    if (k) keep[*k] = true;
+  for (std::size_t i = 0; i < standIns_.size(); ++i)
+    if (!keep[i]) remove(standIns_[i]);
+  std::vector<StandIn> next;
+  next.reserve(plans.size());
+  GtkWidget* previous = nullptr;
+  for (std::size_t j = 0; j < plans.size(); ++j) {
+    StandIn standIn;
+    if (kept[j]) {
+      standIn = standIns_[*kept[j]];
+      if (!(standIn.plan == plans[j])) update(standIn, plans[j], false);
+    } else {
+      standIn.plan = plans[j];
+      standIn.widget = make(plans[j]);
+      gtk_widget_set_opacity(standIn.widget, 0);
+      gtk_fixed_put(GTK_FIXED(layer_), standIn.widget, 0, 0);
+      update(standIn, plans[j], true);
+    }
+    // The toolkit's order is the reading order; a stand-in already in its place is left alone.
+    if (gtk_widget_get_prev_sibling(standIn.widget) != previous)
+      gtk_widget_insert_after(standIn.widget, layer_, previous);
+    previous = standIn.widget;
+    next.push_back(std::move(standIn));
+  }
+  standIns_ = std::move(next);
+}
+
+void AccessibilityBridge::remove(const StandIn& standIn) {
+  GtkWidget* focus = gtk_root_get_focus(gtk_widget_get_root(layer_));
+  // Taking a focused stand-in away would leave the window's focus nowhere: the picture has it meanwhile.
+  if (isInside(focus, standIn.widget)) gtk_widget_grab_focus(picture_);
+  if (standIn.widget == chosen_) chosen_ = nullptr;
+  if (GTK_IS_EDITABLE(standIn.widget)) {
+    if (GtkEditable* inner = gtk_editable_get_delegate(GTK_EDITABLE(standIn.widget)))
+      g_signal_handlers_disconnect_by_data(inner, this);
+  }
+  g_signal_handlers_disconnect_by_data(standIn.widget, this);
+  gtk_fixed_remove(GTK_FIXED(layer_), standIn.widget);
 }
 
 void AccessibilityBridge::syncAfterFrame() {
@@ -194,29 +315,10 @@ void AccessibilityBridge::refit() {
   for (const auto& standIn : standIns_) place(standIn);
 }
 
-void AccessibilityBridge::rebuild(const std::vector<StandInPlan>& plans) {
-  GtkWidget* focus = gtk_root_get_focus(gtk_widget_get_root(layer_));
-  // Taking a focused stand-in away would leave the window's focus nowhere: the picture has it meanwhile.
-  if (isInside(focus, layer_) && focus != layer_) gtk_widget_grab_focus(picture_);
-  for (auto& standIn : standIns_) {
-    if (GTK_IS_EDITABLE(standIn.widget)) {
-      if (GtkEditable* inner = gtk_editable_get_delegate(GTK_EDITABLE(standIn.widget)))
-        g_signal_handlers_disconnect_by_data(inner, this);
-    }
-    g_signal_handlers_disconnect_by_data(standIn.widget, this);
-    gtk_fixed_remove(GTK_FIXED(layer_), standIn.widget);
-  }
+void AccessibilityBridge::removeAll() {
+  for (const auto& standIn : standIns_) remove(standIn);
   standIns_.clear();
-  standIns_.reserve(plans.size());
-  for (const auto& plan : plans) {
-    StandIn standIn;
-    standIn.plan = plan;
-    standIn.widget = make(plan);
-    gtk_widget_set_opacity(standIn.widget, 0);
-    gtk_fixed_put(GTK_FIXED(layer_), standIn.widget, 0, 0);
-    standIns_.push_back(standIn);
-    update(standIns_.back(), plan, true);
-  }
+  screen_.reset();
 }
 
 GtkWidget* AccessibilityBridge::make(const StandInPlan& plan) {
@@ -247,6 +349,12 @@ GtkWidget* AccessibilityBridge::make(const StandInPlan& plan) {
     case ProxyKind::label:
     case ProxyKind::alert:
       widget = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", toolkitRole(plan.role), nullptr));
+      // A title or an alert takes the focus when it comes (the reader says what it has the focus of); a
+      // label takes it only where it can be selected.
+      if (plan.role == ProxyRole::heading || plan.kind == ProxyKind::alert) {
+        gtk_label_set_selectable(GTK_LABEL(widget), TRUE);
+        gtk_widget_set_focusable(widget, TRUE);
+      }
       break;
   }
   return widget;
@@ -263,9 +371,18 @@ void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool
   if (force || plan.text != was.text) {
     switch (plan.kind) {
       case ProxyKind::entry:
-      case ProxyKind::passwordEntry:
-        gtk_editable_set_text(GTK_EDITABLE(widget), plan.text.c_str());
+      case ProxyKind::passwordEntry: {
+        // The piece that changed, as the toolkit's own entry sends a key: the reader hears what was typed.
+        const TextEdit edit = textEdit(gtk_editable_get_text(GTK_EDITABLE(widget)), plan.text);
+        const int at = static_cast<int>(edit.at);
+        if (edit.deleted > 0)
+          gtk_editable_delete_text(GTK_EDITABLE(widget), at, at + static_cast<int>(edit.deleted));
+        int position = at;
+        if (!edit.inserted.empty())
+          gtk_editable_insert_text(GTK_EDITABLE(widget), edit.inserted.c_str(),
+                                   static_cast<int>(edit.inserted.size()), &position);
         break;
+      }
       case ProxyKind::slider:
         gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT,
                                        plan.text.c_str(), -1);
@@ -311,21 +428,57 @@ void AccessibilityBridge::place(const StandIn& standIn) {
   gtk_fixed_move(GTK_FIXED(layer_), standIn.widget, r.x(), r.y());
 }
 
-void AccessibilityBridge::followFocus() {
+void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool alertWent) {
   GtkRoot* root = gtk_widget_get_root(layer_);
   if (!root) return;
   GtkWidget* focus = gtk_root_get_focus(root);
   const auto focused = ui::KeyboardFocus::shared().focusedView();
-  for (const auto& standIn : standIns_) {
-    if (!focused || standIn.plan.id != focused.get() || standIn.plan.kind == ProxyKind::alert) continue;
-    if (isInside(focus, standIn.widget)) return;
-    gtk_widget_grab_focus(standIn.widget);
-    if (refocusInputMethod_ &&
-        (standIn.plan.kind == ProxyKind::entry || standIn.plan.kind == ProxyKind::passwordEntry))
-      refocusInputMethod_();
-    return;
+  FocusSituation situation;
+  situation.alertAppeared = alertAppeared;
+  situation.alertWent = alertWent;
+  situation.screenChanged = screenChanged;
+  situation.keyboardMoved = !sameObject(std::weak_ptr<ui::View>(focused), keyboardWas_);
+  keyboardWas_ = focused;
+  std::optional<std::size_t> first;
+  for (std::size_t i = 0; i < standIns_.size(); ++i) {
+    const StandIn& standIn = standIns_[i];
+    if (standIn.plan.kind == ProxyKind::alert) continue;
+    if (!remembered_.expired() && sameObject(standIn.plan.view, remembered_)) situation.remembered = i;
+    if (focused && standIn.plan.id == focused.get()) situation.keyboard = i;
+    if (!situation.title && standIn.plan.role == ProxyRole::heading) situation.title = i;
+    if (!first) first = i;
+    if (standIn.widget == chosen_ && isInside(focus, standIn.widget)) situation.onChosen = true;
   }
-  if (isInside(focus, layer_) && focus != layer_) gtk_widget_grab_focus(picture_);
+  if (!situation.title) situation.title = first;
+  if (chosen_ && !standIns_.empty() && standIns_.front().widget == chosen_ && isInside(focus, chosen_))
+    situation.onChosen = true;
+  const FocusTarget target = focusAfterSync(situation);
+  if (alertWent) remembered_.reset();
+  switch (target.kind) {
+    case FocusTarget::Kind::stay:
+      return;
+    case FocusTarget::Kind::picture:
+      chosen_ = nullptr;
+      if (isInside(focus, layer_) && focus != layer_) gtk_widget_grab_focus(picture_);
+      return;
+    case FocusTarget::Kind::standIn:
+      break;
+  }
+  const StandIn& standIn = standIns_[target.index];
+  chosen_ = target.chosen ? standIn.widget : nullptr;
+  if (isInside(focus, standIn.widget)) return;
+  gtk_widget_grab_focus(standIn.widget);
+  if (refocusInputMethod_ &&
+      (standIn.plan.kind == ProxyKind::entry || standIn.plan.kind == ProxyKind::passwordEntry))
+    refocusInputMethod_();
+}
+
+std::shared_ptr<ui::View> AccessibilityBridge::focusedElement() const {
+  GtkRoot* root = gtk_widget_get_root(layer_);
+  GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
+  for (const auto& standIn : standIns_)
+    if (isInside(focus, standIn.widget)) return standIn.plan.view.lock();
+  return nullptr;
 }
 
 const AccessibilityBridge::StandIn* AccessibilityBridge::standInOf(GtkWidget* widget) const {

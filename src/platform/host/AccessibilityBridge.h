@@ -3,13 +3,17 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/host/AccessibleProxies.h"
 
 namespace ui {
 class TextInput;
-}
+class View;
+class ViewController;
+}  // namespace ui
 
 namespace host {
 
@@ -30,11 +34,14 @@ class ScreenFit;
 //   off (or not known)  | on: stand-ins made            | -
 //   on                  | -                             | off: stand-ins gone, focus back to the picture
 //
-// The toolkit's focus, which the bus reports, follows the keyboard's:
-//   keyboard focus (ui::KeyboardFocus)     | toolkit focus
-//   ---------------------------------------+-------------------------------------------------
-//   an element with a stand-in             | its stand-in
-//   none, or one without a stand-in        | the picture (when it was on a stand-in before)
+// A stand-in lives as long as its element and changes in place (AccessibleProxies.h: keptStandIns), so
+// what the reader does to it always lands and unchanged elements send nothing; an entry's text changes by
+// the piece typed. The toolkit's focus, which the bus reports and the reader speaks, follows the keyboard's
+// and goes to a new screen's title, to an alert as it appears and back when it goes
+// (AccessibleProxies.h: focusAfterSync).
+//
+// The bridge also follows the desktop's high-contrast setting (org.gnome.desktop.a11y.interface
+// high-contrast, or a theme named HighContrast), which ui::setHighContrast passes to the views' drawing.
 class AccessibilityBridge {
  public:
   // `changed` runs after a stand-in's action reached the views. `refocusInputMethod` runs after the
@@ -59,11 +66,18 @@ class AccessibilityBridge {
     StandInPlan plan;
     GtkWidget* widget = nullptr;
   };
-  void rebuild(const std::vector<StandInPlan>& plans);
+  // Keeps the stand-ins of elements still there, changed in place, makes those of new ones and takes
+  // away the rest.
+  void follow(const std::vector<StandInPlan>& plans, bool screenChanged);
+  void remove(const StandIn& standIn);
+  void removeAll();
   GtkWidget* make(const StandInPlan& plan);
   void update(StandIn& standIn, const StandInPlan& plan, bool force);
   void place(const StandIn& standIn);
-  void followFocus();
+  // The toolkit's focus after the stand-ins followed the screen (AccessibleProxies.h: focusAfterSync).
+  void moveFocus(bool screenChanged, bool alertAppeared, bool alertWent);
+  // The element whose stand-in has the toolkit's focus now, or null.
+  std::shared_ptr<ui::View> focusedElement() const;
   const StandIn* standInOf(GtkWidget* widget) const;
 
   static void onClicked(GtkButton* button, gpointer data);
@@ -84,6 +98,14 @@ class AccessibilityBridge {
   std::function<void()> changed_;
   std::function<void()> refocusInputMethod_;
   std::vector<StandIn> standIns_;
+  // ---- What the focus follows from one sync to the next.
+  std::weak_ptr<ui::ViewController> screen_;
+  std::weak_ptr<ui::View> keyboardWas_;
+  GtkWidget* chosen_ = nullptr;  // the stand-in the bridge gave the focus itself
+  // The element whose stand-in had it when an alert took it: its stand-in went with the screen beneath
+  // and comes back, a new one, when the alert goes.
+  std::weak_ptr<ui::View> remembered_;
+  // ---- end of focus
   // The bridge itself is setting a stand-in's text or value: not the reader's doing.
   bool syncing_ = false;
   // ---- Whether an assistive technology is on.
@@ -97,6 +119,12 @@ class AccessibilityBridge {
   // ---- end of status
   GdkFrameClock* frameClock_ = nullptr;
   gulong afterPaint_ = 0;
+  // ---- High contrast, as the desktop asks for it (its accessibility setting, or a high-contrast theme);
+  // read whether a reader is on or not.
+  void watchContrast();
+  void readContrast();
+  GSettings* a11ySettings_ = nullptr;
+  // ---- end of contrast
 };
 
 }  // namespace host

@@ -1,5 +1,8 @@
 #include "platform/host/AccessibleProxies.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "platform/base/Text.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/TextInput.h"
@@ -36,13 +39,15 @@ std::size_t prefixBytes(const std::string& text, std::size_t characters) {
 }  // namespace
 
 bool StandInPlan::sameStandIn(const StandInPlan& other) const {
-  return kind == other.kind && role == other.role && id == other.id;
+  // By the view's ownership, not its address: a view made where a gone one was is another element.
+  const bool sameView = !view.owner_before(other.view) && !other.view.owner_before(view);
+  return kind == other.kind && role == other.role && id == other.id && sameView;
 }
 
 bool StandInPlan::operator==(const StandInPlan& other) const {
   return sameStandIn(other) && name == other.name && text == other.text && description == other.description &&
          checked == other.checked && selected == other.selected && enabled == other.enabled &&
-         frame == other.frame;
+         modal == other.modal && frame == other.frame;
 }
 
 StandInPlan proxyFor(const ui::AccessibilityElement& element) {
@@ -70,6 +75,9 @@ StandInPlan proxyFor(const ui::AccessibilityElement& element) {
     plan.kind = ProxyKind::slider;
     plan.role = ProxyRole::slider;
     plan.text = value;
+    // The toolkit gives a slider's value to the bus only as a number: the choice (男, 第2页) is said in
+    // its name, which the reader says again when it changes.
+    if (!value.empty()) plan.name = plan.name.empty() ? value : plan.name + "，" + value;
   } else if ((element.traits & (button | link | tab | toggleButton | backButton)) != 0) {
     plan.kind = ProxyKind::button;
     if (element.has(tab)) {
@@ -97,7 +105,7 @@ StandInPlan proxyFor(const ui::AccessibilityElement& element) {
 }
 
 std::vector<StandInPlan> proxiesFor(const std::vector<ui::AccessibilityElement>& elements,
-                                    const std::string& alertText, ui::Rect alertFrame) {
+                                    const std::string& alertText, ui::Rect alertFrame, bool alertIsModal) {
   std::vector<StandInPlan> plans;
   plans.reserve(elements.size() + 1);
   if (!alertText.empty()) {
@@ -107,10 +115,58 @@ std::vector<StandInPlan> proxiesFor(const std::vector<ui::AccessibilityElement>&
     alert.name = alertText;
     alert.text = alertText;
     alert.frame = alertFrame;
+    alert.modal = alertIsModal;
     plans.push_back(std::move(alert));
   }
   for (const auto& element : elements) plans.push_back(proxyFor(element));
   return plans;
+}
+
+std::vector<std::optional<std::size_t>> keptStandIns(const std::vector<StandInPlan>& was,
+                                                     const std::vector<StandInPlan>& now) {
+  std::unordered_multimap<const ui::View*, std::size_t> byView;
+  byView.reserve(was.size());
+  for (std::size_t i = 0; i < was.size(); ++i) byView.emplace(was[i].id, i);
+  std::vector<std::optional<std::size_t>> kept(now.size());
+  for (std::size_t j = 0; j < now.size(); ++j) {
+    auto [from, to] = byView.equal_range(now[j].id);
+    for (auto it = from; it != to; ++it) {
+      if (!now[j].sameStandIn(was[it->second])) continue;
+      kept[j] = it->second;
+      byView.erase(it);
+      break;
+    }
+  }
+  return kept;
+}
+
+TextEdit textEdit(const std::string& was, const std::string& now) {
+  const auto isContinuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  std::size_t head = 0;
+  const std::size_t shorter = std::min(was.size(), now.size());
+  while (head < shorter && was[head] == now[head]) ++head;
+  // Back to the start of the character the texts part in.
+  while (head > 0 && head < was.size() && isContinuation(was[head])) --head;
+  while (head > 0 && head < now.size() && isContinuation(now[head])) --head;
+  std::size_t tail = 0;
+  while (tail < shorter - head && was[was.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
+  // The kept end starts on a whole character.
+  while (tail > 0 && isContinuation(was[was.size() - tail])) --tail;
+  TextEdit edit;
+  edit.at = base::characterCount(std::string_view(was).substr(0, head));
+  edit.deleted = base::characterCount(std::string_view(was).substr(head, was.size() - head - tail));
+  edit.inserted = now.substr(head, now.size() - head - tail);
+  return edit;
+}
+
+FocusTarget focusAfterSync(const FocusSituation& s) {
+  using Kind = FocusTarget::Kind;
+  if (s.alertAppeared) return {Kind::standIn, 0, true};
+  if (s.alertWent && s.remembered) return {Kind::standIn, *s.remembered, true};
+  if ((s.alertWent || s.screenChanged) && s.title) return {Kind::standIn, *s.title, true};
+  if (s.keyboard && (s.keyboardMoved || !s.onChosen)) return {Kind::standIn, *s.keyboard, false};
+  if (s.onChosen) return {Kind::stay, 0, true};
+  return {Kind::picture, 0, false};
 }
 
 }  // namespace host

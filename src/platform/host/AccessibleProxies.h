@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ namespace host {
 //                                       |                |                         | text set or inserted:
 //                                       typed
 //  text entry, search field             | entry          | text                    | as above
-//  adjustable                           | slider         | slider                  | value up/down: the next
+//  adjustable (named with its value)    | slider         | slider                  | value up/down: the next
 //  or
 //                                       |                |                         | previous value
 //  tab                                  | button         | page tab                | click: a tap on it
@@ -38,7 +39,8 @@ namespace host {
 //  anything else                        | label          | label                   | none
 //
 // An alert or sheet on screen, and the message overlay while it shows, come first as an `alert` whose
-// text is what they say: the bus announces it as it appears. A password's stand-in holds as many
+// text is what they say: the bus announces it as it appears. An alert or sheet takes the toolkit's focus
+// (`modal`); the overlay, a passing notice, does not. A password's stand-in holds as many
 // placeholder characters as the password has, never its text. An entry's stand-in holds the first
 // kMostEntryCharacters of the text: the toolkit lays its whole text out on one line at every change,
 // which for a long text would cost more than the key that changed it.
@@ -71,7 +73,8 @@ struct StandInPlan {
   bool checked = false;
   bool selected = false;
   bool enabled = true;
-  ui::Rect frame;  // in screen points
+  bool modal = false;  // an alert's: it takes the focus while it shows
+  ui::Rect frame;      // in screen points
 
   // The same stand-in serves both: the same kind for the same view.
   bool sameStandIn(const StandInPlan& other) const;
@@ -83,6 +86,61 @@ StandInPlan proxyFor(const ui::AccessibilityElement& element);
 
 // The stand-ins of the screen in reading order: the alert (`alertText` not empty) first, over `alertFrame`.
 std::vector<StandInPlan> proxiesFor(const std::vector<ui::AccessibilityElement>& elements,
-                                    const std::string& alertText, ui::Rect alertFrame);
+                                    const std::string& alertText, ui::Rect alertFrame,
+                                    bool alertIsModal = true);
+
+// A stand-in lives as long as its element: a reader's action or focus on it must never land on an object
+// that a change elsewhere (a banner turning) has just replaced, and elements that did not change must send
+// no events. For each plan of `now`, the index in `was` of the stand-in it keeps (the same element, of the
+// same kind), or nullopt where a new one is made; stand-ins of `was` kept by none go.
+std::vector<std::optional<std::size_t>> keptStandIns(const std::vector<StandInPlan>& was,
+                                                     const std::vector<StandInPlan>& now);
+
+// How an entry's text goes from `was` to `now` as one change, in characters: the reader hears the piece
+// typed or deleted, never the whole text again.
+struct TextEdit {
+  std::size_t at = 0;       // characters kept before the change
+  std::size_t deleted = 0;  // characters taken away there
+  std::string inserted;     // and put in their place
+  bool operator==(const TextEdit&) const = default;
+};
+TextEdit textEdit(const std::string& was, const std::string& now);
+
+// Where the toolkit's focus, which the reader follows and speaks, goes after the stand-ins followed the
+// screen; the first row that holds:
+//   what is so since the last time            | the focus goes to
+//   -------------------------------------------+----------------------------------------------------------
+//   an alert or sheet appeared                 | its alert stand-in, which says its text; the stand-in
+//                                              | focused before is remembered
+//   the alert went, the remembered stand-in    | the remembered stand-in
+//   is still there                             |
+//   the alert went (nothing to go back to),    | the new screen's title, else its first element; where
+//   or the screen in front changed             | there is neither, as the rows below
+//   the keyboard's focus moved to an element,  | that element's stand-in
+//   or is on one and the focus is on no        |
+//   stand-in the bridge chose                  |
+//   the focus is on a stand-in the bridge      | stays there
+//   chose (a title, an alert)                  |
+//   anything else                              | the picture
+struct FocusSituation {
+  bool alertAppeared = false;
+  bool alertWent = false;
+  bool screenChanged = false;
+  // Indexes into the stand-ins now.
+  std::optional<std::size_t> remembered;
+  std::optional<std::size_t> title;
+  std::optional<std::size_t> keyboard;
+  bool keyboardMoved = false;
+  bool onChosen = false;
+};
+struct FocusTarget {
+  enum class Kind { standIn, stay, picture };
+  Kind kind = Kind::stay;
+  std::size_t index = 0;  // the stand-in's
+  // The bridge chose it itself (not the keyboard's focus): it keeps the focus until something else does.
+  bool chosen = false;
+  bool operator==(const FocusTarget&) const = default;
+};
+FocusTarget focusAfterSync(const FocusSituation& situation);
 
 }  // namespace host

@@ -456,7 +456,8 @@ bool WindowHost::connectDisplay(std::string& error) {
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string& error) {
-  // Before the display opens: the toolkit names the windows' class after the program's name.
+  // Before the display opens: the toolkit names the windows' class after the program's name, which the
+  // desktop's menu entry looks for. The accessibility bus reads the name later (see below).
   if (!g_get_prgname()) g_set_prgname(options.applicationId.c_str());
   if (!connectDisplay(error)) return nullptr;
   gtk_window_set_default_icon_name(options.applicationId.c_str());
@@ -551,6 +552,9 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   // What the application's own work changed is presented at the next display frame.
   self->endOfTurn = base::RunLoop::main().observeEndOfTurn([self] { self->turnEnded(); });
   gtk_window_present(GTK_WINDOW(self->window));
+  // The window's class is fixed once it is made; from here on the program's name is what the
+  // accessibility bus calls the application (GTK 4.8 names it so, not by the application's name).
+  g_set_prgname(options.title.c_str());
   gtk_widget_grab_focus(self->area);
   return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
 }

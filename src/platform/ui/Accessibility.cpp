@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string_view>
+#include <utility>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -87,7 +89,7 @@ class Gatherer {
     e.view = std::const_pointer_cast<View>(view.shared_from_this());
     e.label = accessibilityLabelOf(view);
     e.value = accessibilityValueOf(view);
-    e.hint = view.accessibilityHint();
+    e.hint = accessibilityHintOf(view);
     e.traits = accessibilityTraitsOf(view);
     e.frame = visible;
     if (controlsOnly && !e.isFocusable()) return;
@@ -139,6 +141,10 @@ std::optional<std::string> accessibilityValueOf(const View& view) {
   if (!view.defaultAccessibilityValue()) return std::nullopt;
   if (view.accessibilityValueSetting()) return view.accessibilityValueSetting();
   return view.defaultAccessibilityValue();
+}
+
+std::string accessibilityHintOf(const View& view) {
+  return view.accessibilityHint().empty() ? view.defaultAccessibilityHint() : view.accessibilityHint();
 }
 
 unsigned accessibilityTraitsOf(const View& view) {
@@ -223,6 +229,26 @@ std::string accessibilityLabelBeside(const View& view) {
   return best;
 }
 
+std::string accessibilityUnitBeside(const View& view) {
+  // Units as forms show them, and as they are said.
+  static constexpr std::pair<std::string_view, std::string_view> kUnits[] = {
+      {"元", "元"}, {"万", "万元"}, {"万元", "万元"}, {"月", "月"}, {"个月", "个月"},
+      {"天", "天"}, {"年", "年"},   {"%", "%"},       {"期", "期"}};
+  auto parent = view.superview();
+  if (!parent) return {};
+  const Rect me = view.frame();
+  for (auto& sibling : parent->subviews()) {
+    auto* label = dynamic_cast<const Label*>(sibling.get());
+    if (!label || !isShown(*label)) continue;
+    const Rect r = label->frame();
+    const bool sameLine = r.midY() >= me.minY() && r.midY() <= me.maxY();
+    if (!sameLine || r.minX() < me.midX()) continue;
+    for (const auto& [shown, said] : kUnits)
+      if (label->text() == shown) return std::string(said);
+  }
+  return {};
+}
+
 bool accessibilityActivate(const AccessibilityElement& element) {
   auto view = element.view;
   if (!view || element.has(AccessibilityTrait::notEnabled)) return false;
@@ -232,6 +258,23 @@ bool accessibilityActivate(const AccessibilityElement& element) {
   if (!window || element.frame.isEmpty()) return false;
   const Point centre = element.frame.center() - window->frame().origin;
   return sendTap(window, centre) != nullptr;
+}
+
+Color backgroundBehind(const View& view) {
+  std::vector<Color> layers;
+  for (const View* v = &view; v; v = v->superview().get()) {
+    const auto colour = v->backgroundColor();
+    if (!colour || colour->isClear() || !isShown(*v)) continue;
+    layers.push_back(*colour);
+    if (colour->alpha >= 1) break;
+  }
+  Color shown = Color::whiteColor();
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+    const double a = it->alpha;
+    shown = Color{it->red * a + shown.red * (1 - a), it->green * a + shown.green * (1 - a),
+                  it->blue * a + shown.blue * (1 - a), 1};
+  }
+  return shown;
 }
 
 std::vector<std::size_t> readingOrder(const std::vector<Rect>& frames) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
 namespace ui {
@@ -57,6 +58,7 @@ struct AccessibilityElement {
 bool isAccessibilityElement(const View& view);
 std::string accessibilityLabelOf(const View& view);
 std::optional<std::string> accessibilityValueOf(const View& view);
+std::string accessibilityHintOf(const View& view);
 unsigned accessibilityTraitsOf(const View& view);
 
 // The application's visible windows, back to front, laid out: what a reader reads.
@@ -75,10 +77,17 @@ std::shared_ptr<View> accessibilityModalView(const std::vector<std::shared_ptr<W
 std::string combinedAccessibilityLabel(const View& view);
 // The text of the label left of `view` on the same line in its superview, as a form names its fields.
 std::string accessibilityLabelBeside(const View& view);
+// The unit a form shows right of `view` on its line (元, 万, 月, %), as a reader says it: "万" alone is
+// ten thousand yuan, "万元"; empty where there is none.
+std::string accessibilityUnitBeside(const View& view);
 
 // Acts on the element as the reader's double tap does: the view's own activation, else a tap at the
 // middle of its part on screen through the same touch path as a finger's. Returns whether it acted.
 bool accessibilityActivate(const AccessibilityElement& element);
+
+// What shows behind the view: its background and its superviews', blended, over white where none is
+// opaque. High contrast takes texts far enough from it.
+Color backgroundBehind(const View& view);
 
 // Orders rectangles as a page is read: by rows top to bottom (a rectangle whose middle lies within the
 // first one of a row is on that row, whatever their heights), each row left to right. Returns indexes.

@@ -53,4 +53,19 @@ struct Color {
 
 std::ostream& operator<<(std::ostream& os, const Color& c);
 
+// How far apart two colours are to the eye, as the web's accessibility guidelines measure it: from 1 (the
+// same) to 21 (black on white). The foreground's alpha blends it over the background first.
+double contrastRatio(const Color& foreground, const Color& background);
+// The colour nearest `color` (its hue kept, only darker or lighter) that stands `ratio` apart from
+// `background`; `color` itself when it already does. Text asks 4.5, a control's edge 3.
+Color withContrastAgainst(const Color& color, const Color& background, double ratio);
+
+// The desktop asked for high contrast (its accessibility setting or a high-contrast theme): texts and
+// controls are drawn at least that far from what is behind them; otherwise the design's colours stay.
+// Main thread only; off until the window host reads the desktop's setting.
+bool isHighContrast();
+void setHighContrast(bool on);
+inline constexpr double kTextContrast = 4.5;
+inline constexpr double kControlContrast = 3.0;
+
 }  // namespace ui

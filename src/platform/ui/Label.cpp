@@ -54,6 +54,7 @@ TextStyle Label::styleFor(double width, const Font& font) const {
   style.text = attributedText_ ? *attributedText_ : AttributedString(text_);
   style.font = font;
   style.color = effectiveTextColor();
+  if (isHighContrast()) style.readableOn = backgroundBehind(*this);
   style.alignment = alignment_;
   style.lineBreakMode = lineBreakMode_;
   style.numberOfLines = numberOfLines_;

@@ -115,15 +115,19 @@ void MessageHUD::showForm(Form form, const std::string& text) {
   switch (form) {
     case Form::success:
       markLabel_->setText("✓");
+      markLabel_->setAccessibilityLabel("成功");
       break;
     case Form::error:
       markLabel_->setText("✕");
+      markLabel_->setAccessibilityLabel("错误");
       break;
     case Form::info:
       markLabel_->setText("i");
+      markLabel_->setAccessibilityLabel("提示");
       break;
     case Form::status:
       markLabel_->setText("");
+      markLabel_->setAccessibilityLabel({});
       break;
   }
   markLabel_->setHidden(form == Form::status);

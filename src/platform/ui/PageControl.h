@@ -45,6 +45,7 @@ class PageControl : public Control {
 
   // Accessibility: what a reader says of it.
   bool isAccessibilityElementByDefault() const override { return showsDots(); }
+  std::string defaultAccessibilityLabel() const override { return "页码"; }
   std::optional<std::string> defaultAccessibilityValue() const override;
   unsigned defaultAccessibilityTraits() const override;
   bool accessibilityIncrement() override { return turnPageBy(1); }

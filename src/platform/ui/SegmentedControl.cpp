@@ -143,6 +143,10 @@ void SegmentedControl::touchUpInsideAt(Point point) {
   sendActionsForControlEvents(ControlEvents::valueChanged);
 }
 
+std::string SegmentedControl::defaultAccessibilityLabel() const {
+  return accessibilityLabelBeside(*this);
+}
+
 std::optional<std::string> SegmentedControl::defaultAccessibilityValue() const {
   return selected_ == kNoSegment ? std::string() : titleForSegmentAtIndex(selected_);
 }

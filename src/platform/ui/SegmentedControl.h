@@ -52,6 +52,8 @@ class SegmentedControl : public Control {
   // Accessibility: what a reader says of it.
   // One adjustable element whose value is the selected segment; the arrows choose as a tap would.
   bool isAccessibilityElementByDefault() const override { return true; }
+  // A choice in a form is named by its caption beside it (性别), its value the segment chosen.
+  std::string defaultAccessibilityLabel() const override;
   std::optional<std::string> defaultAccessibilityValue() const override;
   unsigned defaultAccessibilityTraits() const override;
   bool accessibilityIncrement() override { return chooseSegmentBy(1); }

@@ -455,6 +455,7 @@ TextInputAppearance TextField::appearance() const {
   style.lineBreakMode = LineBreakMode::clipping;
   style.numberOfLines = 1;
   style.singleLine = true;
+  if (isHighContrast()) style.readableOn = backgroundBehind(*this);
   a.styleRect = a.textRect;
   if (isShowingPlaceholder()) {
     style.text = attributedPlaceholder_ ? *attributedPlaceholder_ : AttributedString(placeholder_);
@@ -503,6 +504,16 @@ void TextField::tapReturnKey() {
 std::string TextField::defaultAccessibilityLabel() const {
   std::string beside = accessibilityLabelBeside(*this);
   return beside.empty() ? placeholder() : beside;
+}
+
+std::string TextField::defaultAccessibilityHint() const {
+  // The unit beside, then the placeholder (a minimum amount) unless it is the name already: the picture
+  // shows both, the reader would give neither.
+  std::string hint;
+  if (std::string unit = accessibilityUnitBeside(*this); !unit.empty()) hint = "单位：" + unit;
+  if (!placeholder().empty() && placeholder() != accessibilityLabelOf(*this))
+    hint += (hint.empty() ? "" : "，") + placeholder();
+  return hint;
 }
 
 std::optional<std::string> TextField::defaultAccessibilityValue() const {

@@ -192,6 +192,7 @@ class TextField : public Control, public TextInputSupport {
   // The label beside it or its placeholder names it; a secure field gives no value at all.
   bool isAccessibilityElementByDefault() const override { return true; }
   std::string defaultAccessibilityLabel() const override;
+  std::string defaultAccessibilityHint() const override;
   std::optional<std::string> defaultAccessibilityValue() const override;
   unsigned defaultAccessibilityTraits() const override;
   bool isTextInput() const override { return true; }

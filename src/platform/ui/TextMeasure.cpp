@@ -124,8 +124,8 @@ PangoContext* measuringContext() {
 bool sameStyle(const TextStyle& a, const TextStyle& b) {
   return a.font == b.font && a.color == b.color && a.alignment == b.alignment &&
          a.lineBreakMode == b.lineBreakMode && a.numberOfLines == b.numberOfLines && a.width == b.width &&
-         a.height == b.height && a.singleLine == b.singleLine && a.text.string() == b.text.string() &&
-         a.text == b.text;
+         a.height == b.height && a.singleLine == b.singleLine && a.readableOn == b.readableOn &&
+         a.text.string() == b.text.string() && a.text == b.text;
 }
 
 // The layout of a style measured lately, or a new one: an input asks several positions of one text for
@@ -303,6 +303,7 @@ PangoLayoutPtr TextMeasure::createLayout(PangoContext* context, const TextStyle&
       pango_font_description_free(d);
     }
     Color c = a.color.value_or(style.color);
+    if (style.readableOn) c = withContrastAgainst(c, *style.readableOn, kTextContrast);
     pango_attr_list_insert(
         attrs,
         spanned(pango_attr_foreground_new(channel(c.red), channel(c.green), channel(c.blue)), begin, end));

@@ -39,6 +39,9 @@ struct TextStyle {
   // One line whatever the text holds: line breaks show as blanks of the same length, so every position of
   // the text is one of the layout (a field's line).
   bool singleLine = false;
+  // Set while the desktop asks for high contrast: what the text is drawn over. Every run's colour is then
+  // taken far enough from it to be read (Color.h: kTextContrast).
+  std::optional<Color> readableOn;
 };
 
 struct GObjectUnref {

@@ -320,6 +320,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Nullopt: no value at all (a secure field), as against an empty one.
   virtual std::optional<std::string> defaultAccessibilityValue() const { return std::string(); }
   virtual unsigned defaultAccessibilityTraits() const { return 0; }
+  virtual std::string defaultAccessibilityHint() const { return {}; }
   virtual bool isAccessibilityModalByDefault() const { return false; }
   // Whether arrow keys move between the elements inside (a list, a tab bar, a grid of points).
   virtual bool groupsAccessibilityElements() const { return a11yGroups_; }

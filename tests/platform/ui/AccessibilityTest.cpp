@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -148,6 +149,13 @@ TEST_F(AccessibilityTest, ControlsSayWhatTheyShowByDefault) {
          return p;
        },
        "广告", "第1页，共3页", T::adjustable},
+      {"a page control nobody named",
+       [] {
+         auto p = PageControl::create();
+         p->setNumberOfPages(2);
+         return p;
+       },
+       "页码", "第1页，共2页", T::adjustable},
   };
   for (const auto& c : cases) {
     auto view = add(c.make(), Rect(20, 100, 200, 40));
@@ -175,6 +183,50 @@ TEST_F(AccessibilityTest, AFieldIsNamedByTheLabelBesideItAndItsEyeIsReadAfterIt)
   EXPECT_EQ(elements[1].view, field);
   EXPECT_EQ(elements[2].label, "显示密码");
   EXPECT_TRUE(elements[2].has(T::button));
+}
+
+// A form's field says its unit, shown beside it, and its placeholder (a minimum amount), which the picture
+// shows and the reader would otherwise never hear; an explicit hint wins.
+TEST_F(AccessibilityTest, AFieldsUnitAndPlaceholderAreItsDescription) {
+  struct Case {
+    const char* caption;
+    const char* unit;
+    const char* placeholder;
+    const char* hint;
+    const char* label;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"借款金额", "万", "请输入借款金额", "", "借款金额", "单位：万元，请输入借款金额"},
+      {"借款期限", "月", "", "", "借款期限", "单位：月"},
+      {"投资金额", "元", "起投金额100元", "", "投资金额", "单位：元，起投金额100元"},
+      {"", "", "手机号", "", "手机号", ""},
+      {"金额", "", "请输入金额", "", "金额", "请输入金额"},
+      {"充值金额", "元", "请输入金额", "单位：元", "充值金额", "单位：元"},
+      // A label right of the field that is no unit is not one.
+      {"姓名", "张三", "", "", "姓名", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption + std::string("|") + c.unit);
+    auto row = add(View::create(), Rect(0, 100, 320, 44));
+    auto caption = labelWith(c.caption);
+    caption->setFrame(Rect(10, 0, 70, 44));
+    row->addSubview(caption);
+    auto field = TextField::create(Rect(90, 0, 190, 44));
+    field->setPlaceholder(c.placeholder);
+    if (*c.hint) field->setAccessibilityHint(c.hint);
+    row->addSubview(field);
+    auto unit = labelWith(c.unit);
+    unit->setFrame(Rect(285, 0, 30, 44));
+    row->addSubview(unit);
+    const auto elements = driver().accessibilityElements();
+    auto e =
+        std::find_if(elements.begin(), elements.end(), [&](const auto& one) { return one.view == field; });
+    ASSERT_NE(e, elements.end()) << ::testing::PrintToString(labels());
+    EXPECT_EQ(e->label, c.label);
+    EXPECT_EQ(e->hint, c.description);
+    row->removeFromSuperview();
+  }
 }
 
 // Rows top to bottom, a row left to right; hidden, transparent, off-screen and hidden-from-the-reader
