@@ -469,7 +469,10 @@ TEST(TextEditorWords, InAVeryLongParagraphCaretsAndWordsAreThoseOfTheWholeParagr
                                 ", ",
                                 "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 "};
   for (int i = 0; utf16Length(text) < 6000; ++i) text += pieces[(i * 5 + i / 7) % 7];
-  const auto [units, attrs] = analysedWhole(text);
+  // Named, not bound as a pair: clang 14's lambdas cannot capture structured bindings.
+  const auto whole = analysedWhole(text);
+  const auto& units = whole.first;
+  const auto& attrs = whole.second;
   const auto after = [&](std::size_t unit, auto flag) {
     for (std::size_t i = 0; i < units.size(); ++i)
       if (units[i] > unit && flag(attrs[i])) return units[i];
@@ -500,7 +503,9 @@ TEST(TextEditorWords, SelectionsReuseTheLastAnalysisAndLandWhereTheWholeParagrap
   const char* const pieces[] = {"lending ", "e\xCC\x81\xCC\xA3t\xC3\xA9 ", "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3",
                                 "借款人的还款", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 "};
   for (int i = 0; utf16Length(text) < 6000; ++i) text += pieces[(i * 3 + i / 5) % 5];
-  const auto [units, attrs] = analysedWhole(text);
+  const auto whole = analysedWhole(text);
+  const auto& units = whole.first;
+  const auto& attrs = whole.second;
   const auto atOrBefore = [&](std::size_t unit) {
     std::size_t at = 0;
     for (std::size_t i = 0; i < units.size() && units[i] <= unit; ++i)
