@@ -99,6 +99,24 @@ class KeyringTest : public ::testing::Test {
     return found;
   }
 
+  // Keeps `key` in the keyring as an earlier client did, under its attributes of that time.
+  static void storeEarlierKey(const std::vector<std::pair<std::string, std::string>>& attributes,
+                              const char* label, const std::string& key) {
+    GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
+    for (const auto& [name, value] : attributes)
+      g_hash_table_insert(table, const_cast<char*>(name.c_str()), const_cast<char*>(value.c_str()));
+    g_hash_table_insert(table, const_cast<char*>("xdg:schema"),
+                        const_cast<char*>("io.qinglan.CredentialsKey"));
+    SecretValue* value =
+        secret_value_new(key.data(), static_cast<gssize>(key.size()), "application/octet-stream");
+    GError* error = nullptr;
+    const bool stored = secret_service_store_sync(nullptr, nullptr, table, SECRET_COLLECTION_DEFAULT, label,
+                                                  value, nullptr, &error);
+    secret_value_unref(value);
+    g_hash_table_unref(table);
+    ASSERT_TRUE(stored) << (error != nullptr ? error->message : "");
+  }
+
   static std::pair<std::string, std::string> placeOf(const fs::path& folder) {
     struct stat st {};
     ::stat(folder.c_str(), &st);
@@ -213,19 +231,7 @@ TEST_F(KeyringTest, AKeyKeptUnderTheFolderPathMovesToItsId) {
   const auto [device, inode] = placeOf(data());
   (void)device;
   const std::string path = data().string();
-  GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
-  g_hash_table_insert(attributes, const_cast<char*>("data-folder"), const_cast<char*>(path.c_str()));
-  g_hash_table_insert(attributes, const_cast<char*>("inode"), const_cast<char*>(inode.c_str()));
-  g_hash_table_insert(attributes, const_cast<char*>("xdg:schema"),
-                      const_cast<char*>("io.qinglan.CredentialsKey"));
-  SecretValue* value =
-      secret_value_new(key.data(), static_cast<gssize>(key.size()), "application/octet-stream");
-  GError* error = nullptr;
-  const bool stored = secret_service_store_sync(nullptr, nullptr, attributes, SECRET_COLLECTION_DEFAULT,
-                                                "old key", value, nullptr, &error);
-  secret_value_unref(value);
-  g_hash_table_unref(attributes);
-  ASSERT_TRUE(stored) << (error != nullptr ? error->message : "");
+  ASSERT_NO_FATAL_FAILURE(storeEarlierKey({{"data-folder", path}, {"inode", inode}}, "old key", key));
   store::CredentialContents first;
   first.items["Password"] = *store::sealItem(*store::CredentialKey::fromBytes(key), "Password", "qinglan123");
   storetest::writeBytes(data() / CredentialStore::kFileName, *store::serializeCredentials(first));
@@ -246,20 +252,8 @@ TEST_F(KeyringTest, AKeyKeptUnderAnotherDeviceNumberOpensTheItemsAndMovesToTheFi
   const std::string id = "00112233445566778899aabbccddeeff";
   const std::string inode = placeOf(data()).second;
   const std::string renumbered = "1793";
-  GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
-  g_hash_table_insert(attributes, const_cast<char*>("folder-id"), const_cast<char*>(id.c_str()));
-  g_hash_table_insert(attributes, const_cast<char*>("device"), const_cast<char*>(renumbered.c_str()));
-  g_hash_table_insert(attributes, const_cast<char*>("inode"), const_cast<char*>(inode.c_str()));
-  g_hash_table_insert(attributes, const_cast<char*>("xdg:schema"),
-                      const_cast<char*>("io.qinglan.CredentialsKey"));
-  SecretValue* value =
-      secret_value_new(key.data(), static_cast<gssize>(key.size()), "application/octet-stream");
-  GError* error = nullptr;
-  const bool stored = secret_service_store_sync(nullptr, nullptr, attributes, SECRET_COLLECTION_DEFAULT,
-                                                "key under the device number", value, nullptr, &error);
-  secret_value_unref(value);
-  g_hash_table_unref(attributes);
-  ASSERT_TRUE(stored) << (error != nullptr ? error->message : "");
+  ASSERT_NO_FATAL_FAILURE(storeEarlierKey({{"folder-id", id}, {"device", renumbered}, {"inode", inode}},
+                                          "key under the device number", key));
   store::CredentialContents contents{id, store::KeyHome::keyring, {}};
   contents.items["Password"] =
       *store::sealItem(*store::CredentialKey::fromBytes(key), "Password", "qinglan123");
