@@ -26,6 +26,7 @@
 #include "platform/host/KeyMapping.h"
 #include "platform/host/ScreenFit.h"
 #include "platform/host/WebKitLoader.h"
+#include "platform/render/PictureFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLRequest.h"
@@ -596,7 +597,7 @@ bool WindowHost::writeFramePNG(const std::string& path) const {
   }
   cairo_surface_t* frame = impl_->presenter->frame();
   if (!frame) return false;
-  return cairo_surface_write_to_png(frame, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  return render::writePicturePNG(frame, path);
 }
 
 bool WindowHost::writeShownPNG(const std::string& path) const {
