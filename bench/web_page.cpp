@@ -87,9 +87,6 @@ void BM_PartnerPageToPaintedFrame(benchmark::State& state) {
   base::BuildSettings::install(settings);
   const auto folder =
       std::filesystem::temp_directory_path() / ("qinglan-web-bench-" + std::to_string(getpid()));
-  // The page guard is copied into a folder of the user's own: XDG_RUNTIME_DIR, or else this one.
-  std::filesystem::create_directories(folder);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
 
   host::WindowHost::Options options;
   options.scale = 2;
