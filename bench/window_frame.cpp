@@ -4,6 +4,7 @@
 // program's cold start to the same page.
 #include <benchmark/benchmark.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -117,8 +118,26 @@ void BM_WindowIdleWakeups(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowIdleWakeups)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The program from exec to the home page shown: `--window` (the window program, its first frame of
-// the home page written) beside the headless program playing `expect`.
+// The picture named `name` closed after writing in `folder` (watched by `watch`), within `seconds`.
+bool waitForPicture(int watch, const std::string& name, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  alignas(inotify_event) char buffer[4096];
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{watch, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    const ssize_t n = ::read(watch, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && name == event->name) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  return false;
+}
+
+// The program from exec to the home page's first picture written: `--window` (the window program, its
+// first frame of the home page) beside the headless program playing `expect`. The program's exit after
+// it is not timed. QINGLAN_BENCH_PROGRAM names another build's `qinglan`, to time two side by side.
 void coldStart(benchmark::State& state, bool window) {
   if (window && !displayReady(state)) return;
   standin::Server server;
@@ -134,8 +153,10 @@ void coldStart(benchmark::State& state, bool window) {
   std::ofstream(folder / "settings.json") << settings.dump();
   std::ofstream(folder / "first.txt") << "wait 0\n";
   std::ofstream(folder / "home.txt") << "expect 青岚季盈 QL-1021\nshot home\n";
-  const std::vector<std::string> base = {QINGLAN_PROGRAM, "--settings", (folder / "settings.json").string(),
-                                         "--data-dir", (folder / "data").string()};
+  const char* other = std::getenv("QINGLAN_BENCH_PROGRAM");
+  const std::vector<std::string> base = {other && *other ? other : QINGLAN_PROGRAM, "--settings",
+                                         (folder / "settings.json").string(), "--data-dir",
+                                         (folder / "data").string()};
   {
     auto args = base;
     args.insert(args.end(), {"--script", (folder / "first.txt").string()});
@@ -143,17 +164,27 @@ void coldStart(benchmark::State& state, bool window) {
     first.output(60);
     first.waitForExit(30);
   }
+  const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE) < 0) {
+    state.SkipWithError("the shots' folder cannot be watched");
+    return;
+  }
   for (auto _ : state) {
     auto args = base;
     args.insert(args.end(), {"--script", (folder / "home.txt").string(), "--shots", folder.string()});
     if (window) args.insert(args.end(), {"--window", "--web-engine", "headless"});
     support::ChildProcess program(args);
+    const bool shown = waitForPicture(watch, "home.png", 60);
+    state.PauseTiming();
     program.output(60);
-    if (program.waitForExit(30) != 0) {
+    if (!shown || program.waitForExit(30) != 0) {
       state.SkipWithError("the home page did not come");
       break;
     }
+    std::filesystem::remove(folder / "home.png");
+    state.ResumeTiming();
   }
+  ::close(watch);
   server.stop();
   std::filesystem::remove_all(folder);
 }

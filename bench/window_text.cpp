@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "FeedbackText.h"
 #include "ProcessorTime.h"
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -22,27 +23,12 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+// Last: X11's headers define words as macros.
+#include "XTestKeys.h"
+
 namespace {
 
-std::string feedback(std::size_t characters, bool oneParagraph = false) {
-  static const char* const words[] = {"借款", "人的", "还款",   "计划", "每月", "按时", "到账",
-                                      "，",   "请问", "为什么", "没有", "收到", "。"};
-  std::string text;
-  std::size_t count = 0, inParagraph = 0, word = 0;
-  while (count < characters) {
-    if (!oneParagraph && inParagraph >= 120) {
-      text += '\n';
-      ++count;
-      inParagraph = 0;
-      continue;
-    }
-    const std::string piece = words[word++ % 13];
-    for (std::size_t i = 0; i < piece.size() && count < characters; i += 3, ++count, ++inParagraph)
-      text.append(piece, i, 3);
-  }
-  return text;
-}
-
+using bench::feedback;
 using bench::processorSeconds;
 
 // A window over a screen with the long text being edited, on the real clock so the caret blinks.
@@ -122,6 +108,47 @@ void BM_WindowLongTextKey(benchmark::State& state) {
 // uploads to the display.
 BENCHMARK(BM_WindowLongTextKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 BENCHMARK(BM_WindowLongTextKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(600);
+
+// The same key as a person types it, the same way GTK's own text view is timed (`textview_peer`): 'a'
+// through the X server's test extension, from the moment it is sent to the frame clock's after-paint
+// that follows the change of the text.
+void BM_WindowLongTextKeyByXTest(benchmark::State& state) {
+  Scene scene;
+  auto window = openWindow(state);
+  if (!window) return;
+  bench::XTestKeys keys;
+  if (!keys.ready()) {
+    state.SkipWithError("the display has no test extension (XTest)");
+    return;
+  }
+  scene.box->becomeFirstResponder();
+  scene.box->setSelectedRange({30'000, 0});
+  // The window lies at the screen's corner where no window manager places it: the pointer over it.
+  keys.pointAt(320, 400);
+  double cpu = 0;
+  for (auto _ : state) {
+    base::RunLoop::main().runUntil([] { return false; }, 0.02);
+    const std::size_t length = scene.box->text().size();
+    int changedAt = -1;
+    const double cpuBefore = processorSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    keys.type(XK_a);
+    const bool shown = base::RunLoop::main().runUntil(
+        [&] {
+          if (changedAt < 0 && scene.box->text().size() != length) changedAt = window->paintsFinished();
+          return changedAt >= 0 && window->paintsFinished() > changedAt;
+        },
+        10.0);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    cpu += processorSeconds() - cpuBefore;
+    if (!shown) {
+      state.SkipWithError("the key did not reach the text (is the window under the pointer?)");
+      break;
+    }
+  }
+  state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_WindowLongTextKeyByXTest)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
 // Letters and digits only, as a pasted token: nowhere a line may break.
 std::string unbroken(std::size_t characters) {

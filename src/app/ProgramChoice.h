@@ -16,8 +16,9 @@ inline ProgramKind programFor(int argc, const char* const* argv) {
     std::string_view value;
     bool hasValue = false;
     if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != name.npos) {
-      value = name.substr(equals + 1);
-      name = name.substr(0, equals);
+      // Cut by hand: substr() may throw, which would link the C++ runtime into the launcher.
+      value = std::string_view(name.data() + equals + 1, name.size() - equals - 1);
+      name = std::string_view(name.data(), equals);
       hasValue = true;
     }
     if (name == "--help" || name == "-h") return ProgramKind::headless;

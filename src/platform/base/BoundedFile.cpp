@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,9 @@ BoundedFile refused(std::string problem) {
   return {std::nullopt, std::move(problem)};
 }
 
+// What is read first from a file that says it is empty (as those of /proc do).
+constexpr std::size_t kFirstRead = 4096;
+
 std::string tooLarge(std::size_t maxBytes) {
   return "larger than " + std::to_string(maxBytes) + " bytes";
 }
@@ -45,11 +49,14 @@ BoundedFile readBoundedFile(const std::string& path, std::size_t maxBytes) {
   if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return refused(tooLarge(maxBytes));
 
   // The size said is only a hint (a file still being written, a file of /proc that says 0): one byte
-  // past the bound is read to tell a file that is too large.
+  // past the bound is read to tell a file that is too large. The buffer starts at the size said and grows
+  // as the file does: one of the bound's size would be cleared whole, page by page, for a few lines.
+  const std::size_t most = maxBytes + 1;
   std::string bytes;
-  bytes.resize(maxBytes + 1);
+  bytes.resize(std::min(most, std::max<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, kFirstRead)));
   std::size_t filled = 0;
-  while (filled < bytes.size()) {
+  while (filled < most) {
+    if (filled == bytes.size()) bytes.resize(std::min(most, bytes.size() * 2));
     const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;

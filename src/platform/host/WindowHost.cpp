@@ -26,6 +26,7 @@
 #include "platform/host/KeyMapping.h"
 #include "platform/host/ScreenFit.h"
 #include "platform/host/WebKitLoader.h"
+#include "platform/render/PictureFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLRequest.h"
@@ -178,6 +179,7 @@ struct WindowHost::Impl {
   bool cairoUploads = false;  // the window's renderer is cairo's, which uploads through shared memory
   bool minimized = false;
   bool active = false;
+  int paintsFinished = 0;
   ui::Point pointer;  // in the window's toolkit pixels
   ui::Point dragStart;
   InputRouter input;
@@ -429,6 +431,8 @@ struct WindowHost::Impl {
     if (surface && GDK_IS_TOPLEVEL(surface)) {
       g_signal_connect(surface, "notify::state", G_CALLBACK(onSurfaceState), data);
       auto* self = static_cast<Impl*>(data);
+      g_signal_connect_swapped(gdk_surface_get_frame_clock(surface), "after-paint",
+                               G_CALLBACK(+[](Impl* impl) { ++impl->paintsFinished; }), self);
       self->cairoUploads = GSK_IS_CAIRO_RENDERER(gtk_native_get_renderer(GTK_NATIVE(window)));
       if (!self->cairoUploads) return;
       int width = 0, height = 0;
@@ -570,8 +574,11 @@ WindowHost::~WindowHost() {
   if (impl_->window) {
     g_signal_handlers_disconnect_by_data(impl_->window, impl_.get());
     g_signal_handlers_disconnect_by_data(impl_->area, impl_.get());
-    if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(impl_->window)))
+    if (GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(impl_->window))) {
       g_signal_handlers_disconnect_by_data(surface, impl_.get());
+      if (GdkFrameClock* clock = gdk_surface_get_frame_clock(surface))
+        g_signal_handlers_disconnect_by_data(clock, impl_.get());
+    }
     gtk_window_destroy(GTK_WINDOW(impl_->window));
     g_object_unref(impl_->window);
   }
@@ -596,7 +603,7 @@ bool WindowHost::writeFramePNG(const std::string& path) const {
   }
   cairo_surface_t* frame = impl_->presenter->frame();
   if (!frame) return false;
-  return cairo_surface_write_to_png(frame, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  return render::writePicturePNG(frame, path);
 }
 
 bool WindowHost::writeShownPNG(const std::string& path) const {
@@ -630,6 +637,10 @@ double WindowHost::scale() const {
 
 int WindowHost::framesPresented() const {
   return impl_->presenter->frames();
+}
+
+int WindowHost::paintsFinished() const {
+  return impl_->paintsFinished;
 }
 
 long WindowHost::pixelsDrawnLastFrame() const {

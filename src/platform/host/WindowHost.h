@@ -58,6 +58,9 @@ class WindowHost {
   // Device pixels per point of the screen as the window's size has it now.
   double scale() const;
   int framesPresented() const;
+  // Paints the toolkit's frame clock finished (its after-paint: the frame drawn and sent to the display),
+  // to time a key to the screen as GTK's own widgets are timed.
+  int paintsFinished() const;
   // The pixels drawn for the last frame that drew only what changed (0 when it drew the window whole).
   long pixelsDrawnLastFrame() const;
 

@@ -7,6 +7,7 @@
 
 #include "platform/base/value.h"
 #include "platform/render/Canvas.h"
+#include "platform/render/PictureFile.h"
 #include "platform/render/ViewDrawing.h"
 #include "platform/ui/GraphicsContext.h"
 
@@ -158,7 +159,7 @@ SurfacePtr paintToSurface(ui::View& view, double scale) {
 
 bool writePNG(ui::View& view, const std::string& path, double scale) {
   SurfacePtr surface = paintToSurface(view, scale);
-  return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+  return writePicturePNG(surface.get(), path);
 }
 
 }  // namespace render

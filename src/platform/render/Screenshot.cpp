@@ -9,6 +9,7 @@
 #include "platform/base/value.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/FocusRingDrawing.h"
+#include "platform/render/PictureFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
@@ -110,7 +111,7 @@ SurfacePtr paintScreen(double scale) {
 bool writeScreenPNG(const std::vector<std::shared_ptr<ui::Window>>& windows, const std::string& path,
                     double scale) {
   SurfacePtr surface = paintScreen(windows, scale);
-  return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+  return writePicturePNG(surface.get(), path);
 }
 
 bool writeScreenPNG(const std::string& path, double scale) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 
 namespace base {
@@ -54,6 +55,34 @@ TEST_F(BoundedFileTest, ReadsARegularFileUpToTheBoundAndThroughALink) {
       EXPECT_EQ(file.bytes->size(), std::filesystem::file_size(c.path));
     }
   }
+}
+
+// A file of /proc says it holds nothing, yet holds pages: it is read whole, up to the bound and no further.
+TEST_F(BoundedFileTest, ReadsAFileLongerThanItSaysWholeAndStopsPastTheBound) {
+  auto contentOf = [](const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  };
+  // One that holds more than a few pages and stays the same between two reads.
+  std::string path, whole;
+  for (const char* candidate : {"/proc/crypto", "/proc/kallsyms"}) {
+    whole = contentOf(candidate);
+    if (whole.size() > 3 * 4096 && contentOf(candidate) == whole) {
+      path = candidate;
+      break;
+    }
+  }
+  ASSERT_FALSE(path.empty()) << "no file of /proc here holds a few pages that stay the same";
+  ASSERT_EQ(std::filesystem::file_size(path), 0u);
+  const auto read = readBoundedFile(path, whole.size() * 4);
+  ASSERT_TRUE(read.ok()) << read.problem;
+  EXPECT_EQ(*read.bytes, whole);
+  const auto atTheBound = readBoundedFile(path, whole.size());
+  ASSERT_TRUE(atTheBound.ok()) << atTheBound.problem;
+  EXPECT_EQ(*atTheBound.bytes, whole);
+  const auto cut = readBoundedFile(path, whole.size() - 1);
+  EXPECT_FALSE(cut.ok());
+  EXPECT_EQ(cut.problem, "larger than " + std::to_string(whole.size() - 1) + " bytes");
 }
 
 TEST_F(BoundedFileTest, RefusesWhatIsNoRegularFileAtOnceAndSaysWhatItIs) {
