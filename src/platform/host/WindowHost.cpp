@@ -632,6 +632,10 @@ int WindowHost::framesPresented() const {
   return impl_->presenter->frames();
 }
 
+bool WindowHost::readerBridgeActive() const {
+  return impl_->accessibility && impl_->accessibility->isActive();
+}
+
 long WindowHost::pixelsDrawnLastFrame() const {
   return impl_->presenter->pixelsLastDrawn();
 }

@@ -58,6 +58,8 @@ class WindowHost {
   // Device pixels per point of the screen as the window's size has it now.
   double scale() const;
   int framesPresented() const;
+  // Whether the screen reader's stand-ins are there (an assistive technology is on).
+  bool readerBridgeActive() const;
   // The pixels drawn for the last frame that drew only what changed (0 when it drew the window whole).
   long pixelsDrawnLastFrame() const;
 
