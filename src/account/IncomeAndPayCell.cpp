@@ -1,5 +1,6 @@
 #include "account/IncomeAndPayCell.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -30,6 +31,11 @@ std::shared_ptr<IncomeAndPayCell> IncomeAndPayCell::cellWithTableView(
           std::dynamic_pointer_cast<IncomeAndPayCell>(tableView->dequeueReusableCellWithIdentifier(kCellId)))
     return cell;
   return std::make_shared<IncomeAndPayCell>(ui::TableViewCellStyle::defaultStyle, kCellId);
+}
+
+std::string IncomeAndPayCell::defaultAccessibilityLabel() const {
+  return ui::spokenPairs(
+      {{"", nameTitle_->text(), ""}, {"", account_->text(), "元"}, {"", useTime_->text(), ""}});
 }
 
 void IncomeAndPayCell::layoutSubviews() {

@@ -24,6 +24,8 @@ class IncomeAndPayCell : public ui::TableViewCell {
   const std::shared_ptr<ui::ImageView>& iconImg() const { return iconImg_; }
 
   void layoutSubviews() override;
+  // What the money was, its amount in 元 (the row draws no unit), then when.
+  std::string defaultAccessibilityLabel() const override;
 
  private:
   std::shared_ptr<ui::Label> nameTitle_;

@@ -49,6 +49,8 @@ void HelpAndFeedbackCell::setCategory(const HelpAndFeedbackModel& category, int 
     button->setHidden(!shown);
     button->setTitleForState(shown ? shownTitle(category.detail[i].title) : std::string(),
                              ui::ControlState::normal);
+    // The picture cuts a long title; the reader says it whole.
+    button->setAccessibilityLabel(shown ? category.detail[i].title : std::string());
     // Negative tags name categories: a topic with a negative id has no page to open.
     const bool opens = shown && category.detail[i].hasID && category.detail[i].ID >= 0;
     button->setTag(opens ? category.detail[i].ID : kNoTopicTag);

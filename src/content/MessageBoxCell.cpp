@@ -26,6 +26,8 @@ MessageBoxCell::MessageBoxCell(ui::TableViewCellStyle style, const std::string& 
     : ui::TableViewCell(style, reuseIdentifier) {
   statusImage_ = ui::ImageView::create(ui::Image::named("round_back"));
   selectImage_ = ui::ImageView::create(ui::Image::named("checkbox2_checked"));
+  statusImage_->setAccessibilityLabel(kUnreadName);
+  selectImage_->setAccessibilityLabel(kChosenName);
   titleName_ = ui::Label::create();
   titleName_->setFont(ui::Font::boldSystemFontOfSize(16));
   titleName_->setTextColor(ui::Color::blackColor());

@@ -37,6 +37,9 @@ class MessageBoxCell : public ui::TableViewCell {
   static constexpr const char* kReuseIdentifier = "settingCell";
   static constexpr double kHeight = 80;
   static constexpr double kTimeWidth = 50;
+  // What the reader says of the dot and the mark, first in the row's name while they show.
+  static constexpr const char* kUnreadName = "未读";
+  static constexpr const char* kChosenName = "已选";
 
   MessageBoxCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
 

@@ -2,6 +2,7 @@
 
 #include "invest/BorrowIDModel.h"
 #include "platform/base/value.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
 
@@ -30,6 +31,11 @@ void CReditorTableViewCell::layoutSubviews() {
   timeLable_->setFrame(ui::Rect(20, nameLable_->frame().maxY(), w / 2, 10));
   investLable_->setFrame(ui::Rect(w / 2, 30, w / 2 - 20, 20));
   lowLable_->setFrame(ui::Rect(0, contentView()->frame().height() - 1, w, 1));
+}
+
+std::string CReditorTableViewCell::defaultAccessibilityLabel() const {
+  return ui::spokenPairs(
+      {{"", nameLable_->text(), ""}, {"", investLable_->text(), "元"}, {"", timeLable_->text(), ""}});
 }
 
 void CReditorTableViewCell::setModel(const BorrowIDModel& model) {

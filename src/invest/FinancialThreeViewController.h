@@ -17,6 +17,8 @@ class CReditorTableViewCell : public ui::TableViewCell {
  public:
   CReditorTableViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier);
   void layoutSubviews() override;
+  // The bidder, the amount in 元 (drawn without a unit), then when.
+  std::string defaultAccessibilityLabel() const override;
   void setModel(const BorrowIDModel& model);
   const std::shared_ptr<ui::Label>& nameLable() const { return nameLable_; }
   const std::shared_ptr<ui::Label>& timeLable() const { return timeLable_; }

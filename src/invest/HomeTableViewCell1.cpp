@@ -3,6 +3,7 @@
 #include "core/widgets/ComputationTime.h"
 #include "invest/RowText.h"
 #include "platform/base/value.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -178,6 +179,15 @@ void HomeTableViewCell1::showEnded() {
   countdownButton_->setText("已结束");
   countdownButton_->setBackgroundColor(kGrey);
   stampImg_->setImage(ui::Image::named("end"));
+}
+
+std::string HomeTableViewCell1::defaultAccessibilityLabel() const {
+  return ui::spokenPairs({{"", liquidityLabel_->text(), ""},
+                          {"", investmentLabel_->text(), ""},
+                          {earningsLabel_->text(), earningsValueLabel_->text(), "%"},
+                          {timeLabel_->text(), timeValueLabel_->text(), ""},
+                          {remainingAmountLabel_->text(), remainingAmountValueLabel_->text(), "元"},
+                          {"", countdownButton_->text(), ""}});
 }
 
 bool HomeTableViewCell1::hasAmount() const {

@@ -48,6 +48,9 @@ class HomeTableViewCell1 : public ui::TableViewCell {
   void prepareForReuse() override;
   void willMoveToWindow(ui::Window* newWindow) override;
   void didMoveToWindow() override;
+  // Each figure after its caption and with its unit: the card draws the rate's % apart and the amount
+  // with none, captions under their figures.
+  std::string defaultAccessibilityLabel() const override;
 
  private:
   void setView();

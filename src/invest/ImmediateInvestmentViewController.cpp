@@ -11,6 +11,7 @@
 #include "invest/InvestCommon.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/value.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -129,6 +130,9 @@ void ImmediateInvestmentViewController::layoutContent() {
   auto open =
       makeLabel(scaledRect(60, 38, 220, 15), 13, "可投金额:" + base::textOf(data_, "investmentAmountStr"));
   open->setTextColor(ui::Color::redColor());
+  // The picture gives the amounts no unit; the reader does.
+  open->setAccessibilityLabel(
+      ui::spokenPairs({{"可投金额", base::textOf(data_, "investmentAmountStr"), "元"}}));
   header->addSubview(open);
   content_.push_back(header);
 
@@ -136,6 +140,8 @@ void ImmediateInvestmentViewController::layoutContent() {
   balanceIcon->setImage(ui::Image::named("gant"));
   content_.push_back(balanceIcon);
   keYong_->setText("个人可用余额:" + base::textOf(data_, "availableBalance"));
+  keYong_->setAccessibilityLabel(
+      ui::spokenPairs({{"个人可用余额", base::textOf(data_, "availableBalance"), "元"}}));
 
   auto inputRow = ui::View::create(scaledRect(0, 95, 320, 45));
   inputRow->setBackgroundColor(ui::Color::whiteColor());
@@ -145,6 +151,8 @@ void ImmediateInvestmentViewController::layoutContent() {
   field_->setKeyboardType(ui::KeyboardType::numberPad);
   field_->setPlaceholder("起投金额" + base::textOf(data_, "minTenderedSum") + "元");
   field_->setDelegate(self);
+  // Its unit is only in the placeholder, with the minimum.
+  field_->setAccessibilityHint(std::string(kAmountUnit) + "，" + field_->placeholder());
   inputRow->addSubview(field_);
   content_.push_back(inputRow);
 

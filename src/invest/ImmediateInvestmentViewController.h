@@ -24,6 +24,8 @@ class ImmediateInvestmentViewController : public ui::ViewController,
   static constexpr const char* kConfirmPath = "/front/invest/confirmInvestApp";
   static constexpr const char* kNoAmount = "输入的金额有误,请重新输入!";
   static constexpr const char* kOutOfBounds = "可投的金额有误,请重新输入!";
+  // What the amount field says of its unit, before its placeholder (the minimum).
+  static constexpr const char* kAmountUnit = "单位：元";
 
   static std::shared_ptr<ImmediateInvestmentViewController> create();
   // A screen gone for good leaves no request running.

@@ -6,6 +6,7 @@
 #include "invest/ProductRowLayout.h"
 #include "invest/RowText.h"
 #include "platform/base/value.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -81,6 +82,17 @@ void InvestItemCell::layoutSubviews() {
 
   ProductRowLayout::layOutFrame(*this, leftImg(), rightImg(), *progressView(), *stampImg_, *topLine_,
                                 *bottomLine_);
+}
+
+std::string InvestItemCell::defaultAccessibilityLabel() const {
+  const auto said = [](const std::shared_ptr<ui::Label>& label) { return ui::accessibilityLabelOf(*label); };
+  auto progress = progressView_;
+  return ui::spokenPairs({{"", said(titleL_), ""},
+                          {"", said(minMoneyL_), ""},
+                          {said(rateTitleL_), said(rateL_), "%"},
+                          {said(limitTimeTitleL_), said(limitTimeL_), ""},
+                          {"进度", progress ? said(progress->rateL()) : std::string(), "%"},
+                          {"", progress ? said(progress->statusL()) : std::string(), ""}});
 }
 
 void InvestItemCell::setModel(const FinancialCellModel& model) {

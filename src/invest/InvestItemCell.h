@@ -35,6 +35,8 @@ class InvestItemCell : public ui::TableViewCell {
   const std::shared_ptr<ProgressView>& progressView();
 
   void layoutSubviews() override;
+  // Each figure after its caption, as a reader should hear it; the row draws captions beside or under.
+  std::string defaultAccessibilityLabel() const override;
 
  private:
   std::shared_ptr<ui::Label> titleL_;

@@ -5,6 +5,7 @@
 #include "core/api/ServerReply.h"
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/MessageHUD.h"
@@ -35,6 +36,11 @@ TheBidRecordsCell::TheBidRecordsCell(ui::TableViewCellStyle style, const std::st
   investAmount_->setTextColor(ui::Color::redColor());
   investAmount_->setTextAlignment(ui::TextAlignment::right);
   for (const auto& label : {name_, time_, investAmount_}) contentView()->addSubview(label);
+}
+
+std::string TheBidRecordsCell::defaultAccessibilityLabel() const {
+  return ui::spokenPairs(
+      {{"", name_->text(), ""}, {"", investAmount_->text(), "元"}, {"", time_->text(), ""}});
 }
 
 void TheBidRecordsCell::setModel(const TheBidRecordsModel& model) {

@@ -30,6 +30,8 @@ class TheBidRecordsCell : public ui::TableViewCell {
   const std::shared_ptr<ui::Label>& name() const { return name_; }
   const std::shared_ptr<ui::Label>& time() const { return time_; }
   const std::shared_ptr<ui::Label>& investAmount() const { return investAmount_; }
+  // The bidder, the amount in 元 (drawn without a unit), then when.
+  std::string defaultAccessibilityLabel() const override;
 
  private:
   std::shared_ptr<ui::Label> name_;

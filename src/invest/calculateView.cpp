@@ -8,6 +8,7 @@
 #include "invest/FinancialModel.h"
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
@@ -82,6 +83,7 @@ calculateView::calculateView() {
   calculateField_->setKeyboardType(ui::KeyboardType::decimalPad);
   calculateField_->setBorderStyle(ui::TextBorderStyle::roundedRect);
   calculateField_->setPlaceholder("请输入理财金额");
+  calculateField_->setAccessibilityHint("单位：元");
   earnings_ = makeLabel(17, std::nullopt);
   earningsLabel_ = makeLabel(10, kCaptionGrey);
   earningNumber_ = makeLabel(12, ui::Color::redColor());
@@ -97,6 +99,19 @@ calculateView::calculateView() {
            expectedEarning_, expectedEarningNumber_, Total_, TotalNumber_}) {
     addSubview(part);
   }
+  for (auto& caption : {earningsLabel_, financial_, expectedEarning_, Total_})
+    caption->setIsAccessibilityElement(false);
+}
+
+void calculateView::nameFigures() {
+  const auto pair = [](const std::shared_ptr<ui::Label>& caption, const std::shared_ptr<ui::Label>& figure,
+                       const char* unit) {
+    figure->setAccessibilityLabel(ui::spokenPairs({{caption->text(), figure->text(), unit}}));
+  };
+  pair(earningsLabel_, earningNumber_, "%");
+  pair(financial_, financialTime_, "");
+  pair(expectedEarning_, expectedEarningNumber_, "元");
+  pair(Total_, TotalNumber_, "元");
 }
 
 void calculateView::layoutSubviews() {
@@ -139,6 +154,7 @@ void calculateView::setModel(std::shared_ptr<FinancialModel> model) {
   }
   expectedEarning_->setText("预期收益");
   Total_->setText("合计本息");
+  nameFigures();
 }
 
 void calculateView::textFieldChanged() {
@@ -151,6 +167,7 @@ void calculateView::typingRefused() {
   // "10" left of "10,000" must not pass for the income of ten thousand.
   expectedEarningNumber_->setText("");
   TotalNumber_->setText("");
+  nameFigures();
 }
 
 void calculateView::typingRefusalAnswered() {
@@ -171,6 +188,7 @@ void calculateView::showFigures(bool sayWhy) {
   if (!cents) {
     expectedEarningNumber_->setText("");
     TotalNumber_->setText("");
+    nameFigures();
     if (sayWhy) ui::MessageHUD::showErrorWithStatus(kWrongAmount);
     return;
   }
@@ -191,6 +209,7 @@ void calculateView::showFigures(bool sayWhy) {
     expectedEarningNumber_->setText(format("%.2f", income));
   }
   TotalNumber_->setText(format("%.2f", amount + income));
+  nameFigures();
 }
 
 bool calculateView::accessibilityPerformEscape() {

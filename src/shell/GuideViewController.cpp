@@ -41,6 +41,7 @@ void GuideViewController::viewDidLoad() {
       enterButton_->setFrame(
           ui::Rect((w - kEnterAreaWidth) / 2 + w * i, h - 115, kEnterAreaWidth, kEnterAreaHeight));
       enterButton_->addTarget(self, &GuideViewController::btnClick, ui::ControlEvents::touchUpInside);
+      enterButton_->setAccessibilityLabel(kEnterName);
       scrollView_->addSubview(enterButton_);
     }
   }

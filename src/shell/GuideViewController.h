@@ -17,6 +17,8 @@ class GuideViewController : public ui::ViewController, public ui::ScrollViewDele
   static constexpr double kPageAnimationDuration = 0.3;
   static constexpr double kEnterAreaWidth = 160;
   static constexpr double kEnterAreaHeight = 80;
+  // What the last page's picture says on the way in; the button over it is only a tap area.
+  static constexpr const char* kEnterName = "进入青岚";
 
   // Entering the frame: installs a new tab frame (inside a navigation controller with a hidden bar) as
   // the window's root in place of the guide. Set by the application delegate at launch; the guide

@@ -5,6 +5,7 @@
 
 #include "invest/RowText.h"
 #include "platform/base/value.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -54,6 +55,15 @@ const std::shared_ptr<IdentifyView>& DebtTransferCell::leftImg() {
 const std::shared_ptr<IdentifyView>& DebtTransferCell::rightImg() {
   if (!rightImg_) rightImg_ = IdentifyView::loadFromNib();
   return rightImg_;
+}
+
+std::string DebtTransferCell::defaultAccessibilityLabel() const {
+  const auto said = [](const std::shared_ptr<ui::Label>& label) { return ui::accessibilityLabelOf(*label); };
+  return ui::spokenPairs({{"", said(titleL_), ""},
+                          {"待收本息", said(incomeL_), "元"},
+                          {said(rateTitleL_), said(rateL_), "%"},
+                          {"转让价", said(sellL_), "元"},
+                          {"", said(repayDataL_), ""}});
 }
 
 void DebtTransferCell::setModel(const TheTransferModel& model) {

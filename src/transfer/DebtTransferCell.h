@@ -32,6 +32,8 @@ class DebtTransferCell : public ui::TableViewCell {
   const std::shared_ptr<IdentifyView>& rightImg();
 
   void layoutSubviews() override;
+  // Each figure after its caption and with its unit, which the row draws in the caption under it.
+  std::string defaultAccessibilityLabel() const override;
 
  private:
   std::shared_ptr<ui::Label> titleL_;

@@ -3,6 +3,7 @@
 #include "core/widgets/ComputationTime.h"
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -103,6 +104,17 @@ void TheTransferCell::stopModel(const TheTransferModel& model) {
       countdown_.start(endTime, timeLabel_, kOver, isInWindow());
     }
   }
+}
+
+std::string TheTransferCell::defaultAccessibilityLabel() const {
+  const auto said = [](const std::shared_ptr<ui::Label>& label) { return ui::accessibilityLabelOf(*label); };
+  return ui::spokenPairs({{"", said(title_), ""},
+                          {"抢拍价", base::textOf(model_.transferPriceStr), "元"},
+                          {said(debtAmountStrLabel_), said(debtAmountStr_), "元"},
+                          {said(repaymentTimeStrLabel_), said(repaymentTimeStr_), ""},
+                          {said(aprStrLabel_), said(aprStr_), "%"},
+                          // A countdown is not said: the row's name would change every second.
+                          {"", countdown_.isCounting() ? std::string() : said(timeLabel_), ""}});
 }
 
 void TheTransferCell::prepareForReuse() {

@@ -31,6 +31,8 @@ class TheTransferCell : public ui::TableViewCell {
   void calcuRemainTime() { countdown_.tick(); }
   void prepareForReuse() override;
   void didMoveToWindow() override;
+  // Each figure after its caption and with its unit; the row draws captions over figures.
+  std::string defaultAccessibilityLabel() const override;
 
   long Time() const { return countdown_.secondsLeft(); }
   bool isCounting() const { return countdown_.isCounting(); }

@@ -244,6 +244,14 @@ TEST_F(WindowAccessibilityProgramTest, EachScreenChangeFocusesItsTitleAndAnAlert
   // A screen presented over the tabs.
   ASSERT_EQ(reader("press " + quoted("我")), "True");
   EXPECT_TRUE(focusBecomes("heading|登录")) << focused;
+  // A passing message is said without taking the focus: Orca 43 says a new description of the object
+  // it has the focus on, and nothing of an alert that appears unfocused.
+  ASSERT_EQ(reader("press " + quoted("同意协议并登录")), "True");
+  EXPECT_TRUE(within([&] { return (focused = reader("focused-description")) == "heading|登录|请输入账号"; }))
+      << focused;
+  // The title gets its own description back when the message went.
+  EXPECT_TRUE(within([&] { return (focused = reader("focused-description")) == "heading|登录|"; }))
+      << focused;
   // An error takes the focus with its text, and gives it back to where the reader was.
   ASSERT_EQ(reader("set-text 手机号 138"), "True");
   EXPECT_TRUE(focusBecomes("text|手机号")) << focused;

@@ -8,6 +8,7 @@
   atspi-reader.py PID insert NAME T     T inserted at the end of the entry named NAME
   atspi-reader.py PID text NAME         what the bus gives as the text of the object named NAME
   atspi-reader.py PID focused           the focused object: role and name
+  atspi-reader.py PID focused-description   the same, and its description
   atspi-reader.py PID alternate N A B   presses the objects named A and B in turn, N times each, on the
                                         objects found once at the start (as a reader holds them), each time
                                         waiting (bounded) until it is selected; prints how many were
@@ -113,6 +114,10 @@ def main():
         for node in walk(app):
             if node.get_state_set().contains(Atspi.StateType.FOCUSED) and node.get_role_name() != "frame":
                 print("%s|%s" % (node.get_role_name(), node.get_name()))
+    elif command == "focused-description":
+        for node in walk(app):
+            if node.get_state_set().contains(Atspi.StateType.FOCUSED) and node.get_role_name() != "frame":
+                print("%s|%s|%s" % (node.get_role_name(), node.get_name(), node.get_description()))
     elif command == "alternate":
         count, first, second = int(args[0]), named(app, args[1]), named(app, args[2])
         landed = 0

@@ -7,7 +7,9 @@
 #include "content/ContentFixture.h"
 #include "content/HelpAndFeedbackCell.h"
 #include "content/IdeaFeedbackVCtr.h"
+#include "platform/base/Text.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Accessibility.h"
 
 namespace {
 
@@ -72,6 +74,22 @@ TEST_F(HelpAndFeedbackCtrTest, TheSampleCategoriesShowAsTiles) {
   EXPECT_EQ(tile(0)->mainBtn()->tag(), -1);
   EXPECT_EQ(tile(2)->topicButtons()[3]->tag(), 34);
   EXPECT_EQ(tile(0)->topicButtons()[2]->tag(), 13) << "an id given as text";
+}
+
+// A topic cut short on screen is read whole; a short one as shown.
+TEST_F(HelpAndFeedbackCtrTest, ATopicCutOnScreenIsReadWhole) {
+  openCentre();
+  for (int section : {0, 3}) {
+    const auto& buttons = tile(section)->topicButtons();
+    for (const auto& button : buttons) {
+      if (button->isHidden()) continue;
+      const std::string said = ui::accessibilityLabelOf(*button);
+      const std::string shown = button->currentTitle();
+      EXPECT_EQ(said.find("..."), std::string::npos) << said;
+      EXPECT_EQ(HelpAndFeedbackCell::shownTitle(said), shown) << "what is read is what was cut: " << said;
+    }
+  }
+  EXPECT_GT(base::nsLength(ui::accessibilityLabelOf(*tile(0)->topicButtons()[0])), 6u);
 }
 
 TEST_F(HelpAndFeedbackCtrTest, AnyNumberOfCategoriesAndShortTopicListsShowWhatThereIs) {

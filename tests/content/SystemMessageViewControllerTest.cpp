@@ -9,6 +9,7 @@
 #include "content/SMDetailViewController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/AlertView.h"
 
 namespace {
@@ -111,6 +112,33 @@ TEST_F(SystemMessageViewControllerTest, ARowOpensItsPositionAndMarksItsOwnMessag
   EXPECT_EQ(box_->dataArrays()[0].status, "已读");
   box_->listView()->layoutIfNeeded();
   EXPECT_TRUE(cell(0)->statusImage()->isHidden());
+}
+
+// The dot is only drawn: the reader says 未读 first in an unread message's row, and nothing of it once read.
+TEST_F(SystemMessageViewControllerTest, AnUnreadRowSaysSoFirstAndStopsOnceRead) {
+  open();
+  const auto rowSays = [&](int row) {
+    auto c = cell(row);
+    return c ? ui::accessibilityLabelOf(*c) : std::string();
+  };
+  ASSERT_FALSE(cell(0)->statusImage()->isHidden());
+  EXPECT_EQ(
+      rowSays(0).rfind(std::string(MessageBoxCell::kUnreadName) + ", " + box_->dataArrays()[0].titleName, 0),
+      0u)
+      << rowSays(0);
+  int read = 0;
+  for (int row = 0; row < static_cast<int>(box_->dataArrays().size()) && cell(row); ++row) {
+    const bool dot = !cell(row)->statusImage()->isHidden();
+    read += !dot;
+    EXPECT_EQ(rowSays(row).find(MessageBoxCell::kUnreadName) != std::string::npos, dot) << rowSays(row);
+  }
+  EXPECT_GT(read, 0) << "the box shows read messages too";
+  ASSERT_TRUE(driver().tap(cell(0)->titleName()));
+  driver().runUntilIdle();
+  tapBackItem();
+  driver().advance(ui::ViewController::kTransitionDuration);
+  box_->listView()->layoutIfNeeded();
+  EXPECT_EQ(rowSays(0).find(MessageBoxCell::kUnreadName), std::string::npos) << rowSays(0);
 }
 
 TEST_F(SystemMessageViewControllerTest, TheDetailsNotificationReloadsTheFirstPage) {

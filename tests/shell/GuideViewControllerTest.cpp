@@ -146,3 +146,19 @@ TEST_F(GuideViewControllerTest, FinishMayReplaceTheGuideAsRoot) {
 }
 
 }  // namespace
+
+// A reader turns the pages by the dots and finds the way in by its name, as the picture says it.
+TEST_F(GuideViewControllerTest, AReaderTurnsThePagesAndEntersByName) {
+  show();
+  EXPECT_FALSE(driver().accessibilityElement(GuideViewController::kEnterName))
+      << "off screen until the last page";
+  ASSERT_TRUE(driver().adjust("页码", true));
+  ASSERT_TRUE(driver().adjust("页码", true));
+  driver().advance(GuideViewController::kPageAnimationDuration);
+  EXPECT_EQ(driver().accessibilityElement("页码")->value, "第3页，共3页");
+  auto enter = driver().accessibilityElement(GuideViewController::kEnterName);
+  ASSERT_TRUE(enter);
+  EXPECT_TRUE(enter->isFocusable());
+  ASSERT_TRUE(driver().activate(GuideViewController::kEnterName));
+  EXPECT_EQ(finishes_, 1);
+}

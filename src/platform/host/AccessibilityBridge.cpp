@@ -62,9 +62,10 @@ struct AlertOnScreen {
   std::shared_ptr<ui::View> modal;  // null for the overlay
 };
 AlertOnScreen alertOnScreen(const std::vector<std::shared_ptr<ui::Window>>& windows) {
-  if (ui::MessageHUD::isVisible()) {
+  // The overlay spinning is a busy state, not something to say.
+  if (std::string notice = ui::accessibilityNotice(); !notice.empty()) {
     auto hud = ui::MessageHUD::shared();
-    return {hud->status(), hud->convertRectToView(hud->bounds(), nullptr), nullptr};
+    return {notice, hud->convertRectToView(hud->bounds(), nullptr), nullptr};
   }
   auto modal = ui::accessibilityModalView(windows);
   if (!modal) return {};
@@ -239,6 +240,42 @@ void AccessibilityBridge::sync() {
   if (alertAppeared && !hadModal) remembered_ = focusedElement();
   follow(plans, screenChanged);
   moveFocus(screenChanged, alertAppeared, hadModal && !hasModal);
+  announce(alert.modal ? std::string() : alert.text);
+  if (const bool busy = ui::accessibilityBusy(windows); busy != busy_) {
+    busy_ = busy;
+    gtk_accessible_update_state(GTK_ACCESSIBLE(layer_), GTK_ACCESSIBLE_STATE_BUSY, busy, -1);
+  }
+}
+
+void AccessibilityBridge::announce(const std::string& notice) {
+  GtkRoot* root = gtk_widget_get_root(layer_);
+  GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
+  const StandIn* carrier = nullptr;
+  for (const auto& standIn : standIns_)
+    if (standIn.widget == noticeCarrier_) carrier = &standIn;
+  if (noticeCarrier_ && !carrier) noticeCarrier_ = nullptr;  // it went with its element
+  const auto giveBack = [&] {
+    if (carrier)
+      gtk_accessible_update_property(GTK_ACCESSIBLE(carrier->widget), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                                     carrier->plan.description.c_str(), -1);
+    noticeCarrier_ = nullptr;
+  };
+  if (notice.empty()) {
+    announced_.clear();
+    // Given back once the reader would not say it again: its own description is empty, or the focus left.
+    if (carrier && (carrier->plan.description.empty() || !isInside(focus, carrier->widget))) giveBack();
+    return;
+  }
+  if (notice == announced_) return;
+  announced_ = notice;
+  giveBack();
+  for (const auto& standIn : standIns_) {
+    if (standIn.plan.kind == ProxyKind::alert || !isInside(focus, standIn.widget)) continue;
+    noticeCarrier_ = standIn.widget;
+    gtk_accessible_update_property(GTK_ACCESSIBLE(standIn.widget), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                                   notice.c_str(), -1);
+    return;
+  }
 }
 
 void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool screenChanged) {
@@ -286,6 +323,7 @@ void AccessibilityBridge::remove(const StandIn& standIn) {
   // Taking a focused stand-in away would leave the window's focus nowhere: the picture has it meanwhile.
   if (isInside(focus, standIn.widget)) gtk_widget_grab_focus(picture_);
   if (standIn.widget == chosen_) chosen_ = nullptr;
+  if (standIn.widget == noticeCarrier_) noticeCarrier_ = nullptr;
   if (GTK_IS_EDITABLE(standIn.widget)) {
     if (GtkEditable* inner = gtk_editable_get_delegate(GTK_EDITABLE(standIn.widget)))
       g_signal_handlers_disconnect_by_data(inner, this);

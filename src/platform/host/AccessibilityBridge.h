@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host/AccessibleProxies.h"
@@ -106,6 +107,17 @@ class AccessibilityBridge {
   // and comes back, a new one, when the alert goes.
   std::weak_ptr<ui::View> remembered_;
   // ---- end of focus
+  // ---- A passing notice (the message overlay), said without taking the focus. GTK 4.8 has no
+  // announcement, and Orca 43 says nothing of an alert that appears unfocused in a GTK 4 window (no
+  // showing event comes for it; a child added is not read). What it says is a new description of the
+  // object it has the focus on: the focused stand-in carries the notice as its description while the
+  // notice shows, and gets its own back when the notice went and the reader would not say it again.
+  void announce(const std::string& notice);
+  std::string announced_;
+  GtkWidget* noticeCarrier_ = nullptr;
+  // A request in flight: the stand-ins' layer, the screen's root on the bus, is busy.
+  bool busy_ = false;
+  // ---- end of notice
   // The bridge itself is setting a stand-in's text or value: not the reader's doing.
   bool syncing_ = false;
   // ---- Whether an assistive technology is on.

@@ -38,10 +38,10 @@ namespace host {
 //  image                                | image          | image                   | none
 //  anything else                        | label          | label                   | none
 //
-// An alert or sheet on screen, and the message overlay while it shows, come first as an `alert` whose
-// text is what they say: the bus announces it as it appears. An alert or sheet takes the toolkit's focus
-// (`modal`); the overlay, a passing notice, does not. A password's stand-in holds as many
-// placeholder characters as the password has, never its text. An entry's stand-in holds the first
+// An alert or sheet on screen, and the message overlay while it shows a message (not while it spins:
+// that is a busy state), come first as an `alert` whose text is what they say. An alert or sheet takes
+// the toolkit's focus (`modal`); the overlay, a passing notice, does not. A password's stand-in holds as
+// many placeholder characters as the password has, never its text. An entry's stand-in holds the first
 // kMostEntryCharacters of the text: the toolkit lays its whole text out on one line at every change,
 // which for a long text would cost more than the key that changed it.
 inline constexpr std::size_t kMostEntryCharacters = 2048;

@@ -643,6 +643,10 @@ int WindowHost::paintsFinished() const {
   return impl_->paintsFinished;
 }
 
+bool WindowHost::readerBridgeActive() const {
+  return impl_->accessibility && impl_->accessibility->isActive();
+}
+
 long WindowHost::pixelsDrawnLastFrame() const {
   return impl_->presenter->pixelsLastDrawn();
 }

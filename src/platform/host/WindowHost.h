@@ -61,6 +61,8 @@ class WindowHost {
   // Paints the toolkit's frame clock finished (its after-paint: the frame drawn and sent to the display),
   // to time a key to the screen as GTK's own widgets are timed.
   int paintsFinished() const;
+  // Whether the screen reader's stand-ins are there (an assistive technology is on).
+  bool readerBridgeActive() const;
   // The pixels drawn for the last frame that drew only what changed (0 when it drew the window whole).
   long pixelsDrawnLastFrame() const;
 

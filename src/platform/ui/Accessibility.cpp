@@ -8,6 +8,8 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MessageHUD.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TouchDispatch.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -195,6 +197,31 @@ std::vector<AccessibilityElement> accessibilityElementsInside(const View& view) 
   return out;
 }
 
+namespace {
+
+bool showsProgress(const View& view) {
+  if (!isShown(view)) return false;
+  if (dynamic_cast<const ProgressHUD*>(&view)) return true;
+  for (const auto& child : view.subviews())
+    if (showsProgress(*child)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool accessibilityBusy(const std::vector<std::shared_ptr<Window>>& windows) {
+  if (MessageHUD::isVisible() && MessageHUD::shared()->form() == MessageHUD::Form::status) return true;
+  for (const auto& window : windows)
+    if (window && showsProgress(*window)) return true;
+  return false;
+}
+
+std::string accessibilityNotice() {
+  if (!MessageHUD::isVisible()) return {};
+  auto hud = MessageHUD::shared();
+  return hud->form() == MessageHUD::Form::status ? std::string() : hud->status();
+}
+
 std::string combinedAccessibilityLabel(const View& view) {
   std::string out;
   const auto join = [&](const std::string& part) {
@@ -247,6 +274,23 @@ std::string accessibilityUnitBeside(const View& view) {
       if (label->text() == shown) return std::string(said);
   }
   return {};
+}
+
+std::string spokenPairs(const std::vector<SpokenPair>& pairs) {
+  std::string out;
+  for (const auto& pair : pairs) {
+    std::string said = pair.caption;
+    if (!pair.value.empty()) {
+      if (!said.empty()) said += ' ';
+      said += pair.value;
+      const char last = pair.value.back();
+      if (last >= '0' && last <= '9') said += pair.unit;
+    }
+    if (said.empty()) continue;
+    if (!out.empty()) out += ", ";
+    out += said;
+  }
+  return out;
 }
 
 bool accessibilityActivate(const AccessibilityElement& element) {

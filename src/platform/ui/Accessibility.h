@@ -54,6 +54,40 @@ struct AccessibilityElement {
   bool isFocusable() const;
 };
 
+// What each kind of control gives the reader when the screen sets nothing (a label, value, hint or traits
+// the screen sets win, except a password's value). The role is what the desktop's bus makes of the traits
+// (host/AccessibleProxies.h); the description is the hint. No relation goes to the bus: a name taken
+// from a label beside is given as the name itself, and the label is still read on its own before it.
+//
+//  kind       | role (traits)         | name                  | description     | value        | states
+//  -----------+-----------------------+-----------------------+-----------------+--------------+----------
+//  label      | label (staticText)    | its text              | -               | empty        | disabled
+//  button     | push button (button)  | its title             | -               | empty        | selected,
+//             |                       |                       |                 |              | disabled
+//  back arrow | push button (back)    | its title: the screen | -               | empty        | disabled
+//             |                       | before's, or 返回       |                 |              |
+//  switch     | check box (toggle)    | as the screen names   | -               | 1 on, 0 off  | checked,
+//             |                       | it                    |                 |              | disabled
+//  check box  | check box (toggle)    | its title             | -               | 1 on, 0 off  | checked,
+//             |                       |                       |                 |              | disabled
+//  text field | text (textEntry)      | the label left of it  | 单位： its unit   | its text     | disabled
+//             |                       | on its line, else its | right of it,    |              |
+//             |                       | placeholder           | its placeholder |              |
+//             |                       |                       | unless the name |              |
+//  password   | password text         | as a text field       | as a text field | none, ever   | disabled
+//  text view  | text (textEntry)      | as the screen names   | -               | its text     | disabled
+//             |                       | it                    |                 |              | if read-only
+//  segmented  | slider (adjustable)   | the label left of it  | -               | the chosen   | disabled
+//             |                       |                       |                 | segment      |
+//  page dots  | slider (adjustable)   | 页码                   | -               | 第n页，共m页   | disabled
+//  picture    | image (image)         | as the screen names   | -               | empty        | -
+//             |                       | it                    |                 |              |
+//  tab        | page tab (button tab) | its item's title      | -               | its badge    | selected,
+//             |                       |                       |                 |              | disabled
+//  table row  | push button where the | what it holds, each   | -               | empty        | selected
+//             | table selects, else   | label then value, in  |                 |              |
+//             | label                 | reading order         |                 |              |
+//
 // What is set on the view, else what its kind gives.
 bool isAccessibilityElement(const View& view);
 std::string accessibilityLabelOf(const View& view);
@@ -73,6 +107,14 @@ std::vector<AccessibilityElement> accessibilityElementsInside(const View& view);
 // The front-most modal view on screen (an alert, a sheet), or null.
 std::shared_ptr<View> accessibilityModalView(const std::vector<std::shared_ptr<Window>>& windows);
 
+// Whether the screen waits for something it asked for: a progress overlay shows, or the message overlay
+// in its spinning form. A reader is told so by a busy state, not by words; the end is said only where it
+// brings a message (an error).
+bool accessibilityBusy(const std::vector<std::shared_ptr<Window>>& windows);
+// The passing notice on screen, said without taking the focus: the message overlay's success, error or
+// note while it shows; empty otherwise (its spinning form is a busy state, not a notice).
+std::string accessibilityNotice();
+
 // What a row that is one element says: the labels and values of the elements inside, in reading order.
 std::string combinedAccessibilityLabel(const View& view);
 // The text of the label left of `view` on the same line in its superview, as a form names its fields.
@@ -80,6 +122,18 @@ std::string accessibilityLabelBeside(const View& view);
 // The unit a form shows right of `view` on its line (元, 万, 月, %), as a reader says it: "万" alone is
 // ten thousand yuan, "万元"; empty where there is none.
 std::string accessibilityUnitBeside(const View& view);
+
+// A row's or a card's text as a reader should say it: each caption, then its value with its unit
+// ("待收本息 5,286.40元"), pairs apart by a pause. The picture may put captions under their values, or
+// the unit in a caption; the reader must never hear a number before what it is, nor without its unit.
+// The unit goes after a value that ends in a digit (a value such as "已还款" takes none); an empty
+// value leaves the caption alone, an empty caption the value alone.
+struct SpokenPair {
+  std::string caption;
+  std::string value;
+  std::string unit;
+};
+std::string spokenPairs(const std::vector<SpokenPair>& pairs);
 
 // Acts on the element as the reader's double tap does: the view's own activation, else a tap at the
 // middle of its part on screen through the same touch path as a finger's. Returns whether it acted.

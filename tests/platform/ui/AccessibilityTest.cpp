@@ -14,11 +14,18 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MessageHUD.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -170,6 +177,103 @@ TEST_F(AccessibilityTest, ControlsSayWhatTheyShowByDefault) {
   }
 }
 
+// The rows of the table of control kinds the test above leaves: each with its role, name, description,
+// value and states, as a screen that sets nothing gets them.
+TEST_F(AccessibilityTest, TheOtherKindsGiveWhatTheirRowOfTheTableSays) {
+  struct Case {
+    const char* kind;
+    // Puts the control on the screen and returns the view the reader should meet.
+    std::function<std::shared_ptr<View>()> make;
+    std::string label;
+    std::string hint;
+    std::optional<std::string> value;
+    unsigned traits;
+  };
+  const Case cases[] = {
+      {"text view, editable",
+       [this]() -> std::shared_ptr<View> {
+         auto v = TextView::create();
+         v->setText("还款很快");
+         v->setAccessibilityLabel("意见");
+         return add(v, Rect(20, 100, 280, 80));
+       },
+       "意见", "", "还款很快", T::textEntry},
+      {"text view, read-only",
+       [this]() -> std::shared_ptr<View> {
+         auto v = TextView::create();
+         v->setText("协议全文");
+         v->setEditable(false);
+         v->setAccessibilityLabel("协议");
+         return add(v, Rect(20, 100, 280, 80));
+       },
+       "协议", "", "协议全文", T::textEntry | T::notEnabled},
+      {"segmented, named by the label left of it",
+       [this]() -> std::shared_ptr<View> {
+         add(labelWith("性别"), Rect(10, 100, 60, 30));
+         auto s = SegmentedControl::create({"女", "男"});
+         s->setSelectedSegmentIndex(1);
+         return add(s, Rect(80, 100, 200, 30));
+       },
+       "性别", "", "男", T::adjustable},
+      {"tab, selected, with its badge",
+       [this]() -> std::shared_ptr<View> {
+         auto bar = add(TabBar::create(), Rect(0, 400, 320, TabBar::kHeight));
+         std::vector<std::shared_ptr<TabBarItem>> items;
+         for (const char* title : {"精选", "我"}) {
+           items.push_back(std::make_shared<TabBarItem>());
+           items.back()->setTitle(title);
+         }
+         items[1]->setBadgeValue("3");
+         bar->setItems(items);
+         bar->setSelectedIndex(1);
+         bar->layoutIfNeeded();
+         for (auto& e : driver().accessibilityElements())
+           if (e.label == "我") return e.view;
+         return nullptr;
+       },
+       "我", "", "3", T::button | T::tab | T::selected},
+      {"table row that selects",
+       [this]() -> std::shared_ptr<View> {
+         auto table = add(TableView::create(), Rect(0, 100, 320, 200));
+         auto cell = TableViewCell::create(TableViewCellStyle::value1, "row");
+         cell->setFrame(Rect(0, 0, 320, 44));
+         cell->textLabel()->setText("待收本息");
+         cell->detailTextLabel()->setText("5,286.40元");
+         table->addSubview(cell);
+         return cell;
+       },
+       "待收本息, 5,286.40元", "", "", T::button},
+      // Last: it shows a window of its own over the screen.
+      {"back arrow",
+       [this]() -> std::shared_ptr<View> {
+         auto first = ViewController::make<ViewController>();
+         first->setTitle("我的账户");
+         auto nav = NavigationController::create();
+         nav->pushViewController(first, false);
+         nav->pushViewController(ViewController::make<ViewController>(), false);
+         showInWindow(nav);
+         for (auto& e : driver().accessibilityElements())
+           if (e.has(T::backButton)) return e.view;
+         return nullptr;
+       },
+       "我的账户", "", "", T::button | T::backButton},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    auto view = c.make();
+    ASSERT_TRUE(view);
+    const auto elements = driver().accessibilityElements();
+    auto e =
+        std::find_if(elements.begin(), elements.end(), [&](const auto& one) { return one.view == view; });
+    ASSERT_NE(e, elements.end()) << ::testing::PrintToString(labels());
+    EXPECT_EQ(e->label, c.label);
+    EXPECT_EQ(e->hint, c.hint);
+    EXPECT_EQ(e->value, c.value);
+    EXPECT_EQ(accessibilityTraitNames(e->traits), accessibilityTraitNames(c.traits));
+    for (auto& sub : std::vector<std::shared_ptr<View>>(content()->subviews())) sub->removeFromSuperview();
+  }
+}
+
 TEST_F(AccessibilityTest, AFieldIsNamedByTheLabelBesideItAndItsEyeIsReadAfterIt) {
   add(labelWith("金额"), Rect(10, 100, 60, 40));
   auto field = add(TextField::create(), Rect(80, 100, 200, 40));
@@ -282,6 +386,23 @@ TEST_F(AccessibilityTest, ARowWithoutControlsIsOneElementSayingAllItShows) {
   EXPECT_EQ(labels(), (std::vector<std::string>{"可用余额, 12580.50元", "青岚季盈", "投资"}));
 }
 
+TEST(SpokenPairs, EachCaptionComesBeforeItsValueAndANumberTakesItsUnit) {
+  struct Case {
+    std::vector<SpokenPair> pairs;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{{"待收本息", "5,286.40", "元"}, {"转让价", "5,120.00", "元"}},
+       "待收本息 5,286.40元, 转让价 5,120.00元"},
+      {{{"年化收益率", "12.00%", "%"}}, "年化收益率 12.00%"},
+      {{{"年化收益率", "12.00", "%"}}, "年化收益率 12.00%"},
+      {{{"还款日期", "已还款", "元"}}, "还款日期 已还款"},
+      {{{"剩余金额", "", "元"}, {"", "青岚季盈", ""}}, "剩余金额, 青岚季盈"},
+      {{{"", "", "元"}, {"投资期限", "3 个月", ""}}, "投资期限 3 个月"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(spokenPairs(c.pairs), c.said);
+}
+
 TEST_F(AccessibilityTest, WhileAnAlertStandsOnlyItIsReadAndEscapeAnswersItsCancelButton) {
   add(buttonWith("登录"), Rect(20, 300, 280, 44));
   struct Heard : AlertViewDelegate {
@@ -297,6 +418,28 @@ TEST_F(AccessibilityTest, WhileAnAlertStandsOnlyItIsReadAndEscapeAnswersItsCance
   driver().advance(1);
   EXPECT_EQ(heard->clicked, std::vector<int>{0});
   EXPECT_EQ(labels(), std::vector<std::string>{"登录"});
+}
+
+// A request in flight is a busy state, said by no words; a message the overlay shows is a notice.
+TEST_F(AccessibilityTest, ARequestInFlightIsBusyAndOnlyAMessageIsANotice) {
+  const auto windows = [] { return accessibilityWindows(); };
+  EXPECT_FALSE(accessibilityBusy(windows()));
+  EXPECT_EQ(accessibilityNotice(), "");
+  ProgressHUD::showHUDAddedToAnimated(content(), false);
+  EXPECT_TRUE(accessibilityBusy(windows()));
+  ProgressHUD::hideHUDForViewAnimated(content(), false);
+  driver().advance(ProgressHUD::kAnimationDuration);
+  EXPECT_FALSE(accessibilityBusy(windows()));
+  MessageHUD::showWithStatus("加载中...");
+  EXPECT_TRUE(accessibilityBusy(windows()));
+  EXPECT_EQ(accessibilityNotice(), "") << "the spinning overlay says nothing";
+  MessageHUD::showErrorWithStatus("余额不足");
+  EXPECT_FALSE(accessibilityBusy(windows()));
+  EXPECT_EQ(accessibilityNotice(), "余额不足");
+  MessageHUD::dismiss();
+  driver().advance(5);
+  EXPECT_EQ(accessibilityNotice(), "");
+  EXPECT_FALSE(accessibilityBusy(windows()));
 }
 
 TEST_F(AccessibilityTest, ActivatingAndAdjustingActAsAFingerWould) {

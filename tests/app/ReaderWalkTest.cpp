@@ -1,0 +1,360 @@
+// Every screen a reader reaches from the three tabs, walked as a person with a screen reader walks them:
+// each tab, each control on it pressed, and each control of the screen that opens, logged out and logged
+// in. On every screen met, every control has a name that is a word (not an icon's glyph), every amount
+// is said with its unit after a label (never a bare number before what it is), and every choice says its
+// value.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "app/RegisteredAppFixture.h"
+#include "core/session/ZHttpService.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/KeyboardFocus.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "user/LoginViewController.h"
+
+namespace {
+
+namespace T = ui::AccessibilityTrait;
+using Key = ui::KeyboardFocus::Key;
+
+// Whether the text has a character a name is made of: a letter, a digit or a CJK character. Glyphs
+// drawn as icons (✕, ›, ×, ←) are none of these.
+bool hasWordCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (std::isalnum(c)) return true;
+      ++i;
+      continue;
+    }
+    // Decode one UTF-8 sequence; CJK ideographs and full-width forms are word characters.
+    std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    unsigned code = c & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if ((code >= 0x4E00 && code <= 0x9FFF) || (code >= 0x3400 && code <= 0x4DBF) ||
+        (code >= 0xFF10 && code <= 0xFF5A))
+      return true;
+    i += length;
+  }
+  return false;
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The units an amount is said with, right after it or in the label before it ("待收本息（元） 5,286.40").
+constexpr std::string_view kUnitsAfter[] = {"元", "%", "万", "％"};
+constexpr std::string_view kUnitsInLabel[] = {"(元)",   "（元）",   "(%)",  "（%）",
+                                              "(万元)", "（万元）", "(万)", "（万）"};
+
+// The amounts of `text` said with no unit: a number with two decimals ("5,286.40", "12.00") must have
+// its unit right after it, or a label naming its unit in the text before it, since the last amount.
+std::vector<std::string> amountsWithoutUnit(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t labelFrom = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!isDigit(text[i]) || (i > 0 && (isDigit(text[i - 1]) || text[i - 1] == '.'))) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    int dots = 0;
+    while (end < text.size() && (isDigit(text[end]) || text[end] == ',' || text[end] == '.')) {
+      dots += text[end] == '.';
+      ++end;
+    }
+    while (end > i && (text[end - 1] == ',' || text[end - 1] == '.')) {
+      dots -= text[end - 1] == '.';
+      --end;
+    }
+    const std::string token = text.substr(i, end - i);
+    const auto dot = token.find('.');
+    const bool amount = dots == 1 && token.size() - dot == 3;
+    if (amount) {
+      // A currency sign before it is its unit.
+      bool said = false;
+      for (std::string_view sign : {"￥", "¥"})
+        said = said || (i >= sign.size() && text.compare(i - sign.size(), sign.size(), sign) == 0);
+      std::size_t after = end;
+      while (after < text.size() && text[after] == ' ') ++after;
+      for (auto unit : kUnitsAfter) said = said || text.compare(after, unit.size(), unit) == 0;
+      const std::string before = text.substr(labelFrom, i - labelFrom);
+      for (auto unit : kUnitsInLabel) said = said || before.find(unit) != std::string::npos;
+      if (!said) out.push_back(token);
+      labelFrom = end;
+    }
+    i = end;
+  }
+  return out;
+}
+
+TEST(ReaderWalkRules, AmountsWithoutTheirUnitOrLabelAreFound) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> bare;
+  };
+  const Case cases[] = {
+      {"可用余额 12580.50元", {}},
+      {"可用余额（元）\n12580.50", {}},
+      {"年化收益率 12.00%", {}},
+      {"12.00, %", {"12.00"}},
+      {"86,500.00", {"86,500.00"}},
+      {"5,286.40, 12.00%, 待收本息(元), 年化收益率, 转让价(元), 5,120.00", {"5,286.40"}},
+      {"待收本息 5,286.40元, 转让价 5,120.00元", {}},
+      {"借款金额 10 万元", {}},
+      {"2026.12.16 还款", {}},
+      {"客服 400-800-1234", {}},
+      {"版本 1.2.3", {}},
+      {"总额(元) 1,000.00, 利息 20.00", {"20.00"}},
+      {"青岚稳健 QL-1015, 本息, ￥10250.75, 正常", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(amountsWithoutUnit(c.text), c.bare) << c.text;
+  EXPECT_FALSE(hasWordCharacter("✕"));
+  EXPECT_FALSE(hasWordCharacter(" › "));
+  EXPECT_TRUE(hasWordCharacter("关闭"));
+  EXPECT_TRUE(hasWordCharacter("OK"));
+}
+
+struct WalkCase {
+  const char* tab;
+  bool loggedIn;
+};
+
+std::ostream& operator<<(std::ostream& os, const WalkCase& c) {
+  return os << c.tab << (c.loggedIn ? " logged in" : " logged out");
+}
+
+// Controls the walk does not press: they leave the application or undo the walk's own state (a back
+// arrow, pressed on the screen it opened, would leave nothing to come back from).
+const std::set<std::string> kNotPressed = {"退出登录", "精选", "投资", "我"};
+
+class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::WithParamInterface<WalkCase> {
+ protected:
+  // What a person can tell apart by ear: which screen is in front, which alert or sheet, which windows.
+  struct Where {
+    std::shared_ptr<ui::ViewController> top;
+    std::size_t alerts = 0;
+    std::size_t windows = 0;
+    std::shared_ptr<ui::View> modal;
+    bool operator==(const Where&) const = default;
+  };
+
+  Where where() {
+    driver().waitForTransitions();
+    return {driver().topController(), driver().alerts().size(), driver().windows().size(),
+            ui::accessibilityModalView(ui::accessibilityWindows())};
+  }
+
+  // The name of what is in front, by kind: a screen is checked once whatever opened it.
+  static std::string kindOf(const Where& w) {
+    std::string kind = w.top ? typeid(*w.top).name() : "none";
+    if (w.modal) kind += std::string("+") + typeid(*w.modal).name();
+    return kind;
+  }
+
+  void logIn() {
+    ASSERT_TRUE(driver().activate("我"));
+    driver().advance(1);
+    ASSERT_TRUE(driver().topControllerAs<LoginViewController>());
+    ASSERT_TRUE(driver().type("手机号", "13800000000"));
+    ASSERT_TRUE(driver().type("密码", "qinglan123"));
+    ASSERT_TRUE(driver().activate(LoginViewController::kLoginTitle));
+    ASSERT_TRUE(runUntil([&] { return ZHttpService::instance().isLogin(); }));
+    driver().advance(2);
+  }
+
+  void settle() {
+    driver().advance(1);
+    driver().runUntilIdle();
+    driver().advance(1);
+  }
+
+  // What the reader meets on the screen in front that a person could not use or understand.
+  void check(const std::string& path) {
+    for (const auto& e : driver().accessibilityElements()) {
+      // Not where it is: a row met at two places as a list scrolls is one fault.
+      std::ostringstream what;
+      what << path << ": " << ui::accessibilityTraitNames(e.traits) << " \"" << e.label << "\""
+           << (e.value ? " value \"" + *e.value + "\"" : std::string());
+      if (e.isFocusable() && !hasWordCharacter(e.label)) faults_.insert("no name: " + what.str());
+      const std::string said = e.label + " " + e.value.value_or("");
+      for (const auto& bare : amountsWithoutUnit(said))
+        faults_.insert("amount " + bare + " without its unit: " + what.str());
+      if ((e.has(T::adjustable) || e.has(T::toggleButton)) && e.value.value_or("").empty())
+        faults_.insert("choice without its value: " + what.str());
+    }
+  }
+
+  // Checks the screen in front, then presses each control on it and checks what each opens, `depth`
+  // screens deep. Goes back after each with Escape, as a keyboard user does; where Escape leads elsewhere
+  // (a back arrow that closes a whole flow), the way there is taken again from the tab.
+  void walk(const std::string& path, int depth) {
+    const auto controls = controlsByTab(path);
+    if (depth == 0) return;
+    Where here = where();
+    const std::string hereKind = kindOf(here);
+    const std::string hereShows = shows();
+    for (std::size_t i = 0; i < controls.size() && i < kMostControls; ++i) {
+      const std::string& label = controls[i];
+      if (!press(label)) continue;  // gone with a change in place before it
+      const Where now = where();
+      // A change in place (a segment chosen) shows other controls: a state of its own to walk.
+      const bool inPlace = now == here;
+      const std::string state = inPlace ? shows() : kindOf(now);
+      if (inPlace && state == hereShows) continue;
+      const std::string next = path + " > " + label;
+      trail_.push_back(label);
+      if (visited_.insert(state).second) walk(next, depth - 1);
+      trail_.pop_back();
+      if (!inPlace && goBackTo(here)) continue;
+      takeTheWayAgain();
+      here = where();
+      if (kindOf(here) != hereKind) {
+        ADD_FAILURE() << "the way to " << path << " could not be taken again after " << next << ": "
+                      << kindOf(here) << " instead of " << hereKind;
+        break;
+      }
+    }
+  }
+
+  // What tells one state of a screen from another: its kind and the names of the controls it shows.
+  std::string shows() {
+    std::string out = kindOf(where());
+    for (const auto& e : driver().accessibilityElements())
+      if (e.isFocusable()) out += "|" + e.label;
+    return out;
+  }
+
+  // The controls of the screen in front as Tab reaches them, once round (a list scrolls as the focus
+  // walks it, so rows below the fold are met too), checking what shows at each step.
+  std::vector<std::string> controlsByTab(const std::string& path) {
+    check(path);
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    std::shared_ptr<ui::View> first;
+    for (int k = 0; k < 400; ++k) {
+      if (!driver().pressKey(Key::tab)) break;
+      const auto focused = driver().focusedElement();
+      if (!focused || focused->view == first) break;
+      if (!first) first = focused->view;
+      check(path);
+      const auto& e = *focused;
+      if (e.has(T::textEntry) || e.has(T::backButton) || kNotPressed.count(e.label) || e.label == "返回")
+        continue;
+      if (seen.insert(e.label).second) out.push_back(e.label);
+    }
+    // The editing a Tab into a field began ends, so the screen is as it was.
+    if (ui::Responder::currentFirstResponder()) driver().pressKey(Key::escape);
+    return out;
+  }
+
+  // Tabs to the control named `label` (`byHead`: whose name begins as it begins, where a countdown in a
+  // row moved on meanwhile) and acts on it as the reader does. False where it is not reached.
+  bool press(const std::string& label, bool byHead = false) {
+    const std::string head = byHead ? label.substr(0, label.find(", ")) : label;
+    std::shared_ptr<ui::View> first;
+    for (int k = 0; k < 400; ++k) {
+      const auto focused = driver().focusedElement();
+      if (focused && (byHead ? focused->label.rfind(head, 0) == 0 : focused->label == label)) {
+        if (ui::Responder::currentFirstResponder()) driver().pressKey(Key::escape);
+        const bool acted = ui::accessibilityActivate(*focused);
+        settle();
+        return acted;
+      }
+      if (!driver().pressKey(Key::tab)) return false;
+      const auto now = driver().focusedElement();
+      if (!now || now->view == first) return false;
+      if (!first) first = now->view;
+    }
+    return false;
+  }
+
+  bool goBackTo(const Where& here) {
+    for (int i = 0; i < 8; ++i) {
+      if (where() == here) return true;
+      driver().pressKey(Key::escape);
+      settle();
+    }
+    return where() == here;
+  }
+
+  // Back to the tab with nothing over it, then the controls of the trail pressed again.
+  void takeTheWayAgain() {
+    for (int i = 0; i < 4 && (!driver().alerts().empty() || where().modal); ++i) {
+      driver().pressKey(Key::escape);
+      settle();
+    }
+    // A sheet whose last choice is 取消 without being its cancel button does not answer Escape.
+    if (where().modal) {
+      if (auto cancel = driver().accessibilityElement("取消")) ui::accessibilityActivate(*cancel);
+      settle();
+    }
+    auto window = ui::Application::shared().keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (root && root->presentedViewController()) root->dismissViewController(false);
+    if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(root)) {
+      for (const auto& tab : tabs->viewControllers())
+        if (auto stack = std::dynamic_pointer_cast<ui::NavigationController>(tab))
+          stack->popToRootViewControllerAnimated(false);
+    }
+    settle();
+    // A tab chosen again where it is already chosen may do nothing (the account tab asks for a login
+    // only as it is chosen).
+    for (const char* tab : {GetParam().tab == std::string("精选") ? "投资" : "精选", GetParam().tab}) {
+      if (auto element = driver().accessibilityElement(tab)) ui::accessibilityActivate(*element);
+      settle();
+    }
+    for (const auto& label : trail_)
+      if (!press(label, true)) return;
+  }
+
+  static constexpr std::size_t kMostControls = 60;
+  std::set<std::string> visited_;
+  std::vector<std::string> trail_;
+  std::set<std::string> faults_;
+};
+
+TEST_P(ReaderWalkTest, EveryControlIsNamedEveryAmountHasItsUnitAndEveryChoiceItsValue) {
+  const auto& c = GetParam();
+  if (c.loggedIn) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+  }
+  ASSERT_TRUE(driver().activate(c.tab));
+  settle();
+  walk(c.tab, 3);
+  std::string all;
+  for (const auto& fault : faults_) all += "\n  " + fault;
+  EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults over " << visited_.size() << " screens:" << all;
+  EXPECT_GE(visited_.size(), 2u) << "the walk reached screens beyond the tab";
+  std::cout << "[ walked   ] " << visited_.size() << " screens from " << c << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, ReaderWalkTest,
+                         ::testing::Values(WalkCase{"精选", false}, WalkCase{"投资", false},
+                                           WalkCase{"我", false}, WalkCase{"精选", true},
+                                           WalkCase{"投资", true}, WalkCase{"我", true}),
+                         [](const auto& info) {
+                           return std::string(info.index < 3 ? "LoggedOut" : "LoggedIn") +
+                                  std::to_string(info.index % 3);
+                         });
+
+}  // namespace
