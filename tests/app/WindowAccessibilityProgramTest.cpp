@@ -63,14 +63,7 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
 
   // What the desktop's accessibility status says of a screen reader (and of assistive technology at all,
   // which a reader's start turns on too).
-  void setReaderOn(bool on) {
-    for (const char* property : {"ScreenReaderEnabled", "IsEnabled"}) {
-      support::commandOutput(
-          std::string("dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "
-                      "org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:") +
-          property + " variant:boolean:" + (on ? "true" : "false") + " >/dev/null 2>&1");
-    }
-  }
+  void setReaderOn(bool on) { support::setScreenReaderStatus(on); }
 
   void TearDown() override {
     WindowProgramFixture::TearDown();

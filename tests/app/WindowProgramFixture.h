@@ -28,6 +28,16 @@ inline bool hasDisplay() {
   return display && *display;
 }
 
+// What the desktop's accessibility status on the session bus says of a screen reader (and of assistive
+// technology at all, which a reader's start turns on too), as Orca sets it when it starts.
+inline void setScreenReaderStatus(bool on) {
+  for (const char* property : {"ScreenReaderEnabled", "IsEnabled"}) {
+    commandOutput(std::string("dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "
+                              "org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:") +
+                  property + " variant:boolean:" + (on ? "true" : "false") + " >/dev/null 2>&1");
+  }
+}
+
 // The program the window's tests start: the built one, or the one QINGLAN_TEST_PROGRAM names (CI runs a
 // test against an installed one).
 inline const char* programUnderTest() {

@@ -29,8 +29,18 @@ std::pair<GtkInputPurpose, GtkInputHints> toolkitPurpose(InputRouter::InputPurpo
 }  // namespace
 
 InputMethodBridge::InputMethodBridge(GtkWidget* widget, InputRouter& input, const ScreenFit& fit,
-                                     std::function<void()> changed)
-    : input_(input), fit_(fit), changed_(std::move(changed)), im_(gtk_im_multicontext_new()) {
+                                     std::function<void()> changed, std::function<bool(GdkEvent*)> route)
+    : input_(input),
+      fit_(fit),
+      changed_(std::move(changed)),
+      im_(gtk_im_multicontext_new()),
+      route_(std::move(route)),
+      hold_(
+          [this](const HeldEvent& key) {
+            return gtk_im_context_filter_keypress(im_, key.event) ? KeyHold<HeldEvent>::Answer::taken
+                                                                  : KeyHold<HeldEvent>::Answer::passedBack;
+          },
+          [this](const HeldEvent& key) { return route_ && route_(key.event); }) {
   gtk_im_context_set_client_widget(im_, widget);
   input_.setInputMethod({[this](InputRouter::InputPurpose purpose) { editingBegan(purpose); },
                          [this] { reset(); }, [this](bool focused) { setFocused(focused); }});
@@ -70,15 +80,28 @@ void InputMethodBridge::place() {
   gtk_im_context_set_cursor_location(im_, &where);
 }
 
+bool InputMethodBridge::keyArrived(GdkEvent* event) {
+  return hold_.arrive(HeldEvent(event));
+}
+
 void InputMethodBridge::setFocused(bool focused) {
   focused_ = focused;
+  if (!focused) claimedFor_.reset();
   focused ? gtk_im_context_focus_in(im_) : gtk_im_context_focus_out(im_);
 }
 
 void InputMethodBridge::reclaimFocus() {
   if (!focused_) return;
-  gtk_im_context_focus_out(im_);
-  gtk_im_context_focus_in(im_);
+  ui::TextInput* edited = ui::TextInput::beingEdited();
+  std::shared_ptr<ui::View> field = edited ? edited->textInputView().weak_from_this().lock() : nullptr;
+  const std::shared_ptr<ui::View> claimed = claimedFor_.lock();
+  if (field && field == claimed) return;
+  claimedFor_ = field;
+  hold_.afterKeys([this] {
+    if (!focused_) return;
+    gtk_im_context_focus_out(im_);
+    gtk_im_context_focus_in(im_);
+  });
 }
 
 void InputMethodBridge::showPreedit(const std::string& text) {

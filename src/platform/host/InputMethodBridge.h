@@ -3,33 +3,48 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "platform/host/InputRouter.h"
+#include "platform/host/KeyHold.h"
+
+namespace ui {
+class View;
+}
 
 namespace host {
 
 class ScreenFit;
 
 // The desktop's input method for the window: a toolkit context on the window's drawing area, told what
-// the input being edited takes and where its caret is, whose preedit and commits go to the router.
+// the input being edited takes and where its caret is, whose preedit and commits go to the router. Every
+// key goes through it first, in the order typed (see KeyHold).
 class InputMethodBridge {
  public:
-  // `changed` runs after the router took what the input method sent.
+  // `changed` runs after the router took what the input method sent; `route` gives the screen a key the
+  // input method passed back, and says whether the screen took it.
   InputMethodBridge(GtkWidget* widget, InputRouter& input, const ScreenFit& fit,
-                    std::function<void()> changed);
+                    std::function<void()> changed, std::function<bool(GdkEvent*)> route);
   ~InputMethodBridge();
   InputMethodBridge(const InputMethodBridge&) = delete;
   InputMethodBridge& operator=(const InputMethodBridge&) = delete;
 
-  // The context the key controller hands keys to first.
+  // The context the window's keys go to first.
   GtkIMContext* context() const { return im_; }
+  // A key press or release the window received: false when the input method passed it back and the
+  // screen left it.
+  bool keyArrived(GdkEvent* event);
   // The input method's candidates open beside the input being edited.
   void place();
   // The router's answer to whether the input method is focused: only while the window is active and an
   // input is edited, so nothing composes, with its candidate window, where nothing is edited.
   void setFocused(bool focused);
   // Another context of the window took the desktop input method's focus (an accessibility stand-in
-  // focused by the toolkit): this one takes it back while it should have it.
+  // focused by the toolkit): this one takes it back while it should have it, when the keyboard moved to
+  // another field and no key is being decided on. While the same field keeps the keyboard it is not
+  // taken back: a focus-out between two keys ends what the input method decides on the first, and the
+  // input method gives its focus back to the context that sends the next key anyway.
   void reclaimFocus();
   // Text the input method composes before it commits, as its preedit signal brings it.
   void showPreedit(const std::string& text);
@@ -45,8 +60,23 @@ class InputMethodBridge {
   InputRouter& input_;
   const ScreenFit& fit_;
   std::function<void()> changed_;
+  // A key the hold owns until the input method has decided on it.
+  struct HeldEvent {
+    explicit HeldEvent(GdkEvent* e) : event(gdk_event_ref(e)) {}
+    HeldEvent(HeldEvent&& other) noexcept : event(std::exchange(other.event, nullptr)) {}
+    HeldEvent& operator=(HeldEvent&&) = delete;
+    HeldEvent(const HeldEvent&) = delete;
+    ~HeldEvent() {
+      if (event) gdk_event_unref(event);
+    }
+    GdkEvent* event;
+  };
+
   GtkIMContext* im_ = nullptr;
   bool focused_ = false;
+  std::weak_ptr<ui::View> claimedFor_;  // the field the desktop input method's focus was last taken for
+  std::function<bool(GdkEvent*)> route_;
+  KeyHold<HeldEvent> hold_;
 };
 
 }  // namespace host

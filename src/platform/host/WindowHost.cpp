@@ -183,8 +183,7 @@ struct WindowHost::Impl {
   ui::Point pointer;  // in the window's toolkit pixels
   ui::Point dragStart;
   InputRouter input;
-  GtkEventController* keys = nullptr;  // the window's, before any widget
-  bool keysToPage = false;             // a live page holds the keys: the input method is the engine's
+  bool keysToPage = false;  // a live page holds the keys: the input method is the engine's
   base::LoopObserver endOfTurn;
   std::function<void()> onClose;
 
@@ -199,13 +198,7 @@ struct WindowHost::Impl {
 
   // While a live page holds the keys our input method sees none of them: its context would take them
   // first, and the engine brings its own for the page's fields.
-  void followPageFocus() {
-    const bool toPage = ui::KeyboardFocus::shared().isPageFocused();
-    if (toPage == keysToPage || !keys) return;
-    keysToPage = toPage;
-    gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys),
-                                            toPage ? nullptr : inputMethod->context());
-  }
+  void followPageFocus() { keysToPage = ui::KeyboardFocus::shared().isPageFocused(); }
 
   // What the views marked goes to the display, and what changed on screen to the accessibility bus.
   void present() {
@@ -343,7 +336,7 @@ struct WindowHost::Impl {
     return moved;
   }
 
-  static gboolean onKeyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
+  static gboolean onKeyPressed(GtkEventControllerKey* controller, guint keyval, guint, GdkModifierType state,
                                gpointer data) {
     auto* self = static_cast<Impl*>(data);
     const KeyCommand command = keyCommandFor(keyval, state);
@@ -359,27 +352,47 @@ struct WindowHost::Impl {
         keyboard.notePageKey(ui::KeyboardFocus::Key::escape);
       return FALSE;
     }
+    GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+    return event ? self->inputMethod->keyArrived(event) : self->routeKey(keyval, state);
+  }
+
+  // The input method decides on releases too (and may hold the keys behind one): they go the same way.
+  static void onKeyReleased(GtkEventControllerKey* controller, guint, guint, GdkModifierType, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (self->keysToPage) return;
+    if (GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller)))
+      self->inputMethod->keyArrived(event);
+  }
+
+  // A key the input method passed back, for the screen: true when the screen took it.
+  bool routeKey(GdkEvent* event) {
+    if (gdk_event_get_event_type(event) != GDK_KEY_PRESS) return false;
+    return routeKey(gdk_key_event_get_keyval(event), gdk_event_get_modifier_state(event));
+  }
+
+  bool routeKey(guint keyval, GdkModifierType state) {
+    const KeyCommand command = keyCommandFor(keyval, state);
     bool handled = false;
     switch (command.kind) {
       case KeyCommand::Kind::none:
-        return FALSE;
+        return false;
       case KeyCommand::Kind::paste:
-        self->clipboard->paste();
-        return TRUE;
+        clipboard->paste();
+        return true;
       case KeyCommand::Kind::copy:
       case KeyCommand::Kind::cut: {
         const bool cut = command.kind == KeyCommand::Kind::cut;
-        if (auto text = cut ? self->input.cutSelection() : self->input.copySelection())
-          gdk_clipboard_set_text(gtk_widget_get_clipboard(self->area), text->c_str());
-        self->changed();
-        return TRUE;
+        if (auto text = cut ? input.cutSelection() : input.copySelection())
+          gdk_clipboard_set_text(gtk_widget_get_clipboard(area), text->c_str());
+        changed();
+        return true;
       }
       case KeyCommand::Kind::key:
-        handled = self->input.pressKey(command.key, command.shift);
+        handled = input.pressKey(command.key, command.shift);
         break;
     }
-    self->placeInputMethod();
-    self->changed();
+    placeInputMethod();
+    changed();
     return handled;
   }
 
@@ -520,8 +533,9 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   g_signal_connect(scroll, "scroll", G_CALLBACK(Impl::onScroll), self);
   gtk_widget_add_controller(self->area, scroll);
 
-  self->inputMethod =
-      std::make_unique<InputMethodBridge>(self->area, self->input, self->fit, [self] { self->changed(); });
+  self->inputMethod = std::make_unique<InputMethodBridge>(
+      self->area, self->input, self->fit, [self] { self->changed(); },
+      [self](GdkEvent* event) { return self->routeKey(event); });
   // Shift+Delete cuts into the desktop's clipboard as Ctrl+X does.
   self->input.setClipboardWriter([self](const std::string& text) {
     gdk_clipboard_set_text(gtk_widget_get_clipboard(self->area), text.c_str());
@@ -530,14 +544,14 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
     self->placeInputMethod();
     self->changed();
   });
+  // No input method on the controller: every key goes to ours in the order typed (see KeyHold).
   GtkEventController* keys = gtk_event_controller_key_new();
-  gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), self->inputMethod->context());
   g_signal_connect(keys, "key-pressed", G_CALLBACK(Impl::onKeyPressed), self);
+  g_signal_connect(keys, "key-released", G_CALLBACK(Impl::onKeyReleased), self);
   // On the window, before any widget: the toolkit's focus may be on an accessibility stand-in, yet every
   // key is the screen's (unless a live page holds them).
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
   gtk_widget_add_controller(self->window, keys);
-  self->keys = keys;
   GtkEventController* leftByPage = gtk_event_controller_key_new();
   g_signal_connect(leftByPage, "key-pressed", G_CALLBACK(Impl::onKeyLeftByPage), self);
   gtk_event_controller_set_propagation_phase(leftByPage, GTK_PHASE_BUBBLE);

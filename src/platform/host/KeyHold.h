@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+// Keys go to the input method and the screen in the order they were typed, whatever the input method does.
+//
+// An input method may run the window's loop while it decides on a key (ibus waits so for its daemon's
+// answer), and the keys typed meanwhile are delivered then, in the middle of the first: decided at once,
+// the later key's answer would come before the earlier one's and typing would land out of order. So a key
+// the input method is still deciding on holds the keys behind it; once it has answered (taken: committed,
+// composed or dropped; or passed back to the screen) they go, in order, each decided in turn.
+//
+// | state    | event                                   | what happens                                    |
+// |----------|-----------------------------------------|-------------------------------------------------|
+// | idle     | a key arrives                           | the input method decides on it → deciding       |
+// | deciding | a key arrives                           | it is held → holding                            |
+// | holding  | a key arrives                           | it is held behind the others                    |
+// | deciding | the input method takes the key          | nothing reaches the screen → idle               |
+// | deciding | the input method passes the key back    | the screen has it → idle                        |
+// | holding  | the input method answers                | as above, then the first held key is decided on |
+// |          |                                         | (→ deciding, held keys left behind it)          |
+// | idle     | work that must not come between keys    | it runs at once                                 |
+// | deciding | work that must not come between keys    | it waits; it runs once no key is held → idle    |
+// | holding  | work that must not come between keys    | it waits; it runs once no key is held → idle    |
+//
+// The screen's handling of a key counts as part of its deciding: a key that arrives while the screen
+// handles the one before is held too.
+template <class Key>
+class KeyHold {
+ public:
+  enum class State { idle, deciding, holding };
+  enum class Answer { taken, passedBack };
+
+  // `decide` is the input method's answer on a key (it may run the loop, so that further keys arrive
+  // meanwhile); `route` gives a key passed back to the screen, and says whether the screen took it.
+  KeyHold(std::function<Answer(const Key&)> decide, std::function<bool(const Key&)> route)
+      : decide_(std::move(decide)), route_(std::move(route)) {}
+  KeyHold(const KeyHold&) = delete;
+  KeyHold& operator=(const KeyHold&) = delete;
+
+  // A key the toolkit delivered. True when it is taken here (decided on, or held to be); false when it
+  // was passed back and the screen left it, so the toolkit may give it elsewhere.
+  bool arrive(Key key) {
+    if (state() != State::idle) {
+      held_.push_back(std::move(key));
+      return true;
+    }
+    const bool taken = decideOn(key);
+    releaseHeld();
+    return taken;
+  }
+
+  // Runs `work` now when no key is decided on or held, else once the last held key has been.
+  void afterKeys(std::function<void()> work) {
+    if (state() == State::idle) {
+      work();
+      return;
+    }
+    waiting_.push_back(std::move(work));
+  }
+
+  State state() const {
+    if (!held_.empty()) return State::holding;
+    return deciding_ ? State::deciding : State::idle;
+  }
+  std::size_t heldCount() const { return held_.size(); }
+
+ private:
+  bool decideOn(const Key& key) {
+    deciding_ = true;
+    const bool taken = decide_(key) == Answer::taken || route_(key);
+    deciding_ = false;
+    return taken;
+  }
+
+  // The held keys, in order; keys that arrive while one is decided on join the end. The outermost call
+  // does the work: one reached from inside a decision leaves it to the call below it.
+  void releaseHeld() {
+    if (releasing_) return;
+    releasing_ = true;
+    while (!held_.empty()) {
+      Key next = std::move(held_.front());
+      held_.pop_front();
+      // The toolkit was told a held key was taken: whether the screen took it is no one's to know.
+      decideOn(next);
+    }
+    releasing_ = false;
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(waiting_);
+    for (auto& work : waiting) work();
+  }
+
+  std::function<Answer(const Key&)> decide_;
+  std::function<bool(const Key&)> route_;
+  std::deque<Key> held_;
+  std::vector<std::function<void()>> waiting_;
+  bool deciding_ = false;
+  bool releasing_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,193 @@
+// Digits typed at a person's pace through a real input method (ibus with its pinyin engine, on a private
+// session bus of the test's own), with the accessibility status on and off: what the field shows is what
+// was typed, in the order it was typed.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/WindowProgramFixture.h"
+
+namespace {
+
+std::string lineOf(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+struct Pace {
+  int millisecondsAKey;
+};
+
+class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
+ protected:
+  void SetUp() override {
+    WindowProgramFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const char* tool : {"dbus-daemon", "dbus-send", "ibus-daemon", "ibus"}) {
+      if (support::commandOutput(std::string("command -v ") + tool).empty())
+        QINGLAN_SKIP_OR_FAIL_IN_CI(tool << " is not installed (bash scripts/install-deps)");
+    }
+    // The engine keeps its settings in the input method's configuration, here one in memory.
+    if (!std::filesystem::exists(kMemoryConfig))
+      QINGLAN_SKIP_OR_FAIL_IN_CI("ibus has no configuration in memory at " << kMemoryConfig);
+    if (!std::filesystem::exists("/usr/share/ibus/component/libpinyin.xml"))
+      QINGLAN_SKIP_OR_FAIL_IN_CI("ibus-libpinyin is not installed (bash scripts/install-deps)");
+    if (support::commandOutput("ls /usr/lib/*/gtk-4.0/*/immodules/libim-ibus.so 2>/dev/null").empty())
+      QINGLAN_SKIP_OR_FAIL_IN_CI("ibus-gtk4 is not installed (bash scripts/install-deps)");
+    // Everything the bus, the input method and its engine write stays in the test's folder.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "GSETTINGS_BACKEND",
+                             "GTK_A11Y", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "IBUS_ADDRESS"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+      std::filesystem::create_directories(folder_ / name);
+      setenv(name, (folder_ / name).c_str(), 1);
+    }
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    std::istringstream started(support::commandOutput(
+        "env -u DISPLAY dbus-daemon --session --fork --print-address=1 --print-pid=1"));
+    std::string busAddress, pid;
+    std::getline(started, busAddress);
+    std::getline(started, pid);
+    ASSERT_FALSE(busAddress.empty()) << "the session bus did not start";
+    busPid_ = std::stoi(pid);
+    setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+    const std::string answer = support::commandOutput(
+        "dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus "
+        "org.a11y.Bus.GetAddress");
+    const std::size_t first = answer.find_first_not_of(' ');
+    const std::string a11yAddress = lineOf(first == std::string::npos ? "" : answer.substr(first));
+    ASSERT_FALSE(a11yAddress.empty()) << "no accessibility bus: " << answer;
+    setenv("AT_SPI_BUS_ADDRESS", a11yAddress.c_str(), 1);
+    setenv("GTK_A11Y", "atspi", 1);
+    const std::string launcher = lineOf(support::commandOutput(
+        "dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / "
+        "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '{ print $2 }'"));
+    if (!launcher.empty()) launcherPid_ = std::stoi(launcher);
+
+    // The input method's daemon at an address of the test's own, without its panel.
+    const std::string address = "unix:path=" + (folder_ / "ibus").string();
+    setenv("IBUS_ADDRESS", address.c_str(), 1);
+    ibus_ = std::make_unique<support::ChildProcess>(std::vector<std::string>{
+        lineOf(support::commandOutput("command -v ibus-daemon")), "--panel=disable",
+        "--emoji-extension=disable", "--config=" + kMemoryConfig, "--cache=refresh", "--address=" + address});
+    ASSERT_TRUE(ibus_->started());
+    // Ready once it takes the engine a person who types Chinese chooses.
+    bool engine = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!engine && std::chrono::steady_clock::now() < deadline) {
+      engine =
+          lineOf(support::commandOutput("ibus engine libpinyin >/dev/null 2>&1; ibus engine 2>/dev/null")) ==
+          "libpinyin";
+      if (!engine) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(engine) << "ibus never took the libpinyin engine: " << ibus_->outputSoFar();
+    setenv("GTK_IM_MODULE", "ibus", 1);
+  }
+
+  void TearDown() override {
+    WindowProgramFixture::TearDown();
+    // Asked to, the daemon ends its engine and configuration too; stopped, it would leave them behind.
+    if (ibus_) {
+      support::commandOutput("ibus exit >/dev/null 2>&1");
+      if (ibus_->waitForExit(30) < 0) ibus_->stopWith(SIGTERM, 30);
+    }
+    ibus_.reset();
+    if (launcherPid_ > 0) kill(launcherPid_, SIGTERM);
+    if (busPid_ > 0) kill(busPid_, SIGTERM);
+    for (const auto& [name, value] : saved_)
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
+  }
+
+  // Whether the window took the input method the desktop named: its module is loaded in the program.
+  bool usesIbus() const {
+    std::ifstream maps("/proc/" + std::to_string(program_->pid()) + "/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find("libim-ibus.so") != std::string::npos;
+  }
+
+  // `times` runs of `digits` typed at each pace into the field being edited, emptied by Backspace before
+  // each (it shows `placeholder` then). The runs that did not show the digits as typed, by pace.
+  std::vector<std::string> typeRuns(const std::string& digits, const std::string& placeholder, int times) {
+    std::vector<std::string> wrong;
+    for (const Pace pace : {Pace{30}, Pace{60}, Pace{120}}) {
+      for (int run = 0; run < times; ++run) {
+        std::string backspaces;
+        for (std::size_t i = 0; i < digits.size() + 2; ++i) backspaces += " BackSpace";
+        xdotool("key --delay 5" + backspaces);
+        if (!expectOnScreen(placeholder)) return {"the field was not emptied"};
+        xdotool("type --delay " + std::to_string(pace.millisecondsAKey) + " " + digits);
+        // Every key reached the program once xdotool returned; the input method answers each within
+        // a few milliseconds, so a bound far beyond that tells a wrong order from a slow machine.
+        if (!shownWithin(digits, std::chrono::seconds(20))) {
+          wrong.push_back(std::to_string(pace.millisecondsAKey) + " ms a key, run " +
+                          std::to_string(run + 1));
+          // A few wrong runs say enough; the rest would only add their waits.
+          if (wrong.size() >= 3) return wrong;
+        }
+      }
+    }
+    return wrong;
+  }
+
+  bool shownWithin(const std::string& text, std::chrono::seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (control("where " + text).rfind("ok ", 0) == 0) return true;
+      control("wait 0.05");
+    }
+    return control("where " + text).rfind("ok ", 0) == 0;
+  }
+
+  // The phone field of the login screen, then the recharge amount once logged in: 20 runs at each pace.
+  void typeIntoThePhoneAndTheAmount() {
+    ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+    click("我");
+    ASSERT_TRUE(expectOnScreen("同意协议并登录"));
+    click("手机号");
+    // Digits that differ, so any change of order shows.
+    EXPECT_EQ(typeRuns("1395724", "手机号", kRuns), std::vector<std::string>{}) << "the phone field";
+    EXPECT_TRUE(usesIbus()) << "the window did not take ibus as its input method";
+    // Logged in through the control channel: the login itself is not what is tried here.
+    xdotool(
+        "key --delay 5 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace "
+        "BackSpace BackSpace BackSpace BackSpace BackSpace");
+    ASSERT_TRUE(expectOnScreen("手机号"));
+    ASSERT_EQ(control("type 13800000000").rfind("ok ", 0), 0u);
+    ASSERT_EQ(control("tap 密码").rfind("ok ", 0), 0u);
+    ASSERT_EQ(control("type qinglan123").rfind("ok ", 0), 0u);
+    click("同意协议并登录");
+    ASSERT_TRUE(expectOnScreen("青岚用户8866"));
+    click("充值");
+    ASSERT_TRUE(expectOnScreen("个人可用金额:12580.50元"));
+    click("请输入金额(不低于50元)");
+    EXPECT_EQ(typeRuns("1528", "请输入金额(不低于50元)", kRuns), std::vector<std::string>{}) << "the amount";
+  }
+
+  static constexpr int kRuns = 20;
+  static inline const std::string kMemoryConfig = "/usr/libexec/ibus-memconf";
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::unique_ptr<support::ChildProcess> ibus_;
+  int busPid_ = 0;
+  int launcherPid_ = 0;
+};
+
+TEST_F(WindowInputMethodByKeysTest, DigitsArriveAsTypedWithAScreenReaderOn) {
+  support::setScreenReaderStatus(true);
+  typeIntoThePhoneAndTheAmount();
+}
+
+TEST_F(WindowInputMethodByKeysTest, DigitsArriveAsTypedWithoutAScreenReader) {
+  support::setScreenReaderStatus(false);
+  typeIntoThePhoneAndTheAmount();
+}
+
+}  // namespace
