@@ -87,7 +87,15 @@ void InvestItemCell::layoutSubviews() {
 std::string InvestItemCell::defaultAccessibilityLabel() const {
   const auto said = [](const std::shared_ptr<ui::Label>& label) { return ui::accessibilityLabelOf(*label); };
   auto progress = progressView_;
+  // The badges (信用借款, 本息保障) as the picture reads them, one word each.
+  const auto badge = [](const std::shared_ptr<IdentifyView>& view) {
+    std::string text = view ? ui::combinedAccessibilityLabel(*view) : std::string();
+    std::erase(text, '\n');
+    return text;
+  };
   return ui::spokenPairs({{"", said(titleL_), ""},
+                          {"", badge(leftImg_), ""},
+                          {"", badge(rightImg_), ""},
                           {"", said(minMoneyL_), ""},
                           {said(rateTitleL_), said(rateL_), "%"},
                           {said(limitTimeTitleL_), said(limitTimeL_), ""},

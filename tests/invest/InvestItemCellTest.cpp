@@ -4,6 +4,7 @@
 
 #include "invest/RowText.h"
 #include "platform/testing/AppTest.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Font.h"
 
 namespace {
@@ -124,6 +125,15 @@ TEST_F(InvestItemCellTest, BadgesSitOnTheRowAboveItsContentAtTheScreensScale) {
   EXPECT_EQ(cell_->titleL()->frame(), ui::Rect(15, 15, 200, 16));
   EXPECT_EQ(cell_->minMoneyL()->frame(), ui::Rect(15, 36, 200, 14));
   EXPECT_EQ(cell_->stampImg()->frame(), ui::Rect(115, 18.5, 90, 90));
+}
+
+// The row draws each caption beside or under its figure; the reader hears the title, its badges, then
+// each figure after its caption and with its unit.
+TEST_F(InvestItemCellTest, AReaderHearsEachFigureAfterItsCaption) {
+  cell_->setModel(product());
+  cell_->layoutIfNeeded();
+  EXPECT_EQ(ui::accessibilityLabelOf(*cell_),
+            "青岚季盈, 信用借款, 本息保障, 100元起投, 年化收益率 12.00%, 投资期限 3个月, 进度 56%, 抢标中");
 }
 
 TEST(RowText, DropLastCountsCharactersNotBytes) {
