@@ -345,6 +345,21 @@ class WebPagesByKeysTest : public WebPagesProgramTest {
     return pollUntil([&] { return program.control(line).rfind("ok ", 0) == 0; });
   }
 
+  // On a page that asks for the payment password: into the page past the screen's back and close
+  // buttons, the password typed there, then the page's button that sends the form. The stand-in sees the
+  // form posted to `path` once, with the password typed, and the page ends in `success`.
+  void payByKeys(support::ChildProcess& program, const std::string& path, const std::string& success) {
+    keys("Tab Tab Tab");
+    support::commandOutput("xdotool type --delay 60 246810 2>&1");
+    keys("Tab Return");
+    EXPECT_TRUE(shows(program, "expect " + success)) << program.outputSoFar();
+    const auto posted = postsTo(path);
+    ASSERT_EQ(posted.size(), 1u) << "the page posted its form once";
+    EXPECT_EQ(posted[0].formFields.at("payPassword"), "246810");
+    EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
+    EXPECT_EQ(program.waitForExit(30), 0);
+  }
+
   std::string window_;
 };
 
@@ -363,6 +378,24 @@ TEST_F(WebPagesByKeysTest, ARechargeIsCompletedOnThePartnersPageByKeysAlone) {
   EXPECT_EQ(posted[0].formFields.at("bank"), "CCB") << "the bank chosen by keys";
   EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
   EXPECT_EQ(program.waitForExit(30), 0);
+}
+
+// The payment password typed into the partner's page and its form sent, by keys (see payByKeys).
+TEST_F(WebPagesByKeysTest, ABidIsConfirmedOnThePartnersPageByKeysAlone) {
+  auto opened = openOnPage(std::string(kToBidding) + kToBidConfirmation);
+  ASSERT_TRUE(opened);
+  support::ChildProcess& program = *opened;
+  payByKeys(program, "/front/invest/confirmInvestApp", "投标成功");
+}
+
+TEST_F(WebPagesByKeysTest, AWithdrawalIsCompletedOnThePartnersPageByKeysAlone) {
+  auto opened = openOnPage(
+      "expect 青岚季盈 QL-1021\ntap 我\nexpect 同意协议并登录\ntap 手机号\ntype 13800000000\ntap 密码\n"
+      "type qinglan123\ntap 同意协议并登录\nexpect 青岚用户8866\ntap 取现\nexpect 请输入取现金额\n"
+      "tap 请输入取现金额\ntype 100\ntap 确认取现\nexpect 到账银行卡\nexpect 100 元\n");
+  ASSERT_TRUE(opened);
+  support::ChildProcess& program = *opened;
+  payByKeys(program, "/front/account/submitWithdrawalApp", "取现成功");
 }
 
 TEST_F(WebPagesByKeysTest, EscapeOnABidsPageLeavesItForTheBiddingScreen) {

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -179,6 +181,71 @@ class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
   int busPid_ = 0;
   int launcherPid_ = 0;
 };
+
+// The keyboard's ring moved between the web screen's 返回 and 关闭 over the partner's live page, whose top
+// edge their ring's halo reaches over (there the drawn screen covers the page), with ibus taking the keys:
+// after each move the display shows what the window painted.
+TEST_F(WindowInputMethodByKeysTest, RingMovesOverALivePageShowWhatWasPainted) {
+  ASSERT_TRUE(rememberLogin());
+  program_ = std::make_unique<support::ChildProcess>(
+      std::vector<std::string>{support::programUnderTest(), "--window", "--control", "--scale", "1.75",
+                               "--web-engine", "webkit", "--settings", settings(), "--data-dir", dataDir()},
+      true);
+  ASSERT_TRUE(program_->started() && program_->waitForText("qinglan: running until stopped", 60))
+      << program_->outputSoFar();
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  for (const auto& [step, then] :
+       std::vector<std::pair<std::string, std::string>>{{"tap 我", "同意协议并登录"},
+                                                        {"tap 同意协议并登录", "青岚用户8866"},
+                                                        {"tap 充值", "个人可用金额:12580.50元"},
+                                                        {"tap 请输入金额(不低于50元)", ""},
+                                                        {"type 100", ""},
+                                                        {"tap 确认", "选择银行"}}) {
+    ASSERT_EQ(control(step).rfind("ok ", 0), 0u) << step;
+    if (!then.empty()) ASSERT_TRUE(expectOnScreen(then));
+  }
+  window_ = lineOf(support::commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
+                                          std::to_string(program_->pid()) + " 2>/dev/null | head -n 1"));
+  ASSERT_FALSE(window_.empty());
+  xdotool("windowfocus --sync " + window_);
+  std::map<std::string, std::string> geometry;
+  std::istringstream lines(support::commandOutput("xdotool getwindowgeometry --shell " + window_));
+  for (std::string line; std::getline(lines, line);) {
+    if (const auto eq = line.find('='); eq != std::string::npos)
+      geometry[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  ASSERT_TRUE(geometry.count("X") && geometry.count("Y") && geometry.count("WIDTH") &&
+              geometry.count("HEIGHT"));
+  // The bar and a band of the page below it, in the window's pixels.
+  const int rows = static_cast<int>((64 + 16) * 1.75);
+  const auto frame = [&](int n) { return (folder_ / ("frame" + std::to_string(n) + ".png")).string(); };
+  const auto fileText = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string shown;
+  const auto showsFrame = [&](const std::string& path) {
+    shown = lineOf(support::commandOutput("/usr/bin/python3 " QINGLAN_SHOWN_PIXELS " " + geometry["X"] + " " +
+                                          geometry["Y"] + " " + geometry["WIDTH"] + " " + geometry["HEIGHT"] +
+                                          " " + path + " " + std::to_string(rows) + " 2>&1"));
+    return shown.rfind("differing 0 ", 0) == 0;
+  };
+  ASSERT_EQ(control("frame " + frame(0)).rfind("ok ", 0), 0u);
+  int moves = 0;
+  for (const char* key : {"Tab", "Tab", "shift+Tab", "Tab", "shift+Tab", "Tab", "shift+Tab", "Tab",
+                          "shift+Tab", "Tab", "shift+Tab", "Tab", "shift+Tab", "Tab"}) {
+    ++moves;
+    SCOPED_TRACE(std::string("move ") + std::to_string(moves) + ": " + key);
+    xdotool("key --window " + window_ + " " + key);
+    // The key has moved the ring once the window presents another picture.
+    ASSERT_TRUE(within([&] {
+      return control("frame " + frame(moves)).rfind("ok ", 0) == 0 &&
+             fileText(frame(moves)) != fileText(frame(moves - 1));
+    })) << "the ring did not move";
+    // A picture shown stale stays so: a minute tells it from a slow display, and the first says enough.
+    ASSERT_TRUE(within([&] { return showsFrame(frame(moves)); })) << shown;
+  }
+}
 
 TEST_F(WindowInputMethodByKeysTest, DigitsArriveAsTypedWithAScreenReaderOn) {
   support::setScreenReaderStatus(true);
