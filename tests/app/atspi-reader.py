@@ -39,8 +39,12 @@ def application(pid):
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
-        if app is not None and app.get_process_id() == pid:
-            return app
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except GLib.Error:
+            # An application that went, or that did not answer within the bound: not the one asked for now.
+            continue
     return None
 
 
@@ -88,6 +92,9 @@ def named(app, name, editable=False):
 
 def main():
     pid, command, args = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    # The library gives an application 0.8 s an answer; a window busy on a loaded machine takes longer, and
+    # a walk that gave up on the root would read as an empty tree. Its answers are waited for, bounded.
+    Atspi.set_timeout(20000, 30000)
     app = application(pid)
     if app is None:
         sys.stderr.write("no application of process %d on the bus\n" % pid)
