@@ -51,6 +51,17 @@ bool isClusterBoundary(std::string_view text, std::size_t at) {
   return attrs[index].is_cursor_position;
 }
 
+// Bytes of the first line of a laid-out paragraph or piece.
+std::size_t firstLineLength(const TextLayout::Paragraph& paragraph) {
+  PangoLayoutLine* line = pango_layout_get_line_readonly(paragraph.layout.get(), 0);
+  return line ? static_cast<std::size_t>(std::max(line->length, 0)) : 0;
+}
+
+// Whether a piece ends at a loose join: laid out alone, with no line past its own.
+bool endsLoose(const TextLayout::Paragraph& paragraph) {
+  return paragraph.continues && pango_layout_get_line_count(paragraph.layout.get()) == paragraph.lines;
+}
+
 }  // namespace
 
 TextLayout::TextLayout(std::size_t pieceBytes)
@@ -112,13 +123,21 @@ void TextLayout::update(const Style& style, const std::string& text,
     if (end == prefix && (p.continues || old[end - 1] == '\r')) break;
     ++front;
   }
+  // A change in a piece's first line may let that line's first word up onto the line before, the last of
+  // the piece before, which is laid out again with it.
+  if (front > 0 && front < paragraphs_.size() && paragraphs_[front - 1].continues &&
+      prefix <= paragraphs_[front].byte + firstLineLength(paragraphs_[front]))
+    --front;
   const auto delta = static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(old.size());
+  const auto shifted = [delta](std::size_t byte) {
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(byte) + delta);
+  };
   std::size_t back = paragraphs_.size();
   while (back > front && paragraphs_[back - 1].byte >= old.size() - suffix) --back;
   // The first kept after the change must still start a paragraph in the new text, or, a piece, still
   // start between two characters: a change before it may have joined them (a flag's halves paired anew).
   while (back < paragraphs_.size()) {
-    const auto at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(paragraphs_[back].byte) + delta);
+    const std::size_t at = shifted(paragraphs_[back].byte);
     const bool piece = back > 0 && paragraphs_[back - 1].continues;
     if (piece ? isClusterBoundary(text, at) : startsParagraph(text, at)) break;
     ++back;
@@ -127,27 +146,48 @@ void TextLayout::update(const Style& style, const std::string& text,
   const std::size_t from = front == 0 ? 0
                                       : paragraphs_[front - 1].byte + paragraphs_[front - 1].length +
                                             paragraphs_[front - 1].separator;
-  const bool toEnd = back == paragraphs_.size();
-  const std::size_t to =
-      toEnd ? text.size()
-            : static_cast<std::size_t>(static_cast<std::ptrdiff_t>(paragraphs_[back].byte) + delta);
-  // A kept piece after the change: the changed one's layout runs on into its first line, while the join
-  // is where Pango wraps (once keys moved the wrap, the trial would only cost a second layout a key).
-  const Paragraph* joined =
-      !toEnd && back > 0 && paragraphs_[back - 1].continues ? &paragraphs_[back - 1] : nullptr;
-  const std::size_t runOn =
-      joined && pango_layout_get_line_count(joined->layout.get()) > joined->lines
-          ? static_cast<std::size_t>(
-                std::max(pango_layout_get_line_readonly(paragraphs_[back].layout.get(), 0)->length, 0))
-          : 0;
   text_ = text;
-  std::vector<Paragraph> middle = split(from, to, toEnd, runOn);
+  // Laid out again from `from` up to a kept piece, and on through the kept pieces after it while its
+  // start is no longer where a line of the whole paragraph starts (a line's break moved by the key): once
+  // a join falls on a wrap of the run laid out again, the lines after it are the whole paragraph's, as
+  // greedy wrapping goes on from a line's start alone. A run that has not settled after a bound of pieces
+  // ends at a loose join.
+  std::vector<Paragraph> middle;
+  std::size_t start = from;
+  for (std::size_t settling = 0;; ++settling) {
+    const bool toEnd = back == paragraphs_.size();
+    const std::size_t to = toEnd ? text.size() : shifted(paragraphs_[back].byte);
+    const bool joins = !toEnd && back > 0 && paragraphs_[back - 1].continues;
+    // A loose join left by an earlier key just past the bound is reached, so that keys moving back over
+    // a join leave one loose join, not one more each.
+    const auto looseAhead = [&] {
+      for (std::size_t i = back; i < std::min(back + 2, paragraphs_.size()) && paragraphs_[i].continues; ++i)
+        if (endsLoose(paragraphs_[i])) return true;
+      return false;
+    };
+    const bool mayStayLoose =
+        settling >= kSettlingPieces && (settling >= kSettlingPieces + 2 || joins == false || !looseAhead());
+    Join join = Join::settled;
+    std::vector<Paragraph> part =
+        split(start, to, toEnd, joins ? firstLineLength(paragraphs_[back]) : 0, mayStayLoose, &join);
+    if (join == Join::apart) {
+      // The last piece, not laid out, starts where a line does: it is laid out again with the kept one.
+      start = part.back().byte;
+      part.pop_back();
+    } else if (join == Join::moved) {
+      // It ends at the wrap before the join: the kept piece is laid out again from there.
+      start = part.back().byte + part.back().length;
+    }
+    for (auto& p : part) middle.push_back(std::move(p));
+    if (join == Join::settled || join == Join::loose) break;
+    ++back;
+  }
   std::vector<Paragraph> next;
   next.reserve(front + middle.size() + (paragraphs_.size() - back));
   for (std::size_t i = 0; i < front; ++i) next.push_back(std::move(paragraphs_[i]));
   for (auto& p : middle) next.push_back(std::move(p));
   for (std::size_t i = back; i < paragraphs_.size(); ++i) {
-    paragraphs_[i].byte = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(paragraphs_[i].byte) + delta);
+    paragraphs_[i].byte = shifted(paragraphs_[i].byte);
     next.push_back(std::move(paragraphs_[i]));
   }
   paragraphs_ = std::move(next);
@@ -155,7 +195,7 @@ void TextLayout::update(const Style& style, const std::string& text,
 }
 
 std::vector<TextLayout::Paragraph> TextLayout::split(std::size_t from, std::size_t to, bool toEnd,
-                                                     std::size_t runOn) const {
+                                                     std::size_t runOn, bool mayStayLoose, Join* join) const {
   std::vector<Paragraph> out;
   std::size_t start = from;
   std::size_t unit = 0;
@@ -165,12 +205,16 @@ std::vector<TextLayout::Paragraph> TextLayout::split(std::size_t from, std::size
       at += utf8CharacterLength(text_, at);
       continue;
     }
-    appendCut(out, start, at, breaks, false, 0, unit);
+    appendCut(out, start, at, breaks, false, 0, true, unit);
     at += breaks;
     start = at;
   }
   // Short of the end, the text goes on in a piece that is kept.
-  if (toEnd || start < to) appendCut(out, start, std::min(to, text_.size()), 0, !toEnd, runOn, unit);
+  if (toEnd || start < to) {
+    const Join joined =
+        appendCut(out, start, std::min(to, text_.size()), 0, !toEnd, runOn, mayStayLoose, unit);
+    if (join) *join = joined;
+  }
   return out;
 }
 
@@ -182,9 +226,9 @@ bool TextLayout::cutsIntoPieces() const {
           style_.lineBreakMode == LineBreakMode::charWrapping);
 }
 
-void TextLayout::appendCut(std::vector<Paragraph>& out, std::size_t start, std::size_t end,
-                           std::size_t separator, bool continues, std::size_t runOn,
-                           std::size_t& unit) const {
+TextLayout::Join TextLayout::appendCut(std::vector<Paragraph>& out, std::size_t start, std::size_t end,
+                                       std::size_t separator, bool continues, std::size_t runOn,
+                                       bool mayStayLoose, std::size_t& unit) const {
   const auto append = [&](std::size_t to, std::size_t breaks, bool more) -> Paragraph& {
     Paragraph& p = out.emplace_back();
     p.byte = start;
@@ -197,7 +241,10 @@ void TextLayout::appendCut(std::vector<Paragraph>& out, std::size_t start, std::
     start = to;
     return p;
   };
-  while (cutsIntoPieces() && end - start > pieceBytes_) {
+  // A piece that ends at a kept join may grow by half the bound before it is cut, so that a wrap moved
+  // back by keys lays it out once.
+  const std::size_t bound = pieceBytes_ + (runOn > 0 ? pieceBytes_ / 2 : 0);
+  while (cutsIntoPieces() && end - start > bound) {
     // Pango wraps a bound's worth; its last line, cut short by the bound, starts the next piece, which so
     // starts where a line of the whole paragraph does, and ends this one's layout unseen, so that its own
     // last line ends as that line of the whole does. A line longer than the bound (one cluster, or blanks
@@ -225,6 +272,7 @@ void TextLayout::appendCut(std::vector<Paragraph>& out, std::size_t start, std::
     PangoLayoutPtr wrapped = layOutBytes(p.byte, p.length, p.unit, p.units, runOn);
     PangoLayoutIter* it = pango_layout_get_iter(wrapped.get());
     int lines = 0;
+    int lastStart = 0;  // of the last line before the join
     bool wraps = false;
     do {
       const int at = pango_layout_iter_get_index(it);
@@ -232,12 +280,27 @@ void TextLayout::appendCut(std::vector<Paragraph>& out, std::size_t start, std::
         wraps = at == static_cast<int>(p.length);
         break;
       }
+      lastStart = at;
       ++lines;
     } while (pango_layout_iter_next_line(it));
     pango_layout_iter_free(it);
-    if (wraps) return take(p, std::move(wrapped), lines);
+    if (wraps) {
+      take(p, std::move(wrapped), lines);
+      return Join::settled;
+    }
+    if (!mayStayLoose && lastStart > 0) {
+      // The piece ends at the last wrap before the join, its last line run on into the rest.
+      const std::size_t units = utf16Length(paragraphText(p).substr(0, static_cast<std::size_t>(lastStart)));
+      unit -= p.units - units;
+      p.length = static_cast<std::size_t>(lastStart);
+      p.units = units;
+      take(p, std::move(wrapped), lines - 1);
+      return Join::moved;
+    }
+    if (!mayStayLoose) return Join::apart;
   }
   layOut(p);
+  return runOn == 0 ? Join::settled : Join::loose;
 }
 
 PangoLayoutPtr TextLayout::layOutBytes(std::size_t byte, std::size_t length, std::size_t unit,

@@ -36,8 +36,12 @@ class TextLayout {
     bool operator==(const Style&) const = default;
   };
   // A paragraph, or a piece of one: a piece that `continues` is followed by the rest of its paragraph,
-  // with no line break between. Freshly cut, its last line ends where a line of the whole paragraph does;
-  // after keys in it, where it ended before, a line shorter than the width at most.
+  // with no line break between. Its last line ends where a line of the whole paragraph does, freshly cut
+  // and after keys, which lay out again the pieces whose wraps they moved; only where a key's moved wraps
+  // have not come back to the old ones `kSettlingPieces` pieces after it (in Chinese or a run with no
+  // break opportunity they may never), the join there is loose: the piece is laid out alone, its last
+  // line cut short, one line's break the whole paragraph does not have, until a later key's run reaches
+  // it.
   struct Paragraph {
     std::size_t byte = 0;       // where it starts in the text
     std::size_t length = 0;     // bytes of its own, without the line break after it
@@ -59,6 +63,9 @@ class TextLayout {
   // each piece's layout runs on into): a key costs a layout of a piece or two. Pango wraps a run with no
   // break opportunity in time that grows faster than its length, so the pieces are small.
   static constexpr std::size_t kPieceBytes = 512;
+  // After a change, the kept pieces after it laid out again, at most, while their joins are not where Pango
+  // wraps the run laid out again; past them, a join stays loose.
+  static constexpr std::size_t kSettlingPieces = 4;
 
   explicit TextLayout(std::size_t pieceBytes = kPieceBytes);
   TextLayout(const TextLayout&) = delete;
@@ -101,10 +108,17 @@ class TextLayout {
   // the last paragraph, maybe empty, ends there without a line break; otherwise, where `to` starts no
   // paragraph,
   // the last piece continues there, and `runOn` bytes after it are the kept piece's first line.
-  std::vector<Paragraph> split(std::size_t from, std::size_t to, bool toEnd, std::size_t runOn = 0) const;
-  // Appends the paragraph from `start` to `end`, in pieces when it is long and wrapped.
-  void appendCut(std::vector<Paragraph>& out, std::size_t start, std::size_t end, std::size_t separator,
-                 bool continues, std::size_t runOn, std::size_t& unit) const;
+  // How the last piece of a split ends at the kept piece after it, laid out run on into that one's first
+  // line: where Pango wraps (`settled`); at a wrap before, the rest of its text left to the kept piece
+  // (`moved`); not laid out, its only line running past the join (`apart`); or cut short there, as only
+  // `mayStayLoose` allows (`loose`).
+  enum class Join { settled, moved, apart, loose };
+  std::vector<Paragraph> split(std::size_t from, std::size_t to, bool toEnd, std::size_t runOn = 0,
+                               bool mayStayLoose = true, Join* join = nullptr) const;
+  // Appends the paragraph from `start` to `end`, in pieces when it is long and wrapped, and tells how its
+  // last piece ends, as `split` does.
+  Join appendCut(std::vector<Paragraph>& out, std::size_t start, std::size_t end, std::size_t separator,
+                 bool continues, std::size_t runOn, bool mayStayLoose, std::size_t& unit) const;
   bool cutsIntoPieces() const;
   // Lays out `length` bytes from `byte`, with `runOn` more after them that show no ink.
   PangoLayoutPtr layOutBytes(std::size_t byte, std::size_t length, std::size_t unit, std::size_t units,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
@@ -190,7 +191,8 @@ std::size_t joinAfter(const TextLayout& layout, std::size_t piece) {
 // inside a character, the pieces either side; every other piece keeps its layout, and every join still
 // falls between characters.
 TEST(TextLayoutPieces, AKeyLaysOutItsPieceAndTheNeighbourWhoseCutMoves) {
-  const std::string letters = repeated("QmFzZTY0IHRva2VuIGZyb20gYSBwYXN0ZQ", 20);
+  // Long enough that the pieces laid out again after a key are a few of many.
+  const std::string letters = repeated("QmFzZTY0IHRva2VuIGZyb20gYSBwYXN0ZQ", 60);
   const std::string flags = repeated("\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3", 80);
   struct Key {
     const char* name;
@@ -214,12 +216,14 @@ TEST(TextLayoutPieces, AKeyLaysOutItsPieceAndTheNeighbourWhoseCutMoves) {
          return t.insert(joinAfter(l, 3), acute);
        },
        6, 0},
+      // Every later wrap of a run with no break opportunity moves a character: the pieces after it are
+      // laid out again from their new wraps, a bounded number of them.
       {"a letter deleted before a join", &letters,
        [](const TextLayout& l) {
          std::string t = l.text();
          return t.erase(joinAfter(l, 3) - 1, 1);
        },
-       4, 0},
+       4 + TextLayout::kSettlingPieces, 0},
       {"a line break typed at a join", &letters,
        [](const TextLayout& l) {
          std::string t = l.text();
@@ -253,8 +257,10 @@ TEST(TextLayoutPieces, AKeyLaysOutItsPieceAndTheNeighbourWhoseCutMoves) {
   }
 }
 
-// A key in one piece moves nothing in another: its text, its place below and the carets in it.
-TEST(TextLayoutPieces, AKeyInOnePieceLeavesTheOthersWhereTheyWere) {
+// A key lays out its piece and, while the wraps after it move (in Chinese, a character typed moves every
+// later wrap), a bounded number of the pieces after; the pieces past those keep their text, their place
+// below and the carets in them.
+TEST(TextLayoutPieces, AKeyLeavesThePiecesPastABoundWhereTheyWere) {
   const std::string text = repeated("借款人的还款计划每月按时到账，请问为什么没有收到。", 20);
   TextLayout layout(kSmallPieces);
   layout.update(wrappedAt(kWidth), text);
@@ -270,7 +276,8 @@ TEST(TextLayoutPieces, AKeyInOnePieceLeavesTheOthersWhereTheyWere) {
   const TextMeasure::LayoutCount was = TextMeasure::layoutCount();
   layout.update(wrappedAt(kWidth), typed);
   const TextMeasure::LayoutCount now = TextMeasure::layoutCount();
-  EXPECT_LE(now.bytes - was.bytes, 3 * (kSmallPieces + 3));
+  // Each piece laid out run on into the next one's first line, of 8 characters at this width.
+  EXPECT_LE(now.bytes - was.bytes, (TextLayout::kSettlingPieces + 3) * (kSmallPieces + 3 + 8 * 3));
   expectWellCut(layout);
   EXPECT_EQ(layout.caretRect(5), firstCaret);
   // One character more before it: a piece after the key is where it was, unless the key took a line.
@@ -293,6 +300,291 @@ TEST(TextLayoutPieces, ANewWidthCutsAfresh) {
   whole.update(wrappedAt(kWidth + 40), typed);
   expectWellCut(layout);
   expectSameAnswers(layout, whole);
+}
+
+// Where each laid-out line starts, in UTF-16 units, and its top: the lines a reader sees.
+std::vector<std::pair<std::size_t, double>> linesOf(const TextLayout& layout) {
+  std::vector<std::pair<std::size_t, double>> out;
+  for (const auto& p : layout.paragraphs()) {
+    const std::string_view text = std::string_view(layout.text()).substr(p.byte, p.length);
+    PangoLayoutIter* it = pango_layout_get_iter(p.layout.get());
+    for (int line = 0; line < p.lines; ++line) {
+      const auto start = static_cast<std::size_t>(pango_layout_iter_get_index(it));
+      int top = 0, bottom = 0;
+      pango_layout_iter_get_line_yrange(it, &top, &bottom);
+      out.emplace_back(p.unit + utf16Length(text.substr(0, std::min(start, text.size()))),
+                       p.y + static_cast<double>(top) / PANGO_SCALE);
+      pango_layout_iter_next_line(it);
+    }
+    pango_layout_iter_free(it);
+  }
+  return out;
+}
+
+// The height of the tallest line.
+double tallestLine(const TextLayout& layout) {
+  const auto lines = linesOf(layout);
+  double tallest = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const double bottom = i + 1 < lines.size() ? lines[i + 1].second : layout.size().height;
+    tallest = std::max(tallest, bottom - lines[i].second);
+  }
+  return tallest;
+}
+
+// Where pieces end at a loose join: laid out alone, the last line cut short at the join.
+std::vector<std::size_t> looseJoins(const TextLayout& layout) {
+  std::vector<std::size_t> out;
+  for (const auto& p : layout.paragraphs()) {
+    if (p.continues && pango_layout_get_line_count(p.layout.get()) == p.lines)
+      out.push_back(p.byte + p.length);
+  }
+  return out;
+}
+
+// The lines of the text laid out whole with a break forced at each of `joins`: each stretch between them
+// laid out whole, one below the other.
+std::vector<std::pair<std::size_t, double>> linesBrokenAt(const std::string& text,
+                                                          const std::vector<std::size_t>& joins,
+                                                          double* height) {
+  std::vector<std::pair<std::size_t, double>> out;
+  std::size_t from = 0, unit = 0;
+  double y = 0;
+  std::vector<std::size_t> ends = joins;
+  ends.push_back(text.size());
+  for (std::size_t end : ends) {
+    TextLayout stretch(kWhole);
+    stretch.update(wrappedAt(kWidth), text.substr(from, end - from));
+    for (auto [start, top] : linesOf(stretch)) out.emplace_back(unit + start, y + top);
+    unit += utf16Length(std::string_view(text).substr(from, end - from));
+    y += stretch.size().height;
+    from = end;
+  }
+  *height = y;
+  return out;
+}
+
+// The first line or caret at which the pieces differ from the whole layout, or nothing, the pieces' loose
+// joins taken as breaks: lighter than every question, asked after each edit. `near`: how far apart in
+// points carets may be.
+std::string firstDifference(const TextLayout& pieces, const TextLayout& whole, double near) {
+  const std::vector<std::size_t> loose = looseJoins(pieces);
+  double height = 0;
+  const auto a = linesOf(pieces), b = linesBrokenAt(whole.text(), loose, &height);
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    if (i >= a.size() || i >= b.size() || a[i].first != b[i].first ||
+        std::abs(a[i].second - b[i].second) > 0.01) {
+      return "line " + std::to_string(i) + " of " + std::to_string(b.size()) + " starts at " +
+             (i < a.size() ? std::to_string(a[i].first) : "-") + " in pieces, " +
+             (i < b.size() ? std::to_string(b[i].first) : "-") + " whole";
+    }
+  }
+  if (std::abs(pieces.size().height - height) > 0.01) return "heights differ";
+  // Up to the first loose join, the carets of the whole layout itself.
+  const std::size_t units = loose.empty() ? utf16Length(whole.text())
+                                          : utf16Length(std::string_view(whole.text()).substr(0, loose[0]));
+  for (std::size_t unit = 0; unit <= units; ++unit) {
+    for (bool trailing : {false, true}) {
+      // Either side of a loose join is its own, and so is a unit inside the character before it (an emoji
+      // of up to 8 units): the whole layout rounds it to a place inside its line.
+      if (!loose.empty() && unit + 8 > units) continue;
+      const Rect x = pieces.caretRect(unit, trailing), y = whole.caretRect(unit, trailing);
+      if (std::abs(x.x() - y.x()) > near || std::abs(x.y() - y.y()) > near)
+        return "caret at unit " + std::to_string(unit) + (trailing ? " trailing" : "") + ": " +
+               std::to_string(x.x()) + "," + std::to_string(x.y()) + " in pieces, " + std::to_string(y.x()) +
+               "," + std::to_string(y.y()) + " whole";
+    }
+  }
+  return {};
+}
+
+// A small generator of our own: the same cases on every machine and library.
+class Draws {
+ public:
+  explicit Draws(std::uint32_t seed) : state_(seed * 2654435761u + 1) {}
+  std::size_t below(std::size_t n) {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return n == 0 ? 0 : state_ % n;
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+struct TextKind {
+  const char* name;
+  std::vector<std::string> words;  // drawn at random, one after another
+  // Whether the wraps an edit moves come back to the whole paragraph's within a few lines: not where
+  // every character is a break opportunity of the same width, or where there is none.
+  bool settles;
+  // Where an emoji's font and a text font share a line, Pango may place a caret a fraction of a point
+  // apart in a piece, even freshly cut: on its line and by its character still (a line is some 17 points
+  // high, a character 4 or more wide).
+  bool emoji = false;
+};
+
+const std::vector<TextKind>& textKinds() {
+  static const std::vector<TextKind> kinds = {
+      {"chinese",
+       {"借款", "人的", "还款", "计划", "每月", "按时", "到账", "，", "请问", "为什么", "没有", "收到", "。"},
+       false},
+      {"latin words",
+       {"the ", "borrower ", "repays ", "an ", "escrow ", "account ", "monthly, ", "why. "},
+       true},
+      {"no breaks at all", {"QmFz", "ZTY0", "IHRv", "a2Vu", "Ig==", "WW", "il", "9"}, false},
+      {"mixed with emoji",
+       {"借款", "repays ", "\xF0\x9F\x98\x80", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD ",
+        "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "还款", "ok "},
+       false,
+       true},
+      {"spaces at wrap points", {"word ", "a  ", "longer     ", "x      ", "sentence. ", "   "}, true},
+  };
+  return kinds;
+}
+
+std::string drawText(Draws& draws, const TextKind& kind, std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out += kind.words[draws.below(kind.words.size())];
+  return out;
+}
+
+// A place in `text` between two characters.
+std::size_t characterStart(const std::string& text, std::size_t byte) {
+  byte = std::min(byte, text.size());
+  while (byte > 0 && byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80) --byte;
+  return byte;
+}
+
+// Where an edit falls: anywhere, or in the first or the last line of a piece, or at a join.
+std::size_t drawPlace(Draws& draws, const TextLayout& layout) {
+  const auto& paragraphs = layout.paragraphs();
+  const auto& p = paragraphs[draws.below(paragraphs.size())];
+  PangoLayoutLine* first = pango_layout_get_line_readonly(p.layout.get(), 0);
+  PangoLayoutLine* last = pango_layout_get_line_readonly(p.layout.get(), std::max(p.lines - 1, 0));
+  const auto within = [&](PangoLayoutLine* line) {
+    const auto length = static_cast<std::size_t>(std::max(line ? line->length : 0, 0));
+    const auto start = static_cast<std::size_t>(std::max(line ? line->start_index : 0, 0));
+    return p.byte + std::min(start + draws.below(length + 1), p.length);
+  };
+  switch (draws.below(4)) {
+    case 0:
+      return characterStart(layout.text(), draws.below(layout.text().size() + 1));
+    case 1:
+      return characterStart(layout.text(), within(first));
+    case 2:
+      return characterStart(layout.text(), within(last));
+    default:
+      return p.byte + p.length;
+  }
+}
+
+// One edit as a person makes it: a key, Backspace, a selection deleted, a run pasted (now and then with a
+// line break in it).
+std::string drawEdit(Draws& draws, const TextKind& kind, const TextLayout& layout, std::string* what) {
+  std::string text = layout.text();
+  const std::size_t at = drawPlace(draws, layout);
+  switch (draws.below(5)) {
+    case 0: {
+      const std::string& word = kind.words[draws.below(kind.words.size())];
+      *what = "key at " + std::to_string(at);
+      return text.insert(at, word.substr(0, utf8CharacterLength(word, 0)));
+    }
+    case 1: {
+      if (at == 0) return text;
+      const std::size_t before = characterStart(text, at - 1);
+      *what = "backspace at " + std::to_string(at);
+      return text.erase(before, at - before);
+    }
+    case 2: {
+      const std::size_t end = characterStart(text, at + 1 + draws.below(60));
+      *what = "delete " + std::to_string(at) + "-" + std::to_string(end);
+      return text.erase(at, end - at);
+    }
+    default: {
+      std::string run = drawText(draws, kind, 1 + draws.below(80));
+      if (draws.below(6) == 0) run.insert(characterStart(run, draws.below(run.size())), "\n");
+      *what = "paste of " + std::to_string(run.size()) + " bytes at " + std::to_string(at);
+      return text.insert(at, run);
+    }
+  }
+}
+
+// After any sequence of edits, the pieces give the lines, the height and the caret positions of the same
+// text laid out whole: kinds of text that wrap in different ways, edits anywhere, in a piece's first and
+// last line and at its joins. Where the wraps an edit moved have not come back to the whole paragraph's
+// a bound of pieces after it, a loose join is one line's break more than the whole layout has, no more.
+TEST(TextLayoutPieces, AfterEditsTheLongParagraphAnswersAsTheWholeOne) {
+  constexpr int kSeeds = 4;
+  constexpr int kEdits = 16;
+  for (const TextKind& kind : textKinds()) {
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+      SCOPED_TRACE(::testing::Message() << kind.name << ", seed " << seed);
+      Draws draws(static_cast<std::uint32_t>(seed));
+      const double near = kind.emoji ? 0.5 : 0.01;
+      TextLayout pieces(kSmallPieces);
+      pieces.update(wrappedAt(kWidth), drawText(draws, kind, 700));
+      ASSERT_GE(piecesOf(pieces), 4u);
+      {
+        TextLayout whole(kWhole);
+        whole.update(wrappedAt(kWidth), pieces.text());
+        ASSERT_EQ(firstDifference(pieces, whole, near), "") << "fresh";
+      }
+      std::string history;
+      for (int edit = 0; edit < kEdits; ++edit) {
+        std::string what;
+        const std::string text = drawEdit(draws, kind, pieces, &what);
+        history += what + "; ";
+        pieces.update(wrappedAt(kWidth), text);
+        TextLayout whole(kWhole);
+        whole.update(wrappedAt(kWidth), text);
+        expectWellCut(pieces);
+        ASSERT_EQ(firstDifference(pieces, whole, near), "") << "after " << history;
+        const std::size_t loose = looseJoins(pieces).size();
+        EXPECT_LE(linesOf(pieces).size(), linesOf(whole).size() + loose);
+        EXPECT_LE(pieces.size().height,
+                  whole.size().height + static_cast<double>(loose) * tallestLine(whole) + 0.01);
+        if (kind.settles) ASSERT_EQ(loose, 0u) << "after " << history;
+      }
+      TextLayout whole(kWhole);
+      whole.update(wrappedAt(kWidth), pieces.text());
+      if (looseJoins(pieces).empty() && !kind.emoji) expectSameAnswers(pieces, whole);
+    }
+  }
+}
+
+// Keys at one place near the start of a long Chinese paragraph, where a character moves every later wrap,
+// keep one loose join after them, never more; taken back, the wraps meet again and it is mended.
+TEST(TextLayoutPieces, KeysAtOnePlaceKeepOneLooseJoinAndTakenBackMendIt) {
+  const std::string text = repeated("借款人的还款计划每月按时到账请问为什么没有收到", 40);
+  TextLayout pieces(kSmallPieces);
+  pieces.update(wrappedAt(kWidth), text);
+  ASSERT_GE(piecesOf(pieces), 2 * TextLayout::kSettlingPieces + 4);
+  const std::size_t at = pieces.paragraphs()[1].byte + 9;
+  std::string typed = text;
+  std::size_t loose = 0;
+  for (int key = 0; key < 12; ++key) {
+    typed.insert(at + 3 * static_cast<std::size_t>(key), "好");
+    pieces.update(wrappedAt(kWidth), typed);
+    TextLayout whole(kWhole);
+    whole.update(wrappedAt(kWidth), typed);
+    SCOPED_TRACE(::testing::Message() << "key " << key);
+    // A whole line's worth typed brings the wraps back where they were: none then.
+    EXPECT_LE(looseJoins(pieces).size(), 1u);
+    loose += looseJoins(pieces).size();
+    ASSERT_EQ(firstDifference(pieces, whole, 0.01), "");
+  }
+  EXPECT_GE(loose, 6u);
+  for (int key = 12; key-- > 0;) {
+    typed.erase(at + 3 * static_cast<std::size_t>(key), 3);
+    pieces.update(wrappedAt(kWidth), typed);
+  }
+  ASSERT_EQ(pieces.text(), text);
+  EXPECT_TRUE(looseJoins(pieces).empty());
+  TextLayout whole(kWhole);
+  whole.update(wrappedAt(kWidth), text);
+  EXPECT_EQ(firstDifference(pieces, whole, 0.01), "");
 }
 
 }  // namespace
