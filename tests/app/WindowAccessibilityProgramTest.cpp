@@ -2,8 +2,11 @@
 // with its own accessibility bus, read and driven only through that bus (by a small reader on the
 // toolkit's AT-SPI library) and through keys.
 #include <signal.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "app/WindowProgramFixture.h"
 
@@ -31,9 +34,16 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
       QINGLAN_SKIP_OR_FAIL_IN_CI(
           "the AT-SPI reader needs python3-gi and gir1.2-atspi-2.0 (bash scripts/install-deps)");
     // A bus of the test's own, whose accessibility bus knows no display: nothing of it is left on the
-    // display that later tests share.
-    std::istringstream started(support::commandOutput(
-        "env -u DISPLAY dbus-daemon --session --fork --print-address=1 --print-pid=1"));
+    // display that later tests share. Its accessibility bus puts its socket in the runtime folder, or in
+    // ~/.cache/at-spi where none is set: one path for every run on the machine, which another run's bus
+    // replaces or removes under this one (the reader then reaches no bus, or another's). A runtime
+    // folder of the test's own keeps the socket its own.
+    std::string folder = ::testing::TempDir() + "qinglan-a11y-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    runtimeFolder_ = folder;
+    std::istringstream started(
+        support::commandOutput("env -u DISPLAY XDG_RUNTIME_DIR='" + runtimeFolder_ + "'" +
+                               " dbus-daemon --session --fork --print-address=1 --print-pid=1"));
     std::string pid;
     std::getline(started, busAddress_);
     std::getline(started, pid);
@@ -69,6 +79,10 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
     WindowProgramFixture::TearDown();
     if (launcherPid_ > 0) kill(launcherPid_, SIGTERM);
     if (busPid_ > 0) kill(busPid_, SIGTERM);
+    if (!runtimeFolder_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(runtimeFolder_, ignored);
+    }
     unsetenv("AT_SPI_BUS_ADDRESS");
     savedA11y_.empty() ? unsetenv("GTK_A11Y") : setenv("GTK_A11Y", savedA11y_.c_str(), 1);
     if (!busAddress_.empty()) {
@@ -128,6 +142,7 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
   }
 
   std::string busAddress_;
+  std::string runtimeFolder_;
   std::string savedBus_;
   std::string savedA11y_;
   std::string lastFocused_;
