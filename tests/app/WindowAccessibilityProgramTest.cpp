@@ -4,9 +4,12 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include "app/WindowProgramFixture.h"
 
@@ -15,6 +18,15 @@ namespace {
 std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
+}
+
+// Whether `pid` still runs: an ended process nobody has reaped yet (a zombie) has ended.
+bool running(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const auto close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
 // Single quotes for the shell around a word of the test's own.
@@ -79,6 +91,13 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
     WindowProgramFixture::TearDown();
     if (launcherPid_ > 0) kill(launcherPid_, SIGTERM);
     if (busPid_ > 0) kill(busPid_, SIGTERM);
+    // They are not our children: their ends are seen by asking, bounded, before the folder they write
+    // their sockets into goes (removed under them, it would be left half).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (const int pid : {launcherPid_, busPid_}) {
+      while (pid > 0 && running(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (!runtimeFolder_.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(runtimeFolder_, ignored);
