@@ -157,9 +157,16 @@ void AccessibilityBridge::readStatus() {
 void AccessibilityBridge::setActive(bool active) {
   if (active == active_) return;
   active_ = active;
+  // An entry stand-in with the focus would blink its invisible caret, and every blink is a frame of the
+  // window: the picture's next frame would wait for the toolkit's next refresh (a key shown 10 ms late).
+  // The desktop's own blinking comes back when no reader is on.
+  GtkSettings* settings = gtk_widget_get_settings(layer_);
   if (active) {
+    g_object_get(settings, "gtk-cursor-blink", &blinkWas_, nullptr);
+    g_object_set(settings, "gtk-cursor-blink", FALSE, nullptr);
     sync();
   } else {
+    g_object_set(settings, "gtk-cursor-blink", blinkWas_, nullptr);
     removeAll();
   }
 }

@@ -128,6 +128,7 @@ class AccessibilityBridge {
   GDBusProxy* status_ = nullptr;
   GCancellable* cancellable_ = nullptr;
   bool active_ = false;
+  gboolean blinkWas_ = TRUE;  // the toolkit's caret blinking before a reader came on
   // ---- end of status
   GdkFrameClock* frameClock_ = nullptr;
   gulong afterPaint_ = 0;
