@@ -41,15 +41,18 @@ class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
     if (support::commandOutput("ls /usr/lib/*/gtk-4.0/*/immodules/libim-ibus.so 2>/dev/null").empty())
       QINGLAN_SKIP_OR_FAIL_IN_CI("ibus-gtk4 is not installed (bash scripts/install-deps)");
     // Everything the bus, the input method and its engine write stays in the test's folder.
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "GSETTINGS_BACKEND",
-                             "GTK_A11Y", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "IBUS_ADDRESS"}) {
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "GSETTINGS_BACKEND",
+          "GTK_A11Y", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "IBUS_ADDRESS"}) {
       const char* value = std::getenv(name);
       saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+    // The runtime folder too: the accessibility bus puts its socket there, where a desktop's own would be.
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
       std::filesystem::create_directories(folder_ / name);
       setenv(name, (folder_ / name).c_str(), 1);
     }
+    std::filesystem::permissions(folder_ / "XDG_RUNTIME_DIR", std::filesystem::perms::owner_all);
     setenv("GSETTINGS_BACKEND", "memory", 1);
     std::istringstream started(support::commandOutput(
         "env -u DISPLAY dbus-daemon --session --fork --print-address=1 --print-pid=1"));
