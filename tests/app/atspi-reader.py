@@ -81,11 +81,21 @@ def line(node):
 def named(app, name, editable=False):
     """The first object named `name`; with `editable`, an entry before anything else (a form's field is
     named by the label beside it, which has that name too)."""
-    nodes = [node for node in walk(app) if node.get_name() == name]
-    if editable:
-        nodes.sort(key=lambda node: "EditableText" not in node.get_interfaces())
-    if nodes:
-        return nodes[0]
+    # A walk taken while the window changes the screen may pass over a part that was being replaced: it is
+    # walked again, within a bound, as a reader looks again.
+    deadline = time.monotonic() + 10
+    while True:
+        try:
+            nodes = [node for node in walk(app) if node.get_name() == name]
+            if editable:
+                nodes.sort(key=lambda node: "EditableText" not in node.get_interfaces())
+            if nodes:
+                return nodes[0]
+        except GLib.Error:
+            pass
+        if time.monotonic() > deadline:
+            break
+        time.sleep(0.05)
     sys.stderr.write("no object named %s\n" % name)
     sys.exit(1)
 
