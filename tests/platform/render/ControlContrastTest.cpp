@@ -3,9 +3,11 @@
 // control on its ground in the design's pale colours and reads the pixels of the part and of its ground.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/render/Painter.h"
@@ -92,6 +94,19 @@ std::shared_ptr<ui::Button> iconButton(const char* image, ui::Rect frame) {
   return button;
 }
 
+// A field showing its clear button, in the ground's points, with where the button is drawn.
+std::shared_ptr<ui::TextField> clearable() {
+  auto field = ui::TextField::create(ui::Rect(10, 10, 180, 30));
+  field->setText("50000");
+  field->setClearButtonMode(ui::TextFieldViewMode::always);
+  return field;
+}
+
+ui::Rect clearButtonPlace() {
+  auto field = clearable();
+  return field->clearButtonRectForBounds(field->bounds()).offsetBy(10, 10);
+}
+
 struct Row {
   const char* what;
   ui::Color ground;
@@ -125,6 +140,7 @@ const std::vector<Row>& rows() {
        [] { return ui::TextField::create(ui::Rect(10, 10, 180, 30)); },
        ui::Rect(10, 38, 180, 2),
        {5, 5}},
+      {"a field's clear button", kWhite, clearable, clearButtonPlace(), {5, 5}},
       {"a box's border round a field",
        kWhite,
        [] {
@@ -236,8 +252,11 @@ INSTANTIATE_TEST_SUITE_P(Controls, ControlContrastTest, ::testing::ValuesIn(rows
 
 // The other pages' dots are rings under high contrast, so the current page differs in shape as well.
 TEST(ControlContrastShapes, UnderHighContrastTheOtherPagesDotsAreHollow) {
-  const Row& row = rows()[13];
-  ASSERT_STREQ(row.what, "another page's dot");
+  const auto& all = rows();
+  const auto found = std::find_if(all.begin(), all.end(),
+                                  [](const Row& r) { return std::string(r.what) == "another page's dot"; });
+  ASSERT_NE(found, all.end());
+  const Row& row = *found;
   for (bool on : {false, true}) {
     ui::setHighContrast(on);
     auto surface = paintRow(row);
