@@ -337,6 +337,33 @@ void drawSegmentedControl(Canvas& canvas, const ui::SegmentedControl& control) {
   canvas.strokeInside(b, tint, 1, radius);
 }
 
+// The colour already painted at `p` (user space) in the picture being drawn, where it can be read: dots
+// lie over a banner's picture, which no background colour tells. None inside a translucent view's group,
+// outside the part being painted again, or where nothing is painted yet.
+std::optional<ui::Color> paintedAt(cairo_t* cr, ui::Point p) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_get_group_target(cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      !cairo_in_clip(cr, p.x, p.y))
+    return std::nullopt;
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return std::nullopt;
+  double x = p.x, y = p.y, offsetX = 0, offsetY = 0;
+  cairo_user_to_device(cr, &x, &y);
+  cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+  const double column = std::floor(x + offsetX), row = std::floor(y + offsetY);
+  if (column < 0 || row < 0 || column >= cairo_image_surface_get_width(target) ||
+      row >= cairo_image_surface_get_height(target))
+    return std::nullopt;
+  cairo_surface_flush(target);
+  const auto* line = reinterpret_cast<const std::uint32_t*>(
+      cairo_image_surface_get_data(target) + static_cast<int>(row) * cairo_image_surface_get_stride(target));
+  std::uint32_t v = line[static_cast<int>(column)];
+  if (format == CAIRO_FORMAT_RGB24) v |= 0xff000000u;
+  const ui::Color painted = unpremultiplied(v);
+  if (painted.alpha <= 0) return std::nullopt;
+  return painted;
+}
+
 void drawPageControl(Canvas& canvas, const ui::PageControl& control) {
   if (!control.showsDots()) return;
   cairo_t* cr = canvas.cr();
@@ -345,13 +372,18 @@ void drawPageControl(Canvas& canvas, const ui::PageControl& control) {
     const ui::Rect r = control.rectForDotAtIndex(i);
     const bool current = i == control.currentPage();
     const double outer = std::min(r.width(), r.height()) / 2;
+    const ui::Color designed =
+        current ? control.currentPageIndicatorTintColor() : control.pageIndicatorTintColor();
+    const ui::Color colour =
+        rings
+            ? ui::controlColorOn(designed, paintedAt(cr, r.center()).value_or(ui::backgroundBehind(control)))
+            : designed;
     cairo_new_path(cr);
     // Under high contrast the other pages are rings round the ground, so the current one differs from
     // them in shape as well as colour.
     const double line = 1.5;
     cairo_arc(cr, r.midX(), r.midY(), rings && !current ? outer - line / 2 : outer, 0, 2 * M_PI);
-    canvas.setColor(controlPartColor(
-        current ? control.currentPageIndicatorTintColor() : control.pageIndicatorTintColor(), control));
+    canvas.setColor(colour);
     if (rings && !current) {
       cairo_set_line_width(cr, line);
       cairo_stroke(cr);

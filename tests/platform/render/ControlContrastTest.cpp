@@ -15,6 +15,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
@@ -123,6 +124,8 @@ void PrintTo(const Row& row, std::ostream* os) {
 const ui::Color kWhite = ui::Color::whiteColor();
 // A bar in a light brand colour, where white marks stand about 2 : 1.
 const ui::Color kOrangeBar = ui::Color::rgb255(255, 153, 0);
+// The home banner's red picture.
+const ui::Color kBannerRed = ui::Color::rgb255(191, 46, 46);
 
 const std::vector<Row>& rows() {
   static const std::vector<Row> all = {
@@ -181,6 +184,17 @@ const std::vector<Row>& rows() {
       {"a segmented control's outline", kWhite, segments, ui::Rect(188.5, 20, 1.5, 10), {5, 5}},
       {"the current page's dot", kWhite, dots, ui::Rect(83, 27.5, 2, 2), {5, 5}},
       {"another page's dot", kWhite, dots, ui::Rect(96.5, 27.5, 1.5, 2), {5, 5}},
+      {"another page's dot over a picture",
+       kWhite,
+       [] {
+         // The banner's dots lie over its picture, a sibling below them, not over a background colour.
+         auto banner = ui::View::create(ui::Rect(0, 0, 200, 60));
+         banner->addSubview(ui::ImageView::create(ui::Image::filled(kBannerRed, {200, 60}, kScale)));
+         banner->addSubview(dots());
+         return banner;
+       },
+       ui::Rect(96.5, 27.5, 1.5, 2),
+       {92, 28.5}},
       {"the current page's dot against another's", kWhite, dots, ui::Rect(83, 27.5, 2, 2), {100, 28.5}},
       {"a tab's icon while not chosen, on the bar",
        kWhite,
