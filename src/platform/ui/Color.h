@@ -82,8 +82,8 @@ inline constexpr double kControlContrast = 3.0;
 //                    | the thumb (its edge)                       | the track
 //  text switch       | the track; the knob                        | behind the switch; the track
 //  segmented control | the outline, the selected segment's fill   | what is behind the control
-//  page dots         | the current dot, filled; the others, drawn | what is behind the dots
-//                    | as rings so the current one differs in     |
+//  page dots         | the current dot, filled; the others, drawn | what is painted under each dot (a
+//                    | as rings so the current one differs in     | banner's picture)
 //                    | shape too                                  |
 //  tab bar           | each tab's icon, selected or not           | the bar
 //  bordered button   | its border (any control's or a box round   | what is behind the border
