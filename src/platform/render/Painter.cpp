@@ -62,7 +62,7 @@ class TreePainter {
     drawOverlay(canvas_, view);
     cairo_restore(cr);
 
-    canvas_.strokeInside(local, layer.borderColor(), layer.borderWidth(), radius);
+    strokeBorder(view, local, radius);
 
     if (translucent) {
       cairo_pop_group_to_source(cr);
@@ -99,6 +99,17 @@ class TreePainter {
     if (t.scale != 1 && t.scale != 0) cairo_scale(cr, t.scale, t.scale);
     cairo_translate(cr, -local.midX(), -local.midY());
     return true;
+  }
+
+  void strokeBorder(const ui::View& view, const ui::Rect& local, double radius) {
+    const ui::Layer& layer = view.layer();
+    if (layer.borderWidth() <= 0 || !ui::isHighContrast() || !edgesAControl(view)) {
+      canvas_.strokeInside(local, layer.borderColor(), layer.borderWidth(), radius);
+      return;
+    }
+    // A control's edge stands from its ground, and is at least a point wide so that its blur keeps it so.
+    canvas_.strokeInside(local, controlPartColor(layer.borderColor(), view),
+                         std::max(layer.borderWidth(), 1.0), radius);
   }
 
   // A view's own drawRect, with the context current and clipped to its bounds.

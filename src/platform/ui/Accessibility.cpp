@@ -306,11 +306,27 @@ bool accessibilityActivate(const AccessibilityElement& element) {
 
 Color backgroundBehind(const View& view) {
   std::vector<Color> layers;
-  for (const View* v = &view; v; v = v->superview().get()) {
-    const auto colour = v->backgroundColor();
-    if (!colour || colour->isClear() || !isShown(*v)) continue;
+  // Whether `v` shows a ground; true once it is opaque, so nothing further back shows.
+  const auto take = [&layers](const View& v) {
+    const auto colour = v.backgroundColor();
+    if (!colour || colour->isClear() || !isShown(v)) return false;
     layers.push_back(*colour);
-    if (colour->alpha >= 1) break;
+    return colour->alpha >= 1;
+  };
+  // A ground may also be a sibling drawn below the view that covers it (a bar's or a card's own ground).
+  const auto takeCoveringSibling = [&](const View& v, const View& parent) {
+    const Rect part = view.convertRectToView(view.bounds(), &parent);
+    const auto& siblings = parent.subviews();
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&v](const auto& s) { return s.get() == &v; });
+    while (it != siblings.begin()) {
+      const View& below = **--it;
+      if (below.frame().contains(part) && take(below)) return true;
+    }
+    return false;
+  };
+  for (const View* v = &view; v; v = v->superview().get()) {
+    if (take(*v)) break;
+    if (auto parent = v->superview(); parent && takeCoveringSibling(*v, *parent)) break;
   }
   Color shown = Color::whiteColor();
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) {

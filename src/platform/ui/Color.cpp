@@ -81,4 +81,8 @@ void setHighContrast(bool on) {
   highContrast = on;
 }
 
+Color controlColorOn(const Color& color, const Color& background) {
+  return highContrast ? withContrastAgainst(color, background, kControlContrast) : color;
+}
+
 }  // namespace ui

@@ -68,4 +68,28 @@ void setHighContrast(bool on);
 inline constexpr double kTextContrast = 4.5;
 inline constexpr double kControlContrast = 3.0;
 
+// A part of a control as it is drawn: `color` as designed, or, while high contrast is asked for, taken
+// kControlContrast from `background`, what shows directly behind the part. Every control's drawing
+// asks this, as every text asks kTextContrast, so that a person who needs contrast can see where a
+// control is and what state it is in:
+//
+//  control           | the parts that stand 3 : 1                | against
+//  ------------------+--------------------------------------------+--------------------------------------
+//  text field        | its border, or its underline where it has  | what is behind the field
+//                    | none (a field then gets one); clear button |
+//  check box         | the box's edge and the mark (its picture)  | what is behind the picture
+//  switch            | the track (its edge while off)             | what is behind the switch
+//                    | the thumb (its edge)                       | the track
+//  text switch       | the track; the knob                        | behind the switch; the track
+//  segmented control | the outline, the selected segment's fill   | what is behind the control
+//  page dots         | the current dot, filled; the others, drawn | what is painted under each dot (a
+//                    | as rings so the current one differs in     | banner's picture)
+//                    | shape too                                  |
+//  tab bar           | each tab's icon, selected or not           | the bar
+//  bordered button   | its border (any control's or a box round   | what is behind the border
+//                    | a field)                                   |
+//  icon in a control | the icon's drawn parts (back arrow, ✕, eye) | what is behind the icon
+//  focus ring        | the ring inside its white halo (always)    | the halo
+Color controlColorOn(const Color& color, const Color& background);
+
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 
 #include <cairo.h>
@@ -40,6 +41,19 @@ inline Rgba at(cairo_surface_t* surface, ui::Point p, double scale = 2) {
     c.b = c.b * 255 / c.a;
   }
   return c;
+}
+
+// Whether two painted pictures are the same, pixel for pixel.
+inline bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
+  cairo_surface_flush(a);
+  cairo_surface_flush(b);
+  const int height = cairo_image_surface_get_height(a);
+  const int stride = cairo_image_surface_get_stride(a);
+  if (height != cairo_image_surface_get_height(b) || stride != cairo_image_surface_get_stride(b) ||
+      cairo_image_surface_get_width(a) != cairo_image_surface_get_width(b))
+    return false;
+  return std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
+                     static_cast<std::size_t>(height) * static_cast<std::size_t>(stride)) == 0;
 }
 
 // The smallest rectangle, in points, holding every pixel that differs from `background`.

@@ -298,18 +298,6 @@ std::string wordsOf(std::size_t bytes, std::size_t skip = 0) {
   return out;
 }
 
-bool samePixels(cairo_surface_t* a, cairo_surface_t* b) {
-  cairo_surface_flush(a);
-  cairo_surface_flush(b);
-  const int height = cairo_image_surface_get_height(a);
-  const int stride = cairo_image_surface_get_stride(a);
-  if (height != cairo_image_surface_get_height(b) || stride != cairo_image_surface_get_stride(b) ||
-      cairo_image_surface_get_width(a) != cairo_image_surface_get_width(b))
-    return false;
-  return std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
-                     static_cast<std::size_t>(height) * static_cast<std::size_t>(stride)) == 0;
-}
-
 // A label given a text of some 100,000 characters lays out only what it can show, and paints what the
 // whole text paints there: the picture of a text short enough to be laid out whole, cut by the label in
 // the same place. Shown ends: the start for tail truncation, clipping and wrapping, the end for head
@@ -416,7 +404,7 @@ TEST_F(ViewDrawing, ALabelPaintsAHugeTextAsTheWholeWouldAndLaysOutOnlyItsBox) {
     ASSERT_TRUE(ui::TextMeasure::visiblePart(hugeLabel->textStyle(), c.size)) << c.what;
     EXPECT_EQ(hugeLabel->textDrawingRect(), referenceLabel->textDrawingRect()) << c.what;
     EXPECT_FALSE(probe::inkBounds(huge.get(), probe::kWhite).isEmpty()) << c.what;
-    EXPECT_TRUE(samePixels(huge.get(), reference.get())) << c.what;
+    EXPECT_TRUE(probe::samePixels(huge.get(), reference.get())) << c.what;
   }
 }
 
