@@ -161,12 +161,24 @@ void FramePresenter::present() {
     ++frames_;
     return;
   }
-  // Past a third of the screen the area is drawn whole, from a whole picture: one change over most of
-  // the screen (a page dragged) costs one pass over its pixels, not a clip's and a copy's besides.
+  // Past a third of the screen the picture is painted whole: one change over most of the screen (a page
+  // dragged) costs one pass over its pixels, not a clip's and a copy's besides. The area is drawn whole
+  // only when a third differs from the last picture: a change marked over the screen may show in few
+  // pixels (a drag that only moves an indicator), and the cells show those few, where a GL renderer
+  // would otherwise upload and shade the whole area again.
   const double screenPixels = static_cast<double>(width) * height;
   if (static_cast<double>(pixelsPatched_ + pixelsOf(changed)) * 3 > screenPixels) {
     paintWhole();
     if (check_) checkAgainstWhole();
+    if (fitsFrame(spare_)) {
+      const std::optional<render::PixelRect> differs = render::changedPixels(spare_.get(), frame_.get());
+      if (!differs) {
+        // The screen shows this already.
+        ++frames_;
+        return;
+      }
+      if (static_cast<double>(pixelsPatched_ + pixelsOf(differs)) * 3 <= screenPixels) return show(*differs);
+    }
     framePainted_ = true;
     return redrawWhole();
   }

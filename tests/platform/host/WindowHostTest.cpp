@@ -254,6 +254,22 @@ TEST_F(WindowPictureTest, ABlinkDrawsOnlyTheCellsTheCaretIsIn) {
   EXPECT_EQ(pixelsShownOtherwise(), 0);
 }
 
+// A change marked over most of the screen that alters few of its pixels (a drag that only moves an
+// indicator) draws only the cells of what differs, not the whole window, which a GL renderer would
+// upload and shade again at every frame; and the window still shows the painter's frame.
+TEST_F(WindowPictureTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnlyTheirCells) {
+  ASSERT_TRUE(frameAfter([&] {
+    screen_->view()->setNeedsDisplay();
+    screen_->count->setText("12345");
+    host_->inputArrived();
+  }));
+  EXPECT_GT(host_->pixelsDrawnLastFrame(), 0) << "the window was drawn whole for the count alone";
+  // The count's line, across the cells it lies in.
+  EXPECT_LE(host_->pixelsDrawnLastFrame(), 3L * FramePresenter::kCellSide * FramePresenter::kCellSide);
+  EXPECT_EQ(pixelsShownOtherwise(), 0);
+  EXPECT_EQ(host_->damageMisses(), 0);
+}
+
 // The demonstration screens driven as a person does: after each step the window shows the frame the
 // painter makes of the whole screen, though it painted only where the views said they changed.
 class WindowDamageTest : public WindowHostTest {
