@@ -203,6 +203,7 @@ void FramePresenter::checkAgainstWhole() {
 // `changed` (pixels of `frame_`) now differs from what the area shows too: the cells it reaches draw
 // again, each over all that changed in it since the area's picture.
 void FramePresenter::show(const render::PixelRect& changed) {
+  if (beforeCells_) beforeCells_();
   const int width = cairo_image_surface_get_width(frame_.get());
   const int height = cairo_image_surface_get_height(frame_.get());
   const int columns = (width + kCellSide - 1) / kCellSide;

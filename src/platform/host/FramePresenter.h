@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,6 +57,8 @@ class FramePresenter {
   void invalidate();
   // The fit changed (a resize, another pixel density): the next frame is drawn whole.
   void refit();
+  // Called before each frame that draws cells over the area, and so only what changed.
+  void setBeforeCells(std::function<void()> beforeCells) { beforeCells_ = std::move(beforeCells); }
 
   // The picture presented last (null before the first).
   cairo_surface_t* frame() const { return frame_.get(); }
@@ -105,6 +108,7 @@ class FramePresenter {
   bool pendingWhole_ = false;
   std::vector<ui::Rect> pending_;
 
+  std::function<void()> beforeCells_;
   guint tick_ = 0;             // the refresh at which the pending change is painted
   bool redrawAsked_ = false;   // the area is to be drawn whole
   bool framePainted_ = false;  // `frame_` already holds the area's next whole picture

@@ -14,6 +14,7 @@
 #include "DemoScreens.h"
 #include "platform/host/FramePresenter.h"
 #include "platform/host/InputRouter.h"
+#include "platform/render/Screenshot.h"
 #include "platform/testing/AppTest.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextEditor.h"
@@ -268,6 +269,26 @@ TEST_F(WindowPictureTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnly
   EXPECT_LE(host_->pixelsDrawnLastFrame(), 3L * FramePresenter::kCellSide * FramePresenter::kCellSide);
   EXPECT_EQ(pixelsShownOtherwise(), 0);
   EXPECT_EQ(host_->damageMisses(), 0);
+}
+
+// Shared memory for the toolkit's uploads is held from the first frame that draws only what changed: the
+// whole frames before it do without (cairo gives their memory back, pages and all, where a held block
+// would keep the last one's from the start); then it is as large as the window, so that a whole frame's
+// upload finds room in it too.
+TEST_F(WindowPictureTest, UploadMemoryIsHeldFromTheFirstFrameThatDrawsOnlyWhatChanged) {
+  ASSERT_TRUE(frameAfter([&] {
+    screen_->view()->setNeedsDisplay();
+    host_->inputArrived();
+  }));
+  EXPECT_EQ(host_->uploadMemoryHeld(), 0u) << "the window's first frames were all whole";
+  ASSERT_TRUE(frameAfter([&] {
+    screen_->count->setText("12345");
+    host_->inputArrived();
+  }));
+  ASSERT_GT(host_->pixelsDrawnLastFrame(), 0) << "the count alone was drawn";
+  const render::PixelSize window = render::screenPixelSize(host_->scale());
+  EXPECT_GE(host_->uploadMemoryHeld(), static_cast<std::size_t>(window.width) * window.height * 4);
+  EXPECT_EQ(pixelsShownOtherwise(), 0);
 }
 
 // The demonstration screens driven as a person does: after each step the window shows the frame the
