@@ -137,7 +137,7 @@ void FramePresenter::paintWhole() {
 }
 
 void FramePresenter::present() {
-  if (wholeDamaged_ || !fitsFrame(frame_) || pendingWhole_) {
+  if (wholeDamaged_ || !fitsFrame(frame_)) {
     pendingWhole_ = false;
     pending_.clear();
     return redrawWhole();
@@ -145,6 +145,12 @@ void FramePresenter::present() {
   if (areaDrewAlone_) {
     areaDrewAlone_ = false;
     hideCells();
+  }
+  if (pendingWhole_) {
+    // The window's focus, say, or a picture asked for: what changed shows only in the pixels.
+    pendingWhole_ = false;
+    pending_.clear();
+    return presentWhole();
   }
   const std::vector<ui::Rect> rects = std::exchange(pending_, {});
   const int width = cairo_image_surface_get_width(frame_.get());
@@ -162,29 +168,34 @@ void FramePresenter::present() {
     return;
   }
   // Past a third of the screen the picture is painted whole: one change over most of the screen (a page
-  // dragged) costs one pass over its pixels, not a clip's and a copy's besides. The area is drawn whole
-  // only when a third differs from the last picture: a change marked over the screen may show in few
-  // pixels (a drag that only moves an indicator), and the cells show those few, where a GL renderer
-  // would otherwise upload and shade the whole area again.
+  // dragged) costs one pass over its pixels, not a clip's and a copy's besides.
   const double screenPixels = static_cast<double>(width) * height;
-  if (static_cast<double>(pixelsPatched_ + pixelsOf(changed)) * 3 > screenPixels) {
-    paintWhole();
-    if (check_) checkAgainstWhole();
-    if (fitsFrame(spare_)) {
-      const std::optional<render::PixelRect> differs = render::changedPixels(spare_.get(), frame_.get());
-      if (!differs) {
-        // The screen shows this already.
-        ++frames_;
-        return;
-      }
-      if (static_cast<double>(pixelsPatched_ + pixelsOf(differs)) * 3 <= screenPixels) return show(*differs);
-    }
-    framePainted_ = true;
-    return redrawWhole();
-  }
+  if (static_cast<double>(pixelsPatched_ + pixelsOf(changed)) * 3 > screenPixels) return presentWhole();
   paintInto(frame_.get(), rects);
   if (check_) checkAgainstWhole();
   show(*changed);
+}
+
+// The screen painted whole, into the second picture, and compared with the last: the area is drawn whole
+// only when what differs, with what the cells show already, passes a third of the screen. A change
+// marked over the screen may show in few pixels (a drag that only moves a band), and the cells show
+// those few, where a GL renderer would otherwise upload and shade the whole area again.
+void FramePresenter::presentWhole() {
+  paintWhole();
+  if (check_) checkAgainstWhole();
+  if (fitsFrame(spare_)) {
+    const std::optional<render::PixelRect> differs = render::changedPixels(spare_.get(), frame_.get());
+    if (!differs) {
+      // The screen shows this already.
+      ++frames_;
+      return;
+    }
+    const double screenPixels = static_cast<double>(cairo_image_surface_get_width(frame_.get())) *
+                                cairo_image_surface_get_height(frame_.get());
+    if (static_cast<double>(pixelsPatched_ + pixelsOf(differs)) * 3 <= screenPixels) return show(*differs);
+  }
+  framePainted_ = true;
+  redrawWhole();
 }
 
 // A partial repaint must give the picture a whole one would: where it does not, a change went unmarked.

@@ -22,19 +22,17 @@ namespace host {
 // blink costs its own few pixels. The screen is cut into cells, each with a widget of its own showing
 // what changed in it since the area was drawn whole: a frame draws again only the cells its own change
 // reaches, never all that changed since, which a GL renderer would shade again at every frame. A
-// change past a third of the screen is painted whole into a second picture (the one the area shows is
-// never painted over, which would make the toolkit copy it whole first), and the area drawn from it
-// only where a third of the screen differs from the last picture. One that marked the whole screen and
-// a new size draw the area whole.
+// change past a third of the screen, or one that marked the whole screen, is painted whole into a second
+// picture (the one the area shows is never painted over, which would make the toolkit copy it whole
+// first) and compared with the last: the area is drawn whole from it only where what differs, with what
+// the cells show already, passes a third of the screen; else the cells of what differs are drawn, and
+// nothing where nothing does. A new size draws the area whole.
 //
 // what happened \ state      | nothing pending          | rectangles pending        | whole pending
 // rectangles marked          | pending, refresh asked   | united, capped            | stays whole
 // whole screen marked        | whole, refresh asked     | whole                     | whole
-// display refresh            | -                        | painted, its cells drawn  | area drawn whole
-//                            |                          | (past a third: painted    |
-//                            |                          | whole, the area drawn     |
-//                            |                          | whole where a third       |
-//                            |                          | differs, else its cells)  |
+// display refresh            | -                        | painted, its cells drawn  | painted whole, compared
+//                            |                          | (past a third: as whole)  |
 // new size or density        | whole, cells gone        | whole, cells gone         | whole, cells gone
 // toolkit drew area alone    | cells go at refresh      | cells go at refresh       | -
 class FramePresenter {
@@ -84,6 +82,7 @@ class FramePresenter {
   void paintInto(cairo_surface_t* surface, const std::vector<ui::Rect>& rects = {});
   void paintWhole();
   void present();
+  void presentWhole();
   void show(const render::PixelRect& changed);
   void hideCells();
   void place(Cell& cell);

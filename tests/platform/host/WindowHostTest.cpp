@@ -255,20 +255,39 @@ TEST_F(WindowPictureTest, ABlinkDrawsOnlyTheCellsTheCaretIsIn) {
   EXPECT_EQ(pixelsShownOtherwise(), 0);
 }
 
-// A change marked over most of the screen that alters few of its pixels (a drag that only moves an
-// indicator) draws only the cells of what differs, not the whole window, which a GL renderer would
-// upload and shade again at every frame; and the window still shows the painter's frame.
+// A change marked over most of the screen, or over all of it (the window's focus, a picture asked for),
+// that alters few of its pixels (a drag that only moves a band) draws only the cells of what differs,
+// not the whole window, which a GL renderer would upload and shade again at every frame; and the window
+// still shows the painter's frame.
 TEST_F(WindowPictureTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnlyTheirCells) {
-  ASSERT_TRUE(frameAfter([&] {
-    screen_->view()->setNeedsDisplay();
-    screen_->count->setText("12345");
-    host_->inputArrived();
-  }));
-  EXPECT_GT(host_->pixelsDrawnLastFrame(), 0) << "the window was drawn whole for the count alone";
-  // The count's line, across the cells it lies in.
-  EXPECT_LE(host_->pixelsDrawnLastFrame(), 3L * FramePresenter::kCellSide * FramePresenter::kCellSide);
-  EXPECT_EQ(pixelsShownOtherwise(), 0);
-  EXPECT_EQ(host_->damageMisses(), 0);
+  struct Case {
+    const char* what;
+    std::function<bool()> change;  // true once the frame that shows it was presented
+  };
+  const Case cases[] = {
+      {"a view over the screen marked",
+       [&] {
+         return frameAfter([&] {
+           screen_->view()->setNeedsDisplay();
+           screen_->count->setText("12345");
+           host_->inputArrived();
+         });
+       }},
+      {"a picture of the screen asked for",
+       [&] {
+         screen_->count->setText("678");
+         return host_->writeFramePNG((folder_ / "asked.png").string());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.change());
+    EXPECT_GT(host_->pixelsDrawnLastFrame(), 0) << "the window was drawn whole for the count alone";
+    // The count's line, across the cells it lies in.
+    EXPECT_LE(host_->pixelsDrawnLastFrame(), 3L * FramePresenter::kCellSide * FramePresenter::kCellSide);
+    EXPECT_EQ(pixelsShownOtherwise(), 0);
+    EXPECT_EQ(host_->damageMisses(), 0);
+  }
 }
 
 // Shared memory for the toolkit's uploads is held from the first frame that draws only what changed: the
