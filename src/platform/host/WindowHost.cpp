@@ -119,9 +119,9 @@ void keepFramesMemory() {
 // that memory keeps a segment, which the frames' uploads then share. GL renderers upload otherwise and
 // hold none. Cairo makes a segment eight times the next power of two of the picture that asks for it:
 // one the size of the window leaves room for every frame's upload, the whole window's among them, and
-// is taken again, smaller, when the window shrinks. It is taken when a frame first draws only what
-// changed: until then every frame is a whole one, whose segment cairo gives back with its pages, where a
-// held one would keep the last whole upload's pages from the start.
+// is taken again, smaller, when the window shrinks. It is taken at the first input, or the first frame
+// that draws only what changed: until then (the start) every frame is a whole one, whose segment cairo
+// gives back with its pages, where a held one would keep the last whole upload's pages from the start.
 struct UploadMemoryHold {
   UploadMemoryHold() = default;
   UploadMemoryHold(const UploadMemoryHold&) = delete;
@@ -193,6 +193,9 @@ struct WindowHost::Impl {
   // and the live pages follow their views.
   void changed() {
     if (!presenter) return;
+    // A person is at the window: frames follow, whole ones among them (a list dragged), each of which
+    // would attach a segment of its own.
+    if (!uploads.held) holdUploadMemory();
     present();
     if (web) web->placePages(fit);
     followPageFocus();
@@ -228,8 +231,8 @@ struct WindowHost::Impl {
     if (web) web->placePages(fit);
   }
 
-  // Shared memory for the toolkit's uploads, as large as the window is now: once a frame draws only what
-  // changed, and again at each new size while it is held.
+  // Shared memory for the toolkit's uploads, as large as the window is now: from the first input or frame
+  // that draws only what changed, and again at each new size while it is held.
   void holdUploadMemory() {
     if (!cairoUploads) return;
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));

@@ -13,6 +13,7 @@
 
 #include "DemoScreens.h"
 #include "platform/host/FramePresenter.h"
+#include "platform/base/RunLoop.h"
 #include "platform/host/InputRouter.h"
 #include "platform/render/Screenshot.h"
 #include "platform/testing/AppTest.h"
@@ -290,25 +291,32 @@ TEST_F(WindowPictureTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnly
   }
 }
 
-// Shared memory for the toolkit's uploads is held from the first frame that draws only what changed: the
-// whole frames before it do without (cairo gives their memory back, pages and all, where a held block
-// would keep the last one's from the start); then it is as large as the window, so that a whole frame's
-// upload finds room in it too.
-TEST_F(WindowPictureTest, UploadMemoryIsHeldFromTheFirstFrameThatDrawsOnlyWhatChanged) {
+// Shared memory for the toolkit's uploads is held from the first input, or the first frame that draws
+// only what changed: the whole frames of the start do without (cairo gives their memory back, pages and
+// all, where a held block would keep the last one's from the start); then it is as large as the window,
+// so that a whole frame's upload (a list dragged) finds room in it too.
+class UploadMemoryTest : public WindowPictureTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UploadMemoryTest, IsHeldFromTheFirstInputOrFrameThatDrawsOnlyWhatChanged) {
+  EXPECT_EQ(host_->uploadMemoryHeld(), 0u) << "the window's start drew only whole frames";
+  const bool byInput = GetParam() == 0;
   ASSERT_TRUE(frameAfter([&] {
-    screen_->view()->setNeedsDisplay();
-    host_->inputArrived();
+    if (byInput) {
+      screen_->view()->setNeedsDisplay();
+      host_->inputArrived();
+    } else {
+      // As a timer's change comes: at the end of a turn of the loop.
+      base::RunLoop::main().post([&] { screen_->count->setText("12345"); });
+    }
   }));
-  EXPECT_EQ(host_->uploadMemoryHeld(), 0u) << "the window's first frames were all whole";
-  ASSERT_TRUE(frameAfter([&] {
-    screen_->count->setText("12345");
-    host_->inputArrived();
-  }));
-  ASSERT_GT(host_->pixelsDrawnLastFrame(), 0) << "the count alone was drawn";
+  if (!byInput) ASSERT_GT(host_->pixelsDrawnLastFrame(), 0) << "the count alone was drawn";
   const render::PixelSize window = render::screenPixelSize(host_->scale());
   EXPECT_GE(host_->uploadMemoryHeld(), static_cast<std::size_t>(window.width) * window.height * 4);
   EXPECT_EQ(pixelsShownOtherwise(), 0);
 }
+
+// 0: input arrived (nothing on screen changed); 1: a change without input drew its cells.
+INSTANTIATE_TEST_SUITE_P(Window, UploadMemoryTest, ::testing::Values(0, 1));
 
 // The demonstration screens driven as a person does: after each step the window shows the frame the
 // painter makes of the whole screen, though it painted only where the views said they changed.
