@@ -1,7 +1,9 @@
 """The window program's resident memory at its start: `window_rss.py QINGLAN SOURCE DIR`.
 
 Starts the server stand-in of the same build on a free port, runs `QINGLAN --window` to the home page
-(its picture written) and out, and prints the process's peak resident memory (ru_maxrss) in MB."""
+(its picture written), lets it stand two seconds, and prints the process's resident memory then (VmRSS)
+and its peak over the run (ru_maxrss), in MB. The peak falls on either of two moments of the start,
+a few MB apart, from run to run; the memory once the home page shows does not."""
 import json, os, pathlib, socket, subprocess, sys, time
 
 program, source, folder = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
@@ -13,7 +15,7 @@ settings = json.loads((source / "resources/settings/standin.json").read_text())
 settings["api_base_address"] = f"http://127.0.0.1:{port}"
 (folder / "settings.json").write_text(json.dumps(settings))
 (folder / "first.txt").write_text("wait 0\n")
-(folder / "home.txt").write_text("expect 青岚季盈 QL-1021\nshot home\n")
+(folder / "home.txt").write_text("expect 青岚季盈 QL-1021\nshot home\nwait 2\n")
 # The server's log goes to a file: a pipe nobody reads would stop it at its first long answer.
 log = open(folder / "server.log", "w+")
 server = subprocess.Popen([build / "server-standin/qinglan-server", "--port", str(port), "--fixtures",
@@ -30,10 +32,29 @@ try:
                                folder / "settings.json", "--data-dir", folder / "data", "--script",
                                folder / "home.txt", "--shots", folder],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(client.pid, 0)
-    if status != 0 or not (folder / "home.png").exists():
+    # Read three quarters through the two seconds the script lets the home page stand.
+    until = time.monotonic() + 60
+    ended = None
+    while not (folder / "home.png").exists() and time.monotonic() < until:
+        pid, status, usage = os.wait4(client.pid, os.WNOHANG)
+        if pid:
+            ended = (status, usage)
+            break
+        time.sleep(0.02)
+    settled = None
+    if ended is None:
+        time.sleep(1.5)
+        try:
+            with open(f"/proc/{client.pid}/status") as status_file:
+                settled = next(int(line.split()[1]) for line in status_file if line.startswith("VmRSS:"))
+        except (OSError, StopIteration):
+            pass
+        _, status, usage = os.wait4(client.pid, 0)
+        ended = (status, usage)
+    status, usage = ended
+    if status != 0 or not (folder / "home.png").exists() or settled is None:
         sys.exit("the home page did not come")
-    print(f"{usage.ru_maxrss / 1024:.1f}")
+    print(f"{settled / 1024:.1f} {usage.ru_maxrss / 1024:.1f}")
 finally:
     server.kill()
     server.wait()

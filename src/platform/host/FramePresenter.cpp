@@ -137,7 +137,7 @@ void FramePresenter::paintWhole() {
 }
 
 void FramePresenter::present() {
-  if (wholeDamaged_ || !fitsFrame(frame_) || pendingWhole_) {
+  if (wholeDamaged_ || !fitsFrame(frame_)) {
     pendingWhole_ = false;
     pending_.clear();
     return redrawWhole();
@@ -145,6 +145,12 @@ void FramePresenter::present() {
   if (areaDrewAlone_) {
     areaDrewAlone_ = false;
     hideCells();
+  }
+  if (pendingWhole_) {
+    // The window's focus, say, or a picture asked for: what changed shows only in the pixels.
+    pendingWhole_ = false;
+    pending_.clear();
+    return presentWhole();
   }
   const std::vector<ui::Rect> rects = std::exchange(pending_, {});
   const int width = cairo_image_surface_get_width(frame_.get());
@@ -161,18 +167,35 @@ void FramePresenter::present() {
     ++frames_;
     return;
   }
-  // Past a third of the screen the area is drawn whole, from a whole picture: one change over most of
-  // the screen (a page dragged) costs one pass over its pixels, not a clip's and a copy's besides.
+  // Past a third of the screen the picture is painted whole: one change over most of the screen (a page
+  // dragged) costs one pass over its pixels, not a clip's and a copy's besides.
   const double screenPixels = static_cast<double>(width) * height;
-  if (static_cast<double>(pixelsPatched_ + pixelsOf(changed)) * 3 > screenPixels) {
-    paintWhole();
-    if (check_) checkAgainstWhole();
-    framePainted_ = true;
-    return redrawWhole();
-  }
+  if (static_cast<double>(pixelsPatched_ + pixelsOf(changed)) * 3 > screenPixels) return presentWhole();
   paintInto(frame_.get(), rects);
   if (check_) checkAgainstWhole();
   show(*changed);
+}
+
+// The screen painted whole, into the second picture, and compared with the last: the area is drawn whole
+// only when what differs, with what the cells show already, passes a third of the screen. A change
+// marked over the screen may show in few pixels (a drag that only moves a band), and the cells show
+// those few, where a GL renderer would otherwise upload and shade the whole area again.
+void FramePresenter::presentWhole() {
+  paintWhole();
+  if (check_) checkAgainstWhole();
+  if (fitsFrame(spare_)) {
+    const std::optional<render::PixelRect> differs = render::changedPixels(spare_.get(), frame_.get());
+    if (!differs) {
+      // The screen shows this already.
+      ++frames_;
+      return;
+    }
+    const double screenPixels = static_cast<double>(cairo_image_surface_get_width(frame_.get())) *
+                                cairo_image_surface_get_height(frame_.get());
+    if (static_cast<double>(pixelsPatched_ + pixelsOf(differs)) * 3 <= screenPixels) return show(*differs);
+  }
+  framePainted_ = true;
+  redrawWhole();
 }
 
 // A partial repaint must give the picture a whole one would: where it does not, a change went unmarked.
@@ -191,6 +214,7 @@ void FramePresenter::checkAgainstWhole() {
 // `changed` (pixels of `frame_`) now differs from what the area shows too: the cells it reaches draw
 // again, each over all that changed in it since the area's picture.
 void FramePresenter::show(const render::PixelRect& changed) {
+  if (beforeCells_) beforeCells_();
   const int width = cairo_image_surface_get_width(frame_.get());
   const int height = cairo_image_surface_get_height(frame_.get());
   const int columns = (width + kCellSide - 1) / kCellSide;

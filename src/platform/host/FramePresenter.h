@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,15 +22,17 @@ namespace host {
 // blink costs its own few pixels. The screen is cut into cells, each with a widget of its own showing
 // what changed in it since the area was drawn whole: a frame draws again only the cells its own change
 // reaches, never all that changed since, which a GL renderer would shade again at every frame. A
-// change past a third of the screen, one that marked the whole screen, and a new size draw the area
-// whole, from a second picture: the one the area shows is never painted over, which would make the
-// toolkit copy it whole first.
+// change past a third of the screen, or one that marked the whole screen, is painted whole into a second
+// picture (the one the area shows is never painted over, which would make the toolkit copy it whole
+// first) and compared with the last: the area is drawn whole from it only where what differs, with what
+// the cells show already, passes a third of the screen; else the cells of what differs are drawn, and
+// nothing where nothing does. A new size draws the area whole.
 //
 // what happened \ state      | nothing pending          | rectangles pending        | whole pending
 // rectangles marked          | pending, refresh asked   | united, capped            | stays whole
 // whole screen marked        | whole, refresh asked     | whole                     | whole
-// display refresh            | -                        | painted, its cells drawn  | area drawn whole
-//                            |                          | (whole past a third)      |
+// display refresh            | -                        | painted, its cells drawn  | painted whole, compared
+//                            |                          | (past a third: as whole)  |
 // new size or density        | whole, cells gone        | whole, cells gone         | whole, cells gone
 // toolkit drew area alone    | cells go at refresh      | cells go at refresh       | -
 class FramePresenter {
@@ -52,6 +55,8 @@ class FramePresenter {
   void invalidate();
   // The fit changed (a resize, another pixel density): the next frame is drawn whole.
   void refit();
+  // Called before each frame that draws cells over the area, and so only what changed.
+  void setBeforeCells(std::function<void()> beforeCells) { beforeCells_ = std::move(beforeCells); }
 
   // The picture presented last (null before the first).
   cairo_surface_t* frame() const { return frame_.get(); }
@@ -77,6 +82,7 @@ class FramePresenter {
   void paintInto(cairo_surface_t* surface, const std::vector<ui::Rect>& rects = {});
   void paintWhole();
   void present();
+  void presentWhole();
   void show(const render::PixelRect& changed);
   void hideCells();
   void place(Cell& cell);
@@ -101,6 +107,7 @@ class FramePresenter {
   bool pendingWhole_ = false;
   std::vector<ui::Rect> pending_;
 
+  std::function<void()> beforeCells_;
   guint tick_ = 0;             // the refresh at which the pending change is painted
   bool redrawAsked_ = false;   // the area is to be drawn whole
   bool framePainted_ = false;  // `frame_` already holds the area's next whole picture

@@ -119,7 +119,9 @@ void keepFramesMemory() {
 // that memory keeps a segment, which the frames' uploads then share. GL renderers upload otherwise and
 // hold none. Cairo makes a segment eight times the next power of two of the picture that asks for it:
 // one the size of the window leaves room for every frame's upload, the whole window's among them, and
-// is taken again, smaller, when the window shrinks.
+// is taken again, smaller, when the window shrinks. It is taken at the first input, or the first frame
+// that draws only what changed: until then (the start) every frame is a whole one, whose segment cairo
+// gives back with its pages, where a held one would keep the last whole upload's pages from the start.
 struct UploadMemoryHold {
   UploadMemoryHold() = default;
   UploadMemoryHold(const UploadMemoryHold&) = delete;
@@ -191,6 +193,9 @@ struct WindowHost::Impl {
   // and the live pages follow their views.
   void changed() {
     if (!presenter) return;
+    // A person is at the window: frames follow, whole ones among them (a list dragged), each of which
+    // would attach a segment of its own.
+    if (!uploads.held) holdUploadMemory();
     present();
     if (web) web->placePages(fit);
     followPageFocus();
@@ -220,13 +225,14 @@ struct WindowHost::Impl {
   // The window's new size (or pixel density) gives the screen its new scale and place.
   void refit(int width, int height) {
     fit = ScreenFit(screen, width, height, gtk_widget_get_scale_factor(area));
-    holdUploadMemory();
+    if (uploads.held) holdUploadMemory();
     presenter->refit();
     if (accessibility) accessibility->refit();
     if (web) web->placePages(fit);
   }
 
-  // Shared memory for the toolkit's uploads, as large as the window is now.
+  // Shared memory for the toolkit's uploads, as large as the window is now: from the first input or frame
+  // that draws only what changed, and again at each new size while it is held.
   void holdUploadMemory() {
     if (!cairoUploads) return;
     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window));
@@ -447,11 +453,6 @@ struct WindowHost::Impl {
       g_signal_connect_swapped(gdk_surface_get_frame_clock(surface), "after-paint",
                                G_CALLBACK(+[](Impl* impl) { ++impl->paintsFinished; }), self);
       self->cairoUploads = GSK_IS_CAIRO_RENDERER(gtk_native_get_renderer(GTK_NATIVE(window)));
-      if (!self->cairoUploads) return;
-      int width = 0, height = 0;
-      gtk_window_get_default_size(GTK_WINDOW(window), &width, &height);
-      const int factor = gdk_surface_get_scale_factor(surface);
-      self->uploads.take(surface, width * factor, height * factor);
     }
   }
 };
@@ -511,6 +512,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   gtk_overlay_set_child(GTK_OVERLAY(self->overlay), self->area);
   self->presenter = std::make_unique<FramePresenter>(GTK_OVERLAY(self->overlay), self->area, self->fit,
                                                      options.checkDamage);
+  // The presenter belongs to the window's state, so it never calls it after it is gone.
+  self->presenter->setBeforeCells([impl = self] {
+    if (!impl->uploads.held) impl->holdUploadMemory();
+  });
   gtk_window_set_child(GTK_WINDOW(self->window), self->overlay);
   if (options.webkit) {
     self->web = std::make_unique<WebKitLoader>(options.webKitModule, GTK_OVERLAY(self->overlay),
@@ -663,6 +668,10 @@ bool WindowHost::readerBridgeActive() const {
 
 long WindowHost::pixelsDrawnLastFrame() const {
   return impl_->presenter->pixelsLastDrawn();
+}
+
+std::size_t WindowHost::uploadMemoryHeld() const {
+  return impl_->uploads.held ? impl_->uploads.heldBytes : 0;
 }
 
 void WindowHost::requestClose() {

@@ -65,6 +65,8 @@ class WindowHost {
   bool readerBridgeActive() const;
   // The pixels drawn for the last frame that drew only what changed (0 when it drew the window whole).
   long pixelsDrawnLastFrame() const;
+  // The bytes of shared memory held for the toolkit's uploads (0 when none is held).
+  std::size_t uploadMemoryHeld() const;
 
   // The host's own entries into its window handlers, for the control channel and tests on displays
   // without a window manager: a close request as the title bar's button sends it, and the minimised

@@ -13,7 +13,9 @@
 
 #include "DemoScreens.h"
 #include "platform/host/FramePresenter.h"
+#include "platform/base/RunLoop.h"
 #include "platform/host/InputRouter.h"
+#include "platform/render/Screenshot.h"
 #include "platform/testing/AppTest.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextEditor.h"
@@ -253,6 +255,68 @@ TEST_F(WindowPictureTest, ABlinkDrawsOnlyTheCellsTheCaretIsIn) {
   EXPECT_LE(host_->pixelsDrawnLastFrame(), 2L * FramePresenter::kCellSide * FramePresenter::kCellSide);
   EXPECT_EQ(pixelsShownOtherwise(), 0);
 }
+
+// A change marked over most of the screen, or over all of it (the window's focus, a picture asked for),
+// that alters few of its pixels (a drag that only moves a band) draws only the cells of what differs,
+// not the whole window, which a GL renderer would upload and shade again at every frame; and the window
+// still shows the painter's frame.
+TEST_F(WindowPictureTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnlyTheirCells) {
+  struct Case {
+    const char* what;
+    std::function<bool()> change;  // true once the frame that shows it was presented
+  };
+  const Case cases[] = {
+      {"a view over the screen marked",
+       [&] {
+         return frameAfter([&] {
+           screen_->view()->setNeedsDisplay();
+           screen_->count->setText("12345");
+           host_->inputArrived();
+         });
+       }},
+      {"a picture of the screen asked for",
+       [&] {
+         screen_->count->setText("678");
+         return host_->writeFramePNG((folder_ / "asked.png").string());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.change());
+    EXPECT_GT(host_->pixelsDrawnLastFrame(), 0) << "the window was drawn whole for the count alone";
+    // The count's line, across the cells it lies in.
+    EXPECT_LE(host_->pixelsDrawnLastFrame(), 3L * FramePresenter::kCellSide * FramePresenter::kCellSide);
+    EXPECT_EQ(pixelsShownOtherwise(), 0);
+    EXPECT_EQ(host_->damageMisses(), 0);
+  }
+}
+
+// Shared memory for the toolkit's uploads is held from the first input, or the first frame that draws
+// only what changed: the whole frames of the start do without (cairo gives their memory back, pages and
+// all, where a held block would keep the last one's from the start); then it is as large as the window,
+// so that a whole frame's upload (a list dragged) finds room in it too.
+class UploadMemoryTest : public WindowPictureTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UploadMemoryTest, IsHeldFromTheFirstInputOrFrameThatDrawsOnlyWhatChanged) {
+  EXPECT_EQ(host_->uploadMemoryHeld(), 0u) << "the window's start drew only whole frames";
+  const bool byInput = GetParam() == 0;
+  ASSERT_TRUE(frameAfter([&] {
+    if (byInput) {
+      screen_->view()->setNeedsDisplay();
+      host_->inputArrived();
+    } else {
+      // As a timer's change comes: at the end of a turn of the loop.
+      base::RunLoop::main().post([&] { screen_->count->setText("12345"); });
+    }
+  }));
+  if (!byInput) ASSERT_GT(host_->pixelsDrawnLastFrame(), 0) << "the count alone was drawn";
+  const render::PixelSize window = render::screenPixelSize(host_->scale());
+  EXPECT_GE(host_->uploadMemoryHeld(), static_cast<std::size_t>(window.width) * window.height * 4);
+  EXPECT_EQ(pixelsShownOtherwise(), 0);
+}
+
+// 0: input arrived (nothing on screen changed); 1: a change without input drew its cells.
+INSTANTIATE_TEST_SUITE_P(Window, UploadMemoryTest, ::testing::Values(0, 1));
 
 // The demonstration screens driven as a person does: after each step the window shows the frame the
 // painter makes of the whole screen, though it painted only where the views said they changed.
