@@ -15,6 +15,7 @@
 
 #include "app/AppOptions.h"
 #include "app/Program.h"
+#include "app/SessionBusSearch.h"
 #include "platform/base/Log.h"
 #include "platform/host/WindowHost.h"
 #include "platform/store/CachesFolder.h"
@@ -139,6 +140,7 @@ class WindowFrontEnd : public FrontEnd {
 }  // namespace
 
 int main(int argc, char** argv) {
+  skipSessionBusSearchThatCannotSucceed();
   installStopSignals();
   WindowFrontEnd frontEnd;
   return runProgram(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, &frontEnd);

@@ -1,10 +1,10 @@
 #include "platform/ui/Image.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <librsvg/rsvg.h>
 #include "platform/base/Bundle.h"
 #include "platform/base/value.h"
 #include "platform/ui/JpegDecoder.h"
+#include "platform/ui/PngDecoder.h"
 
 #include <algorithm>
 #include <climits>
@@ -45,40 +45,12 @@ double scaleOfFile(const std::string& path) {
   return 1;
 }
 
-cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf) {
-  int width = gdk_pixbuf_get_width(pixbuf);
-  int height = gdk_pixbuf_get_height(pixbuf);
-  int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  bool hasAlpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
-  const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  cairo_surface_flush(surface);
-  unsigned char* dst = cairo_image_surface_get_data(surface);
-  int dstStride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y) {
-    const guchar* s = src + y * srcStride;
-    auto* d = reinterpret_cast<uint32_t*>(dst + y * dstStride);
-    for (int x = 0; x < width; ++x, s += channels) {
-      uint32_t a = hasAlpha ? s[3] : 255;
-      auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-      d[x] = (a << 24) | (pre(s[0]) << 16) | (pre(s[1]) << 8) | pre(s[2]);
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-  return surface;
-}
+cairo_surface_t* decodePicture(std::string_view bytes);
 
+// Our own bitmaps, read and decoded as pictures from outside are.
 cairo_surface_t* loadRaster(const std::string& path) {
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-  if (!pixbuf) return nullptr;
-  cairo_surface_t* surface = surfaceFromPixbuf(pixbuf);
-  g_object_unref(pixbuf);
-  return surface;
+  auto bytes = Image::bytesOfFile(path);
+  return bytes ? decodePicture(*bytes) : nullptr;
 }
 
 // Our SVG images are rasterised once at this many pixels per point, the scale pictures are painted at.
@@ -233,40 +205,14 @@ bool withinPictureBounds(long long width, long long height) {
          width * height <= Image::kMaxPixels;
 }
 
-// Through gdk-pixbuf, at the picture's size or at `target` pixels when given.
-cairo_surface_t* decodeWithPixbuf(std::string_view bytes, const char* type,
-                                  std::optional<std::pair<int, int>> target) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, nullptr);
-  if (!loader) return nullptr;
-  // The decoder tells the size as soon as it has read the header; past the bounds no more bytes go in,
-  // so a small file claiming a huge picture never gets its pixels allocated.
-  struct Prepared {
-    bool tooLarge = false;
-    std::optional<std::pair<int, int>> target;
-  } prepared{false, target};
-  g_signal_connect(loader, "size-prepared",
-                   G_CALLBACK(+[](GdkPixbufLoader* l, gint w, gint h, gpointer data) {
-                     auto& p = *static_cast<Prepared*>(data);
-                     if (!withinPictureBounds(w, h)) {
-                       p.tooLarge = true;
-                     } else if (p.target) {
-                       gdk_pixbuf_loader_set_size(l, p.target->first, p.target->second);
-                     }
-                   }),
-                   &prepared);
-  constexpr std::size_t kChunk = 64 * 1024;
-  bool ok = true;
-  for (std::size_t at = 0; ok && !prepared.tooLarge && at < bytes.size(); at += kChunk) {
-    const std::size_t n = std::min(kChunk, bytes.size() - at);
-    ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data() + at), n, nullptr);
-  }
-  ok = gdk_pixbuf_loader_close(loader, nullptr) && ok && !prepared.tooLarge;
-  cairo_surface_t* surface = nullptr;
-  if (ok) {
-    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) surface = surfaceFromPixbuf(pixbuf);
-  }
-  g_object_unref(loader);
-  return surface;
+// The picture at its own size, by the kind its first bytes say; null past the bounds or for any other kind.
+cairo_surface_t* decodePicture(std::string_view bytes) {
+  const char* type = pictureKindOf(bytes);
+  if (!type) return nullptr;
+  const auto pixels = Image::pixelSizeOfData(bytes);
+  if (!pixels || !withinPictureBounds(pixels->first, pixels->second)) return nullptr;
+  if (std::string_view(type) == "jpeg") return decodeJpeg(bytes, Image::kMaxSide, Image::kMaxPixels);
+  return decodePng(bytes, Image::kMaxSide, Image::kMaxPixels);
 }
 
 // A new surface of `width` × `height` pixels with the picture scaled into it, averaged over the pixels
@@ -298,15 +244,10 @@ std::shared_ptr<Image> adopted(cairo_surface_t* surface, double scale) {
 }  // namespace
 
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
-  const char* type = pictureKindOf(bytes);
-  if (!type || scale <= 0) return nullptr;
-  const auto pixels = pixelSizeOfData(bytes);
-  if (!pixels || !withinPictureBounds(pixels->first, pixels->second)) return nullptr;
-  if (std::string_view(type) == "jpeg") {
-    // Not through the pixbuf loader: fed in pieces, it paints the whole picture again for every scan.
-    return adopted(decodeJpeg(bytes, kMaxSide, kMaxPixels), scale);
-  }
-  return adopted(decodeWithPixbuf(bytes, type, std::nullopt), scale);
+  if (scale <= 0) return nullptr;
+  // Not through the pixbuf loader: fed in pieces, it paints a JPEG again for every scan, and a PNG goes
+  // through its module and a second pass.
+  return adopted(decodePicture(bytes), scale);
 }
 
 std::shared_ptr<Image> Image::thumbnailFromData(std::string_view bytes, int side, double scale) {
@@ -327,7 +268,7 @@ std::shared_ptr<Image> Image::thumbnailFromData(std::string_view bytes, int side
     while (denominator < 8 && shorter / (denominator * 2) >= side) denominator *= 2;
     decoded = decodeJpeg(bytes, kMaxSide, kMaxPixels, denominator);
   } else {
-    decoded = decodeWithPixbuf(bytes, type, std::pair<int, int>(targetWidth, targetHeight));
+    decoded = decodePng(bytes, kMaxSide, kMaxPixels);
   }
   if (!decoded) return nullptr;
   cairo_surface_t* small = scaledSurface(decoded, targetWidth, targetHeight);

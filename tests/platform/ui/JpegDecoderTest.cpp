@@ -1,7 +1,6 @@
 #include "platform/ui/JpegDecoder.h"
 
 #include <cairo.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 
 #include <jpeglib.h>
 
+#include "DecodedPixels.h"
 #include "platform/ui/Image.h"
 
 namespace ui {
@@ -53,50 +53,11 @@ std::string writeJpeg(Kind kind, int width, int height) {
   return bytes;
 }
 
-// The same file as the platform's pixbuf library decodes it, as 0xAARRGGBB words.
-std::vector<std::uint32_t> pixbufPixels(const std::string& jpeg) {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("jpeg", nullptr);
-  gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(jpeg.data()), jpeg.size(), nullptr);
-  gdk_pixbuf_loader_close(loader, nullptr);
-  std::vector<std::uint32_t> out;
-  if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) {
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
-    for (int y = 0; y < gdk_pixbuf_get_height(pixbuf); ++y) {
-      for (int x = 0; x < gdk_pixbuf_get_width(pixbuf); ++x) {
-        const guchar* p = pixels + y * stride + x * channels;
-        out.push_back(0xFF000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
-      }
-    }
-  }
-  g_object_unref(loader);
-  return out;
-}
-
-std::vector<std::uint32_t> surfacePixels(cairo_surface_t* surface) {
-  std::vector<std::uint32_t> out;
-  cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < cairo_image_surface_get_height(surface); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    out.insert(out.end(), row, row + cairo_image_surface_get_width(surface));
-  }
-  return out;
-}
-
 TEST(JpegDecoderTest, DecodesEveryKindToThePixelsThePixbufLibraryGives) {
   for (Kind kind : {Kind::baseline, Kind::progressive, Kind::gray, Kind::cmyk}) {
     SCOPED_TRACE(static_cast<int>(kind));
     const std::string jpeg = writeJpeg(kind, 37, 21);
-    cairo_surface_t* surface = decodeJpeg(jpeg, Image::kMaxSide, Image::kMaxPixels);
-    ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(cairo_image_surface_get_width(surface), 37);
-    EXPECT_EQ(cairo_image_surface_get_height(surface), 21);
-    const auto expected = pixbufPixels(jpeg);
-    ASSERT_EQ(expected.size(), 37u * 21u);
-    EXPECT_EQ(surfacePixels(surface), expected);
-    cairo_surface_destroy(surface);
+    expectPixbufsPixels(decodeJpeg(jpeg, Image::kMaxSide, Image::kMaxPixels), jpeg, "jpeg", 37, 21);
   }
 }
 
