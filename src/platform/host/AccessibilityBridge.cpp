@@ -101,7 +101,9 @@ AccessibilityBridge::AccessibilityBridge(GtkWindow* window, GtkWidget* picture, 
     : window_(window), picture_(picture), fit_(fit), input_(input), changed_(std::move(changed)) {
   watchContrast();
   if (!serve) return;
-  application_ = makeApplication("青岚贷");
+  // One application for the process: the bridge publishes the root it found at its start, for good.
+  static AtkObject* const application = makeApplication("青岚贷");
+  application_ = application;
   const char* title = gtk_window_get_title(window_);
   frame_ = makeFrame(title ? title : "");
   setChildren(application_, {frame_});
@@ -210,7 +212,8 @@ AccessibilityBridge::~AccessibilityBridge() {
   }
   if (afterPaint_ != 0) g_signal_handler_disconnect(frameClock_, afterPaint_);
   removeAll();
-  // The bridge keeps the root it published: it stays, empty.
+  // The application stays, published, without the window.
+  if (application_) setChildren(application_, {});
   if (frame_) g_object_unref(frame_);
 }
 

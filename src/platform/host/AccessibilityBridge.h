@@ -109,7 +109,7 @@ class AccessibilityBridge : private StandInOwner {
   const ScreenFit& fit_;
   InputRouter& input_;
   std::function<void()> changed_;
-  AtkObject* application_ = nullptr;
+  AtkObject* application_ = nullptr;  // the process's, never released
   AtkObject* frame_ = nullptr;
   std::vector<StandIn> standIns_;
   // ---- What the focus follows from one sync to the next.
