@@ -74,6 +74,9 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
     // The window runs elsewhere with the toolkit's accessibility off (scripts/display-env); here it speaks.
     savedA11y_ = std::getenv("GTK_A11Y") ? std::getenv("GTK_A11Y") : "";
     setenv("GTK_A11Y", "atspi", 1);
+    // Nor is the bridge to the bus turned off.
+    savedNoBridge_ = std::getenv("NO_AT_BRIDGE") ? std::getenv("NO_AT_BRIDGE") : "";
+    unsetenv("NO_AT_BRIDGE");
     // The launcher ends with the session bus; its process is asked for so nothing outlives the test.
     const std::string launcher = support::commandOutput(
         "dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / "
@@ -104,6 +107,7 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
     }
     unsetenv("AT_SPI_BUS_ADDRESS");
     savedA11y_.empty() ? unsetenv("GTK_A11Y") : setenv("GTK_A11Y", savedA11y_.c_str(), 1);
+    if (!savedNoBridge_.empty()) setenv("NO_AT_BRIDGE", savedNoBridge_.c_str(), 1);
     if (!busAddress_.empty()) {
       savedBus_.empty() ? unsetenv("DBUS_SESSION_BUS_ADDRESS")
                         : setenv("DBUS_SESSION_BUS_ADDRESS", savedBus_.c_str(), 1);
@@ -164,6 +168,7 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
   std::string runtimeFolder_;
   std::string savedBus_;
   std::string savedA11y_;
+  std::string savedNoBridge_;
   std::string lastFocused_;
   int busPid_ = 0;
   int launcherPid_ = 0;

@@ -43,7 +43,7 @@ class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
     // Everything the bus, the input method and its engine write stays in the test's folder.
     for (const char* name :
          {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "GSETTINGS_BACKEND",
-          "GTK_A11Y", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "IBUS_ADDRESS"}) {
+          "GTK_A11Y", "NO_AT_BRIDGE", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "IBUS_ADDRESS"}) {
       const char* value = std::getenv(name);
       saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
@@ -70,6 +70,7 @@ class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
     ASSERT_FALSE(a11yAddress.empty()) << "no accessibility bus: " << answer;
     setenv("AT_SPI_BUS_ADDRESS", a11yAddress.c_str(), 1);
     setenv("GTK_A11Y", "atspi", 1);
+    unsetenv("NO_AT_BRIDGE");
     const std::string launcher = lineOf(support::commandOutput(
         "dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / "
         "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '{ print $2 }'"));

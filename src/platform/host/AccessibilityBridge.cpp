@@ -1,7 +1,10 @@
 #include "platform/host/AccessibilityBridge.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,40 +23,6 @@
 namespace host {
 
 namespace {
-
-// The entry a stand-in's inner text widget belongs to.
-constexpr const char* kEntryKey = "qinglan-stand-in";
-
-GtkAccessibleRole toolkitRole(ProxyRole role) {
-  switch (role) {
-    case ProxyRole::pushButton:
-      return GTK_ACCESSIBLE_ROLE_BUTTON;
-    case ProxyRole::tab:
-      return GTK_ACCESSIBLE_ROLE_TAB;
-    case ProxyRole::link:
-      return GTK_ACCESSIBLE_ROLE_LINK;
-    case ProxyRole::checkBox:
-      return GTK_ACCESSIBLE_ROLE_CHECKBOX;
-    case ProxyRole::text:
-    case ProxyRole::passwordText:
-      return GTK_ACCESSIBLE_ROLE_TEXT_BOX;
-    case ProxyRole::slider:
-      return GTK_ACCESSIBLE_ROLE_SLIDER;
-    case ProxyRole::heading:
-      return GTK_ACCESSIBLE_ROLE_HEADING;
-    case ProxyRole::image:
-      return GTK_ACCESSIBLE_ROLE_IMG;
-    case ProxyRole::alert:
-      return GTK_ACCESSIBLE_ROLE_ALERT;
-    case ProxyRole::label:
-      break;
-  }
-  return GTK_ACCESSIBLE_ROLE_LABEL;
-}
-
-bool isInside(GtkWidget* widget, GtkWidget* ancestor) {
-  return widget && (widget == ancestor || gtk_widget_is_ancestor(widget, ancestor));
-}
 
 // What an alert or sheet on screen says, or the message overlay while it shows, and where.
 struct AlertOnScreen {
@@ -90,40 +59,66 @@ bool sameObject(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
 }
 
-// Keys are the picture's: a stand-in that has the toolkit's focus never acts on one itself.
-gboolean swallowKey(GtkEventControllerKey*, guint, guint, GdkModifierType, gpointer) {
-  return TRUE;
+// The AT-SPI bridge's start, from its library, loaded at the first reader: a start with none loads
+// nothing of it (nor the bus library it brings).
+bool startAtSpiBridge() {
+  static bool started = false;
+  if (started) return true;
+  void* library = ::dlopen("libatk-bridge-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  using Init = int (*)(int*, char***);
+  auto init = library ? reinterpret_cast<Init>(::dlsym(library, "atk_bridge_adaptor_init")) : nullptr;
+  if (!init) return false;
+  static char name[] = "qinglan";
+  static char* words[] = {name, nullptr};
+  int count = 1;
+  char** argv = words;
+  started = init(&count, &argv) == 0;
+  return started;
+}
+
+bool focusableKind(const StandInPlan& plan) {
+  return plan.kind != ProxyKind::label && plan.kind != ProxyKind::image ? true
+                                                                        : plan.role == ProxyRole::heading;
 }
 
 }  // namespace
 
-AccessibilityBridge::AccessibilityBridge(GtkOverlay* overlay, GtkWidget* picture, const ScreenFit& fit,
-                                         InputRouter& input, std::function<void()> changed,
-                                         std::function<void()> refocusInputMethod)
-    : picture_(picture),
-      fit_(fit),
-      input_(input),
-      changed_(std::move(changed)),
-      refocusInputMethod_(std::move(refocusInputMethod)) {
-  layer_ = gtk_fixed_new();
-  gtk_widget_set_can_target(layer_, FALSE);
-  gtk_overlay_add_overlay(overlay, layer_);
-  GtkEventController* keys = gtk_event_controller_key_new();
-  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-  g_signal_connect(keys, "key-pressed", G_CALLBACK(swallowKey), nullptr);
-  gtk_widget_add_controller(layer_, keys);
-  // A title, an alert or an entry given the focus is read, not selected (the reader would say so).
-  g_object_set(gtk_widget_get_settings(layer_), "gtk-label-select-on-focus", FALSE,
-               "gtk-entry-select-on-focus", FALSE, nullptr);
-  // The picture itself says nothing the stand-ins do not.
-  gtk_accessible_update_state(GTK_ACCESSIBLE(picture_), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+bool AccessibilityBridge::takeAccessibility() {
+  static const bool serve = [] {
+    // Either switch the desktop knows turns it off: the toolkit's, or the bridge's own.
+    const char* toolkit = std::getenv("GTK_A11Y");
+    const char* bridge = std::getenv("NO_AT_BRIDGE");
+    const bool turnedOff =
+        (toolkit && std::string_view(toolkit) == "none") || (bridge && std::string_view(bridge) == "1");
+    setenv("GTK_A11Y", "none", 1);
+    return !turnedOff;
+  }();
+  return serve;
+}
+
+AccessibilityBridge::AccessibilityBridge(GtkWindow* window, GtkWidget* picture, const ScreenFit& fit,
+                                         InputRouter& input, bool serve, std::function<void()> changed)
+    : window_(window), picture_(picture), fit_(fit), input_(input), changed_(std::move(changed)) {
   watchContrast();
-  const char* toolkit = std::getenv("GTK_A11Y");
-  if (toolkit && std::string(toolkit) == "none") return;
+  if (!serve) return;
+  // One application for the process: the bridge publishes the root it found at its start, for good.
+  static AtkObject* const application = makeApplication("青岚贷");
+  application_ = application;
+  const char* title = gtk_window_get_title(window_);
+  frame_ = makeFrame(title ? title : "");
+  setChildren(application_, {frame_});
+  host::setActive(frame_, gtk_window_is_active(window_));
+  g_signal_connect(window_, "notify::is-active", G_CALLBACK(onWindowActive), this);
+  serveRoot(application_);
   // Asked without waiting, so the window's start never waits for the bus; no bus, no reader.
   cancellable_ = g_cancellable_new();
   g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, "org.a11y.Bus",
                            "/org/a11y/bus", "org.a11y.Status", cancellable_, onStatusProxy, this);
+}
+
+void AccessibilityBridge::onWindowActive(GObject* window, GParamSpec*, gpointer data) {
+  auto* self = static_cast<AccessibilityBridge*>(data);
+  host::setActive(self->frame_, gtk_window_is_active(GTK_WINDOW(window)));
 }
 
 void AccessibilityBridge::onStatusProxy(GObject*, GAsyncResult* result, gpointer data) {
@@ -156,24 +151,19 @@ void AccessibilityBridge::readStatus() {
 
 void AccessibilityBridge::setActive(bool active) {
   if (active == active_) return;
+  if (active && !startAtSpiBridge()) return;
   active_ = active;
-  // An entry stand-in with the focus would blink its invisible caret, and every blink is a frame of the
-  // window: the picture's next frame would wait for the toolkit's next refresh (a key shown 10 ms late).
-  // The desktop's own blinking comes back when no reader is on.
-  GtkSettings* settings = gtk_widget_get_settings(layer_);
   if (active) {
-    g_object_get(settings, "gtk-cursor-blink", &blinkWas_, nullptr);
-    g_object_set(settings, "gtk-cursor-blink", FALSE, nullptr);
     sync();
   } else {
-    g_object_set(settings, "gtk-cursor-blink", blinkWas_, nullptr);
     removeAll();
   }
 }
 
 void AccessibilityBridge::watchContrast() {
   const auto read = +[](gpointer data) { static_cast<AccessibilityBridge*>(data)->readContrast(); };
-  g_signal_connect_swapped(gtk_widget_get_settings(layer_), "notify::gtk-theme-name", G_CALLBACK(read), this);
+  g_signal_connect_swapped(gtk_widget_get_settings(picture_), "notify::gtk-theme-name", G_CALLBACK(read),
+                           this);
   // The desktop's schemas may not be installed: no setting then, only the theme.
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   if (GSettingsSchema* schema =
@@ -191,7 +181,7 @@ void AccessibilityBridge::watchContrast() {
 void AccessibilityBridge::readContrast() {
   bool on = a11ySettings_ && g_settings_get_boolean(a11ySettings_, "high-contrast");
   gchar* theme = nullptr;
-  g_object_get(gtk_widget_get_settings(layer_), "gtk-theme-name", &theme, nullptr);
+  g_object_get(gtk_widget_get_settings(picture_), "gtk-theme-name", &theme, nullptr);
   if (theme && std::string_view(theme).find("HighContrast") != std::string_view::npos) on = true;
   g_free(theme);
   if (on == ui::isHighContrast()) return;
@@ -206,7 +196,8 @@ void AccessibilityBridge::readContrast() {
 }
 
 AccessibilityBridge::~AccessibilityBridge() {
-  g_signal_handlers_disconnect_by_data(gtk_widget_get_settings(layer_), this);
+  g_signal_handlers_disconnect_by_data(gtk_widget_get_settings(picture_), this);
+  g_signal_handlers_disconnect_by_data(window_, this);
   if (a11ySettings_) {
     g_signal_handlers_disconnect_by_data(a11ySettings_, this);
     g_object_unref(a11ySettings_);
@@ -221,12 +212,17 @@ AccessibilityBridge::~AccessibilityBridge() {
   }
   if (afterPaint_ != 0) g_signal_handler_disconnect(frameClock_, afterPaint_);
   removeAll();
-  if (GtkWidget* parent = gtk_widget_get_parent(layer_))
-    gtk_overlay_remove_overlay(GTK_OVERLAY(parent), layer_);
+  // The application stays, published, without the window.
+  if (application_) setChildren(application_, {});
+  if (frame_) g_object_unref(frame_);
 }
 
 void AccessibilityBridge::sync() {
   if (!active_) return;
+  // While a screen slides in or out, touches go nowhere: the reader is told of the new screen (and its
+  // focus moves there) once it can act on it, after the frame that ends the slide.
+  if (ui::Application::shared().isInTransition() && gtk_widget_get_frame_clock(picture_))
+    return syncAfterFrame();
   const auto windows = ui::accessibilityWindows();
   const AlertOnScreen alert = alertOnScreen(windows);
   std::vector<StandInPlan> plans =
@@ -250,37 +246,32 @@ void AccessibilityBridge::sync() {
   announce(alert.modal ? std::string() : alert.text);
   if (const bool busy = ui::accessibilityBusy(windows); busy != busy_) {
     busy_ = busy;
-    gtk_accessible_update_state(GTK_ACCESSIBLE(layer_), GTK_ACCESSIBLE_STATE_BUSY, busy, -1);
+    setBusy(frame_, busy);
   }
 }
 
 void AccessibilityBridge::announce(const std::string& notice) {
-  GtkRoot* root = gtk_widget_get_root(layer_);
-  GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
   const StandIn* carrier = nullptr;
   for (const auto& standIn : standIns_)
-    if (standIn.widget == noticeCarrier_) carrier = &standIn;
+    if (standIn.object == noticeCarrier_) carrier = &standIn;
   if (noticeCarrier_ && !carrier) noticeCarrier_ = nullptr;  // it went with its element
   const auto giveBack = [&] {
-    if (carrier)
-      gtk_accessible_update_property(GTK_ACCESSIBLE(carrier->widget), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-                                     carrier->plan.description.c_str(), -1);
+    if (carrier) atk_object_set_description(carrier->object, carrier->plan.description.c_str());
     noticeCarrier_ = nullptr;
   };
   if (notice.empty()) {
     announced_.clear();
     // Given back once the reader would not say it again: its own description is empty, or the focus left.
-    if (carrier && (carrier->plan.description.empty() || !isInside(focus, carrier->widget))) giveBack();
+    if (carrier && (carrier->plan.description.empty() || carrier->object != focused_)) giveBack();
     return;
   }
   if (notice == announced_) return;
   announced_ = notice;
   giveBack();
   for (const auto& standIn : standIns_) {
-    if (standIn.plan.kind == ProxyKind::alert || !isInside(focus, standIn.widget)) continue;
-    noticeCarrier_ = standIn.widget;
-    gtk_accessible_update_property(GTK_ACCESSIBLE(standIn.widget), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
-                                   notice.c_str(), -1);
+    if (standIn.plan.kind == ProxyKind::alert || standIn.object != focused_) continue;
+    noticeCarrier_ = standIn.object;
+    atk_object_set_description(standIn.object, notice.c_str());
     return;
   }
 }
@@ -299,11 +290,10 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
   std::vector<bool> keep(standIns_.size(), false);
   for (const auto& k : kept)
     if (k) keep[*k] = true;
-  for (std::size_t i = 0; i < standIns_.size(); ++i)
-    if (!keep[i]) remove(standIns_[i]);
   std::vector<StandIn> next;
   next.reserve(plans.size());
-  GtkWidget* previous = nullptr;
+  std::vector<AtkObject*> children;
+  children.reserve(plans.size());
   for (std::size_t j = 0; j < plans.size(); ++j) {
     StandIn standIn;
     if (kept[j]) {
@@ -311,40 +301,37 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
       if (!(standIn.plan == plans[j])) update(standIn, plans[j], false);
     } else {
       standIn.plan = plans[j];
-      standIn.widget = make(plans[j]);
-      gtk_widget_set_opacity(standIn.widget, 0);
-      gtk_fixed_put(GTK_FIXED(layer_), standIn.widget, 0, 0);
+      standIn.object = makeStandIn(plans[j].kind, plans[j].role, this);
       update(standIn, plans[j], true);
     }
-    // The toolkit's order is the reading order; a stand-in already in its place is left alone.
-    if (gtk_widget_get_prev_sibling(standIn.widget) != previous)
-      gtk_widget_insert_after(standIn.widget, layer_, previous);
-    previous = standIn.widget;
+    children.push_back(standIn.object);
     next.push_back(std::move(standIn));
   }
+  // The frame's children in reading order; the new ones told once they say what they are.
+  setChildren(frame_, children);
+  for (std::size_t i = 0; i < standIns_.size(); ++i)
+    if (!keep[i]) remove(standIns_[i]);
   standIns_ = std::move(next);
 }
 
 void AccessibilityBridge::remove(const StandIn& standIn) {
-  GtkWidget* focus = gtk_root_get_focus(gtk_widget_get_root(layer_));
-  // Taking a focused stand-in away would leave the window's focus nowhere: the picture has it meanwhile.
-  if (isInside(focus, standIn.widget)) gtk_widget_grab_focus(picture_);
-  if (standIn.widget == chosen_) chosen_ = nullptr;
-  if (standIn.widget == noticeCarrier_) noticeCarrier_ = nullptr;
-  if (GTK_IS_EDITABLE(standIn.widget)) {
-    if (GtkEditable* inner = gtk_editable_get_delegate(GTK_EDITABLE(standIn.widget)))
-      g_signal_handlers_disconnect_by_data(inner, this);
-  }
-  g_signal_handlers_disconnect_by_data(standIn.widget, this);
-  gtk_fixed_remove(GTK_FIXED(layer_), standIn.widget);
+  if (standIn.object == focused_) focus(nullptr);
+  if (standIn.object == chosen_) chosen_ = nullptr;
+  if (standIn.object == noticeCarrier_) noticeCarrier_ = nullptr;
+  // A reader may still hold it: its calls then reach no one.
+  disown(standIn.object);
+  g_object_unref(standIn.object);
 }
 
 void AccessibilityBridge::syncAfterFrame() {
   if (!active_ || afterPaint_ != 0) return;
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(layer_);
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(picture_);
   if (!clock) return sync();
   frameClock_ = clock;
   afterPaint_ = g_signal_connect(clock, "after-paint", G_CALLBACK(onAfterPaint), this);
+  // The frame that shows the change may have been painted already: a cycle is asked for, so the bus is
+  // told even when nothing more is drawn.
+  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
 }
 
 void AccessibilityBridge::onAfterPaint(GdkFrameClock* clock, gpointer data) {
@@ -361,80 +348,29 @@ void AccessibilityBridge::refit() {
 }
 
 void AccessibilityBridge::removeAll() {
+  if (frame_) setChildren(frame_, {});
   for (const auto& standIn : standIns_) remove(standIn);
   standIns_.clear();
   screen_.reset();
 }
 
-GtkWidget* AccessibilityBridge::make(const StandInPlan& plan) {
-  GtkWidget* widget = nullptr;
-  switch (plan.kind) {
-    case ProxyKind::button:
-      widget = GTK_WIDGET(g_object_new(GTK_TYPE_BUTTON, "accessible-role", toolkitRole(plan.role), nullptr));
-      g_signal_connect(widget, "clicked", G_CALLBACK(onClicked), this);
-      break;
-    case ProxyKind::entry:
-    case ProxyKind::passwordEntry: {
-      widget = plan.kind == ProxyKind::entry ? gtk_entry_new() : gtk_password_entry_new();
-      g_signal_connect(widget, "activate", G_CALLBACK(onActivate), this);
-      GtkEditable* inner = gtk_editable_get_delegate(GTK_EDITABLE(widget));
-      g_object_set_data(G_OBJECT(inner), kEntryKey, widget);
-      g_signal_connect(inner, "insert-text", G_CALLBACK(onInsertText), this);
-      g_signal_connect(inner, "delete-text", G_CALLBACK(onDeleteText), this);
-      break;
-    }
-    case ProxyKind::slider:
-      widget = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 2, 1);
-      gtk_range_set_value(GTK_RANGE(widget), 1);
-      g_signal_connect(widget, "value-changed", G_CALLBACK(onValueChanged), this);
-      break;
-    case ProxyKind::image:
-      widget = gtk_image_new();
-      break;
-    case ProxyKind::label:
-    case ProxyKind::alert:
-      widget = GTK_WIDGET(g_object_new(GTK_TYPE_LABEL, "accessible-role", toolkitRole(plan.role), nullptr));
-      // A title or an alert takes the focus when it comes (the reader says what it has the focus of); a
-      // label takes it only where it can be selected.
-      if (plan.role == ProxyRole::heading || plan.kind == ProxyKind::alert) {
-        gtk_label_set_selectable(GTK_LABEL(widget), TRUE);
-        gtk_widget_set_focusable(widget, TRUE);
-      }
-      break;
-  }
-  return widget;
-}
-
 void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool force) {
-  GtkWidget* widget = standIn.widget;
+  AtkObject* object = standIn.object;
   const StandInPlan& was = standIn.plan;
-  syncing_ = true;
-  if (force || plan.name != was.name || plan.description != was.description) {
-    gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL, plan.name.c_str(),
-                                   GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, plan.description.c_str(), -1);
-  }
+  if (force || plan.name != was.name) atk_object_set_name(object, plan.name.c_str());
+  if ((force || plan.description != was.description) && object != noticeCarrier_)
+    atk_object_set_description(object, plan.description.c_str());
   if (force || plan.text != was.text) {
     switch (plan.kind) {
       case ProxyKind::entry:
-      case ProxyKind::passwordEntry: {
-        // The piece that changed, as the toolkit's own entry sends a key: the reader hears what was typed.
-        const TextEdit edit = textEdit(gtk_editable_get_text(GTK_EDITABLE(widget)), plan.text);
-        const int at = static_cast<int>(edit.at);
-        if (edit.deleted > 0)
-          gtk_editable_delete_text(GTK_EDITABLE(widget), at, at + static_cast<int>(edit.deleted));
-        int position = at;
-        if (!edit.inserted.empty())
-          gtk_editable_insert_text(GTK_EDITABLE(widget), edit.inserted.c_str(),
-                                   static_cast<int>(edit.inserted.size()), &position);
-        break;
-      }
-      case ProxyKind::slider:
-        gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT,
-                                       plan.text.c_str(), -1);
-        break;
+      case ProxyKind::passwordEntry:
       case ProxyKind::label:
       case ProxyKind::alert:
-        gtk_label_set_text(GTK_LABEL(widget), plan.text.c_str());
+        // The piece that changed, as a toolkit's own entry sends a key: the reader hears what was typed.
+        editText(object, textEdit(textOf(object), plan.text));
+        break;
+      case ProxyKind::slider:
+        setValueText(object, plan.text);
         break;
       case ProxyKind::button:
       case ProxyKind::image:
@@ -445,22 +381,14 @@ void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool
     // The caret where the input has it, for the reader to follow.
     auto view = plan.view.lock();
     const ui::TextInput* input = view ? ui::TextInput::of(view.get()) : nullptr;
-    if (input && input->isEditingText()) {
-      const std::size_t caret = base::characterOffsetOfNs(input->text(), input->selectedRange().end());
-      gtk_editable_set_position(GTK_EDITABLE(widget), static_cast<int>(caret));
-    }
+    if (input && input->isEditingText())
+      setCaret(object,
+               static_cast<int>(base::characterOffsetOfNs(input->text(), input->selectedRange().end())));
   }
-  if (force || plan.checked != was.checked || plan.selected != was.selected || plan.enabled != was.enabled) {
-    if (plan.role == ProxyRole::checkBox) {
-      gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_CHECKED,
-                                  plan.checked ? GTK_ACCESSIBLE_TRISTATE_TRUE : GTK_ACCESSIBLE_TRISTATE_FALSE,
-                                  -1);
-    }
-    gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_SELECTED, plan.selected,
-                                GTK_ACCESSIBLE_STATE_DISABLED, !plan.enabled, -1);
-    gtk_widget_set_sensitive(widget, plan.enabled);
-  }
-  syncing_ = false;
+  setStates(object, {.enabled = plan.enabled,
+                     .checked = plan.checked,
+                     .selected = plan.selected,
+                     .focusable = focusableKind(plan)});
   const bool moved = force || !(plan.frame == was.frame);
   standIn.plan = plan;
   if (moved) place(standIn);
@@ -468,15 +396,18 @@ void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool
 
 void AccessibilityBridge::place(const StandIn& standIn) {
   const ui::Rect r = fit_.toWindow(standIn.plan.frame);
-  gtk_widget_set_size_request(standIn.widget, std::max(1, static_cast<int>(r.width())),
-                              std::max(1, static_cast<int>(r.height())));
-  gtk_fixed_move(GTK_FIXED(layer_), standIn.widget, r.x(), r.y());
+  setExtents(standIn.object, static_cast<int>(r.x()), static_cast<int>(r.y()),
+             std::max(1, static_cast<int>(r.width())), std::max(1, static_cast<int>(r.height())));
+}
+
+void AccessibilityBridge::focus(AtkObject* object) {
+  if (object == focused_) return;
+  if (focused_) setFocused(focused_, false);
+  focused_ = object;
+  if (focused_) setFocused(focused_, true);
 }
 
 void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool alertWent) {
-  GtkRoot* root = gtk_widget_get_root(layer_);
-  if (!root) return;
-  GtkWidget* focus = gtk_root_get_focus(root);
   const auto focused = ui::KeyboardFocus::shared().focusedView();
   FocusSituation situation;
   situation.alertAppeared = alertAppeared;
@@ -492,11 +423,9 @@ void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool
     if (focused && standIn.plan.id == focused.get()) situation.keyboard = i;
     if (!situation.title && standIn.plan.role == ProxyRole::heading) situation.title = i;
     if (!first) first = i;
-    if (standIn.widget == chosen_ && isInside(focus, standIn.widget)) situation.onChosen = true;
   }
   if (!situation.title) situation.title = first;
-  if (chosen_ && !standIns_.empty() && standIns_.front().widget == chosen_ && isInside(focus, chosen_))
-    situation.onChosen = true;
+  situation.onChosen = chosen_ && chosen_ == focused_;
   const FocusTarget target = focusAfterSync(situation);
   if (alertWent) remembered_.reset();
   switch (target.kind) {
@@ -504,31 +433,25 @@ void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool
       return;
     case FocusTarget::Kind::picture:
       chosen_ = nullptr;
-      if (isInside(focus, layer_) && focus != layer_) gtk_widget_grab_focus(picture_);
+      focus(nullptr);
       return;
     case FocusTarget::Kind::standIn:
       break;
   }
   const StandIn& standIn = standIns_[target.index];
-  chosen_ = target.chosen ? standIn.widget : nullptr;
-  if (isInside(focus, standIn.widget)) return;
-  gtk_widget_grab_focus(standIn.widget);
-  if (refocusInputMethod_ &&
-      (standIn.plan.kind == ProxyKind::entry || standIn.plan.kind == ProxyKind::passwordEntry))
-    refocusInputMethod_();
+  chosen_ = target.chosen ? standIn.object : nullptr;
+  focus(standIn.object);
 }
 
 std::shared_ptr<ui::View> AccessibilityBridge::focusedElement() const {
-  GtkRoot* root = gtk_widget_get_root(layer_);
-  GtkWidget* focus = root ? gtk_root_get_focus(root) : nullptr;
-  for (const auto& standIn : standIns_)
-    if (isInside(focus, standIn.widget)) return standIn.plan.view.lock();
-  return nullptr;
+  const StandIn* standIn = standInOf(focused_);
+  return standIn ? standIn->plan.view.lock() : nullptr;
 }
 
-const AccessibilityBridge::StandIn* AccessibilityBridge::standInOf(GtkWidget* widget) const {
+const AccessibilityBridge::StandIn* AccessibilityBridge::standInOf(AtkObject* object) const {
+  if (!object) return nullptr;
   for (const auto& standIn : standIns_)
-    if (standIn.widget == widget) return &standIn;
+    if (standIn.object == object) return &standIn;
   return nullptr;
 }
 
@@ -540,52 +463,35 @@ ui::TextInput* AccessibilityBridge::beginEditing(const StandIn& standIn) {
   return input->isEditingText() ? input : nullptr;
 }
 
-ui::TextInput* AccessibilityBridge::editedThrough(GtkEditable* inner) {
-  auto* entry = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(inner), kEntryKey));
-  const StandIn* standIn = standInOf(entry);
-  return standIn ? beginEditing(*standIn) : nullptr;
-}
-
-void AccessibilityBridge::onClicked(GtkButton* button, gpointer data) {
-  auto* self = static_cast<AccessibilityBridge*>(data);
-  const StandIn* standIn = self->standInOf(GTK_WIDGET(button));
-  auto view = standIn ? standIn->plan.view.lock() : nullptr;
-  if (!view) return;
-  for (const auto& element : ui::accessibilityElements(ui::accessibilityWindows())) {
-    if (element.view != view) continue;
-    ui::accessibilityActivate(element);
-    break;
+void AccessibilityBridge::press(AtkObject* object) {
+  const StandIn* standIn = standInOf(object);
+  if (!standIn) return;
+  if (standIn->plan.kind == ProxyKind::entry || standIn->plan.kind == ProxyKind::passwordEntry) {
+    beginEditing(*standIn);
+  } else if (auto view = standIn->plan.view.lock()) {
+    for (const auto& element : ui::accessibilityElements(ui::accessibilityWindows())) {
+      if (element.view != view) continue;
+      ui::accessibilityActivate(element);
+      break;
+    }
   }
-  if (self->changed_) self->changed_();
+  if (changed_) changed_();
 }
 
-void AccessibilityBridge::onActivate(GtkWidget* entry, gpointer data) {
-  auto* self = static_cast<AccessibilityBridge*>(data);
-  if (const StandIn* standIn = self->standInOf(entry)) self->beginEditing(*standIn);
-  if (self->changed_) self->changed_();
-}
-
-void AccessibilityBridge::onInsertText(GtkEditable* editable, const char* text, int length, int* position,
-                                       gpointer data) {
-  auto* self = static_cast<AccessibilityBridge*>(data);
-  if (self->syncing_) return;
+void AccessibilityBridge::insertText(AtkObject* object, int at, const std::string& text) {
   // The reader's text goes to the input, as typing; the stand-in shows it when the input took it.
-  g_signal_stop_emission_by_name(editable, "insert-text");
-  ui::TextInput* input = self->editedThrough(editable);
-  if (!input) return;
-  const std::string typed =
-      length < 0 ? std::string(text) : std::string(text, static_cast<std::size_t>(length));
+  const StandIn* standIn = standInOf(object);
+  ui::TextInput* input = standIn ? beginEditing(*standIn) : nullptr;
+  if (!input || text.empty()) return;
   input->setSelectedRange(
-      {base::nsOffsetOfCharacter(input->text(), static_cast<std::size_t>(std::max(0, *position))), 0});
-  self->input_.commitText(typed);
-  if (self->changed_) self->changed_();
+      {base::nsOffsetOfCharacter(input->text(), static_cast<std::size_t>(std::max(0, at))), 0});
+  input_.commitText(text);
+  if (changed_) changed_();
 }
 
-void AccessibilityBridge::onDeleteText(GtkEditable* editable, int start, int end, gpointer data) {
-  auto* self = static_cast<AccessibilityBridge*>(data);
-  if (self->syncing_) return;
-  g_signal_stop_emission_by_name(editable, "delete-text");
-  ui::TextInput* input = self->editedThrough(editable);
+void AccessibilityBridge::deleteText(AtkObject* object, int start, int end) {
+  const StandIn* standIn = standInOf(object);
+  ui::TextInput* input = standIn ? beginEditing(*standIn) : nullptr;
   if (!input) return;
   const std::string& text = input->text();
   const std::size_t from = base::nsOffsetOfCharacter(text, static_cast<std::size_t>(std::max(0, start)));
@@ -593,23 +499,43 @@ void AccessibilityBridge::onDeleteText(GtkEditable* editable, int start, int end
       end < 0 ? base::nsLength(text) : base::nsOffsetOfCharacter(text, static_cast<std::size_t>(end));
   if (to <= from) return;
   input->setSelectedRange({from, to - from});
-  self->input_.pressKey(InputRouter::Key::backspace);
-  if (self->changed_) self->changed_();
+  input_.pressKey(InputRouter::Key::backspace);
+  if (changed_) changed_();
 }
 
-void AccessibilityBridge::onValueChanged(GtkRange* range, gpointer data) {
-  auto* self = static_cast<AccessibilityBridge*>(data);
-  if (self->syncing_) return;
-  const double value = gtk_range_get_value(range);
-  const StandIn* standIn = self->standInOf(GTK_WIDGET(range));
+void AccessibilityBridge::step(AtkObject* object, bool up) {
+  const StandIn* standIn = standInOf(object);
   auto view = standIn ? standIn->plan.view.lock() : nullptr;
-  if (view && value > 1) view->accessibilityIncrement();
-  if (view && value < 1) view->accessibilityDecrement();
-  // The stand-in rests in the middle, so the next step either way is seen.
-  self->syncing_ = true;
-  gtk_range_set_value(range, 1);
-  self->syncing_ = false;
-  if (self->changed_) self->changed_();
+  if (!view) return;
+  if (up) {
+    view->accessibilityIncrement();
+  } else {
+    view->accessibilityDecrement();
+  }
+  if (changed_) changed_();
+}
+
+bool AccessibilityBridge::keyForReaders(GdkEvent* event) {
+  if (!active_ || !event) return false;
+  const GdkEventType type = gdk_event_get_event_type(event);
+  if (type != GDK_KEY_PRESS && type != GDK_KEY_RELEASE) return false;
+  const guint keyval = gdk_key_event_get_keyval(event);
+  // The key's text, or its name where it types none (a reader says "Tab").
+  char text[32] = {};
+  if (const gunichar c = gdk_keyval_to_unicode(keyval); c >= 0x20 && c != 0x7f) {
+    g_unichar_to_utf8(c, text);
+  } else if (const char* name = gdk_keyval_name(keyval)) {
+    g_strlcpy(text, name, sizeof text);
+  }
+  AtkKeyEventStruct key{};
+  key.type = type == GDK_KEY_PRESS ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+  key.state = gdk_event_get_modifier_state(event);
+  key.keyval = keyval;
+  key.length = static_cast<gint>(std::strlen(text));
+  key.string = text;
+  key.keycode = static_cast<guint16>(gdk_key_event_get_keycode(event));
+  key.timestamp = gdk_event_get_time(event);
+  return passKey(key);
 }
 
 }  // namespace host

@@ -345,6 +345,9 @@ struct WindowHost::Impl {
   static gboolean onKeyPressed(GtkEventControllerKey* controller, guint keyval, guint, GdkModifierType state,
                                gpointer data) {
     auto* self = static_cast<Impl*>(data);
+    GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+    // A screen reader's listeners first: a key it kept (its own command) goes no further.
+    if (self->accessibility && self->accessibility->keyForReaders(event)) return TRUE;
     const KeyCommand command = keyCommandFor(keyval, state);
     auto& keyboard = ui::KeyboardFocus::shared();
     self->followPageFocus();
@@ -358,16 +361,16 @@ struct WindowHost::Impl {
         keyboard.notePageKey(ui::KeyboardFocus::Key::escape);
       return FALSE;
     }
-    GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
     return event ? self->inputMethod->keyArrived(event) : self->routeKey(keyval, state);
   }
 
   // The input method decides on releases too (and may hold the keys behind one): they go the same way.
   static void onKeyReleased(GtkEventControllerKey* controller, guint, guint, GdkModifierType, gpointer data) {
     auto* self = static_cast<Impl*>(data);
+    GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+    if (self->accessibility && self->accessibility->keyForReaders(event)) return;
     if (self->keysToPage) return;
-    if (GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller)))
-      self->inputMethod->keyArrived(event);
+    if (event) self->inputMethod->keyArrived(event);
   }
 
   // A key the input method passed back, for the screen: true when the screen took it.
@@ -464,6 +467,7 @@ bool WindowHost::connectDisplay(std::string& error) {
   }
   drawWithoutGLWhereThereIsNoGPU();
   keepFramesMemory();
+  AccessibilityBridge::takeAccessibility();
   if (!gtk_init_check()) {
     error = "cannot open the display";
     return false;
@@ -553,8 +557,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   GtkEventController* keys = gtk_event_controller_key_new();
   g_signal_connect(keys, "key-pressed", G_CALLBACK(Impl::onKeyPressed), self);
   g_signal_connect(keys, "key-released", G_CALLBACK(Impl::onKeyReleased), self);
-  // On the window, before any widget: the toolkit's focus may be on an accessibility stand-in, yet every
-  // key is the screen's (unless a live page holds them).
+  // On the window, before any widget: every key is the screen's (unless a live page holds them).
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
   gtk_widget_add_controller(self->window, keys);
   GtkEventController* leftByPage = gtk_event_controller_key_new();
@@ -562,8 +565,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   gtk_event_controller_set_propagation_phase(leftByPage, GTK_PHASE_BUBBLE);
   gtk_widget_add_controller(self->window, leftByPage);
   self->accessibility = std::make_unique<AccessibilityBridge>(
-      GTK_OVERLAY(self->overlay), self->area, self->fit, self->input, [self] { self->changed(); },
-      [self] { self->inputMethod->reclaimFocus(); });
+      GTK_WINDOW(self->window), self->area, self->fit, self->input, AccessibilityBridge::takeAccessibility(),
+      [self] { self->changed(); });
 
   g_signal_connect(self->window, "close-request", G_CALLBACK(Impl::onCloseRequest), self);
   g_signal_connect(self->window, "notify::is-active", G_CALLBACK(Impl::onActiveChanged), self);

@@ -1,0 +1,80 @@
+#pragma once
+
+// Inside the window host only: ATK's types are in this header.
+#include <atk/atk.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/AccessibleProxies.h"
+
+namespace host {
+
+// The window's objects on the accessibility bus, as ATK objects the AT-SPI bridge serves: the
+// application, its frame (the window), and a stand-in for each element of the screen
+// (AccessibleProxies.h says which kind). The toolkit's own accessibility is off for the process: it could
+// not hold a web page's tree, which another process publishes, under the window's.
+//
+//  kind           | ATK interfaces                        | what a reader's call does
+//  ---------------+---------------------------------------+---------------------------------------------
+//  button         | Component, Action (click)             | click: the owner's press
+//  entry,         | Component, Text, EditableText,        | text set, inserted, deleted: the owner's
+//  passwordEntry  | Action (activate)                     | insertText/deleteText (typed through it);
+//                 |                                       | activate: the owner's press (editing begins)
+//  slider         | Component, Value, Action (increment,  | a value above or below the middle, or the
+//                 | decrement)                            | action: the owner's step up or down
+//  label, alert   | Component, Text (read only)           | -
+//  image          | Component                             | -
+//
+// The reader's calls reach the owner only; what the screen then shows comes back through the setters
+// below, which send the events a reader follows (states, text by the piece, caret, name, description).
+class StandInOwner {
+ public:
+  virtual ~StandInOwner() = default;
+  virtual void press(AtkObject* standIn) = 0;
+  // Offsets in characters; `to` < 0 is the end.
+  virtual void insertText(AtkObject* standIn, int at, const std::string& text) = 0;
+  virtual void deleteText(AtkObject* standIn, int from, int to) = 0;
+  virtual void step(AtkObject* standIn, bool up) = 0;
+};
+
+// Each object returned holds one reference, the caller's.
+AtkObject* makeApplication(const std::string& name);
+AtkObject* makeFrame(const std::string& name);
+AtkObject* makeStandIn(ProxyKind kind, ProxyRole role, StandInOwner* owner);
+
+// The parent's children, in reading order; children that came or went are told with their places.
+void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children);
+
+struct StandInStates {
+  bool enabled = true;
+  bool checked = false;
+  bool selected = false;
+  bool focusable = false;
+  bool operator==(const StandInStates&) const = default;
+};
+void setStates(AtkObject* object, const StandInStates& states);
+void setFocused(AtkObject* object, bool focused);
+bool isFocused(AtkObject* object);
+// The frame's own: the window active, a request in flight.
+void setActive(AtkObject* frame, bool active);
+void setBusy(AtkObject* frame, bool busy);
+// Where it shows, in the window's pixels (the window's place on the screen is not known to it).
+void setExtents(AtkObject* object, int x, int y, int width, int height);
+// The text changed from what it held by `edit` (AccessibleProxies.h: textEdit), sent as the piece.
+void editText(AtkObject* object, const TextEdit& edit);
+const std::string& textOf(AtkObject* object);
+void setCaret(AtkObject* object, int caret);
+// A slider's value in words.
+void setValueText(AtkObject* object, const std::string& text);
+// The stand-in's owner forgets it: a reader's late call on it reaches no one.
+void disown(AtkObject* object);
+
+// AtkUtil: the root the bridge publishes, the toolkit's name (not "GTK": a reader then expects every key
+// from the application, see passKey), and the readers' key listeners.
+void serveRoot(AtkObject* application);
+// A key for the readers' listeners before anything else sees it: true when one of them kept it (a
+// reader's own command), so the window drops it.
+bool passKey(AtkKeyEventStruct& key);
+
+}  // namespace host
