@@ -128,10 +128,14 @@ std::shared_ptr<ui::Image> cachedIconStandingOut(const std::shared_ptr<ui::Image
 }
 
 // An image that marks a control: a button's icon, a check box's box, a tab's icon. Pictures that were
-// not drawn for us (a person's photo in a button) and stretched grounds keep their pixels.
+// not drawn for us (a person's photo in a button), stretched grounds and pictures larger than an icon
+// keep their pixels.
 bool isControlIcon(const ui::ImageView& view, const ui::Image& image) {
+  constexpr double kLargestIcon = 64;
   const auto parent = view.superview();
-  if (!parent || !dynamic_cast<const ui::Control*>(parent.get()) || image.isResizable()) return false;
+  if (!parent || !dynamic_cast<const ui::Control*>(parent.get()) || image.isResizable() ||
+      image.size().width > kLargestIcon || image.size().height > kLargestIcon)
+    return false;
   if (const auto* button = dynamic_cast<const ui::Button*>(parent.get());
       button && button->backgroundImageView().get() == &view)
     return false;

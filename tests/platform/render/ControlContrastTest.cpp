@@ -283,5 +283,25 @@ TEST(ControlContrastShapes, UnderHighContrastTheOtherPagesDotsAreHollow) {
   ui::setHighContrast(false);
 }
 
+// A picture that was not drawn as an icon (a person's photo in a button, here an unnamed pale picture)
+// keeps its pixels: only the marks of controls move.
+TEST(ControlContrastPictures, APhotoInAButtonKeepsItsPixelsUnderHighContrast) {
+  const auto paint = [] {
+    auto ground = ui::View::create(ui::Rect(0, 0, 60, 60));
+    ground->setBackgroundColor(kWhite);
+    auto button = ui::Button::create(ui::Rect(10, 10, 40, 40));
+    button->setImageForState(ui::Image::filled(ui::Color::rgb255(230, 230, 230), {40, 40}, kScale),
+                             ui::ControlState::normal);
+    ground->addSubview(button);
+    return render::paintToSurface(*ground, kScale);
+  };
+  ui::setHighContrast(false);
+  auto designed = paint();
+  ui::setHighContrast(true);
+  auto asked = paint();
+  ui::setHighContrast(false);
+  EXPECT_TRUE(probe::samePixels(designed.get(), asked.get()));
+}
+
 }  // namespace
 }  // namespace control_contrast
