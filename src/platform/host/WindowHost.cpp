@@ -214,6 +214,22 @@ struct WindowHost::Impl {
     if (inputMethod) inputMethod->place();
   }
 
+  // The input method's module and its daemon's connection cost a start milliseconds the first frame does
+  // not need: it is made once that frame is shown, or as soon as something needs it, such as a key typed
+  // before (which then waits for it, so keys keep their order).
+  InputMethodBridge& im() {
+    if (!inputMethod) {
+      inputMethod = std::make_unique<InputMethodBridge>(
+          area, input, fit, [this] { changed(); }, [this](GdkEvent* event) { return routeKey(event); });
+    }
+    return *inputMethod;
+  }
+
+  // The first frame is on the display by now.
+  void afterPaint() {
+    if (++paintsFinished == 1) im();
+  }
+
   // A turn of the main loop ended: what it changed is presented, and the live pages follow their views.
   void turnEnded() {
     present();
@@ -361,7 +377,7 @@ struct WindowHost::Impl {
         keyboard.notePageKey(ui::KeyboardFocus::Key::escape);
       return FALSE;
     }
-    return event ? self->inputMethod->keyArrived(event) : self->routeKey(keyval, state);
+    return event ? self->im().keyArrived(event) : self->routeKey(keyval, state);
   }
 
   // The input method decides on releases too (and may hold the keys behind one): they go the same way.
@@ -370,7 +386,7 @@ struct WindowHost::Impl {
     GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
     if (self->accessibility && self->accessibility->keyForReaders(event)) return;
     if (self->keysToPage) return;
-    if (event) self->inputMethod->keyArrived(event);
+    if (event) self->im().keyArrived(event);
   }
 
   // A key the input method passed back, for the screen: true when the screen took it.
@@ -454,7 +470,7 @@ struct WindowHost::Impl {
       g_signal_connect(surface, "notify::state", G_CALLBACK(onSurfaceState), data);
       auto* self = static_cast<Impl*>(data);
       g_signal_connect_swapped(gdk_surface_get_frame_clock(surface), "after-paint",
-                               G_CALLBACK(+[](Impl* impl) { ++impl->paintsFinished; }), self);
+                               G_CALLBACK(+[](Impl* impl) { impl->afterPaint(); }), self);
       self->cairoUploads = GSK_IS_CAIRO_RENDERER(gtk_native_get_renderer(GTK_NATIVE(window)));
     }
   }
@@ -542,9 +558,6 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   g_signal_connect(scroll, "scroll", G_CALLBACK(Impl::onScroll), self);
   gtk_widget_add_controller(self->area, scroll);
 
-  self->inputMethod = std::make_unique<InputMethodBridge>(
-      self->area, self->input, self->fit, [self] { self->changed(); },
-      [self](GdkEvent* event) { return self->routeKey(event); });
   // Shift+Delete cuts into the desktop's clipboard as Ctrl+X does.
   self->input.setClipboardWriter([self](const std::string& text) {
     gdk_clipboard_set_text(gtk_widget_get_clipboard(self->area), text.c_str());
@@ -686,11 +699,11 @@ void WindowHost::setMinimized(bool minimized) {
 }
 
 void WindowHost::commitInputMethodText(const std::string& text) {
-  g_signal_emit_by_name(impl_->inputMethod->context(), "commit", text.c_str());
+  g_signal_emit_by_name(impl_->im().context(), "commit", text.c_str());
 }
 
 void WindowHost::showInputMethodPreedit(const std::string& text) {
-  impl_->inputMethod->showPreedit(text);
+  impl_->im().showPreedit(text);
 }
 
 void WindowHost::setClipboardText(const std::string& text) {
@@ -698,7 +711,7 @@ void WindowHost::setClipboardText(const std::string& text) {
 }
 
 WindowHost::InputMethodSettings WindowHost::inputMethodSettings() const {
-  const auto [purpose, hints] = impl_->inputMethod->purposeAndHints();
+  const auto [purpose, hints] = impl_->im().purposeAndHints();
   return {static_cast<int>(purpose), static_cast<int>(hints)};
 }
 
