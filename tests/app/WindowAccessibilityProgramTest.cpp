@@ -320,4 +320,46 @@ TEST_F(WindowAccessibilityProgramTest, ATextInsertedOverTheBusIsReportedAsThePie
   EXPECT_EQ(reader("inserts 手机号 00"), "object:text-changed:insert|3|00");
 }
 
+// The partner's page is read where it shows: the page's own tree, which its process publishes, hangs in
+// the window's at the web view's place, and a control of the page reached from the application acts in
+// the page as a person's would.
+TEST_F(WindowAccessibilityProgramTest, ThePagesDocumentIsAChildOfTheWindowsTreeAndItsControlsAreReached) {
+  ASSERT_TRUE(openWindow("1", "webkit"));
+  // A line of the program's own is asked again, within the fixture's bound, until what it acts on came.
+  const auto step = [&](const std::string& line) {
+    std::string answer;
+    const bool done = within([&] { return (answer = control(line)).rfind("ok ", 0) == 0; });
+    EXPECT_TRUE(done) << line << ": " << answer;
+    return done;
+  };
+  for (const char* line :
+       {"expect 青岚季盈 QL-1021", "tap 青岚季盈 QL-1021", "expect 立即投资", "wait 1.2", "tap 立即投资",
+        "expect 同意协议并登录", "tap 手机号", "type 13800000000", "tap 密码", "type qinglan123",
+        "tap 同意协议并登录", "wait 3", "tap 立即投资", "expect 个人可用余额:12580.50",
+        "tap 起投金额100.00元", "type 1000", "tap 立即投资", "expect 确认投标"})
+    ASSERT_TRUE(step(line));
+  // Walked from the window's application: the page's document, and its password field and button.
+  ASSERT_FALSE(waitForObject("document web|").empty());
+  ASSERT_FALSE(waitForObject("password text|支付密码").empty());
+  // Into the page by keys, past the screen's back and close buttons: the reader finds the page's field
+  // focused, and what is typed there goes to the page.
+  xdotool("key --window " + window_ + " --delay 60 Tab Tab Tab");
+  std::string focused;
+  // The page marks the document it is in focused too: the field is among what is focused.
+  EXPECT_TRUE(within([&] {
+    return (focused = reader("focused")).find("password text|支付密码") != std::string::npos;
+  })) << focused;
+  xdotool("type --window " + window_ + " --delay 60 246810");
+  ASSERT_EQ(reader("press 确认投标"), "True");
+  std::vector<standin::RecordedRequest> posted;
+  EXPECT_TRUE(within([&] {
+    posted.clear();
+    for (const auto& r : server_.requests())
+      if (r.method == "POST" && r.path == "/front/invest/confirmInvestApp") posted.push_back(r);
+    return !posted.empty();
+  }));
+  ASSERT_EQ(posted.size(), 1u) << "the page posted its form once";
+  EXPECT_EQ(posted[0].formFields.at("payPassword"), "246810");
+}
+
 }  // namespace

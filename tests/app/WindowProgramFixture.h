@@ -106,10 +106,10 @@ class WindowProgramFixture : public ::testing::Test {
     return (folder_ / "data").string();
   }
 
-  // Opens the window (at `scale`; none: the program's own choice); true once it is on the display and the
-  // program runs.
-  bool openWindow(const std::string& scale = "1") {
-    std::vector<std::string> args{programUnderTest(), "--window", "--control",  "--web-engine", "headless",
+  // Opens the window (at `scale`; none: the program's own choice; pages on `engine`); true once it is on
+  // the display and the program runs.
+  bool openWindow(const std::string& scale = "1", const std::string& engine = "headless") {
+    std::vector<std::string> args{programUnderTest(), "--window", "--control",  "--web-engine", engine,
                                   "--settings",       settings(), "--data-dir", dataDir()};
     if (!scale.empty()) args.insert(args.end(), {"--scale", scale});
     program_ = std::make_unique<support::ChildProcess>(args, true);

@@ -78,9 +78,10 @@ def line(node):
     return "%s|%s|%s|%s" % (node.get_role_name(), node.get_name(), ",".join(said), "" if text is None else text)
 
 
-def named(app, name, editable=False):
+def named(app, name, editable=False, acting=False):
     """The first object named `name`; with `editable`, an entry before anything else (a form's field is
-    named by the label beside it, which has that name too)."""
+    named by the label beside it, which has that name too); with `acting`, one with an action before
+    anything else (a page's button is named as the screen's title above it)."""
     # A walk taken while the window changes the screen may pass over a part that was being replaced: it is
     # walked again, within a bound, as a reader looks again.
     deadline = time.monotonic() + 10
@@ -89,6 +90,8 @@ def named(app, name, editable=False):
             nodes = [node for node in walk(app) if node.get_name() == name]
             if editable:
                 nodes.sort(key=lambda node: "EditableText" not in node.get_interfaces())
+            if acting:
+                nodes.sort(key=lambda node: "Action" not in node.get_interfaces())
             if nodes:
                 return nodes[0]
         except GLib.Error:
@@ -113,7 +116,7 @@ def main():
         for node in walk(app):
             print(line(node))
     elif command in ("press", "activate"):
-        node = named(app, args[0], command == "activate")
+        node = named(app, args[0], command == "activate", True)
         action = node.get_action_iface()
         if action is None or action.get_n_actions() == 0:
             sys.stderr.write("%s has no action\n" % args[0])

@@ -1,6 +1,7 @@
 #include "platform/host/AccessibilityBridge.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,6 +76,8 @@ bool startAtSpiBridge() {
   started = init(&count, &argv) == 0;
   return started;
 }
+
+constexpr std::size_t kMostPageRoots = 16;
 
 bool focusableKind(const StandInPlan& plan) {
   return plan.kind != ProxyKind::label && plan.kind != ProxyKind::image ? true
@@ -154,9 +157,46 @@ void AccessibilityBridge::setActive(bool active) {
   if (active && !startAtSpiBridge()) return;
   active_ = active;
   if (active) {
+    findPages();
     sync();
   } else {
     removeAll();
+  }
+}
+
+void AccessibilityBridge::findPages() {
+  if (finder_ || findingPages_) return;
+  findingPages_ = true;
+  // The callback may come after the bridge went (cancelled): then with no bus, and `this` is not touched.
+  connectAccessibilityBus(cancellable_, [this](GDBusConnection* bus) {
+    if (!bus) return;
+    finder_ = std::make_unique<PageRootFinder>(bus, getpid());
+    g_object_unref(bus);
+    finder_->watch([this](const PageRoot& root) {
+      // A few pages live at once; older roots belong to processes long gone.
+      if (pageRoots_.size() >= kMostPageRoots) pageRoots_.erase(pageRoots_.begin());
+      pageRoots_.push_back(root);
+      embedPages();
+    });
+  });
+}
+
+void AccessibilityBridge::embedPages() {
+  for (auto& standIn : standIns_) {
+    if (standIn.plan.kind != ProxyKind::page) continue;
+    // The newest root whose document is the page shown, else the newest held by no page: a process swap
+    // brings a new root, whose document may not be named yet.
+    const PageRoot* chosen = nullptr;
+    for (auto it = pageRoots_.rbegin(); it != pageRoots_.rend() && !chosen; ++it)
+      if (!it->documentName.empty() && it->documentName == standIn.plan.name) chosen = &*it;
+    for (auto it = pageRoots_.rbegin(); it != pageRoots_.rend() && !chosen; ++it) {
+      const bool held = std::any_of(standIns_.begin(), standIns_.end(),
+                                    [&](const StandIn& other) { return other.embedded == it->plugId; });
+      if (!held) chosen = &*it;
+    }
+    if (!chosen || chosen->plugId == standIn.embedded) continue;
+    standIn.embedded = chosen->plugId;
+    atk_socket_embed(ATK_SOCKET(standIn.object), chosen->plugId.c_str());
   }
 }
 
@@ -211,6 +251,7 @@ AccessibilityBridge::~AccessibilityBridge() {
     g_object_unref(status_);
   }
   if (afterPaint_ != 0) g_signal_handler_disconnect(frameClock_, afterPaint_);
+  finder_.reset();
   removeAll();
   // The application stays, published, without the window.
   if (application_) setChildren(application_, {});
@@ -294,6 +335,7 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
   next.reserve(plans.size());
   std::vector<AtkObject*> children;
   children.reserve(plans.size());
+  bool pageCame = false;
   for (std::size_t j = 0; j < plans.size(); ++j) {
     StandIn standIn;
     if (kept[j]) {
@@ -304,6 +346,8 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
       standIn.object = makeStandIn(plans[j].kind, plans[j].role, this);
       update(standIn, plans[j], true);
     }
+    if (plans[j].kind == ProxyKind::page && (!kept[j] || standIns_[*kept[j]].plan.name != plans[j].name))
+      pageCame = true;
     children.push_back(standIn.object);
     next.push_back(std::move(standIn));
   }
@@ -312,6 +356,11 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
   for (std::size_t i = 0; i < standIns_.size(); ++i)
     if (!keep[i]) remove(standIns_[i]);
   standIns_ = std::move(next);
+  if (pageCame) {
+    // A page loaded (or its title came): its root may be on the bus now.
+    if (finder_) finder_->look();
+    embedPages();
+  }
 }
 
 void AccessibilityBridge::remove(const StandIn& standIn) {
@@ -374,6 +423,7 @@ void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool
         break;
       case ProxyKind::button:
       case ProxyKind::image:
+      case ProxyKind::page:
         break;
     }
   }
@@ -418,7 +468,7 @@ void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool
   std::optional<std::size_t> first;
   for (std::size_t i = 0; i < standIns_.size(); ++i) {
     const StandIn& standIn = standIns_[i];
-    if (standIn.plan.kind == ProxyKind::alert) continue;
+    if (standIn.plan.kind == ProxyKind::alert || standIn.plan.kind == ProxyKind::page) continue;
     if (!remembered_.expired() && sameObject(standIn.plan.view, remembered_)) situation.remembered = i;
     if (focused && standIn.plan.id == focused.get()) situation.keyboard = i;
     if (!situation.title && standIn.plan.role == ProxyRole::heading) situation.title = i;

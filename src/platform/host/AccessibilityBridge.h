@@ -10,6 +10,7 @@
 
 #include "platform/host/AccessibleProxies.h"
 #include "platform/host/AtkStandIns.h"
+#include "platform/host/PageRootFinder.h"
 
 namespace ui {
 class TextInput;
@@ -79,6 +80,7 @@ class AccessibilityBridge : private StandInOwner {
   struct StandIn {
     StandInPlan plan;
     AtkObject* object = nullptr;  // a reference
+    std::string embedded;         // a page's: the plug id of the root embedded in it
   };
   // Keeps the stand-ins of elements still there, changed in place, makes those of new ones and takes
   // away the rest.
@@ -143,6 +145,14 @@ class AccessibilityBridge : private StandInOwner {
   // ---- end of status
   GdkFrameClock* frameClock_ = nullptr;
   gulong afterPaint_ = 0;
+  // ---- The live pages' own trees, found on the accessibility bus (PageRootFinder.h) once a reader is on,
+  // each embedded at its page's place.
+  void findPages();
+  void embedPages();
+  std::unique_ptr<PageRootFinder> finder_;
+  bool findingPages_ = false;
+  std::vector<PageRoot> pageRoots_;  // as found, the newest last
+  // ---- end of pages
   // ---- High contrast, as the desktop asks for it (its accessibility setting, or a high-contrast theme);
   // read whether a reader is on or not.
   void watchContrast();

@@ -60,7 +60,10 @@ StandInPlan proxyFor(const ui::AccessibilityElement& element) {
   plan.selected = element.has(selected);
   plan.enabled = !element.has(notEnabled);
   const std::string value = element.value.value_or("");
-  if (element.has(secureTextEntry)) {
+  if (element.has(ui::AccessibilityTrait::webPage)) {
+    plan.kind = ProxyKind::page;
+    plan.role = ProxyRole::page;
+  } else if (element.has(secureTextEntry)) {
     plan.kind = ProxyKind::passwordEntry;
     plan.role = ProxyRole::passwordText;
     // The reader hears how many characters there are, as the dots on screen say; no value is given.

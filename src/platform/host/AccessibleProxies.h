@@ -34,6 +34,8 @@ namespace host {
 //  link                                 | button         | link                    | click: a tap on it
 //  toggle button                        | button         | check box (checked)     | click: a tap on it
 //  button, back button                  | button         | push button             | click: a tap on it
+//  live web page                        | page           | filler holding the      | the page's own
+//                                       |                | page's own tree         |
 //  header                               | label          | heading                 | none
 //  image                                | image          | image                   | none
 //  anything else                        | label          | label                   | none
@@ -46,7 +48,7 @@ namespace host {
 // which for a long text would cost more than the key that changed it.
 inline constexpr std::size_t kMostEntryCharacters = 2048;
 
-enum class ProxyKind { button, entry, passwordEntry, slider, label, image, alert };
+enum class ProxyKind { button, entry, passwordEntry, slider, label, image, alert, page };
 enum class ProxyRole {
   pushButton,
   tab,
@@ -58,7 +60,8 @@ enum class ProxyRole {
   heading,
   label,
   image,
-  alert
+  alert,
+  page
 };
 
 struct StandInPlan {

@@ -40,6 +40,14 @@ struct QlNode {
 struct QlNodeClass {
   AtkObjectClass parent;
 };
+// A live page's place: a socket the page's own tree, published by its process, is embedded in.
+struct QlPage {
+  AtkSocket parent;
+  host::AtkNodeData* data;
+};
+struct QlPageClass {
+  AtkSocketClass parent;
+};
 
 extern "C" {
 G_DEFINE_TYPE_WITH_CODE(QlNode, ql_node, ATK_TYPE_OBJECT,
@@ -69,6 +77,7 @@ typedef struct {
 G_DEFINE_TYPE_WITH_CODE(QlEntry, ql_entry, ql_label_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, host::editableInit)
                             G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::entryActionInit))
+G_DEFINE_TYPE(QlPage, ql_page, ATK_TYPE_SOCKET)
 typedef QlFrame QlSlider;
 typedef QlFrameClass QlSliderClass;
 G_DEFINE_TYPE_WITH_CODE(QlSlider, ql_slider, ql_node_get_type(),
@@ -80,8 +89,12 @@ namespace host {
 
 namespace {
 
+bool isPage(gpointer object) {
+  return G_TYPE_CHECK_INSTANCE_TYPE(object, ql_page_get_type());
+}
+
 AtkNodeData& dataOf(gpointer object) {
-  return *reinterpret_cast<QlNode*>(object)->data;
+  return isPage(object) ? *reinterpret_cast<QlPage*>(object)->data : *reinterpret_cast<QlNode*>(object)->data;
 }
 
 bool isOurs(AtkObject* object) {
@@ -109,7 +122,8 @@ gint indexInParent(AtkObject* object) {
 }
 
 AtkStateSet* refStateSet(AtkObject* object) {
-  AtkStateSet* set = ATK_OBJECT_CLASS(ql_node_parent_class)->ref_state_set(object);
+  AtkStateSet* set = isPage(object) ? ATK_OBJECT_CLASS(ql_page_parent_class)->ref_state_set(object)
+                                    : ATK_OBJECT_CLASS(ql_node_parent_class)->ref_state_set(object);
   const AtkNodeData& d = dataOf(object);
   atk_state_set_add_state(set, ATK_STATE_VISIBLE);
   atk_state_set_add_state(set, ATK_STATE_SHOWING);
@@ -449,6 +463,18 @@ static void ql_node_class_init(QlNodeClass* klass) {
 static void ql_node_init(QlNode* node) {
   node->data = new host::AtkNodeData;
 }
+static void ql_page_class_init(QlPageClass* klass) {
+  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
+  atk->get_index_in_parent = host::indexInParent;
+  atk->ref_state_set = host::refStateSet;
+  G_OBJECT_CLASS(klass)->finalize = +[](GObject* object) {
+    delete reinterpret_cast<QlPage*>(object)->data;
+    G_OBJECT_CLASS(ql_page_parent_class)->finalize(object);
+  };
+}
+static void ql_page_init(QlPage* page) {
+  page->data = new host::AtkNodeData;
+}
 static void ql_frame_class_init(QlFrameClass*) {}
 static void ql_frame_init(QlFrame*) {}
 static void ql_button_class_init(QlButtonClass*) {}
@@ -487,6 +513,8 @@ AtkRole atkRole(ProxyRole role) {
       return ATK_ROLE_IMAGE;
     case ProxyRole::alert:
       return ATK_ROLE_ALERT;
+    case ProxyRole::page:
+      return ATK_ROLE_FILLER;
     case ProxyRole::label:
       break;
   }
@@ -505,6 +533,8 @@ GType typeFor(ProxyKind kind) {
     case ProxyKind::label:
     case ProxyKind::alert:
       return ql_label_get_type();
+    case ProxyKind::page:
+      return ql_page_get_type();
     case ProxyKind::image:
       break;
   }

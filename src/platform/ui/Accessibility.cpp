@@ -12,6 +12,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TouchDispatch.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -24,7 +25,7 @@ constexpr double kInvisibleAlpha = 0.01;
 constexpr const char* kTraitNames[] = {"button",          "link",         "header",     "staticText",
                                        "image",           "selected",     "notEnabled", "adjustable",
                                        "searchField",     "tabBar",       "tab",        "textEntry",
-                                       "secureTextEntry", "toggleButton", "backButton"};
+                                       "secureTextEntry", "toggleButton", "backButton", "webPage"};
 
 bool isShown(const View& view) {
   return !view.isHidden() && view.alpha() >= kInvisibleAlpha;
@@ -41,6 +42,11 @@ class Gatherer {
     if (!isShown(view) || view.accessibilityElementsHidden()) return;
     const Rect frame(origin, view.bounds().size);
     const Rect visible = frame.intersection(clip);
+    if (const auto* web = dynamic_cast<const WebView*>(&view);
+        web && web->engine() && web->engine()->takesKeys()) {
+      if (!visible.isEmpty()) addPage(*web, visible);
+      return;
+    }
     if (isAccessibilityElement(view)) {
       if (!visible.isEmpty()) add(view, visible, controlsOnly);
       if (!view.isTextInput()) return;
@@ -95,6 +101,15 @@ class Gatherer {
     e.traits = accessibilityTraitsOf(view);
     e.frame = visible;
     if (controlsOnly && !e.isFocusable()) return;
+    out_.push_back(std::move(e));
+  }
+
+  void addPage(const WebView& view, const Rect& visible) {
+    AccessibilityElement e;
+    e.view = std::const_pointer_cast<View>(view.shared_from_this());
+    e.label = view.engine()->title();
+    e.traits = AccessibilityTrait::webPage;
+    e.frame = visible;
     out_.push_back(std::move(e));
   }
 

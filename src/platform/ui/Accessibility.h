@@ -33,6 +33,9 @@ inline constexpr unsigned textEntry = 1 << 11;
 inline constexpr unsigned secureTextEntry = 1 << 12;
 inline constexpr unsigned toggleButton = 1 << 13;
 inline constexpr unsigned backButton = 1 << 14;
+// A live web page (the real engine's, on screen): its own tree, which the engine publishes, is read
+// there; the element is its place, named by the page's title.
+inline constexpr unsigned webPage = 1 << 15;
 }  // namespace AccessibilityTrait
 
 // The names of the traits set, space-separated in the order above ("button selected"), for test logs.

@@ -48,6 +48,7 @@ TEST(AccessibleProxies, EachElementGetsTheStandInItsTraitsCallFor) {
       {T::button | T::toggleButton, std::string("0"), ProxyKind::button, ProxyRole::checkBox, "", false},
       {T::button, std::string(), ProxyKind::button, ProxyRole::pushButton, "", false},
       {T::button | T::backButton, std::string(), ProxyKind::button, ProxyRole::pushButton, "", false},
+      {T::webPage, std::nullopt, ProxyKind::page, ProxyRole::page, "", false},
       {T::header | T::staticText, std::string(), ProxyKind::label, ProxyRole::heading, "名字", false},
       {T::image, std::string(), ProxyKind::image, ProxyRole::image, "", false},
       {T::staticText, std::string(), ProxyKind::label, ProxyRole::label, "名字", false},

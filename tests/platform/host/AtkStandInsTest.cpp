@@ -107,7 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{ProxyKind::label, ProxyRole::label, ATK_ROLE_LABEL, true, false, false, nullptr},
         KindCase{ProxyKind::label, ProxyRole::heading, ATK_ROLE_HEADING, true, false, false, nullptr},
         KindCase{ProxyKind::alert, ProxyRole::alert, ATK_ROLE_ALERT, true, false, false, nullptr},
-        KindCase{ProxyKind::image, ProxyRole::image, ATK_ROLE_IMAGE, false, false, false, nullptr}));
+        KindCase{ProxyKind::image, ProxyRole::image, ATK_ROLE_IMAGE, false, false, false, nullptr},
+        KindCase{ProxyKind::page, ProxyRole::page, ATK_ROLE_FILLER, false, false, false, nullptr}));
+
+TEST_F(AtkStandInsTest, ALivePagesPlaceIsASocketForThePagesOwnTreeAndKnowsItsPlace) {
+  AtkObject* frame = host::makeFrame("青岚贷");
+  made_.push_back(frame);
+  AtkObject* title = make(ProxyKind::label, ProxyRole::heading);
+  AtkObject* page = make(ProxyKind::page, ProxyRole::page);
+  EXPECT_TRUE(ATK_IS_SOCKET(page));
+  host::setChildren(frame, {title, page});
+  EXPECT_EQ(atk_object_get_index_in_parent(page), 1);
+  host::setStates(page, {.enabled = true});
+  EXPECT_TRUE(hasState(page, ATK_STATE_SHOWING));
+  EXPECT_FALSE(hasState(page, ATK_STATE_FOCUSABLE)) << "the page's own objects take the focus";
+}
 
 // ---- Actions reach the owner, and only while the stand-in is its and enabled.
 
