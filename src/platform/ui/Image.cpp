@@ -47,9 +47,11 @@ double scaleOfFile(const std::string& path) {
 
 cairo_surface_t* decodePicture(std::string_view bytes);
 
-// Our own bitmaps, read and decoded as pictures from outside are.
+// Our own bitmaps, decoded as pictures from outside are; an installed one may be a link to its file.
 cairo_surface_t* loadRaster(const std::string& path) {
-  auto bytes = Image::bytesOfFile(path);
+  std::error_code ec;
+  const auto file = std::filesystem::canonical(path, ec);
+  auto bytes = ec ? std::nullopt : Image::bytesOfFile(file.string());
   return bytes ? decodePicture(*bytes) : nullptr;
 }
 

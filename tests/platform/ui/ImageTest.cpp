@@ -29,6 +29,8 @@ class ImageTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "bundle");
     writePng(dir_ / "tab_home@2x.png", 44, 40);
     writePng(dir_ / "bundle" / "error.png", 20, 20);
+    // An installed image may be a link to another file of the package.
+    std::filesystem::create_symlink("error.png", dir_ / "bundle" / "linked.png");
     std::ofstream(dir_ / "arrow.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="20">)"
                                          R"(<rect width="12" height="20" fill="#BF2E2E"/></svg>)";
     saved_ = Image::resourceDirectory();
@@ -62,6 +64,7 @@ TEST_F(ImageTest, NamedImagesLoadWithTheirSizeInPoints) {
       {"arrow", {12, 20}, 2},  // our SVGs are rasterised at the painting scale
       {"bundle/error.png", {20, 20}, 1},
       {"arrow.png", {12, 20}, 2},  // a bitmap name finds the drawing of the same name
+      {"bundle/linked.png", {20, 20}, 1},
   };
   for (const auto& c : cases) {
     auto image = Image::named(c.name);
