@@ -86,22 +86,7 @@ bool InputMethodBridge::keyArrived(GdkEvent* event) {
 
 void InputMethodBridge::setFocused(bool focused) {
   focused_ = focused;
-  if (!focused) claimedFor_.reset();
   focused ? gtk_im_context_focus_in(im_) : gtk_im_context_focus_out(im_);
-}
-
-void InputMethodBridge::reclaimFocus() {
-  if (!focused_) return;
-  ui::TextInput* edited = ui::TextInput::beingEdited();
-  std::shared_ptr<ui::View> field = edited ? edited->textInputView().weak_from_this().lock() : nullptr;
-  const std::shared_ptr<ui::View> claimed = claimedFor_.lock();
-  if (field && field == claimed) return;
-  claimedFor_ = field;
-  hold_.afterKeys([this] {
-    if (!focused_) return;
-    gtk_im_context_focus_out(im_);
-    gtk_im_context_focus_in(im_);
-  });
 }
 
 void InputMethodBridge::showPreedit(const std::string& text) {

@@ -40,12 +40,6 @@ class InputMethodBridge {
   // The router's answer to whether the input method is focused: only while the window is active and an
   // input is edited, so nothing composes, with its candidate window, where nothing is edited.
   void setFocused(bool focused);
-  // Another context of the window took the desktop input method's focus (an accessibility stand-in
-  // focused by the toolkit): this one takes it back while it should have it, when the keyboard moved to
-  // another field and no key is being decided on. While the same field keeps the keyboard it is not
-  // taken back: a focus-out between two keys ends what the input method decides on the first, and the
-  // input method gives its focus back to the context that sends the next key anyway.
-  void reclaimFocus();
   // Text the input method composes before it commits, as its preedit signal brings it.
   void showPreedit(const std::string& text);
   // What the context was told of the input being edited: the toolkit's purpose and hints.
@@ -74,7 +68,6 @@ class InputMethodBridge {
 
   GtkIMContext* im_ = nullptr;
   bool focused_ = false;
-  std::weak_ptr<ui::View> claimedFor_;  // the field the desktop input method's focus was last taken for
   std::function<bool(GdkEvent*)> route_;
   KeyHold<HeldEvent> hold_;
 };

@@ -4,7 +4,6 @@
 #include <deque>
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace host {
 
@@ -25,9 +24,6 @@ namespace host {
 // | deciding | the input method passes the key back    | the screen has it → idle                        |
 // | holding  | the input method answers                | as above, then the first held key is decided on |
 // |          |                                         | (→ deciding, held keys left behind it)          |
-// | idle     | work that must not come between keys    | it runs at once                                 |
-// | deciding | work that must not come between keys    | it waits; it runs once no key is held → idle    |
-// | holding  | work that must not come between keys    | it waits; it runs once no key is held → idle    |
 //
 // The screen's handling of a key counts as part of its deciding: a key that arrives while the screen
 // handles the one before is held too.
@@ -56,15 +52,6 @@ class KeyHold {
     return taken;
   }
 
-  // Runs `work` now when no key is decided on or held, else once the last held key has been.
-  void afterKeys(std::function<void()> work) {
-    if (state() == State::idle) {
-      work();
-      return;
-    }
-    waiting_.push_back(std::move(work));
-  }
-
   State state() const {
     if (!held_.empty()) return State::holding;
     return deciding_ ? State::deciding : State::idle;
@@ -91,15 +78,11 @@ class KeyHold {
       decideOn(next);
     }
     releasing_ = false;
-    std::vector<std::function<void()>> waiting;
-    waiting.swap(waiting_);
-    for (auto& work : waiting) work();
   }
 
   std::function<Answer(const Key&)> decide_;
   std::function<bool(const Key&)> route_;
   std::deque<Key> held_;
-  std::vector<std::function<void()>> waiting_;
   bool deciding_ = false;
   bool releasing_ = false;
 };

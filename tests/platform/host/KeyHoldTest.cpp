@@ -14,7 +14,7 @@ namespace {
 using Hold = KeyHold<char>;
 
 // An input method that may run the loop while it decides on a key, as ibus does while it waits for its
-// daemon: what `during` holds for a key happens then (further keys arriving, work asked for). It commits
+// daemon: what `during` holds for a key happens then (further keys arriving). It commits
 // the keys in `commits` itself and passes every other key back to the screen.
 struct HoldHarness {
   std::map<char, std::function<void(HoldHarness&)>> during;
@@ -40,9 +40,6 @@ struct HoldHarness {
     return Hold::Answer::passedBack;
   }
   void arrive(char key) { arrivals.push_back(hold.arrive(key)); }
-  void work(const std::string& name) {
-    hold.afterKeys([this, name] { log += "work:" + name + " "; });
-  }
 };
 
 struct HoldRow {
@@ -129,34 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "im:1 text:1 im:5 screen:5 im:0 text:0 im:2 screen:2 ",
                 {true, true, true, true},
-                {HoldState::deciding, HoldState::holding, HoldState::holding, HoldState::deciding}},
-        HoldRow{"IdleWorkRunsAtOnce",
-                [](HoldHarness& h) {
-                  h.work("refocus");
-                  h.arrive('1');
-                },
-                "work:refocus im:1 screen:1 ",
-                {true},
-                {HoldState::deciding}},
-        HoldRow{"DecidingWorkWaitsUntilTheKeyIsAnswered",
-                [](HoldHarness& h) {
-                  h.during['1'] = [](HoldHarness& h) { h.work("refocus"); };
-                  h.arrive('1');
-                },
-                "im:1 screen:1 work:refocus ",
-                {true},
-                {HoldState::deciding}},
-        HoldRow{"HoldingWorkWaitsUntilNoKeyIsHeld",
-                [](HoldHarness& h) {
-                  h.during['1'] = [](HoldHarness& h) {
-                    h.arrive('5');
-                    h.work("refocus");
-                  };
-                  h.arrive('1');
-                },
-                "im:1 screen:1 im:5 screen:5 work:refocus ",
-                {true, true},
-                {HoldState::deciding, HoldState::deciding}}),
+                {HoldState::deciding, HoldState::holding, HoldState::holding, HoldState::deciding}}),
     [](const ::testing::TestParamInfo<HoldRow>& info) { return std::string(info.param.name); });
 
 // Typing "1500" through an input method that runs the loop while it decides, each key delivered while the
