@@ -15,10 +15,9 @@ class View;
 
 namespace host {
 
-// What the desktop's accessibility bus is shown of the screen. The toolkit makes only widgets accessible
-// objects, so every element of the screen gets a stand-in widget of the kind whose accessible object
-// says and does what the element does, laid invisibly over its place; this decides which. Knows no
-// toolkit, so tests can check it.
+// What the desktop's accessibility bus is shown of the screen: every element gets a stand-in accessible
+// object of the kind that says and does what the element does, at the element's place; this decides
+// which. Knows no toolkit, so tests can check it.
 //
 //  element's traits (first that holds)  | stand-in       | role on the bus         | its actions
 //  -------------------------------------+----------------+-------------------------+------------------------------
@@ -42,10 +41,10 @@ namespace host {
 //
 // An alert or sheet on screen, and the message overlay while it shows a message (not while it spins:
 // that is a busy state), come first as an `alert` whose text is what they say. An alert or sheet takes
-// the toolkit's focus (`modal`); the overlay, a passing notice, does not. A password's stand-in holds as
+// the focus on the bus (`modal`); the overlay, a passing notice, does not. A password's stand-in holds as
 // many placeholder characters as the password has, never its text. An entry's stand-in holds the first
-// kMostEntryCharacters of the text: the toolkit lays its whole text out on one line at every change,
-// which for a long text would cost more than the key that changed it.
+// kMostEntryCharacters of the text: each change of the screen copies and compares what every stand-in
+// holds, which for a long text would cost more than the key that changed it.
 inline constexpr std::size_t kMostEntryCharacters = 2048;
 
 enum class ProxyKind { button, entry, passwordEntry, slider, label, image, alert, page };
@@ -109,7 +108,7 @@ struct TextEdit {
 };
 TextEdit textEdit(const std::string& was, const std::string& now);
 
-// Where the toolkit's focus, which the reader follows and speaks, goes after the stand-ins followed the
+// Where the focus on the bus, which the reader follows and speaks, goes after the stand-ins followed the
 // screen; the first row that holds:
 //   what is so since the last time            | the focus goes to
 //   -------------------------------------------+----------------------------------------------------------
