@@ -24,6 +24,8 @@ constexpr const char* kStyle =
     "#d5dae1;border-radius:4px;"
     "font:inherit;color:#222;background:#fff}"
     "input[type=checkbox]{display:inline;width:auto;margin:0 6px 0 0}"
+    // Given a box, the engine lets Tab stop on a form's hidden fields, where nothing shows the focus.
+    "input[type=hidden]{display:none}"
     "button{display:block;width:100%;margin:10px 0 0;padding:12px;border:0;border-radius:4px;font:inherit;"
     "font-size:17px}"
     ".confirm{background:#1f6fb2;color:#fff}"

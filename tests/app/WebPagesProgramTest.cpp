@@ -346,12 +346,13 @@ class WebPagesByKeysTest : public WebPagesProgramTest {
   }
 
   // On a page that asks for the payment password: into the page past the screen's back and close
-  // buttons, the password typed there, then the page's button that sends the form. The stand-in sees the
+  // buttons, the password typed there, then the page's button that sends the form, pressed by Space (which
+  // only a button takes: Return would send the form from anywhere in it). The stand-in sees the
   // form posted to `path` once, with the password typed, and the page ends in `success`.
   void payByKeys(support::ChildProcess& program, const std::string& path, const std::string& success) {
     keys("Tab Tab Tab");
     support::commandOutput("xdotool type --delay 60 246810 2>&1");
-    keys("Tab Return");
+    keys("Tab space");
     EXPECT_TRUE(shows(program, "expect " + success)) << program.outputSoFar();
     const auto posted = postsTo(path);
     ASSERT_EQ(posted.size(), 1u) << "the page posted its form once";
@@ -370,8 +371,8 @@ TEST_F(WebPagesByKeysTest, ARechargeIsCompletedOnThePartnersPageByKeysAlone) {
   ASSERT_TRUE(opened);
   support::ChildProcess& program = *opened;
   // The screen's back and close buttons, then the page's first control: its pick list, where the arrows
-  // move from its prompt to 工商银行 and 建设银行; then the button that sends the form.
-  keys("Tab Tab Tab Down Down Tab Return");
+  // move from its prompt to 工商银行 and 建设银行; then the button that sends the form, by Space.
+  keys("Tab Tab Tab Down Down Tab space");
   EXPECT_TRUE(shows(program, "expect 充值成功")) << program.outputSoFar();
   const auto posted = postsTo("/front/account/submitRechargeApp");
   ASSERT_EQ(posted.size(), 1u);

@@ -297,6 +297,11 @@ TEST_F(WindowAccessibilityProgramTest, EachScreenChangeFocusesItsTitleAndAnAlert
   EXPECT_TRUE(focusBecomes("heading|找回密码")) << focused;
   ASSERT_EQ(reader("press 返回"), "True");
   EXPECT_TRUE(focusBecomes("push button|头像")) << focused;
+  // The keyboard starts where the reader is: the first Tab goes on from it, and is heard.
+  lastFocused_ = focused;
+  xdotool("key --window " + window_ + " Tab");
+  EXPECT_TRUE(within([&] { return !(focused = reader("focused")).empty() && focused != lastFocused_; }))
+      << "the first Tab stayed on " << focused;
 }
 
 TEST_F(WindowAccessibilityProgramTest, ATabPressedOverTheBusLandsEveryTimeWhileTheBannerTurns) {
@@ -341,15 +346,22 @@ TEST_F(WindowAccessibilityProgramTest, ThePagesDocumentIsAChildOfTheWindowsTreeA
   // Walked from the window's application: the page's document, and its password field and button.
   ASSERT_FALSE(waitForObject("document web|").empty());
   ASSERT_FALSE(waitForObject("password text|支付密码").empty());
-  // Into the page by keys, past the screen's back and close buttons: the reader finds the page's field
-  // focused, and what is typed there goes to the page.
-  xdotool("key --window " + window_ + " --delay 60 Tab Tab Tab");
-  std::string focused;
-  // The page marks the document it is in focused too: the field is among what is focused.
-  EXPECT_TRUE(within([&] {
-    return (focused = reader("focused")).find("password text|支付密码") != std::string::npos;
-  })) << focused;
+  // Into the page by keys, past the screen's back and close buttons, each Tab heard (the focus on the bus
+  // moves): the reader finds the page's field focused, and what is typed there goes to the page. The page
+  // marks the document it is in focused too: the field is among what is focused.
+  std::string focused = reader("focused");
+  const auto tabHeard = [&] {
+    const std::string was = focused;
+    xdotool("key --window " + window_ + " Tab");
+    return within([&] { return !(focused = reader("focused")).empty() && focused != was; });
+  };
+  for (int i = 0; i < 5 && focused.find("password text|支付密码") == std::string::npos; ++i)
+    ASSERT_TRUE(tabHeard()) << "a Tab moved nothing from " << focused;
+  ASSERT_NE(focused.find("password text|支付密码"), std::string::npos) << focused;
   xdotool("type --window " + window_ + " --delay 60 246810");
+  // The page's next stop is its button, not a field it carries unseen.
+  ASSERT_TRUE(tabHeard()) << "a Tab moved nothing from " << focused;
+  EXPECT_NE(focused.find("push button|确认投标"), std::string::npos) << focused;
   ASSERT_EQ(reader("press 确认投标"), "True");
   std::vector<standin::RecordedRequest> posted;
   EXPECT_TRUE(within([&] {

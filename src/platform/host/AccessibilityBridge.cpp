@@ -491,6 +491,14 @@ void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool
   const StandIn& standIn = standIns_[target.index];
   chosen_ = target.chosen ? standIn.object : nullptr;
   focus(standIn.object);
+  // A screen with no title starts the reader on its first control: the keyboard starts there too, or the
+  // first Tab would go to where the reader already is and nothing would be said. (A field is left alone:
+  // focusing it would begin an editing nobody asked for.)
+  if (target.chosen && screenChanged && standIn.plan.role != ProxyRole::heading &&
+      standIn.plan.kind == ProxyKind::button && standIn.plan.enabled) {
+    if (auto view = standIn.plan.view.lock(); view && view != focused)
+      ui::KeyboardFocus::shared().focus(view, ui::accessibilityWindows());
+  }
 }
 
 std::shared_ptr<ui::View> AccessibilityBridge::focusedElement() const {

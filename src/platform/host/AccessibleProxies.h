@@ -116,8 +116,9 @@ TextEdit textEdit(const std::string& was, const std::string& now);
 //                                              | focused before is remembered
 //   the alert went, the remembered stand-in    | the remembered stand-in
 //   is still there                             |
-//   the alert went (nothing to go back to),    | the new screen's title, else its first element; where
-//   or the screen in front changed             | there is neither, as the rows below
+//   the alert went (nothing to go back to),    | the new screen's title, else its first element (a
+//   or the screen in front changed             | button there takes the keyboard's focus too); where
+//                                              | there is neither, as the rows below
 //   the keyboard's focus moved to an element,  | that element's stand-in
 //   or is on one and the focus is on no        |
 //   stand-in the bridge chose                  |
