@@ -70,7 +70,7 @@ void BorrowMoneyVCtr::viewDidLoad() {
   background->addTarget(self, &BorrowMoneyVCtr::controlAction, ui::ControlEvents::touchUpInside);
   view()->addSubview(background);
 
-  borrowUsage1_ = choiceRow(0, "借款用途", &BorrowMoneyVCtr::buttonChoose);
+  borrowUsage1_ = choiceRow(0, "借款用途", &BorrowMoneyVCtr::buttonChoose, usageButton_);
 
   auto panel = ui::View::create(ui::Rect(-0.5, kRowHeight + 10, width + 1, 2 * kRowHeight));
   panel->setBackgroundColor(ui::Color::whiteColor());
@@ -82,7 +82,7 @@ void BorrowMoneyVCtr::viewDidLoad() {
   view()->addSubview(panel);
 
   const double guaranteeY = panel->frame().maxY() + 10;
-  guaranteeChoose_ = choiceRow(guaranteeY, "担保方式", &BorrowMoneyVCtr::buttonChoose2);
+  guaranteeChoose_ = choiceRow(guaranteeY, "担保方式", &BorrowMoneyVCtr::buttonChoose2, guaranteeButton_);
 
   auto next = ui::Button::create(ui::Rect(0, guaranteeY + kRowHeight + 10, width, kRowHeight));
   next->setBackgroundColor(ui::Color::rgb255(0xBF, 0x2E, 0x2E));
@@ -93,7 +93,8 @@ void BorrowMoneyVCtr::viewDidLoad() {
 }
 
 std::shared_ptr<ui::Label> BorrowMoneyVCtr::choiceRow(double y, const char* captionText,
-                                                      void (BorrowMoneyVCtr::*action)()) {
+                                                      void (BorrowMoneyVCtr::*action)(),
+                                                      std::shared_ptr<ui::Button>& button) {
   const double width = view()->bounds().width();
   auto row = ui::View::create(ui::Rect(0, y, width, kRowHeight));
   row->setBackgroundColor(ui::Color::whiteColor());
@@ -107,10 +108,13 @@ std::shared_ptr<ui::Label> BorrowMoneyVCtr::choiceRow(double y, const char* capt
   auto chosen = ui::Label::create(ui::Rect(arrow->frame().x() - 15 - 185, 0, 185, kRowHeight));
   chosen->setTextAlignment(ui::TextAlignment::right);
   chosen->setTextColor(ui::Color::rgb255(0xDC, 0xDC, 0xDC));
+  // Read as the button's value, not a second time on its own.
+  chosen->setAccessibilityElementsHidden(true);
   row->addSubview(chosen);
   row->addSubview(line(0, kRowHeight - 0.5, width));
-  auto button = ui::Button::create(row->bounds());
+  button = ui::Button::create(row->bounds());
   button->setAccessibilityIdentifier(captionText);
+  button->setAccessibilityLabel(captionText);
   button->addTarget(sharedFromThisAs<BorrowMoneyVCtr>(), action, ui::ControlEvents::touchUpInside);
   row->addSubview(button);
   view()->addSubview(row);
@@ -181,13 +185,18 @@ void BorrowMoneyVCtr::actionSheetClickedButtonAtIndex(ui::ActionSheet& actionShe
     usageSheet_.reset();
     if (buttonIndex < 0 || buttonIndex >= static_cast<int>(std::size(kUsages))) return;
     usageId_ = std::to_string(buttonIndex);
-    borrowUsage1_->setText(kUsages[buttonIndex]);
+    showChoice(*borrowUsage1_, *usageButton_, kUsages[buttonIndex]);
   } else if (&actionSheet == guaranteeSheet_.get()) {
     guaranteeSheet_.reset();
     if (buttonIndex < 0 || buttonIndex >= static_cast<int>(std::size(kGuarantees))) return;
     usageId1_ = std::to_string(buttonIndex);
     openGuaranteeForm();
   }
+}
+
+void BorrowMoneyVCtr::showChoice(ui::Label& chosen, ui::Button& button, const char* text) {
+  chosen.setText(text);
+  button.setAccessibilityValue(text);
 }
 
 void BorrowMoneyVCtr::submitAccountInfo() {
@@ -209,7 +218,7 @@ void BorrowMoneyVCtr::openGuaranteeForm() {
   const int code = usageId1_ ? std::stoi(*usageId1_) : -1;
   auto form = formOfGuarantee(code);
   if (!form) return;
-  guaranteeChoose_->setText(kGuarantees[code]);
+  showChoice(*guaranteeChoose_, *guaranteeButton_, kGuarantees[code]);
   LoanHandOver handOver = handOver_;
   handOver.money = account_->text();
   handOver.deadline = borrowDeadline_->text();

@@ -6,6 +6,7 @@
 
 #include "borrow/LoanApplicationForm.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -67,7 +68,11 @@ class BorrowMoneyVCtr : public ui::ViewController,
  private:
   std::shared_ptr<ui::TextField> numberRow(const std::shared_ptr<ui::View>& panel, double y,
                                            const char* caption, const char* unit, const char* placeholder);
-  std::shared_ptr<ui::Label> choiceRow(double y, const char* caption, void (BorrowMoneyVCtr::*action)());
+  // A row that opens a pick list: the label that shows the choice, and the button over the row, which the
+  // reader reads as the caption with the choice as its value.
+  std::shared_ptr<ui::Label> choiceRow(double y, const char* caption, void (BorrowMoneyVCtr::*action)(),
+                                       std::shared_ptr<ui::Button>& button);
+  static void showChoice(ui::Label& chosen, ui::Button& button, const char* text);
   std::shared_ptr<ui::ActionSheet> showSheet(const char* title, std::initializer_list<const char*> options);
   void openGuaranteeForm();
   // The purpose, the amount and the term, then the guarantee when asked: the first failure is shown.
@@ -80,6 +85,8 @@ class BorrowMoneyVCtr : public ui::ViewController,
   std::shared_ptr<ui::TextField> borrowDeadline_;
   std::shared_ptr<ui::Label> borrowUsage1_;
   std::shared_ptr<ui::Label> guaranteeChoose_;
+  std::shared_ptr<ui::Button> usageButton_;
+  std::shared_ptr<ui::Button> guaranteeButton_;
   std::shared_ptr<ui::ActionSheet> usageSheet_;
   std::shared_ptr<ui::ActionSheet> guaranteeSheet_;
 };

@@ -27,6 +27,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "shell/RootTabBarViewController.h"
 #include "user/LoginViewController.h"
 
 namespace {
@@ -137,10 +138,13 @@ TEST(ReaderWalkRules, AmountsWithoutTheirUnitOrLabelAreFound) {
 struct WalkCase {
   const char* tab;
   bool loggedIn;
+  // A screen the tab frame opens without a control of its own (the loan application), or -1.
+  int shortcut = -1;
 };
 
 std::ostream& operator<<(std::ostream& os, const WalkCase& c) {
-  return os << c.tab << (c.loggedIn ? " logged in" : " logged out");
+  return os << c.tab << (c.loggedIn ? " logged in" : " logged out")
+            << (c.shortcut >= 0 ? ", shortcut " + std::to_string(c.shortcut) : std::string());
 }
 
 // Controls the walk does not press: they leave the application or undo the walk's own state (a back
@@ -323,8 +327,21 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
       if (auto element = driver().accessibilityElement(tab)) ui::accessibilityActivate(*element);
       settle();
     }
+    openShortcut();
     for (const auto& label : trail_)
       if (!press(label, true)) return;
+  }
+
+  void openShortcut() {
+    if (GetParam().shortcut < 0) return;
+    auto window = ui::Application::shared().keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root))
+      root = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
+    auto frame = std::dynamic_pointer_cast<RootTabBarViewController>(root);
+    ASSERT_TRUE(frame) << "the tab frame is not in front";
+    frame->itemButtonTappedAtIndex(static_cast<unsigned>(GetParam().shortcut));
+    settle();
   }
 
   static constexpr std::size_t kMostControls = 60;
@@ -340,6 +357,7 @@ TEST_P(ReaderWalkTest, EveryControlIsNamedEveryAmountHasItsUnitAndEveryChoiceIts
   }
   ASSERT_TRUE(driver().activate(c.tab));
   settle();
+  ASSERT_NO_FATAL_FAILURE(openShortcut());
   walk(c.tab, 3);
   std::string all;
   for (const auto& fault : faults_) all += "\n  " + fault;
@@ -351,8 +369,11 @@ TEST_P(ReaderWalkTest, EveryControlIsNamedEveryAmountHasItsUnitAndEveryChoiceIts
 INSTANTIATE_TEST_SUITE_P(Tabs, ReaderWalkTest,
                          ::testing::Values(WalkCase{"精选", false}, WalkCase{"投资", false},
                                            WalkCase{"我", false}, WalkCase{"精选", true},
-                                           WalkCase{"投资", true}, WalkCase{"我", true}),
+                                           WalkCase{"投资", true}, WalkCase{"我", true},
+                                           WalkCase{"精选", true, 2}),
                          [](const auto& info) {
+                           if (info.param.shortcut >= 0)
+                             return "LoanApplication" + std::to_string(info.index);
                            return std::string(info.index < 3 ? "LoggedOut" : "LoggedIn") +
                                   std::to_string(info.index % 3);
                          });

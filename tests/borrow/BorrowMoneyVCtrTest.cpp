@@ -59,6 +59,11 @@ TEST_F(BorrowMoneyVCtrTest, PurposeSheetOffersTheSixPurposesWithCancelLastAndCod
   choose("短期生活周转");
   EXPECT_EQ(step2->usageId(), "5");
   EXPECT_TRUE(driver().showsText("短期生活周转"));
+  // The reader hears the row as its caption with the choice, and the choice not again on its own.
+  const auto row = driver().accessibilityElement("借款用途");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->value, "短期生活周转");
+  EXPECT_FALSE(driver().accessibilityElement("短期生活周转"));
   ASSERT_TRUE(driver().tap("借款用途"));
   choose("取消");
   EXPECT_EQ(step2->usageId(), "5") << "取消 keeps the earlier choice";
