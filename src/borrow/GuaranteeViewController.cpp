@@ -96,6 +96,7 @@ void GuaranteeViewController::createUI() {
                              const char* unselected) {
     auto button = ui::Button::create(frame);
     button->setTag(tag);
+    button->setIsChoice(true);
     button->setAdjustsImageWhenHighlighted(false);
     button->setImageForState(ui::Image::named(unselected), ui::ControlState::normal);
     button->setImageForState(ui::Image::named(selected), ui::ControlState::selected);
@@ -135,6 +136,7 @@ void GuaranteeViewController::createPersonalPanel() {
   for (int k = 0; k < 3; ++k) {
     auto button = ui::Button::create(toggles[k]);
     button->setTag(k);
+    button->setIsChoice(true);
     button->setTitleForState(kCounts[k], ui::ControlState::normal);
     button->titleLabel()->setFont(ui::Font::systemFontOfSize(12));
     button->layer().setBorderWidth(1);

@@ -69,6 +69,7 @@ void DiscoverViewController::setupTitlesView() {
   auto self = sharedFromThisAs<DiscoverViewController>();
   for (std::size_t i = 0; i < children.size(); ++i) {
     auto button = ui::Button::create(ui::Rect(static_cast<double>(i) * w, 0, w, kTitleBarHeight));
+    button->setIsChoice(true);
     button->setTag(static_cast<int>(i));
     button->setTitleForState(children[i]->title(), ui::ControlState::normal);
     button->setTitleColorForState(ui::Color::rgb255(39, 39, 39), ui::ControlState::normal);

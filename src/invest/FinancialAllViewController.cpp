@@ -125,6 +125,7 @@ void FinancialAllViewController::createUI() {
   static const char* const kTitles[] = {"项目详情", "风控措施", "投资记录"};
   for (int i = 0; i < 3; ++i) {
     auto button = ui::Button::create(ui::Rect(i * w / 3, 0, w / 3, 44));
+    button->setIsChoice(true);
     button->setBackgroundColor(ui::Color::whiteColor());
     button->setTitleForState(kTitles[i], ui::ControlState::normal);
     button->setTitleColorForState(ui::Color::grayColor(), ui::ControlState::normal);

@@ -29,6 +29,7 @@ std::vector<std::shared_ptr<ui::Button>> titleButtons(
   std::vector<std::shared_ptr<ui::Button>> buttons;
   for (std::size_t i = 0; i < children.size(); ++i) {
     auto button = ui::Button::create(ui::Rect(static_cast<double>(i) * width, 0, width, height));
+    button->setIsChoice(true);
     button->setTag(static_cast<int>(i));
     button->setTitleForState(children[i]->title(), ui::ControlState::normal);
     button->setTitleColorForState(normal, ui::ControlState::normal);

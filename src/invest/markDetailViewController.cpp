@@ -124,6 +124,7 @@ void markDetailViewController::initButton() {
     tab.button = ui::Button::buttonWithType(ui::ButtonType::custom);
     tab.button->setFrame(tab.frame);
     tab.button->setTag(tab.tag);
+    tab.button->setIsChoice(true);
     tab.button->setAdjustsImageWhenHighlighted(false);
     tab.button->setImageForState(ui::Image::named(tab.selectedImage), ui::ControlState::selected);
     tab.button->setImageForState(ui::Image::named(tab.normalImage), ui::ControlState::normal);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "borrow/BorrowFixture.h"
+#include "platform/ui/Accessibility.h"
 
 namespace {
 
@@ -28,6 +29,25 @@ TEST_F(GuaranteeViewControllerTest, OpensOnThePersonalTabWithOneGuarantorAndSwit
   EXPECT_EQ(form->GuaranteeAbilityToDescribe()->text(), "个人说明");
   EXPECT_EQ(form->selectedCount(), 2);
   EXPECT_EQ(form->AnEnterpriseName()->text(), "青岚");
+}
+
+// The tabs and the number of guarantors are choices: the reader hears which one is chosen.
+TEST_F(GuaranteeViewControllerTest, TheTabsAndTheCountsAreReadAsChoicesWithTheChosenOne) {
+  auto form = openForm<GuaranteeViewController>("保证担保");
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(driver().tap("2个人"));
+  const auto chosen = [&](const char* name) {
+    const auto e = driver().accessibilityElement(name);
+    EXPECT_TRUE(e && e->has(ui::AccessibilityTrait::radioButton)) << name;
+    return e && e->has(ui::AccessibilityTrait::selected);
+  };
+  EXPECT_TRUE(chosen("个人"));
+  EXPECT_FALSE(chosen("企业"));
+  EXPECT_FALSE(chosen("1个人"));
+  EXPECT_TRUE(chosen("2个人"));
+  ASSERT_TRUE(driver().tap("企业"));
+  EXPECT_FALSE(chosen("个人"));
+  EXPECT_TRUE(chosen("企业"));
 }
 
 TEST_F(GuaranteeViewControllerTest, EachTabChecksOnlyItsOwnInputsInOrder) {

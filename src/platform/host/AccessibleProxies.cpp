@@ -90,6 +90,9 @@ StandInPlan proxyFor(const ui::AccessibilityElement& element) {
     } else if (element.has(toggleButton)) {
       plan.role = ProxyRole::checkBox;
       plan.checked = value == "1";
+    } else if (element.has(ui::AccessibilityTrait::radioButton)) {
+      plan.role = ProxyRole::radioButton;
+      plan.checked = element.has(selected);
     } else {
       plan.role = ProxyRole::pushButton;
     }

@@ -32,6 +32,8 @@ namespace host {
 //  tab                                  | button         | page tab                | click: a tap on it
 //  link                                 | button         | link                    | click: a tap on it
 //  toggle button                        | button         | check box (checked)     | click: a tap on it
+//  radio button (a choice)              | button         | radio button (checked   | click: a tap on it
+//                                       |                | when selected)          |
 //  button, back button                  | button         | push button             | click: a tap on it
 //  live web page                        | page           | filler holding the      | the page's own
 //                                       |                | page's own tree         |
@@ -53,6 +55,7 @@ enum class ProxyRole {
   tab,
   link,
   checkBox,
+  radioButton,
   text,
   passwordText,
   slider,

@@ -135,7 +135,7 @@ AtkStateSet* refStateSet(AtkObject* object) {
   if (d.focused) atk_state_set_add_state(set, ATK_STATE_FOCUSED);
   if (d.states.selected) atk_state_set_add_state(set, ATK_STATE_SELECTED);
   if (d.role == ProxyRole::tab) atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
-  if (d.role == ProxyRole::checkBox) {
+  if (d.role == ProxyRole::checkBox || d.role == ProxyRole::radioButton) {
     atk_state_set_add_state(set, ATK_STATE_CHECKABLE);
     if (d.states.checked) atk_state_set_add_state(set, ATK_STATE_CHECKED);
   }
@@ -501,6 +501,8 @@ AtkRole atkRole(ProxyRole role) {
       return ATK_ROLE_LINK;
     case ProxyRole::checkBox:
       return ATK_ROLE_CHECK_BOX;
+    case ProxyRole::radioButton:
+      return ATK_ROLE_RADIO_BUTTON;
     case ProxyRole::text:
       return ATK_ROLE_TEXT;
     case ProxyRole::passwordText:

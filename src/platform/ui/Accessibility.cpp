@@ -22,10 +22,10 @@ namespace {
 // Below this a view is not drawn, and hit testing passes it by: the reader passes it by too.
 constexpr double kInvisibleAlpha = 0.01;
 
-constexpr const char* kTraitNames[] = {"button",          "link",         "header",     "staticText",
-                                       "image",           "selected",     "notEnabled", "adjustable",
-                                       "searchField",     "tabBar",       "tab",        "textEntry",
-                                       "secureTextEntry", "toggleButton", "backButton", "webPage"};
+constexpr const char* kTraitNames[] = {
+    "button",          "link",         "header",      "staticText", "image",      "selected",
+    "notEnabled",      "adjustable",   "searchField", "tabBar",     "tab",        "textEntry",
+    "secureTextEntry", "toggleButton", "backButton",  "webPage",    "radioButton"};
 
 bool isShown(const View& view) {
   return !view.isHidden() && view.alpha() >= kInvisibleAlpha;

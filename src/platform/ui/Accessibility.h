@@ -36,6 +36,9 @@ inline constexpr unsigned backButton = 1 << 14;
 // A live web page (the real engine's, on screen): its own tree, which the engine publishes, is read
 // there; the element is its place, named by the page's title.
 inline constexpr unsigned webPage = 1 << 15;
+// One of a group of choices of which one is chosen (a segment, a 个人/企业 tab drawn as buttons): `selected`
+// says it is the one, which the desktop's readers say only of a radio button.
+inline constexpr unsigned radioButton = 1 << 16;
 }  // namespace AccessibilityTrait
 
 // The names of the traits set, space-separated in the order above ("button selected"), for test logs.
@@ -72,6 +75,9 @@ struct AccessibilityElement {
 //  switch     | check box (toggle)    | as the screen names   | -               | 1 on, 0 off  | checked,
 //             |                       | it                    |                 |              | disabled
 //  check box  | check box (toggle)    | its title             | -               | 1 on, 0 off  | checked,
+//             |                       |                       |                 |              | disabled
+//  choice     | radio button (button  | its title             | -               | empty        | checked
+//  button     | radioButton)          |                       |                 |              | when chosen,
 //             |                       |                       |                 |              | disabled
 //  text field | text (textEntry)      | the label left of it  | 单位： its unit   | its text     | disabled
 //             |                       | on its line, else its | right of it,    |              |

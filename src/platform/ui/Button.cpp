@@ -272,7 +272,8 @@ Size Button::sizeThatFits(Size) const {
 }
 
 unsigned Button::defaultAccessibilityTraits() const {
-  return AccessibilityTrait::button | (isSelected() ? AccessibilityTrait::selected : 0u) |
+  return AccessibilityTrait::button | (isChoice_ ? AccessibilityTrait::radioButton : 0u) |
+         (isSelected() ? AccessibilityTrait::selected : 0u) |
          (isEnabled() ? 0u : AccessibilityTrait::notEnabled);
 }
 

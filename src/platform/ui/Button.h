@@ -80,6 +80,8 @@ class Button : public Control {
   bool isAccessibilityElementByDefault() const override { return true; }
   std::string defaultAccessibilityLabel() const override { return currentTitle(); }
   unsigned defaultAccessibilityTraits() const override;
+  // One of a group of choices, its selected state the choice: read as a radio button.
+  void setIsChoice(bool choice) { isChoice_ = choice; }
 
   void layoutSubviews() override;
   Size sizeThatFits(Size size) const override;
@@ -101,6 +103,7 @@ class Button : public Control {
   Size imageSize() const;
 
   ButtonType type_;
+  bool isChoice_ = false;
   std::map<unsigned, StateValues> values_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<ImageView> imageView_;

@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{ProxyKind::button, ProxyRole::tab, ATK_ROLE_PAGE_TAB, false, false, false, "click"},
         KindCase{ProxyKind::button, ProxyRole::link, ATK_ROLE_LINK, false, false, false, "click"},
         KindCase{ProxyKind::button, ProxyRole::checkBox, ATK_ROLE_CHECK_BOX, false, false, false, "click"},
+        KindCase{ProxyKind::button, ProxyRole::radioButton, ATK_ROLE_RADIO_BUTTON, false, false, false,
+                 "click"},
         KindCase{ProxyKind::entry, ProxyRole::text, ATK_ROLE_TEXT, true, true, false, "activate"},
         KindCase{ProxyKind::passwordEntry, ProxyRole::passwordText, ATK_ROLE_PASSWORD_TEXT, true, true, false,
                  "activate"},
@@ -229,19 +231,21 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- States and the events a reader follows.
 
 TEST_F(AtkStandInsTest, StatesChangeInPlaceAndEachChangeIsToldOnce) {
-  AtkObject* box = make(ProxyKind::button, ProxyRole::checkBox);
-  Heard heard;
-  g_signal_connect(box, "state-change", G_CALLBACK(Heard::onState), &heard);
-  host::setStates(box, {.enabled = true, .checked = true, .focusable = true});
-  host::setStates(box, {.enabled = true, .checked = true, .focusable = true});
-  host::setFocused(box, true);
-  host::setStates(box, {.enabled = false, .checked = true, .focusable = true});
-  EXPECT_EQ(heard.events, (std::vector<std::string>{"checked+", "focused+", "enabled-", "sensitive-"}));
-  EXPECT_TRUE(hasState(box, ATK_STATE_CHECKABLE));
-  EXPECT_TRUE(hasState(box, ATK_STATE_CHECKED));
-  EXPECT_TRUE(hasState(box, ATK_STATE_FOCUSED));
-  EXPECT_TRUE(hasState(box, ATK_STATE_FOCUSABLE));
-  EXPECT_FALSE(hasState(box, ATK_STATE_ENABLED));
+  for (const ProxyRole role : {ProxyRole::checkBox, ProxyRole::radioButton}) {
+    AtkObject* box = make(ProxyKind::button, role);
+    Heard heard;
+    g_signal_connect(box, "state-change", G_CALLBACK(Heard::onState), &heard);
+    host::setStates(box, {.enabled = true, .checked = true, .focusable = true});
+    host::setStates(box, {.enabled = true, .checked = true, .focusable = true});
+    host::setFocused(box, true);
+    host::setStates(box, {.enabled = false, .checked = true, .focusable = true});
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"checked+", "focused+", "enabled-", "sensitive-"}));
+    EXPECT_TRUE(hasState(box, ATK_STATE_CHECKABLE));
+    EXPECT_TRUE(hasState(box, ATK_STATE_CHECKED));
+    EXPECT_TRUE(hasState(box, ATK_STATE_FOCUSED));
+    EXPECT_TRUE(hasState(box, ATK_STATE_FOCUSABLE));
+    EXPECT_FALSE(hasState(box, ATK_STATE_ENABLED));
+  }
 }
 
 TEST_F(AtkStandInsTest, ChildrenThatComeGoOrMoveAreToldAtTheirPlaces) {
