@@ -26,6 +26,8 @@ class HMTextView : public ui::TextView {
   void setFont(const ui::Font& font);
 
   void layoutSubviews() override;
+  // Unnamed by its screen, the reader names it by its hint, as a field by its placeholder.
+  std::string defaultAccessibilityLabel() const override { return placehoder_; }
 
   static constexpr double kLabelX = 5;
   static constexpr double kLabelY = 8;

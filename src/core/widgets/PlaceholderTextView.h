@@ -27,6 +27,8 @@ class PlaceholderTextView : public ui::TextView {
   void setPlaceholder(const std::string& placeholder);
   ui::Color placeholderColor() const { return placeholderColor_; }
   void setPlaceholderColor(const ui::Color& color);
+  // Unnamed by its screen, the reader names it by its hint, as a field by its placeholder.
+  std::string defaultAccessibilityLabel() const override { return placeholder_; }
 
   static constexpr double kLabelX = 5;
   static constexpr double kLabelY = -1;

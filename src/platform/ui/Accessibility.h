@@ -85,7 +85,8 @@ struct AccessibilityElement {
 //             |                       |                       | unless the name |              |
 //  password   | password text         | as a text field       | as a text field | none, ever   | disabled
 //  text view  | text (textEntry)      | as the screen names   | -               | its text     | disabled
-//             |                       | it                    |                 |              | if read-only
+//             |                       | it, else its hint     |                 |              | if read-only
+//             |                       | where it shows one    |                 |              |
 //  segmented  | slider (adjustable)   | the label left of it  | -               | the chosen   | disabled
 //             |                       |                       |                 | segment      |
 //  page dots  | slider (adjustable)   | 页码                   | -               | 第n页，共m页   | disabled

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/testing/AppTest.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewController.h"
@@ -131,6 +132,22 @@ TEST_F(HMTextViewTest, NarrowViewsNeverGetANegativeHintWidth) {
     view->layoutIfNeeded();
     EXPECT_EQ(view->placehoderLabel()->frame().size.width, 0) << width;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the reader meets where the view is: one text element, named by the hint unless the screen names it.
+TEST_F(HMTextViewTest, TheReaderNamesItByItsHintUnlessTheScreenNamesIt) {
+  auto view = showTextView();
+  view->setPlacehoder("请输入你的宝贵意见");
+  auto elements = ui::accessibilityElementsInside(*view->superview());
+  ASSERT_EQ(elements.size(), 1u) << "the hint is not read a second time on its own";
+  EXPECT_EQ(elements[0].label, "请输入你的宝贵意见");
+  EXPECT_TRUE(elements[0].has(ui::AccessibilityTrait::textEntry));
+  view->setAccessibilityLabel("意见");
+  EXPECT_EQ(ui::accessibilityElementsInside(*view->superview())[0].label, "意见");
 }
 
 }  // namespace

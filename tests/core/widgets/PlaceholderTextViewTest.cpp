@@ -4,6 +4,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/testing/AppTest.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 
@@ -109,6 +110,20 @@ TEST_F(PlaceholderTextViewTest, AReleasedViewStopsObservingAndLeavesItsLabel) {
   // A later change posted with the same address reaches nobody.
   base::NotificationCenter::defaultCenter().post("UITextViewTextDidChangeNotification", sender, {});
   EXPECT_FALSE(label->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaceholderTextViewTest, TheReaderNamesItByItsHintUnlessTheScreenNamesIt) {
+  auto view = showTextView();
+  view->setPlaceholder("请详细描述每个担保人的情况");
+  auto elements = ui::accessibilityElementsInside(*screen_->view());
+  ASSERT_EQ(elements.size(), 1u) << "the hint is not read a second time on its own";
+  EXPECT_EQ(elements[0].label, "请详细描述每个担保人的情况");
+  view->setAccessibilityLabel("担保人情况");
+  EXPECT_EQ(ui::accessibilityElementsInside(*screen_->view())[0].label, "担保人情况");
 }
 
 }  // namespace
