@@ -416,7 +416,11 @@ void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool
       case ProxyKind::label:
       case ProxyKind::alert:
         // The piece that changed, as a toolkit's own entry sends a key: the reader hears what was typed.
-        editText(object, textEdit(textOf(object), plan.text));
+        if (force) {
+          startText(object, plan.text);
+        } else {
+          editText(object, textEdit(textOf(object), plan.text));
+        }
         break;
       case ProxyKind::slider:
         setValueText(object, plan.text);

@@ -671,6 +671,12 @@ void editText(AtkObject* object, const TextEdit& edit) {
   d.caret = std::min(d.caret, characterCount(d.text));
 }
 
+void startText(AtkObject* object, const std::string& text) {
+  AtkNodeData& d = dataOf(object);
+  d.text = text;
+  d.caret = std::min(d.caret, characterCount(d.text));
+}
+
 const std::string& textOf(AtkObject* object) {
   return dataOf(object).text;
 }

@@ -63,6 +63,9 @@ void setBusy(AtkObject* frame, bool busy);
 void setExtents(AtkObject* object, int x, int y, int width, int height);
 // The text changed from what it held by `edit` (AccessibleProxies.h: textEdit), sent as the piece.
 void editText(AtkObject* object, const TextEdit& edit);
+// What a new stand-in holds, told to no one: it is news only with the object. (Orca takes a text event of
+// an object that holds the focus as that focus, silently, and says nothing at the focus event after.)
+void startText(AtkObject* object, const std::string& text);
 const std::string& textOf(AtkObject* object);
 void setCaret(AtkObject* object, int caret);
 // A slider's value in words.

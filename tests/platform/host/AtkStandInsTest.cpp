@@ -181,6 +181,20 @@ TEST_F(AtkStandInsTest, AnEditIsSentAsThePieceAndTheTextFollows) {
   EXPECT_EQ(atk_text_get_character_count(ATK_TEXT(entry)), 5);
 }
 
+// A new title's text is news only with the object: an event of it, read once the focus is on it, would let
+// the reader take that focus silently and say nothing at the focus event.
+TEST_F(AtkStandInsTest, TheTextANewStandInStartsWithIsToldToNoOneAndThenEditsAreSent) {
+  AtkObject* title = make(ProxyKind::label, ProxyRole::heading);
+  Heard heard;
+  g_signal_connect(title, "text-insert", G_CALLBACK(Heard::onText), &heard);
+  g_signal_connect(title, "text-remove", G_CALLBACK(Heard::onText), &heard);
+  host::startText(title, "青岚贷会员服务协议");
+  EXPECT_TRUE(heard.events.empty());
+  EXPECT_EQ(atk_text_get_character_count(ATK_TEXT(title)), 9);
+  host::editText(title, host::textEdit("青岚贷会员服务协议", "青岚贷"));
+  EXPECT_EQ(heard.events, (std::vector<std::string>{"3,6,会员服务协议"}));
+}
+
 TEST_F(AtkStandInsTest, TheCaretMovesWithinTheTextAndIsToldOnlyWhenItMoves) {
   AtkObject* entry = entryHolding("青岚贷");
   Heard heard;
