@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -302,6 +303,22 @@ TEST_F(WindowAccessibilityProgramTest, EachScreenChangeFocusesItsTitleAndAnAlert
   xdotool("key --window " + window_ + " Tab");
   EXPECT_TRUE(within([&] { return !(focused = reader("focused")).empty() && focused != lastFocused_; }))
       << "the first Tab stayed on " << focused;
+}
+
+// A new screen's title is news once, as its focus: a text event of it before (it held the focus by the time
+// a reader took the event) lets Orca take that focus silently and say nothing at the focus event.
+TEST_F(WindowAccessibilityProgramTest, ANewScreensTitleSendsNoTextEventBeforeItsFocus) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_FALSE(waitForObject("page tab|我|").empty());
+  ASSERT_EQ(reader("press " + quoted("我")), "True");
+  ASSERT_FALSE(waitForObject("push button|注册|").empty());
+  std::istringstream heard(reader("press-heard 注册 注册"));
+  std::vector<std::string> events;
+  for (std::string line; std::getline(heard, line);) events.push_back(line);
+  const auto focus = std::find(events.begin(), events.end(), "object:state-changed:focused|heading|注册");
+  ASSERT_NE(focus, events.end()) << ::testing::PrintToString(events);
+  for (auto it = events.begin(); it != focus; ++it)
+    EXPECT_EQ(it->find("text-changed"), std::string::npos) << *it;
 }
 
 TEST_F(WindowAccessibilityProgramTest, ATabPressedOverTheBusLandsEveryTimeWhileTheBannerTurns) {

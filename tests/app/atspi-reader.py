@@ -175,6 +175,30 @@ def main():
         listener.deregister("object:text-changed")
         for change in heard:
             print(change)
+    elif command == "press-heard":
+        # What the bus says from a press to the focus reaching the heading named args[1]: text changes and
+        # focus events, in order, each as type|role|name.
+        node, heard = named(app, args[0], False, True), []
+
+        def on_event(event):
+            try:
+                heard.append("%s|%s|%s" % (event.type, event.source.get_role_name(), event.source.get_name()))
+            except GLib.Error:
+                heard.append("%s|gone|" % event.type)
+
+        listener = Atspi.EventListener.new(on_event)
+        for kind in ("object:text-changed", "object:state-changed:focused"):
+            listener.register(kind)
+        node.get_action_iface().do_action(0)
+        context = GLib.MainContext.default()
+        deadline = time.monotonic() + 20
+        arrived = "object:state-changed:focused|heading|" + args[1]
+        while time.monotonic() < deadline and arrived not in heard:
+            while context.iteration(False):
+                pass
+            time.sleep(0.01)
+        for change in heard:
+            print(change)
     else:
         sys.stderr.write("unknown command %s\n" % command)
         sys.exit(2)
