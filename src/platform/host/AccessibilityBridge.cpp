@@ -478,8 +478,12 @@ void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool
     if (!situation.title && standIn.plan.role == ProxyRole::heading) situation.title = i;
     if (!first) first = i;
   }
+  const bool hasTitle = situation.title.has_value();
   if (!situation.title) situation.title = first;
   situation.onChosen = chosen_ && chosen_ == focused_;
+  if (const StandIn* on = standInOf(chosen_))
+    situation.titleCame =
+        !screenChanged && hasTitle && situation.onChosen && on->plan.role != ProxyRole::heading;
   const FocusTarget target = focusAfterSync(situation);
   if (alertWent) remembered_.reset();
   switch (target.kind) {
@@ -495,13 +499,22 @@ void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool
   const StandIn& standIn = standIns_[target.index];
   chosen_ = target.chosen ? standIn.object : nullptr;
   focus(standIn.object);
+  if (situation.titleCame && standIn.plan.role == ProxyRole::heading) {
+    // The title is where no key goes: Tab starts again from the first control.
+    if (focused) ui::KeyboardFocus::shared().letGo(*focused);
+    keyboardWas_ = ui::KeyboardFocus::shared().focusedView();
+    return;
+  }
   // A screen with no title starts the reader on its first control: the keyboard starts there too, or the
   // first Tab would go to where the reader already is and nothing would be said. (A field is left alone:
   // focusing it would begin an editing nobody asked for.)
   if (target.chosen && screenChanged && standIn.plan.role != ProxyRole::heading &&
       standIn.plan.kind == ProxyKind::button && standIn.plan.enabled) {
-    if (auto view = standIn.plan.view.lock(); view && view != focused)
+    if (auto view = standIn.plan.view.lock(); view && view != focused) {
       ui::KeyboardFocus::shared().focus(view, ui::accessibilityWindows());
+      // The bridge's own move: the reader stays on what the bridge chose.
+      keyboardWas_ = ui::KeyboardFocus::shared().focusedView();
+    }
   }
 }
 

@@ -170,6 +170,7 @@ FocusTarget focusAfterSync(const FocusSituation& s) {
   if (s.alertAppeared) return {Kind::standIn, 0, true};
   if (s.alertWent && s.remembered) return {Kind::standIn, *s.remembered, true};
   if ((s.alertWent || s.screenChanged) && s.title) return {Kind::standIn, *s.title, true};
+  if (s.titleCame && s.title && s.onChosen && !s.keyboardMoved) return {Kind::standIn, *s.title, true};
   if (s.keyboard && (s.keyboardMoved || !s.onChosen)) return {Kind::standIn, *s.keyboard, false};
   if (s.onChosen) return {Kind::stay, 0, true};
   return {Kind::picture, 0, false};

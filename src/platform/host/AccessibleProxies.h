@@ -122,6 +122,10 @@ TextEdit textEdit(const std::string& was, const std::string& now);
 //   the alert went (nothing to go back to),    | the new screen's title, else its first element (a
 //   or the screen in front changed             | button there takes the keyboard's focus too); where
 //                                              | there is neither, as the rows below
+//   the screen's title came after the screen   | the title (the keyboard lets go of that element)
+//   did (a page's, once loaded), the focus     |
+//   still on the first element the bridge      |
+//   chose there, the keyboard not moved since  |
 //   the keyboard's focus moved to an element,  | that element's stand-in
 //   or is on one and the focus is on no        |
 //   stand-in the bridge chose                  |
@@ -138,6 +142,8 @@ struct FocusSituation {
   std::optional<std::size_t> keyboard;
   bool keyboardMoved = false;
   bool onChosen = false;
+  // `title` is a title that came after the screen, the chosen stand-in the screen's first element.
+  bool titleCame = false;
 };
 struct FocusTarget {
   enum class Kind { standIn, stay, picture };

@@ -188,6 +188,15 @@ void KeyboardFocus::reset() {
   markedRing_.reset();
 }
 
+void KeyboardFocus::letGo(const View& view) {
+  if (focused_.lock().get() != &view) return;
+  focused_.reset();
+  pageKey_.reset();
+  // The ring's place is painted over now, and a ring drawn there again by the next key is news.
+  if (markedRing_) View::markScreenRectDamaged(*markedRing_);
+  markedRing_.reset();
+}
+
 bool KeyboardFocus::pressKey(Key key) {
   return pressKey(key, accessibilityWindows());
 }

@@ -67,6 +67,9 @@ class KeyboardFocus {
   static KeyboardFocus& shared();
   // Forgets the focus and hides the ring (between tests).
   void reset();
+  // The focus leaves `view` for no control (a reader's focus went where no key goes, a title): the next Tab
+  // starts from the first control again. Nothing where the focus is elsewhere.
+  void letGo(const View& view);
 
   // Acts on the visible windows of the application, or on these; returns whether the key did anything.
   bool pressKey(Key key);

@@ -600,6 +600,24 @@ TEST_F(KeyboardFocusTest, ArrowsWalkAListPastItsVisibleRowsAndEnterOpensTheRow) 
 }
 
 // The ring is painted round the focused control while the keyboard moved it last, and goes with a pointer.
+// The reader's focus went where no key goes (a title): the focus lets go of its control, the ring's place is
+// painted over at once, and the next Tab, which puts the ring back there, is a change that is painted too.
+TEST_F(KeyboardFocusTest, LettingGoStartsTabAtTheFirstControlAndEachRingIsPainted) {
+  View::DamageTracking tracking;
+  ASSERT_TRUE(driver().tabTo("返回"));
+  KeyboardFocus::shared().markRingDamage();
+  (void)View::takeDisplayDamage();
+  KeyboardFocus::shared().letGo(*login_);
+  EXPECT_EQ(focused(), "返回") << "the focus is not on the control let go of: it stays";
+  KeyboardFocus::shared().letGo(*back_);
+  EXPECT_EQ(focused(), "<none>");
+  EXPECT_FALSE(View::takeDisplayDamage().isEmpty()) << "the ring's place is painted over";
+  ASSERT_TRUE(driver().pressKey(Key::tab));
+  EXPECT_EQ(focused(), "返回");
+  KeyboardFocus::shared().markRingDamage();
+  EXPECT_FALSE(View::takeDisplayDamage().isEmpty()) << "the ring back at the same place is painted";
+}
+
 TEST_F(KeyboardFocusTest, TheRingIsPaintedRoundTheFocusedControlUntilAPointerGoesDown) {
   const auto blueAt = [](cairo_surface_t* surface, int x, int y) {
     const unsigned char* p =
