@@ -17,28 +17,21 @@ namespace {
 // Past this many rectangles the pending ones become the one that holds them all.
 constexpr std::size_t kMostPending = 32;
 
-// Where `a` and `b` overlap (no width or height when they do not).
-render::PixelRect overlap(const render::PixelRect& a, const render::PixelRect& b) {
-  const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-  const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
-  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
-long pixelsOf(const std::optional<render::PixelRect>& r) {
-  return r ? static_cast<long>(r->width) * r->height : 0;
+long pixelsOf(const render::PixelRect& r) {
+  return static_cast<long>(r.width) * r.height;
 }
 
 }  // namespace
 
-// A widget over one cell of the screen, showing all that changed in it since the area was drawn whole.
-struct FramePresenter::Cell {
+// A widget over the area showing one patch: `frame_`'s pixels in `rect` when it was drawn.
+struct FramePresenter::PatchWidget {
   FramePresenter* owner = nullptr;
   GtkWidget* widget = nullptr;
-  std::optional<render::PixelRect> shown;  // in `frame_`'s pixels
+  std::optional<render::PixelRect> rect;  // none while hidden
 };
 
 FramePresenter::FramePresenter(GtkOverlay* overlay, GtkWidget* area, const ScreenFit& fit, bool check)
-    : area_(area), fit_(fit), check_(check), overlay_(overlay) {
+    : area_(area), fit_(fit), check_(check), overlay_(overlay), top_(area) {
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), onDraw, this, nullptr);
 }
 
@@ -46,8 +39,8 @@ FramePresenter::~FramePresenter() {
   if (tick_) gtk_widget_remove_tick_callback(area_, tick_);
   // The widgets may outlive this (the window goes after): they draw nothing of it any more.
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), nullptr, nullptr, nullptr);
-  for (const auto& cell : cells_)
-    if (cell) gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(cell->widget), nullptr, nullptr, nullptr);
+  for (const auto& patch : widgets_)
+    if (patch) gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(patch->widget), nullptr, nullptr, nullptr);
 }
 
 bool FramePresenter::takeDamage() {
@@ -87,18 +80,18 @@ void FramePresenter::askForRefresh() {
 void FramePresenter::redrawWhole() {
   redrawAsked_ = true;
   pixelsLastDrawn_ = 0;
-  hideCells();
+  hidePatches();
   gtk_widget_queue_draw(area_);
 }
 
 // The area's next picture holds what they show.
-void FramePresenter::hideCells() {
-  for (const auto& cell : cells_) {
-    if (!cell || !cell->shown) continue;
-    cell->shown.reset();
-    gtk_widget_set_visible(cell->widget, FALSE);
+void FramePresenter::hidePatches() {
+  for (const PatchStack::Patch& p : patches_.shown()) {
+    PatchWidget& patch = *widgets_[static_cast<std::size_t>(p.id)];
+    patch.rect.reset();
+    gtk_widget_set_visible(patch.widget, FALSE);
   }
-  pixelsPatched_ = 0;
+  patches_.clear();
 }
 
 gboolean FramePresenter::onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
@@ -132,7 +125,7 @@ void FramePresenter::paintWhole() {
   paintInto(spare_.get());
   std::swap(frame_, spare_);
   // A picture of another size (or none, at the first frame) is not kept for the next whole frame: the
-  // second picture is made when that comes, so a window that only ever changes in cells holds one.
+  // second picture is made when that comes, so a window that only ever changes in patches holds one.
   if (!fitsFrame(spare_)) spare_.reset();
 }
 
@@ -144,7 +137,7 @@ void FramePresenter::present() {
   }
   if (areaDrewAlone_) {
     areaDrewAlone_ = false;
-    hideCells();
+    hidePatches();
   }
   if (pendingWhole_) {
     // The window's focus, say, or a picture asked for: what changed shows only in the pixels.
@@ -155,31 +148,36 @@ void FramePresenter::present() {
   const std::vector<ui::Rect> rects = std::exchange(pending_, {});
   const int width = cairo_image_surface_get_width(frame_.get());
   const int height = cairo_image_surface_get_height(frame_.get());
-  std::optional<render::PixelRect> changed;
+  std::vector<render::PixelRect> changed;
+  long pixels = 0;
   for (const ui::Rect& r : rects) {
-    const render::PixelRect pixels =
+    const render::PixelRect part =
         render::clippedTo(render::coveringPixels(r, fit_.deviceScale()), width, height);
-    if (pixels.width <= 0 || pixels.height <= 0) continue;
-    changed = changed ? render::unite(*changed, pixels) : pixels;
+    if (part.width <= 0 || part.height <= 0) continue;
+    changed.push_back(part);
+    pixels += pixelsOf(part);
   }
-  if (!changed) {
+  if (changed.empty()) {
     // Nothing of it lies on the screen: the screen shows this already.
     ++frames_;
     return;
   }
   // Past a third of the screen the picture is painted whole: one change over most of the screen (a page
   // dragged) costs one pass over its pixels, not a clip's and a copy's besides.
-  const double screenPixels = static_cast<double>(width) * height;
-  if (static_cast<double>(pixelsPatched_ + pixelsOf(changed)) * 3 > screenPixels) return presentWhole();
+  patches_.resize(width, height);
+  if (patches_.wouldPassBound(pixels)) return presentWhole();
   paintInto(frame_.get(), rects);
   if (check_) checkAgainstWhole();
-  show(*changed);
+  if (!show(changed)) {
+    framePainted_ = true;
+    redrawWhole();
+  }
 }
 
 // The screen painted whole, into the second picture, and compared with the last: the area is drawn whole
-// only when what differs, with what the cells show already, passes a third of the screen. A change
-// marked over the screen may show in few pixels (a drag that only moves a band), and the cells show
-// those few, where a GL renderer would otherwise upload and shade the whole area again.
+// only when what differs passes the patches' bounds. A change marked over the screen may show in few
+// pixels (a drag that only moves a band), and a patch shows those few, where a GL renderer would
+// otherwise upload and shade the whole area again.
 void FramePresenter::presentWhole() {
   paintWhole();
   if (check_) checkAgainstWhole();
@@ -190,9 +188,9 @@ void FramePresenter::presentWhole() {
       ++frames_;
       return;
     }
-    const double screenPixels = static_cast<double>(cairo_image_surface_get_width(frame_.get())) *
-                                cairo_image_surface_get_height(frame_.get());
-    if (static_cast<double>(pixelsPatched_ + pixelsOf(differs)) * 3 <= screenPixels) return show(*differs);
+    patches_.resize(cairo_image_surface_get_width(frame_.get()),
+                    cairo_image_surface_get_height(frame_.get()));
+    if (show({*differs})) return;
   }
   framePainted_ = true;
   redrawWhole();
@@ -211,82 +209,78 @@ void FramePresenter::checkAgainstWhole() {
   }
 }
 
-// `changed` (pixels of `frame_`) now differs from what the area shows too: the cells it reaches draw
-// again, each over all that changed in it since the area's picture.
-void FramePresenter::show(const render::PixelRect& changed) {
-  if (beforeCells_) beforeCells_();
-  const int width = cairo_image_surface_get_width(frame_.get());
-  const int height = cairo_image_surface_get_height(frame_.get());
-  const int columns = (width + kCellSide - 1) / kCellSide;
-  if (columns != columns_) {
-    hideCells();
-    columns_ = columns;
-  }
-  const std::size_t count = static_cast<std::size_t>(columns) * ((height + kCellSide - 1) / kCellSide);
-  if (cells_.size() < count) cells_.resize(count);
-  long grown = 0;
-  std::vector<std::pair<Cell*, render::PixelRect>> reached;
-  for (int row = changed.y / kCellSide; row * kCellSide < changed.y + changed.height; ++row) {
-    for (int column = changed.x / kCellSide; column * kCellSide < changed.x + changed.width; ++column) {
-      const render::PixelRect cellRect =
-          render::clippedTo({column * kCellSide, row * kCellSide, kCellSide, kCellSide}, width, height);
-      const render::PixelRect part = overlap(changed, cellRect);
-      if (part.width <= 0 || part.height <= 0) continue;
-      auto& cell = cells_[static_cast<std::size_t>(row) * columns + column];
-      if (!cell) {
-        cell = std::make_unique<Cell>();
-        cell->owner = this;
-        cell->widget = gtk_drawing_area_new();
-        gtk_widget_set_halign(cell->widget, GTK_ALIGN_START);
-        gtk_widget_set_valign(cell->widget, GTK_ALIGN_START);
-        gtk_widget_set_can_target(cell->widget, FALSE);
-        gtk_widget_set_visible(cell->widget, FALSE);
-        gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(cell->widget), onDrawCell, cell.get(), nullptr);
-        // Right over the area, under what lies over the screen (a live page, the screen reader's
-        // stand-ins), whenever it is made. Cells never overlap, so their own order does not matter.
-        gtk_widget_insert_after(cell->widget, GTK_WIDGET(overlay_), area_);
-      }
-      const render::PixelRect all = cell->shown ? render::unite(*cell->shown, part) : part;
-      grown += pixelsOf(all) - pixelsOf(cell->shown);
-      reached.emplace_back(cell.get(), all);
-    }
-  }
-  pixelsPatched_ += grown;
+// `changed` (pixels of `frame_`) now differs from what the area shows too: patches over all the others
+// show it. False when that would pass the patches' bounds (the area is to be drawn whole).
+bool FramePresenter::show(const std::vector<render::PixelRect>& changed) {
+  const PatchStack::Plan plan = patches_.add(changed);
+  if (plan.whole) return false;
+  if (beforePatches_) beforePatches_();
   pixelsLastDrawn_ = 0;
-  for (auto& [cell, all] : reached) {
-    cell->shown = all;
-    pixelsLastDrawn_ += pixelsOf(all);
-    place(*cell);
+  for (const PatchStack::Patch& p : plan.drawn) {
+    place(patchWidget(p.id), p.rect);
+    pixelsLastDrawn_ += pixelsOf(p.rect);
   }
+  for (const int id : plan.hidden) {
+    PatchWidget& patch = patchWidget(id);
+    patch.rect.reset();
+    gtk_widget_set_visible(patch.widget, FALSE);
+  }
+  return true;
 }
 
-// The cell's widget over every pixel it shows, in whole toolkit pixels, drawn again.
-void FramePresenter::place(Cell& cell) {
-  const render::PixelRect& all = *cell.shown;
+FramePresenter::PatchWidget& FramePresenter::patchWidget(int id) {
+  const auto at = static_cast<std::size_t>(id);
+  if (widgets_.size() <= at) widgets_.resize(at + 1);
+  auto& patch = widgets_[at];
+  if (!patch) {
+    patch = std::make_unique<PatchWidget>();
+    patch->owner = this;
+    patch->widget = gtk_drawing_area_new();
+    gtk_widget_set_halign(patch->widget, GTK_ALIGN_START);
+    gtk_widget_set_valign(patch->widget, GTK_ALIGN_START);
+    gtk_widget_set_can_target(patch->widget, FALSE);
+    gtk_widget_set_visible(patch->widget, FALSE);
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(patch->widget), onDrawPatch, patch.get(), nullptr);
+    // Over the area and the patches, under what lies over the screen (a live page, the screen
+    // reader's stand-ins), whenever it is made.
+    gtk_widget_insert_after(patch->widget, GTK_WIDGET(overlay_), top_);
+    top_ = patch->widget;
+  }
+  return *patch;
+}
+
+// The patch's widget over every pixel of `rect`, in whole toolkit pixels, over all the others, drawn again.
+void FramePresenter::place(PatchWidget& patch, const render::PixelRect& rect) {
+  patch.rect = rect;
   const int factor = fit_.factor();
-  const int left = static_cast<int>(std::floor(fit_.origin().x + static_cast<double>(all.x) / factor));
-  const int top = static_cast<int>(std::floor(fit_.origin().y + static_cast<double>(all.y) / factor));
+  const int left = static_cast<int>(std::floor(fit_.origin().x + static_cast<double>(rect.x) / factor));
+  const int top = static_cast<int>(std::floor(fit_.origin().y + static_cast<double>(rect.y) / factor));
   const int right =
-      static_cast<int>(std::ceil(fit_.origin().x + static_cast<double>(all.x + all.width) / factor));
+      static_cast<int>(std::ceil(fit_.origin().x + static_cast<double>(rect.x + rect.width) / factor));
   const int bottom =
-      static_cast<int>(std::ceil(fit_.origin().y + static_cast<double>(all.y + all.height) / factor));
-  GtkWidget* widget = cell.widget;
+      static_cast<int>(std::ceil(fit_.origin().y + static_cast<double>(rect.y + rect.height) / factor));
+  GtkWidget* widget = patch.widget;
   if (gtk_widget_get_margin_start(widget) != left) gtk_widget_set_margin_start(widget, left);
   if (gtk_widget_get_margin_top(widget) != top) gtk_widget_set_margin_top(widget, top);
   int width = 0, height = 0;
   gtk_widget_get_size_request(widget, &width, &height);
   if (width != right - left || height != bottom - top)
     gtk_widget_set_size_request(widget, right - left, bottom - top);
+  // The newest picture of a pixel is on top.
+  if (widget != top_) {
+    gtk_widget_insert_after(widget, GTK_WIDGET(overlay_), top_);
+    top_ = widget;
+  }
   gtk_widget_set_visible(widget, TRUE);
   gtk_widget_queue_draw(widget);
 }
 
 // The toolkit keeps what a widget drew and sends its sources to the display: drawn from the frame
 // itself, the frame would be copied whole at its next change and sent whole at each refresh. A copy of
-// the cell's pixels costs their own few; a cell's pixels never reach into another's.
-void FramePresenter::drawCell(Cell& cell, cairo_t* cr) {
-  if (!frame_ || !cell.shown) return;
-  const render::PixelRect& r = *cell.shown;
+// the patch's pixels costs their own few.
+void FramePresenter::drawPatch(PatchWidget& patch, cairo_t* cr) {
+  if (!frame_ || !patch.rect) return;
+  const render::PixelRect& r = *patch.rect;
   render::SurfacePtr piece(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.width, r.height));
   cairo_surface_flush(frame_.get());
   const int from = cairo_image_surface_get_stride(frame_.get());
@@ -299,11 +293,11 @@ void FramePresenter::drawCell(Cell& cell, cairo_t* cr) {
   cairo_surface_set_device_scale(piece.get(), factor, factor);
   cairo_set_source_surface(
       cr, piece.get(),
-      fit_.origin().x + static_cast<double>(r.x) / factor - gtk_widget_get_margin_start(cell.widget),
-      fit_.origin().y + static_cast<double>(r.y) / factor - gtk_widget_get_margin_top(cell.widget));
+      fit_.origin().x + static_cast<double>(r.x) / factor - gtk_widget_get_margin_start(patch.widget),
+      fit_.origin().y + static_cast<double>(r.y) / factor - gtk_widget_get_margin_top(patch.widget));
   cairo_paint(cr);
-  // One frame however many cells it drew.
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(cell.widget);
+  // One frame however many patches it drew.
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(patch.widget);
   const gint64 refresh = clock ? gdk_frame_clock_get_frame_counter(clock) : -1;
   if (refresh >= 0 && refresh == refreshCounted_) return;
   refreshCounted_ = refresh;
@@ -314,8 +308,8 @@ void FramePresenter::drawCell(Cell& cell, cairo_t* cr) {
 // the one frame that follows a resize itself.
 void FramePresenter::refit() {
   wholeDamaged_ = true;
-  // The frame is drawn again at the new size, under cells that would stand where they stood before.
-  hideCells();
+  // The frame is drawn again at the new size, under patches that would stand where they stood before.
+  hidePatches();
 }
 
 void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
@@ -330,9 +324,9 @@ void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
     // Whatever was pending is in this picture now.
     pendingWhole_ = false;
     pending_.clear();
-    // The toolkit drew the area on its own (a change of style, say) under cells that show an older
+    // The toolkit drew the area on its own (a change of style, say) under patches that show an older
     // frame: they go at the next refresh, not while the toolkit draws.
-    if (pixelsPatched_ > 0 && !wholeDamaged_) {
+    if (!patches_.shown().empty() && !wholeDamaged_) {
       areaDrewAlone_ = true;
       if (tick_ == 0) tick_ = gtk_widget_add_tick_callback(area_, onTick, this, nullptr);
     }
@@ -358,9 +352,9 @@ void FramePresenter::onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height,
   static_cast<FramePresenter*>(data)->draw(cr, width, height);
 }
 
-void FramePresenter::onDrawCell(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
-  auto* cell = static_cast<Cell*>(data);
-  cell->owner->drawCell(*cell, cr);
+void FramePresenter::onDrawPatch(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
+  auto* patch = static_cast<PatchWidget*>(data);
+  patch->owner->drawPatch(*patch, cr);
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/host/PatchStack.h"
 #include "platform/host/ScreenFit.h"
 #include "platform/render/FrameDiff.h"
 #include "platform/render/Painter.h"
@@ -19,27 +20,23 @@ namespace host {
 // size stays, and after each turn of the main loop takes what the views marked as changed: at the next
 // display refresh only that is painted again, into the kept picture, and shown by small widgets over the
 // area (the toolkit draws a widget whole, and sends the display only what a widget drew), so a key or a
-// blink costs its own few pixels. The screen is cut into cells, each with a widget of its own showing
-// what changed in it since the area was drawn whole: a frame draws again only the cells its own change
-// reaches, never all that changed since, which a GL renderer would shade again at every frame. A
-// change past a third of the screen, or one that marked the whole screen, is painted whole into a second
-// picture (the one the area shows is never painted over, which would make the toolkit copy it whole
-// first) and compared with the last: the area is drawn whole from it only where what differs, with what
-// the cells show already, passes a third of the screen; else the cells of what differs are drawn, and
-// nothing where nothing does. A new size draws the area whole.
+// blink costs its own few pixels. Each frame's change is shown by patches of its own laid over the older
+// ones (`PatchStack`): a frame draws only what changed in it, never all that changed since the area was
+// drawn whole, which a GL renderer would shade again at every frame. A change past a third of the
+// screen, or one that marked the whole screen, is painted whole into a second picture (the one the area
+// shows is never painted over, which would make the toolkit copy it whole first) and compared with the
+// last: the area is drawn whole from it only where what differs passes the patches' bounds; else a patch
+// shows what differs, and nothing where nothing does. A new size draws the area whole.
 //
 // what happened \ state      | nothing pending          | rectangles pending        | whole pending
-// rectangles marked          | pending, refresh asked   | united, capped            | stays whole
+// rectangles marked          | pending, refresh asked   | added, capped             | stays whole
 // whole screen marked        | whole, refresh asked     | whole                     | whole
-// display refresh            | -                        | painted, its cells drawn  | painted whole, compared
-//                            |                          | (past a third: as whole)  |
-// new size or density        | whole, cells gone        | whole, cells gone         | whole, cells gone
-// toolkit drew area alone    | cells go at refresh      | cells go at refresh       | -
+// display refresh            | -                        | painted, patches drawn    | painted whole, compared
+//                            |                          | (past the bounds: whole)  |
+// new size or density        | whole, patches gone      | whole, patches gone       | whole, patches gone
+// toolkit drew area alone    | patches go at refresh    | patches go at refresh     | -
 class FramePresenter {
  public:
-  // A cell's side in device pixels: a line of text across the screen reaches a few, a caret one.
-  static constexpr int kCellSide = 128;
-
   // Draws into `area`, lying in `overlay`, where `fit` (kept by the caller, updated before refit()) says.
   // With `check`, every partial repaint is compared with a whole one (for tests: a change a view did not
   // mark shows as a miss instead of a stale picture).
@@ -55,8 +52,8 @@ class FramePresenter {
   void invalidate();
   // The fit changed (a resize, another pixel density): the next frame is drawn whole.
   void refit();
-  // Called before each frame that draws cells over the area, and so only what changed.
-  void setBeforeCells(std::function<void()> beforeCells) { beforeCells_ = std::move(beforeCells); }
+  // Called before each frame that draws patches over the area, and so only what changed.
+  void setBeforePatches(std::function<void()> beforePatches) { beforePatches_ = std::move(beforePatches); }
 
   // The picture presented last (null before the first).
   cairo_surface_t* frame() const { return frame_.get(); }
@@ -65,7 +62,7 @@ class FramePresenter {
     return frame_ && !pendingWhole_ && pending_.empty() && tick_ == 0 && !redrawAsked_;
   }
   int frames() const { return frames_; }
-  // The pixels the cells drew for the last frame that drew only cells (0 when it drew the area whole).
+  // The pixels the patches drew for the last frame that drew only patches (0 when it drew the area whole).
   long pixelsLastDrawn() const { return pixelsLastDrawn_; }
   // Partial repaints that did not give the whole picture, with `check` on; where the last one differed.
   int misses() const { return misses_; }
@@ -74,8 +71,8 @@ class FramePresenter {
  private:
   static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data);
   static void onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data);
-  struct Cell;
-  static void onDrawCell(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data);
+  struct PatchWidget;
+  static void onDrawPatch(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data);
   void askForRefresh();
   void redrawWhole();
   bool fitsFrame(const render::SurfacePtr& surface) const;
@@ -83,11 +80,12 @@ class FramePresenter {
   void paintWhole();
   void present();
   void presentWhole();
-  void show(const render::PixelRect& changed);
-  void hideCells();
-  void place(Cell& cell);
+  bool show(const std::vector<render::PixelRect>& changed);
+  void hidePatches();
+  PatchWidget& patchWidget(int id);
+  void place(PatchWidget& patch, const render::PixelRect& rect);
   void checkAgainstWhole();
-  void drawCell(Cell& cell, cairo_t* cr);
+  void drawPatch(PatchWidget& patch, cairo_t* cr);
   void draw(cairo_t* cr, int areaWidth, int areaHeight);
 
   ui::View::DamageTracking tracking_;  // the views mark their changes while the window shows them
@@ -107,17 +105,16 @@ class FramePresenter {
   bool pendingWhole_ = false;
   std::vector<ui::Rect> pending_;
 
-  std::function<void()> beforeCells_;
+  std::function<void()> beforePatches_;
   guint tick_ = 0;             // the refresh at which the pending change is painted
   bool redrawAsked_ = false;   // the area is to be drawn whole
   bool framePainted_ = false;  // `frame_` already holds the area's next whole picture
-  // One a cell, made when something first changes in it; their pixels added up.
-  std::vector<std::unique_ptr<Cell>> cells_;
-  int columns_ = 0;
-  long pixelsPatched_ = 0;
+  PatchStack patches_;
+  std::vector<std::unique_ptr<PatchWidget>> widgets_;  // by the patch's number, made when first used
+  GtkWidget* top_;  // the widget placed over all others last (the area before any)
   long pixelsLastDrawn_ = 0;
-  gint64 refreshCounted_ = -1;  // the display refresh whose cells `frames_` counted
-  bool areaDrewAlone_ = false;  // the area drew the latest frame whole while cells stood over it
+  gint64 refreshCounted_ = -1;  // the display refresh whose patches `frames_` counted
+  bool areaDrewAlone_ = false;  // the area drew the latest frame whole while patches stood over it
 };
 
 }  // namespace host

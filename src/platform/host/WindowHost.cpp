@@ -533,7 +533,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   self->presenter = std::make_unique<FramePresenter>(GTK_OVERLAY(self->overlay), self->area, self->fit,
                                                      options.checkDamage);
   // The presenter belongs to the window's state, so it never calls it after it is gone.
-  self->presenter->setBeforeCells([impl = self] {
+  self->presenter->setBeforePatches([impl = self] {
     if (!impl->uploads.held) impl->holdUploadMemory();
   });
   gtk_window_set_child(GTK_WINDOW(self->window), self->overlay);

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "DemoScreens.h"
-#include "platform/host/FramePresenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/host/InputRouter.h"
 #include "platform/render/Screenshot.h"
@@ -235,8 +234,8 @@ TEST_F(WindowPictureTest, AfterKeysAndBlinksTheWindowShowsTheFrameThePainterMade
   EXPECT_EQ(host_->damageMisses(), 0) << "every change was painted where it was marked";
 }
 
-// A frame draws again only the cells its own change reaches: after a key changed the count above the
-// text, a blink of the caret on the text's third line draws the caret's cell, not all that changed since
+// A frame draws again only what its own change reaches: after a key changed the count above the
+// text, a blink of the caret on the text's third line draws the caret, not all that changed since
 // the window was last drawn whole, which a GL renderer would shade again at every blink.
 TEST_F(WindowPictureTest, ABlinkDrawsOnlyTheCellsTheCaretIsIn) {
   ASSERT_TRUE(frameAfter([&] {
@@ -251,8 +250,8 @@ TEST_F(WindowPictureTest, ABlinkDrawsOnlyTheCellsTheCaretIsIn) {
   ASSERT_GT(host_->pixelsDrawnLastFrame(), 0) << "the key drew only what it changed";
   ASSERT_TRUE(frameAfter([&] { driver().advance(ui::CaretBlink::kInterval); }));
   EXPECT_GT(host_->pixelsDrawnLastFrame(), 0);
-  // The caret's cell, or the two whose edge it stands on.
-  EXPECT_LE(host_->pixelsDrawnLastFrame(), 2L * FramePresenter::kCellSide * FramePresenter::kCellSide);
+  // The caret's few pixels: far under two squares of 128 pixels.
+  EXPECT_LE(host_->pixelsDrawnLastFrame(), 2L * 128 * 128);
   EXPECT_EQ(pixelsShownOtherwise(), 0);
 }
 
@@ -284,8 +283,8 @@ TEST_F(WindowPictureTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnly
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(c.change());
     EXPECT_GT(host_->pixelsDrawnLastFrame(), 0) << "the window was drawn whole for the count alone";
-    // The count's line, across the cells it lies in.
-    EXPECT_LE(host_->pixelsDrawnLastFrame(), 3L * FramePresenter::kCellSide * FramePresenter::kCellSide);
+    // The count's line: far under three squares of 128 pixels.
+    EXPECT_LE(host_->pixelsDrawnLastFrame(), 3L * 128 * 128);
     EXPECT_EQ(pixelsShownOtherwise(), 0);
     EXPECT_EQ(host_->damageMisses(), 0);
   }
