@@ -23,24 +23,59 @@ long pixelsOf(const render::PixelRect& r) {
 
 }  // namespace
 
-// A widget over the area showing one patch: `frame_`'s pixels in `rect` when it was drawn.
-struct FramePresenter::PatchWidget {
-  FramePresenter* owner = nullptr;
-  GtkWidget* widget = nullptr;
-  std::optional<render::PixelRect> rect;  // none while hidden
+}  // namespace host
+
+// The widget that shows the patches: as large as the overlay, it draws each patch's picture where it
+// lies, so a new patch changes only what it draws.
+struct QinglanPatchLayer {
+  GtkWidget parent;
+  host::FramePresenter* owner;
 };
+struct QinglanPatchLayerClass {
+  GtkWidgetClass parent;
+};
+G_DEFINE_TYPE(QinglanPatchLayer, qinglan_patch_layer, GTK_TYPE_WIDGET)
+
+namespace host {
+
+void snapshotPatches(FramePresenter& presenter, GtkSnapshot* snapshot) {
+  presenter.snapshot(snapshot);
+}
+
+}  // namespace host
+
+static void qinglan_patch_layer_snapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
+  auto* layer = reinterpret_cast<QinglanPatchLayer*>(widget);
+  if (layer->owner) host::snapshotPatches(*layer->owner, snapshot);
+}
+
+static void qinglan_patch_layer_class_init(QinglanPatchLayerClass* klass) {
+  GTK_WIDGET_CLASS(klass)->snapshot = qinglan_patch_layer_snapshot;
+}
+
+static void qinglan_patch_layer_init(QinglanPatchLayer* layer) {
+  layer->owner = nullptr;
+}
+
+namespace host {
 
 FramePresenter::FramePresenter(GtkOverlay* overlay, GtkWidget* area, const ScreenFit& fit, bool check)
-    : area_(area), fit_(fit), check_(check), overlay_(overlay), top_(area) {
+    : area_(area), fit_(fit), check_(check), overlay_(overlay) {
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), onDraw, this, nullptr);
+  layer_ = GTK_WIDGET(g_object_new(qinglan_patch_layer_get_type(), nullptr));
+  reinterpret_cast<QinglanPatchLayer*>(layer_)->owner = this;
+  gtk_widget_set_can_target(layer_, FALSE);
+  // Right over the area, under what lies over the screen (a live page, the screen reader's stand-ins).
+  gtk_widget_insert_after(layer_, GTK_WIDGET(overlay_), area_);
 }
 
 FramePresenter::~FramePresenter() {
   if (tick_) gtk_widget_remove_tick_callback(area_, tick_);
   // The widgets may outlive this (the window goes after): they draw nothing of it any more.
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), nullptr, nullptr, nullptr);
-  for (const auto& patch : widgets_)
-    if (patch) gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(patch->widget), nullptr, nullptr, nullptr);
+  reinterpret_cast<QinglanPatchLayer*>(layer_)->owner = nullptr;
+  for (GdkTexture* texture : textures_)
+    if (texture) g_object_unref(texture);
 }
 
 bool FramePresenter::takeDamage() {
@@ -86,12 +121,10 @@ void FramePresenter::redrawWhole() {
 
 // The area's next picture holds what they show.
 void FramePresenter::hidePatches() {
-  for (const PatchStack::Patch& p : patches_.shown()) {
-    PatchWidget& patch = *widgets_[static_cast<std::size_t>(p.id)];
-    patch.rect.reset();
-    gtk_widget_set_visible(patch.widget, FALSE);
-  }
+  if (patches_.shown().empty()) return;
+  for (GdkTexture*& texture : textures_) g_clear_object(&texture);
   patches_.clear();
+  gtk_widget_queue_draw(layer_);
 }
 
 gboolean FramePresenter::onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
@@ -174,14 +207,14 @@ void FramePresenter::present() {
   }
 }
 
-// The screen painted whole, into the second picture, and compared with the last: the area is drawn whole
-// only when what differs passes the patches' bounds. A change marked over the screen may show in few
-// pixels (a drag that only moves a band), and a patch shows those few, where a GL renderer would
+// The screen painted whole, into the second picture, and (with a GL renderer) compared with the last: the
+// area is drawn whole only when what differs passes the patches' bounds. A change marked over the screen may
+// show in few pixels (a drag that only moves a band), and a patch shows those few, where a GL renderer would
 // otherwise upload and shade the whole area again.
 void FramePresenter::presentWhole() {
   paintWhole();
   if (check_) checkAgainstWhole();
-  if (fitsFrame(spare_)) {
+  if (comparesWhole_ && fitsFrame(spare_)) {
     const std::optional<render::PixelRect> differs = render::changedPixels(spare_.get(), frame_.get());
     if (!differs) {
       // The screen shows this already.
@@ -215,89 +248,48 @@ bool FramePresenter::show(const std::vector<render::PixelRect>& changed) {
   const PatchStack::Plan plan = patches_.add(changed);
   if (plan.whole) return false;
   if (beforePatches_) beforePatches_();
+  cairo_surface_flush(frame_.get());
+  const int stride = cairo_image_surface_get_stride(frame_.get());
+  const unsigned char* pixels = cairo_image_surface_get_data(frame_.get());
   pixelsLastDrawn_ = 0;
   for (const PatchStack::Patch& p : plan.drawn) {
-    place(patchWidget(p.id), p.rect);
-    pixelsLastDrawn_ += pixelsOf(p.rect);
+    // A copy of the patch's own pixels: the frame is painted again while the toolkit still shows it.
+    const render::PixelRect& r = p.rect;
+    const std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
+    auto* copy = static_cast<unsigned char*>(g_malloc(rowBytes * static_cast<std::size_t>(r.height)));
+    for (int row = 0; row < r.height; ++row)
+      std::memcpy(copy + row * rowBytes, pixels + static_cast<std::ptrdiff_t>(r.y + row) * stride + r.x * 4,
+                  rowBytes);
+    GBytes* bytes = g_bytes_new_take(copy, rowBytes * static_cast<std::size_t>(r.height));
+    const auto at = static_cast<std::size_t>(p.id);
+    if (textures_.size() <= at) textures_.resize(at + 1, nullptr);
+    if (textures_[at]) g_object_unref(textures_[at]);
+    // Cairo's pixels as they lie in memory.
+    textures_[at] = gdk_memory_texture_new(r.width, r.height, GDK_MEMORY_DEFAULT, bytes, rowBytes);
+    g_bytes_unref(bytes);
+    pixelsLastDrawn_ += pixelsOf(r);
   }
-  for (const int id : plan.hidden) {
-    PatchWidget& patch = patchWidget(id);
-    patch.rect.reset();
-    gtk_widget_set_visible(patch.widget, FALSE);
-  }
+  for (const int id : plan.hidden) g_clear_object(&textures_[static_cast<std::size_t>(id)]);
+  patchesDrawn_ = true;
+  gtk_widget_queue_draw(layer_);
   return true;
 }
 
-FramePresenter::PatchWidget& FramePresenter::patchWidget(int id) {
-  const auto at = static_cast<std::size_t>(id);
-  if (widgets_.size() <= at) widgets_.resize(at + 1);
-  auto& patch = widgets_[at];
-  if (!patch) {
-    patch = std::make_unique<PatchWidget>();
-    patch->owner = this;
-    patch->widget = gtk_drawing_area_new();
-    gtk_widget_set_halign(patch->widget, GTK_ALIGN_START);
-    gtk_widget_set_valign(patch->widget, GTK_ALIGN_START);
-    gtk_widget_set_can_target(patch->widget, FALSE);
-    gtk_widget_set_visible(patch->widget, FALSE);
-    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(patch->widget), onDrawPatch, patch.get(), nullptr);
-    // Over the area and the patches, under what lies over the screen (a live page, the screen
-    // reader's stand-ins), whenever it is made.
-    gtk_widget_insert_after(patch->widget, GTK_WIDGET(overlay_), top_);
-    top_ = patch->widget;
+// Each patch where it lies on the screen, from the lowest up.
+void FramePresenter::snapshot(GtkSnapshot* snapshot) {
+  const double factor = fit_.factor();
+  for (const PatchStack::Patch& p : patches_.shown()) {
+    GdkTexture* texture = textures_[static_cast<std::size_t>(p.id)];
+    if (!texture) continue;
+    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(static_cast<float>(fit_.origin().x + p.rect.x / factor),
+                                                      static_cast<float>(fit_.origin().y + p.rect.y / factor),
+                                                      static_cast<float>(p.rect.width / factor),
+                                                      static_cast<float>(p.rect.height / factor));
+    gtk_snapshot_append_texture(snapshot, texture, &bounds);
   }
-  return *patch;
-}
-
-// The patch's widget over every pixel of `rect`, in whole toolkit pixels, over all the others, drawn again.
-void FramePresenter::place(PatchWidget& patch, const render::PixelRect& rect) {
-  patch.rect = rect;
-  const int factor = fit_.factor();
-  const int left = static_cast<int>(std::floor(fit_.origin().x + static_cast<double>(rect.x) / factor));
-  const int top = static_cast<int>(std::floor(fit_.origin().y + static_cast<double>(rect.y) / factor));
-  const int right =
-      static_cast<int>(std::ceil(fit_.origin().x + static_cast<double>(rect.x + rect.width) / factor));
-  const int bottom =
-      static_cast<int>(std::ceil(fit_.origin().y + static_cast<double>(rect.y + rect.height) / factor));
-  GtkWidget* widget = patch.widget;
-  if (gtk_widget_get_margin_start(widget) != left) gtk_widget_set_margin_start(widget, left);
-  if (gtk_widget_get_margin_top(widget) != top) gtk_widget_set_margin_top(widget, top);
-  int width = 0, height = 0;
-  gtk_widget_get_size_request(widget, &width, &height);
-  if (width != right - left || height != bottom - top)
-    gtk_widget_set_size_request(widget, right - left, bottom - top);
-  // The newest picture of a pixel is on top.
-  if (widget != top_) {
-    gtk_widget_insert_after(widget, GTK_WIDGET(overlay_), top_);
-    top_ = widget;
-  }
-  gtk_widget_set_visible(widget, TRUE);
-  gtk_widget_queue_draw(widget);
-}
-
-// The toolkit keeps what a widget drew and sends its sources to the display: drawn from the frame
-// itself, the frame would be copied whole at its next change and sent whole at each refresh. A copy of
-// the patch's pixels costs their own few.
-void FramePresenter::drawPatch(PatchWidget& patch, cairo_t* cr) {
-  if (!frame_ || !patch.rect) return;
-  const render::PixelRect& r = *patch.rect;
-  render::SurfacePtr piece(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.width, r.height));
-  cairo_surface_flush(frame_.get());
-  const int from = cairo_image_surface_get_stride(frame_.get());
-  const int to = cairo_image_surface_get_stride(piece.get());
-  const unsigned char* source = cairo_image_surface_get_data(frame_.get()) + r.y * from + r.x * 4;
-  unsigned char* target = cairo_image_surface_get_data(piece.get());
-  for (int row = 0; row < r.height; ++row) std::memcpy(target + row * to, source + row * from, r.width * 4);
-  cairo_surface_mark_dirty(piece.get());
-  const int factor = fit_.factor();
-  cairo_surface_set_device_scale(piece.get(), factor, factor);
-  cairo_set_source_surface(
-      cr, piece.get(),
-      fit_.origin().x + static_cast<double>(r.x) / factor - gtk_widget_get_margin_start(patch.widget),
-      fit_.origin().y + static_cast<double>(r.y) / factor - gtk_widget_get_margin_top(patch.widget));
-  cairo_paint(cr);
+  if (!std::exchange(patchesDrawn_, false)) return;
   // One frame however many patches it drew.
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(patch.widget);
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(layer_);
   const gint64 refresh = clock ? gdk_frame_clock_get_frame_counter(clock) : -1;
   if (refresh >= 0 && refresh == refreshCounted_) return;
   refreshCounted_ = refresh;
@@ -350,11 +342,6 @@ void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
 
 void FramePresenter::onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
   static_cast<FramePresenter*>(data)->draw(cr, width, height);
-}
-
-void FramePresenter::onDrawPatch(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
-  auto* patch = static_cast<PatchWidget*>(data);
-  patch->owner->drawPatch(*patch, cr);
 }
 
 }  // namespace host

@@ -18,21 +18,24 @@ namespace host {
 
 // Puts the painted screen on the window's drawing area. It keeps the picture of the screen while the
 // size stays, and after each turn of the main loop takes what the views marked as changed: at the next
-// display refresh only that is painted again, into the kept picture, and shown by small widgets over the
-// area (the toolkit draws a widget whole, and sends the display only what a widget drew), so a key or a
-// blink costs its own few pixels. Each frame's change is shown by patches of its own laid over the older
-// ones (`PatchStack`): a frame draws only what changed in it, never all that changed since the area was
-// drawn whole, which a GL renderer would shade again at every frame. A change past a third of the
-// screen, or one that marked the whole screen, is painted whole into a second picture (the one the area
-// shows is never painted over, which would make the toolkit copy it whole first) and compared with the
-// last: the area is drawn whole from it only where what differs passes the patches' bounds; else a patch
-// shows what differs, and nothing where nothing does. A new size draws the area whole.
+// display refresh only that is painted again, into the kept picture, and shown by patches over the
+// area, so a key or a blink costs its own few pixels. Each frame's change is shown by patches of its own
+// laid over the older ones (`PatchStack`): a frame draws only what changed in it, never all that changed
+// since the area was drawn whole, which a GL renderer would shade again at every frame. The patches are
+// pictures (textures) in one widget over the area, whose size and place never change: a moving patch
+// does not lay the window out again (on X11 each layout of the window asks the display for its monitor
+// and work area). A change past a third of the screen, or one that marked the whole screen, is painted
+// whole into a second picture (the one the area shows is never painted over, which would make the
+// toolkit copy it whole first). With a GL renderer it is then compared with the last: the area is drawn
+// whole only where what differs passes the patches' bounds; else a patch shows what differs, and nothing
+// where nothing does. Cairo's renderer draws the area whole at once: its upload of the whole area costs
+// less than the compare. A new size draws the area whole.
 //
 // what happened \ state      | nothing pending          | rectangles pending        | whole pending
 // rectangles marked          | pending, refresh asked   | added, capped             | stays whole
 // whole screen marked        | whole, refresh asked     | whole                     | whole
-// display refresh            | -                        | painted, patches drawn    | painted whole, compared
-//                            |                          | (past the bounds: whole)  |
+// display refresh            | -                        | painted, patches drawn    | painted whole; GL:
+//                            |                          | (past the bounds: whole)  | compared, as rectangles
 // new size or density        | whole, patches gone      | whole, patches gone       | whole, patches gone
 // toolkit drew area alone    | patches go at refresh    | patches go at refresh     | -
 class FramePresenter {
@@ -52,6 +55,10 @@ class FramePresenter {
   void invalidate();
   // The fit changed (a resize, another pixel density): the next frame is drawn whole.
   void refit();
+  // Whether a change over most of the screen is compared with the last picture, to draw only what
+  // differs (where the renderer's upload of the whole area costs more than the compare: GL).
+  void setComparesWhole(bool compares) { comparesWhole_ = compares; }
+  bool comparesWhole() const { return comparesWhole_; }
   // Called before each frame that draws patches over the area, and so only what changed.
   void setBeforePatches(std::function<void()> beforePatches) { beforePatches_ = std::move(beforePatches); }
 
@@ -71,8 +78,7 @@ class FramePresenter {
  private:
   static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data);
   static void onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data);
-  struct PatchWidget;
-  static void onDrawPatch(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data);
+  friend void snapshotPatches(FramePresenter& presenter, GtkSnapshot* snapshot);
   void askForRefresh();
   void redrawWhole();
   bool fitsFrame(const render::SurfacePtr& surface) const;
@@ -82,10 +88,8 @@ class FramePresenter {
   void presentWhole();
   bool show(const std::vector<render::PixelRect>& changed);
   void hidePatches();
-  PatchWidget& patchWidget(int id);
-  void place(PatchWidget& patch, const render::PixelRect& rect);
   void checkAgainstWhole();
-  void drawPatch(PatchWidget& patch, cairo_t* cr);
+  void snapshot(GtkSnapshot* snapshot);
   void draw(cairo_t* cr, int areaWidth, int areaHeight);
 
   ui::View::DamageTracking tracking_;  // the views mark their changes while the window shows them
@@ -106,12 +110,14 @@ class FramePresenter {
   std::vector<ui::Rect> pending_;
 
   std::function<void()> beforePatches_;
+  bool comparesWhole_ = true;
   guint tick_ = 0;             // the refresh at which the pending change is painted
   bool redrawAsked_ = false;   // the area is to be drawn whole
   bool framePainted_ = false;  // `frame_` already holds the area's next whole picture
   PatchStack patches_;
-  std::vector<std::unique_ptr<PatchWidget>> widgets_;  // by the patch's number, made when first used
-  GtkWidget* top_;  // the widget placed over all others last (the area before any)
+  std::vector<GdkTexture*> textures_;  // by the patch's number: its pixels, owned (null while hidden)
+  GtkWidget* layer_;                   // over the area, showing the patches
+  bool patchesDrawn_ = false;          // the layer is to show patches drawn since its last snapshot
   long pixelsLastDrawn_ = 0;
   gint64 refreshCounted_ = -1;  // the display refresh whose patches `frames_` counted
   bool areaDrewAlone_ = false;  // the area drew the latest frame whole while patches stood over it

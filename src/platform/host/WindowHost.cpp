@@ -472,6 +472,7 @@ struct WindowHost::Impl {
       g_signal_connect_swapped(gdk_surface_get_frame_clock(surface), "after-paint",
                                G_CALLBACK(+[](Impl* impl) { impl->afterPaint(); }), self);
       self->cairoUploads = GSK_IS_CAIRO_RENDERER(gtk_native_get_renderer(GTK_NATIVE(window)));
+      self->presenter->setComparesWhole(!self->cairoUploads);
     }
   }
 };
@@ -684,6 +685,10 @@ bool WindowHost::readerBridgeActive() const {
 
 long WindowHost::pixelsDrawnLastFrame() const {
   return impl_->presenter->pixelsLastDrawn();
+}
+
+bool WindowHost::comparesWholeChanges() const {
+  return impl_->presenter->comparesWhole();
 }
 
 std::size_t WindowHost::uploadMemoryHeld() const {

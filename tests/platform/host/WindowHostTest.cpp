@@ -255,11 +255,24 @@ TEST_F(WindowPictureTest, ABlinkDrawsOnlyTheCellsTheCaretIsIn) {
   EXPECT_EQ(pixelsShownOtherwise(), 0);
 }
 
-// A change marked over most of the screen, or over all of it (the window's focus, a picture asked for),
-// that alters few of its pixels (a drag that only moves a band) draws only the cells of what differs,
-// not the whole window, which a GL renderer would upload and shade again at every frame; and the window
-// still shows the painter's frame.
-TEST_F(WindowPictureTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnlyTheirCells) {
+// The same window drawn by the toolkit's GL renderer (Mesa's software one where there is no GPU).
+class WindowPictureUnderGLTest : public WindowPictureTest {
+ protected:
+  void SetUp() override {
+    // Before the toolkit starts: GL, even without a GPU.
+    ::setenv("GSK_RENDERER", "gl", 1);
+    ::setenv("GDK_DEBUG", "", 1);
+    WindowPictureTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    if (!host_->comparesWholeChanges()) QINGLAN_SKIP_OR_FAIL_IN_CI("the toolkit could not draw with GL here");
+  }
+};
+
+// With a GL renderer, a change marked over most of the screen, or over all of it (the window's focus, a
+// picture asked for), that alters few of its pixels (a drag that only moves a band) draws only what
+// differs, not the whole window, which the renderer would upload and shade again at every frame; and the
+// window still shows the painter's frame.
+TEST_F(WindowPictureUnderGLTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnlyTheirCells) {
   struct Case {
     const char* what;
     std::function<bool()> change;  // true once the frame that shows it was presented
