@@ -103,6 +103,7 @@ bool FramePresenter::takeDamage() {
 
 void FramePresenter::invalidate() {
   pendingWhole_ = true;
+  askedWhole_ = true;
   pending_.clear();
   askForRefresh();
 }
@@ -164,7 +165,7 @@ void FramePresenter::paintWhole() {
 
 void FramePresenter::present() {
   if (wholeDamaged_ || !fitsFrame(frame_)) {
-    pendingWhole_ = false;
+    pendingWhole_ = askedWhole_ = false;
     pending_.clear();
     return redrawWhole();
   }
@@ -173,10 +174,11 @@ void FramePresenter::present() {
     hidePatches();
   }
   if (pendingWhole_) {
-    // The window's focus, say, or a picture asked for: what changed shows only in the pixels.
+    // The window's focus, say, or a picture asked for: what changed shows only in the pixels, and most
+    // often nothing did, so it is compared with any renderer.
     pendingWhole_ = false;
     pending_.clear();
-    return presentWhole();
+    return presentWhole(std::exchange(askedWhole_, false) || comparesWhole_);
   }
   const std::vector<ui::Rect> rects = std::exchange(pending_, {});
   const int width = cairo_image_surface_get_width(frame_.get());
@@ -198,7 +200,7 @@ void FramePresenter::present() {
   // Past a third of the screen the picture is painted whole: one change over most of the screen (a page
   // dragged) costs one pass over its pixels, not a clip's and a copy's besides.
   patches_.resize(width, height);
-  if (patches_.wouldPassBound(pixels)) return presentWhole();
+  if (patches_.wouldPassBound(pixels)) return presentWhole(comparesWhole_);
   paintInto(frame_.get(), rects);
   if (check_) checkAgainstWhole();
   if (!show(changed)) {
@@ -211,10 +213,10 @@ void FramePresenter::present() {
 // area is drawn whole only when what differs passes the patches' bounds. A change marked over the screen may
 // show in few pixels (a drag that only moves a band), and a patch shows those few, where a GL renderer would
 // otherwise upload and shade the whole area again.
-void FramePresenter::presentWhole() {
+void FramePresenter::presentWhole(bool compare) {
   paintWhole();
   if (check_) checkAgainstWhole();
-  if (comparesWhole_ && fitsFrame(spare_)) {
+  if (compare && fitsFrame(spare_)) {
     const std::optional<render::PixelRect> differs = render::changedPixels(spare_.get(), frame_.get());
     if (!differs) {
       // The screen shows this already.
@@ -314,7 +316,7 @@ void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
   if (wholeDamaged_ || !framePainted_) {
     paintWhole();
     // Whatever was pending is in this picture now.
-    pendingWhole_ = false;
+    pendingWhole_ = askedWhole_ = false;
     pending_.clear();
     // The toolkit drew the area on its own (a change of style, say) under patches that show an older
     // frame: they go at the next refresh, not while the toolkit draws.

@@ -26,16 +26,17 @@ namespace host {
 // does not lay the window out again (on X11 each layout of the window asks the display for its monitor
 // and work area). A change past a third of the screen, or one that marked the whole screen, is painted
 // whole into a second picture (the one the area shows is never painted over, which would make the
-// toolkit copy it whole first). With a GL renderer it is then compared with the last: the area is drawn
-// whole only where what differs passes the patches' bounds; else a patch shows what differs, and nothing
-// where nothing does. Cairo's renderer draws the area whole at once: its upload of the whole area costs
-// less than the compare. A new size draws the area whole.
+// toolkit copy it whole first). With a GL renderer, or where no view marked it (the window's focus, a
+// picture asked for), it is then compared with the last: the area is drawn whole only where what
+// differs passes the patches' bounds; else a patch shows what differs, and nothing where nothing does.
+// Cairo's renderer draws a view's large change whole at once: its upload of the whole area costs less
+// than the compare. A new size draws the area whole.
 //
 // what happened \ state      | nothing pending          | rectangles pending        | whole pending
 // rectangles marked          | pending, refresh asked   | added, capped             | stays whole
 // whole screen marked        | whole, refresh asked     | whole                     | whole
-// display refresh            | -                        | painted, patches drawn    | painted whole; GL:
-//                            |                          | (past the bounds: whole)  | compared, as rectangles
+// display refresh            | -                        | painted, patches drawn    | painted whole; (GL or
+//                            |                          | (past the bounds: whole)  | asked) compared
 // new size or density        | whole, patches gone      | whole, patches gone       | whole, patches gone
 // toolkit drew area alone    | patches go at refresh    | patches go at refresh     | -
 class FramePresenter {
@@ -85,7 +86,7 @@ class FramePresenter {
   void paintInto(cairo_surface_t* surface, const std::vector<ui::Rect>& rects = {});
   void paintWhole();
   void present();
-  void presentWhole();
+  void presentWhole(bool compare);
   bool show(const std::vector<render::PixelRect>& changed);
   void hidePatches();
   void checkAgainstWhole();
@@ -107,6 +108,7 @@ class FramePresenter {
   bool wholeDamaged_ = true;
   // What the views marked since the frame was last painted, in screen points.
   bool pendingWhole_ = false;
+  bool askedWhole_ = false;  // the whole screen was marked by invalidate(), not by a view
   std::vector<ui::Rect> pending_;
 
   std::function<void()> beforePatches_;

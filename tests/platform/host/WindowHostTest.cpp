@@ -203,6 +203,16 @@ class WindowPictureTest : public testing::AppTest {
     return differing;
   }
 
+  // The last frame drew only the count's line, not the whole window, and the window shows the
+  // painter's frame.
+  void expectOnlyTheCountDrawn() {
+    EXPECT_GT(host_->pixelsDrawnLastFrame(), 0) << "the window was drawn whole for the count alone";
+    // The count's line: far under three squares of 128 pixels.
+    EXPECT_LE(host_->pixelsDrawnLastFrame(), 3L * 128 * 128);
+    EXPECT_EQ(pixelsShownOtherwise(), 0);
+    EXPECT_EQ(host_->damageMisses(), 0);
+  }
+
   std::shared_ptr<CountedText> screen_;
   std::unique_ptr<WindowHost> host_;
   std::filesystem::path folder_;
@@ -295,12 +305,16 @@ TEST_F(WindowPictureUnderGLTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDr
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(c.change());
-    EXPECT_GT(host_->pixelsDrawnLastFrame(), 0) << "the window was drawn whole for the count alone";
-    // The count's line: far under three squares of 128 pixels.
-    EXPECT_LE(host_->pixelsDrawnLastFrame(), 3L * 128 * 128);
-    EXPECT_EQ(pixelsShownOtherwise(), 0);
-    EXPECT_EQ(host_->damageMisses(), 0);
+    expectOnlyTheCountDrawn();
   }
+}
+
+// With cairo's renderer too, a picture asked for (every script's shot) after a small change draws only
+// what differs: the whole screen was marked by no view, and most often little changed.
+TEST_F(WindowPictureTest, APictureAskedForAfterASmallChangeDrawsOnlyWhatDiffers) {
+  screen_->count->setText("678");
+  ASSERT_TRUE(host_->writeFramePNG((folder_ / "asked.png").string()));
+  expectOnlyTheCountDrawn();
 }
 
 // Shared memory for the toolkit's uploads is held from the first input, or the first frame that draws
