@@ -10,21 +10,6 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
-namespace host {
-
-namespace {
-
-// Past this many rectangles the pending ones become the one that holds them all.
-constexpr std::size_t kMostPending = 32;
-
-long pixelsOf(const render::PixelRect& r) {
-  return static_cast<long>(r.width) * r.height;
-}
-
-}  // namespace
-
-}  // namespace host
-
 // The widget that shows the patches: as large as the overlay, it draws each patch's picture where it
 // lies, so a new patch changes only what it draws.
 struct QinglanPatchLayer {
@@ -58,6 +43,17 @@ static void qinglan_patch_layer_init(QinglanPatchLayer* layer) {
 }
 
 namespace host {
+
+namespace {
+
+// Past this many rectangles the pending ones become the one that holds them all.
+constexpr std::size_t kMostPending = 32;
+
+long pixelsOf(const render::PixelRect& r) {
+  return static_cast<long>(r.width) * r.height;
+}
+
+}  // namespace
 
 FramePresenter::FramePresenter(GtkOverlay* overlay, GtkWidget* area, const ScreenFit& fit, bool check)
     : area_(area), fit_(fit), check_(check), overlay_(overlay) {
