@@ -10,6 +10,38 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+// The widget that shows the patches: as large as the overlay, it draws each patch's picture where it
+// lies, so a new patch changes only what it draws.
+struct QinglanPatchLayer {
+  GtkWidget parent;
+  host::FramePresenter* owner;
+};
+struct QinglanPatchLayerClass {
+  GtkWidgetClass parent;
+};
+G_DEFINE_TYPE(QinglanPatchLayer, qinglan_patch_layer, GTK_TYPE_WIDGET)
+
+namespace host {
+
+void snapshotPatches(FramePresenter& presenter, GtkSnapshot* snapshot) {
+  presenter.snapshot(snapshot);
+}
+
+}  // namespace host
+
+static void qinglan_patch_layer_snapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
+  auto* layer = reinterpret_cast<QinglanPatchLayer*>(widget);
+  if (layer->owner) host::snapshotPatches(*layer->owner, snapshot);
+}
+
+static void qinglan_patch_layer_class_init(QinglanPatchLayerClass* klass) {
+  GTK_WIDGET_CLASS(klass)->snapshot = qinglan_patch_layer_snapshot;
+}
+
+static void qinglan_patch_layer_init(QinglanPatchLayer* layer) {
+  layer->owner = nullptr;
+}
+
 namespace host {
 
 namespace {
@@ -17,37 +49,29 @@ namespace {
 // Past this many rectangles the pending ones become the one that holds them all.
 constexpr std::size_t kMostPending = 32;
 
-// Where `a` and `b` overlap (no width or height when they do not).
-render::PixelRect overlap(const render::PixelRect& a, const render::PixelRect& b) {
-  const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-  const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
-  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
-long pixelsOf(const std::optional<render::PixelRect>& r) {
-  return r ? static_cast<long>(r->width) * r->height : 0;
+long pixelsOf(const render::PixelRect& r) {
+  return static_cast<long>(r.width) * r.height;
 }
 
 }  // namespace
 
-// A widget over one cell of the screen, showing all that changed in it since the area was drawn whole.
-struct FramePresenter::Cell {
-  FramePresenter* owner = nullptr;
-  GtkWidget* widget = nullptr;
-  std::optional<render::PixelRect> shown;  // in `frame_`'s pixels
-};
-
 FramePresenter::FramePresenter(GtkOverlay* overlay, GtkWidget* area, const ScreenFit& fit, bool check)
     : area_(area), fit_(fit), check_(check), overlay_(overlay) {
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), onDraw, this, nullptr);
+  layer_ = GTK_WIDGET(g_object_new(qinglan_patch_layer_get_type(), nullptr));
+  reinterpret_cast<QinglanPatchLayer*>(layer_)->owner = this;
+  gtk_widget_set_can_target(layer_, FALSE);
+  // Right over the area, under what lies over the screen (a live page, the screen reader's stand-ins).
+  gtk_widget_insert_after(layer_, GTK_WIDGET(overlay_), area_);
 }
 
 FramePresenter::~FramePresenter() {
   if (tick_) gtk_widget_remove_tick_callback(area_, tick_);
   // The widgets may outlive this (the window goes after): they draw nothing of it any more.
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area_), nullptr, nullptr, nullptr);
-  for (const auto& cell : cells_)
-    if (cell) gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(cell->widget), nullptr, nullptr, nullptr);
+  reinterpret_cast<QinglanPatchLayer*>(layer_)->owner = nullptr;
+  for (GdkTexture* texture : textures_)
+    if (texture) g_object_unref(texture);
 }
 
 bool FramePresenter::takeDamage() {
@@ -75,6 +99,7 @@ bool FramePresenter::takeDamage() {
 
 void FramePresenter::invalidate() {
   pendingWhole_ = true;
+  askedWhole_ = true;
   pending_.clear();
   askForRefresh();
 }
@@ -87,18 +112,16 @@ void FramePresenter::askForRefresh() {
 void FramePresenter::redrawWhole() {
   redrawAsked_ = true;
   pixelsLastDrawn_ = 0;
-  hideCells();
+  hidePatches();
   gtk_widget_queue_draw(area_);
 }
 
 // The area's next picture holds what they show.
-void FramePresenter::hideCells() {
-  for (const auto& cell : cells_) {
-    if (!cell || !cell->shown) continue;
-    cell->shown.reset();
-    gtk_widget_set_visible(cell->widget, FALSE);
-  }
-  pixelsPatched_ = 0;
+void FramePresenter::hidePatches() {
+  if (patches_.shown().empty()) return;
+  for (GdkTexture*& texture : textures_) g_clear_object(&texture);
+  patches_.clear();
+  gtk_widget_queue_draw(layer_);
 }
 
 gboolean FramePresenter::onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
@@ -132,67 +155,73 @@ void FramePresenter::paintWhole() {
   paintInto(spare_.get());
   std::swap(frame_, spare_);
   // A picture of another size (or none, at the first frame) is not kept for the next whole frame: the
-  // second picture is made when that comes, so a window that only ever changes in cells holds one.
+  // second picture is made when that comes, so a window that only ever changes in patches holds one.
   if (!fitsFrame(spare_)) spare_.reset();
 }
 
 void FramePresenter::present() {
   if (wholeDamaged_ || !fitsFrame(frame_)) {
-    pendingWhole_ = false;
+    pendingWhole_ = askedWhole_ = false;
     pending_.clear();
     return redrawWhole();
   }
   if (areaDrewAlone_) {
     areaDrewAlone_ = false;
-    hideCells();
+    hidePatches();
   }
   if (pendingWhole_) {
-    // The window's focus, say, or a picture asked for: what changed shows only in the pixels.
+    // The window's focus, say, or a picture asked for: what changed shows only in the pixels, and most
+    // often nothing did, so it is compared with any renderer.
     pendingWhole_ = false;
     pending_.clear();
-    return presentWhole();
+    return presentWhole(std::exchange(askedWhole_, false) || comparesWhole_);
   }
   const std::vector<ui::Rect> rects = std::exchange(pending_, {});
   const int width = cairo_image_surface_get_width(frame_.get());
   const int height = cairo_image_surface_get_height(frame_.get());
-  std::optional<render::PixelRect> changed;
+  std::vector<render::PixelRect> changed;
+  long pixels = 0;
   for (const ui::Rect& r : rects) {
-    const render::PixelRect pixels =
+    const render::PixelRect part =
         render::clippedTo(render::coveringPixels(r, fit_.deviceScale()), width, height);
-    if (pixels.width <= 0 || pixels.height <= 0) continue;
-    changed = changed ? render::unite(*changed, pixels) : pixels;
+    if (part.width <= 0 || part.height <= 0) continue;
+    changed.push_back(part);
+    pixels += pixelsOf(part);
   }
-  if (!changed) {
+  if (changed.empty()) {
     // Nothing of it lies on the screen: the screen shows this already.
     ++frames_;
     return;
   }
   // Past a third of the screen the picture is painted whole: one change over most of the screen (a page
   // dragged) costs one pass over its pixels, not a clip's and a copy's besides.
-  const double screenPixels = static_cast<double>(width) * height;
-  if (static_cast<double>(pixelsPatched_ + pixelsOf(changed)) * 3 > screenPixels) return presentWhole();
+  patches_.resize(width, height);
+  if (patches_.wouldPassBound(pixels)) return presentWhole(comparesWhole_);
   paintInto(frame_.get(), rects);
   if (check_) checkAgainstWhole();
-  show(*changed);
+  if (!show(changed)) {
+    framePainted_ = true;
+    redrawWhole();
+  }
 }
 
-// The screen painted whole, into the second picture, and compared with the last: the area is drawn whole
-// only when what differs, with what the cells show already, passes a third of the screen. A change
-// marked over the screen may show in few pixels (a drag that only moves a band), and the cells show
-// those few, where a GL renderer would otherwise upload and shade the whole area again.
-void FramePresenter::presentWhole() {
+// The screen painted whole, into the second picture, and (with a GL renderer) compared with the last: the
+// area is drawn whole only when what differs passes the patches' bounds. A change marked over the screen may
+// show in few pixels (a drag that only moves a band), and a patch shows those few, where a GL renderer would
+// otherwise upload and shade the whole area again.
+void FramePresenter::presentWhole(bool compare) {
   paintWhole();
   if (check_) checkAgainstWhole();
-  if (fitsFrame(spare_)) {
+  if (compare && fitsFrame(spare_)) {
     const std::optional<render::PixelRect> differs = render::changedPixels(spare_.get(), frame_.get());
     if (!differs) {
       // The screen shows this already.
       ++frames_;
       return;
     }
-    const double screenPixels = static_cast<double>(cairo_image_surface_get_width(frame_.get())) *
-                                cairo_image_surface_get_height(frame_.get());
-    if (static_cast<double>(pixelsPatched_ + pixelsOf(differs)) * 3 <= screenPixels) return show(*differs);
+    patches_.resize(cairo_image_surface_get_width(frame_.get()),
+                    cairo_image_surface_get_height(frame_.get()));
+    if (show({*differs})) return;
   }
   framePainted_ = true;
   redrawWhole();
@@ -211,99 +240,54 @@ void FramePresenter::checkAgainstWhole() {
   }
 }
 
-// `changed` (pixels of `frame_`) now differs from what the area shows too: the cells it reaches draw
-// again, each over all that changed in it since the area's picture.
-void FramePresenter::show(const render::PixelRect& changed) {
-  if (beforeCells_) beforeCells_();
-  const int width = cairo_image_surface_get_width(frame_.get());
-  const int height = cairo_image_surface_get_height(frame_.get());
-  const int columns = (width + kCellSide - 1) / kCellSide;
-  if (columns != columns_) {
-    hideCells();
-    columns_ = columns;
-  }
-  const std::size_t count = static_cast<std::size_t>(columns) * ((height + kCellSide - 1) / kCellSide);
-  if (cells_.size() < count) cells_.resize(count);
-  long grown = 0;
-  std::vector<std::pair<Cell*, render::PixelRect>> reached;
-  for (int row = changed.y / kCellSide; row * kCellSide < changed.y + changed.height; ++row) {
-    for (int column = changed.x / kCellSide; column * kCellSide < changed.x + changed.width; ++column) {
-      const render::PixelRect cellRect =
-          render::clippedTo({column * kCellSide, row * kCellSide, kCellSide, kCellSide}, width, height);
-      const render::PixelRect part = overlap(changed, cellRect);
-      if (part.width <= 0 || part.height <= 0) continue;
-      auto& cell = cells_[static_cast<std::size_t>(row) * columns + column];
-      if (!cell) {
-        cell = std::make_unique<Cell>();
-        cell->owner = this;
-        cell->widget = gtk_drawing_area_new();
-        gtk_widget_set_halign(cell->widget, GTK_ALIGN_START);
-        gtk_widget_set_valign(cell->widget, GTK_ALIGN_START);
-        gtk_widget_set_can_target(cell->widget, FALSE);
-        gtk_widget_set_visible(cell->widget, FALSE);
-        gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(cell->widget), onDrawCell, cell.get(), nullptr);
-        // Right over the area, under what lies over the screen (a live page, the screen reader's
-        // stand-ins), whenever it is made. Cells never overlap, so their own order does not matter.
-        gtk_widget_insert_after(cell->widget, GTK_WIDGET(overlay_), area_);
-      }
-      const render::PixelRect all = cell->shown ? render::unite(*cell->shown, part) : part;
-      grown += pixelsOf(all) - pixelsOf(cell->shown);
-      reached.emplace_back(cell.get(), all);
-    }
-  }
-  pixelsPatched_ += grown;
-  pixelsLastDrawn_ = 0;
-  for (auto& [cell, all] : reached) {
-    cell->shown = all;
-    pixelsLastDrawn_ += pixelsOf(all);
-    place(*cell);
-  }
-}
-
-// The cell's widget over every pixel it shows, in whole toolkit pixels, drawn again.
-void FramePresenter::place(Cell& cell) {
-  const render::PixelRect& all = *cell.shown;
-  const int factor = fit_.factor();
-  const int left = static_cast<int>(std::floor(fit_.origin().x + static_cast<double>(all.x) / factor));
-  const int top = static_cast<int>(std::floor(fit_.origin().y + static_cast<double>(all.y) / factor));
-  const int right =
-      static_cast<int>(std::ceil(fit_.origin().x + static_cast<double>(all.x + all.width) / factor));
-  const int bottom =
-      static_cast<int>(std::ceil(fit_.origin().y + static_cast<double>(all.y + all.height) / factor));
-  GtkWidget* widget = cell.widget;
-  if (gtk_widget_get_margin_start(widget) != left) gtk_widget_set_margin_start(widget, left);
-  if (gtk_widget_get_margin_top(widget) != top) gtk_widget_set_margin_top(widget, top);
-  int width = 0, height = 0;
-  gtk_widget_get_size_request(widget, &width, &height);
-  if (width != right - left || height != bottom - top)
-    gtk_widget_set_size_request(widget, right - left, bottom - top);
-  gtk_widget_set_visible(widget, TRUE);
-  gtk_widget_queue_draw(widget);
-}
-
-// The toolkit keeps what a widget drew and sends its sources to the display: drawn from the frame
-// itself, the frame would be copied whole at its next change and sent whole at each refresh. A copy of
-// the cell's pixels costs their own few; a cell's pixels never reach into another's.
-void FramePresenter::drawCell(Cell& cell, cairo_t* cr) {
-  if (!frame_ || !cell.shown) return;
-  const render::PixelRect& r = *cell.shown;
-  render::SurfacePtr piece(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.width, r.height));
+// `changed` (pixels of `frame_`) now differs from what the area shows too: patches over all the others
+// show it. False when that would pass the patches' bounds (the area is to be drawn whole).
+bool FramePresenter::show(const std::vector<render::PixelRect>& changed) {
+  const PatchStack::Plan plan = patches_.add(changed);
+  if (plan.whole) return false;
+  if (beforePatches_) beforePatches_();
   cairo_surface_flush(frame_.get());
-  const int from = cairo_image_surface_get_stride(frame_.get());
-  const int to = cairo_image_surface_get_stride(piece.get());
-  const unsigned char* source = cairo_image_surface_get_data(frame_.get()) + r.y * from + r.x * 4;
-  unsigned char* target = cairo_image_surface_get_data(piece.get());
-  for (int row = 0; row < r.height; ++row) std::memcpy(target + row * to, source + row * from, r.width * 4);
-  cairo_surface_mark_dirty(piece.get());
-  const int factor = fit_.factor();
-  cairo_surface_set_device_scale(piece.get(), factor, factor);
-  cairo_set_source_surface(
-      cr, piece.get(),
-      fit_.origin().x + static_cast<double>(r.x) / factor - gtk_widget_get_margin_start(cell.widget),
-      fit_.origin().y + static_cast<double>(r.y) / factor - gtk_widget_get_margin_top(cell.widget));
-  cairo_paint(cr);
-  // One frame however many cells it drew.
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(cell.widget);
+  const int stride = cairo_image_surface_get_stride(frame_.get());
+  const unsigned char* pixels = cairo_image_surface_get_data(frame_.get());
+  pixelsLastDrawn_ = 0;
+  for (const PatchStack::Patch& p : plan.drawn) {
+    // A copy of the patch's own pixels: the frame is painted again while the toolkit still shows it.
+    const render::PixelRect& r = p.rect;
+    const std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
+    auto* copy = static_cast<unsigned char*>(g_malloc(rowBytes * static_cast<std::size_t>(r.height)));
+    for (int row = 0; row < r.height; ++row)
+      std::memcpy(copy + row * rowBytes, pixels + static_cast<std::ptrdiff_t>(r.y + row) * stride + r.x * 4,
+                  rowBytes);
+    GBytes* bytes = g_bytes_new_take(copy, rowBytes * static_cast<std::size_t>(r.height));
+    const auto at = static_cast<std::size_t>(p.id);
+    if (textures_.size() <= at) textures_.resize(at + 1, nullptr);
+    if (textures_[at]) g_object_unref(textures_[at]);
+    // Cairo's pixels as they lie in memory.
+    textures_[at] = gdk_memory_texture_new(r.width, r.height, GDK_MEMORY_DEFAULT, bytes, rowBytes);
+    g_bytes_unref(bytes);
+    pixelsLastDrawn_ += pixelsOf(r);
+  }
+  for (const int id : plan.hidden) g_clear_object(&textures_[static_cast<std::size_t>(id)]);
+  patchesDrawn_ = true;
+  gtk_widget_queue_draw(layer_);
+  return true;
+}
+
+// Each patch where it lies on the screen, from the lowest up.
+void FramePresenter::snapshot(GtkSnapshot* snapshot) {
+  const double factor = fit_.factor();
+  for (const PatchStack::Patch& p : patches_.shown()) {
+    GdkTexture* texture = textures_[static_cast<std::size_t>(p.id)];
+    if (!texture) continue;
+    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(static_cast<float>(fit_.origin().x + p.rect.x / factor),
+                                                      static_cast<float>(fit_.origin().y + p.rect.y / factor),
+                                                      static_cast<float>(p.rect.width / factor),
+                                                      static_cast<float>(p.rect.height / factor));
+    gtk_snapshot_append_texture(snapshot, texture, &bounds);
+  }
+  if (!std::exchange(patchesDrawn_, false)) return;
+  // One frame however many patches it drew.
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(layer_);
   const gint64 refresh = clock ? gdk_frame_clock_get_frame_counter(clock) : -1;
   if (refresh >= 0 && refresh == refreshCounted_) return;
   refreshCounted_ = refresh;
@@ -314,8 +298,8 @@ void FramePresenter::drawCell(Cell& cell, cairo_t* cr) {
 // the one frame that follows a resize itself.
 void FramePresenter::refit() {
   wholeDamaged_ = true;
-  // The frame is drawn again at the new size, under cells that would stand where they stood before.
-  hideCells();
+  // The frame is drawn again at the new size, under patches that would stand where they stood before.
+  hidePatches();
 }
 
 void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
@@ -328,11 +312,11 @@ void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
   if (wholeDamaged_ || !framePainted_) {
     paintWhole();
     // Whatever was pending is in this picture now.
-    pendingWhole_ = false;
+    pendingWhole_ = askedWhole_ = false;
     pending_.clear();
-    // The toolkit drew the area on its own (a change of style, say) under cells that show an older
+    // The toolkit drew the area on its own (a change of style, say) under patches that show an older
     // frame: they go at the next refresh, not while the toolkit draws.
-    if (pixelsPatched_ > 0 && !wholeDamaged_) {
+    if (!patches_.shown().empty() && !wholeDamaged_) {
       areaDrewAlone_ = true;
       if (tick_ == 0) tick_ = gtk_widget_add_tick_callback(area_, onTick, this, nullptr);
     }
@@ -356,11 +340,6 @@ void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
 
 void FramePresenter::onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
   static_cast<FramePresenter*>(data)->draw(cr, width, height);
-}
-
-void FramePresenter::onDrawCell(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
-  auto* cell = static_cast<Cell*>(data);
-  cell->owner->drawCell(*cell, cr);
 }
 
 }  // namespace host

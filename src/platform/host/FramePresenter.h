@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/host/PatchStack.h"
 #include "platform/host/ScreenFit.h"
 #include "platform/render/FrameDiff.h"
 #include "platform/render/Painter.h"
@@ -17,29 +18,29 @@ namespace host {
 
 // Puts the painted screen on the window's drawing area. It keeps the picture of the screen while the
 // size stays, and after each turn of the main loop takes what the views marked as changed: at the next
-// display refresh only that is painted again, into the kept picture, and shown by small widgets over the
-// area (the toolkit draws a widget whole, and sends the display only what a widget drew), so a key or a
-// blink costs its own few pixels. The screen is cut into cells, each with a widget of its own showing
-// what changed in it since the area was drawn whole: a frame draws again only the cells its own change
-// reaches, never all that changed since, which a GL renderer would shade again at every frame. A
-// change past a third of the screen, or one that marked the whole screen, is painted whole into a second
-// picture (the one the area shows is never painted over, which would make the toolkit copy it whole
-// first) and compared with the last: the area is drawn whole from it only where what differs, with what
-// the cells show already, passes a third of the screen; else the cells of what differs are drawn, and
-// nothing where nothing does. A new size draws the area whole.
+// display refresh only that is painted again, into the kept picture, and shown by patches over the
+// area, so a key or a blink costs its own few pixels. Each frame's change is shown by patches of its own
+// laid over the older ones (`PatchStack`): a frame draws only what changed in it, never all that changed
+// since the area was drawn whole, which a GL renderer would shade again at every frame. The patches are
+// pictures (textures) in one widget over the area, whose size and place never change: a moving patch
+// does not lay the window out again (on X11 each layout of the window asks the display for its monitor
+// and work area). A change past a third of the screen, or one that marked the whole screen, is painted
+// whole into a second picture (the one the area shows is never painted over, which would make the
+// toolkit copy it whole first). With a GL renderer, or where no view marked it (the window's focus, a
+// picture asked for), it is then compared with the last: the area is drawn whole only where what
+// differs passes the patches' bounds; else a patch shows what differs, and nothing where nothing does.
+// Cairo's renderer draws a view's large change whole at once: its upload of the whole area costs less
+// than the compare. A new size draws the area whole.
 //
 // what happened \ state      | nothing pending          | rectangles pending        | whole pending
-// rectangles marked          | pending, refresh asked   | united, capped            | stays whole
+// rectangles marked          | pending, refresh asked   | added, capped             | stays whole
 // whole screen marked        | whole, refresh asked     | whole                     | whole
-// display refresh            | -                        | painted, its cells drawn  | painted whole, compared
-//                            |                          | (past a third: as whole)  |
-// new size or density        | whole, cells gone        | whole, cells gone         | whole, cells gone
-// toolkit drew area alone    | cells go at refresh      | cells go at refresh       | -
+// display refresh            | -                        | painted, patches drawn    | painted whole; (GL or
+//                            |                          | (past the bounds: whole)  | asked) compared
+// new size or density        | whole, patches gone      | whole, patches gone       | whole, patches gone
+// toolkit drew area alone    | patches go at refresh    | patches go at refresh     | -
 class FramePresenter {
  public:
-  // A cell's side in device pixels: a line of text across the screen reaches a few, a caret one.
-  static constexpr int kCellSide = 128;
-
   // Draws into `area`, lying in `overlay`, where `fit` (kept by the caller, updated before refit()) says.
   // With `check`, every partial repaint is compared with a whole one (for tests: a change a view did not
   // mark shows as a miss instead of a stale picture).
@@ -55,8 +56,12 @@ class FramePresenter {
   void invalidate();
   // The fit changed (a resize, another pixel density): the next frame is drawn whole.
   void refit();
-  // Called before each frame that draws cells over the area, and so only what changed.
-  void setBeforeCells(std::function<void()> beforeCells) { beforeCells_ = std::move(beforeCells); }
+  // Whether a change over most of the screen is compared with the last picture, to draw only what
+  // differs (where the renderer's upload of the whole area costs more than the compare: GL).
+  void setComparesWhole(bool compares) { comparesWhole_ = compares; }
+  bool comparesWhole() const { return comparesWhole_; }
+  // Called before each frame that draws patches over the area, and so only what changed.
+  void setBeforePatches(std::function<void()> beforePatches) { beforePatches_ = std::move(beforePatches); }
 
   // The picture presented last (null before the first).
   cairo_surface_t* frame() const { return frame_.get(); }
@@ -65,7 +70,7 @@ class FramePresenter {
     return frame_ && !pendingWhole_ && pending_.empty() && tick_ == 0 && !redrawAsked_;
   }
   int frames() const { return frames_; }
-  // The pixels the cells drew for the last frame that drew only cells (0 when it drew the area whole).
+  // The pixels the patches drew for the last frame that drew only patches (0 when it drew the area whole).
   long pixelsLastDrawn() const { return pixelsLastDrawn_; }
   // Partial repaints that did not give the whole picture, with `check` on; where the last one differed.
   int misses() const { return misses_; }
@@ -74,20 +79,18 @@ class FramePresenter {
  private:
   static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer data);
   static void onDraw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data);
-  struct Cell;
-  static void onDrawCell(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data);
+  friend void snapshotPatches(FramePresenter& presenter, GtkSnapshot* snapshot);
   void askForRefresh();
   void redrawWhole();
   bool fitsFrame(const render::SurfacePtr& surface) const;
   void paintInto(cairo_surface_t* surface, const std::vector<ui::Rect>& rects = {});
   void paintWhole();
   void present();
-  void presentWhole();
-  void show(const render::PixelRect& changed);
-  void hideCells();
-  void place(Cell& cell);
+  void presentWhole(bool compare);
+  bool show(const std::vector<render::PixelRect>& changed);
+  void hidePatches();
   void checkAgainstWhole();
-  void drawCell(Cell& cell, cairo_t* cr);
+  void snapshot(GtkSnapshot* snapshot);
   void draw(cairo_t* cr, int areaWidth, int areaHeight);
 
   ui::View::DamageTracking tracking_;  // the views mark their changes while the window shows them
@@ -105,19 +108,21 @@ class FramePresenter {
   bool wholeDamaged_ = true;
   // What the views marked since the frame was last painted, in screen points.
   bool pendingWhole_ = false;
+  bool askedWhole_ = false;  // the whole screen was marked by invalidate(), not by a view
   std::vector<ui::Rect> pending_;
 
-  std::function<void()> beforeCells_;
+  std::function<void()> beforePatches_;
+  bool comparesWhole_ = true;
   guint tick_ = 0;             // the refresh at which the pending change is painted
   bool redrawAsked_ = false;   // the area is to be drawn whole
   bool framePainted_ = false;  // `frame_` already holds the area's next whole picture
-  // One a cell, made when something first changes in it; their pixels added up.
-  std::vector<std::unique_ptr<Cell>> cells_;
-  int columns_ = 0;
-  long pixelsPatched_ = 0;
+  PatchStack patches_;
+  std::vector<GdkTexture*> textures_;  // by the patch's number: its pixels, owned (null while hidden)
+  GtkWidget* layer_;                   // over the area, showing the patches
+  bool patchesDrawn_ = false;          // the layer is to show patches drawn since its last snapshot
   long pixelsLastDrawn_ = 0;
-  gint64 refreshCounted_ = -1;  // the display refresh whose cells `frames_` counted
-  bool areaDrewAlone_ = false;  // the area drew the latest frame whole while cells stood over it
+  gint64 refreshCounted_ = -1;  // the display refresh whose patches `frames_` counted
+  bool areaDrewAlone_ = false;  // the area drew the latest frame whole while patches stood over it
 };
 
 }  // namespace host

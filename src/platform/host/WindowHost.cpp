@@ -472,6 +472,7 @@ struct WindowHost::Impl {
       g_signal_connect_swapped(gdk_surface_get_frame_clock(surface), "after-paint",
                                G_CALLBACK(+[](Impl* impl) { impl->afterPaint(); }), self);
       self->cairoUploads = GSK_IS_CAIRO_RENDERER(gtk_native_get_renderer(GTK_NATIVE(window)));
+      self->presenter->setComparesWhole(!self->cairoUploads);
     }
   }
 };
@@ -533,7 +534,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   self->presenter = std::make_unique<FramePresenter>(GTK_OVERLAY(self->overlay), self->area, self->fit,
                                                      options.checkDamage);
   // The presenter belongs to the window's state, so it never calls it after it is gone.
-  self->presenter->setBeforeCells([impl = self] {
+  self->presenter->setBeforePatches([impl = self] {
     if (!impl->uploads.held) impl->holdUploadMemory();
   });
   gtk_window_set_child(GTK_WINDOW(self->window), self->overlay);
@@ -684,6 +685,10 @@ bool WindowHost::readerBridgeActive() const {
 
 long WindowHost::pixelsDrawnLastFrame() const {
   return impl_->presenter->pixelsLastDrawn();
+}
+
+bool WindowHost::comparesWholeChanges() const {
+  return impl_->presenter->comparesWhole();
 }
 
 std::size_t WindowHost::uploadMemoryHeld() const {

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "DemoScreens.h"
-#include "platform/host/FramePresenter.h"
 #include "platform/base/RunLoop.h"
 #include "platform/host/InputRouter.h"
 #include "platform/render/Screenshot.h"
@@ -204,6 +203,16 @@ class WindowPictureTest : public testing::AppTest {
     return differing;
   }
 
+  // The last frame drew only the count's line, not the whole window, and the window shows the
+  // painter's frame.
+  void expectOnlyTheCountDrawn() {
+    EXPECT_GT(host_->pixelsDrawnLastFrame(), 0) << "the window was drawn whole for the count alone";
+    // The count's line: far under three squares of 128 pixels.
+    EXPECT_LE(host_->pixelsDrawnLastFrame(), 3L * 128 * 128);
+    EXPECT_EQ(pixelsShownOtherwise(), 0);
+    EXPECT_EQ(host_->damageMisses(), 0);
+  }
+
   std::shared_ptr<CountedText> screen_;
   std::unique_ptr<WindowHost> host_;
   std::filesystem::path folder_;
@@ -235,8 +244,8 @@ TEST_F(WindowPictureTest, AfterKeysAndBlinksTheWindowShowsTheFrameThePainterMade
   EXPECT_EQ(host_->damageMisses(), 0) << "every change was painted where it was marked";
 }
 
-// A frame draws again only the cells its own change reaches: after a key changed the count above the
-// text, a blink of the caret on the text's third line draws the caret's cell, not all that changed since
+// A frame draws again only what its own change reaches: after a key changed the count above the
+// text, a blink of the caret on the text's third line draws the caret, not all that changed since
 // the window was last drawn whole, which a GL renderer would shade again at every blink.
 TEST_F(WindowPictureTest, ABlinkDrawsOnlyTheCellsTheCaretIsIn) {
   ASSERT_TRUE(frameAfter([&] {
@@ -251,16 +260,29 @@ TEST_F(WindowPictureTest, ABlinkDrawsOnlyTheCellsTheCaretIsIn) {
   ASSERT_GT(host_->pixelsDrawnLastFrame(), 0) << "the key drew only what it changed";
   ASSERT_TRUE(frameAfter([&] { driver().advance(ui::CaretBlink::kInterval); }));
   EXPECT_GT(host_->pixelsDrawnLastFrame(), 0);
-  // The caret's cell, or the two whose edge it stands on.
-  EXPECT_LE(host_->pixelsDrawnLastFrame(), 2L * FramePresenter::kCellSide * FramePresenter::kCellSide);
+  // The caret's few pixels: far under two squares of 128 pixels.
+  EXPECT_LE(host_->pixelsDrawnLastFrame(), 2L * 128 * 128);
   EXPECT_EQ(pixelsShownOtherwise(), 0);
 }
 
-// A change marked over most of the screen, or over all of it (the window's focus, a picture asked for),
-// that alters few of its pixels (a drag that only moves a band) draws only the cells of what differs,
-// not the whole window, which a GL renderer would upload and shade again at every frame; and the window
-// still shows the painter's frame.
-TEST_F(WindowPictureTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnlyTheirCells) {
+// The same window drawn by the toolkit's GL renderer (Mesa's software one where there is no GPU).
+class WindowPictureUnderGLTest : public WindowPictureTest {
+ protected:
+  void SetUp() override {
+    // Before the toolkit starts: GL, even without a GPU.
+    ::setenv("GSK_RENDERER", "gl", 1);
+    ::setenv("GDK_DEBUG", "", 1);
+    WindowPictureTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    if (!host_->comparesWholeChanges()) QINGLAN_SKIP_OR_FAIL_IN_CI("the toolkit could not draw with GL here");
+  }
+};
+
+// With a GL renderer, a change marked over most of the screen, or over all of it (the window's focus, a
+// picture asked for), that alters few of its pixels (a drag that only moves a band) draws only what
+// differs, not the whole window, which the renderer would upload and shade again at every frame; and the
+// window still shows the painter's frame.
+TEST_F(WindowPictureUnderGLTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnlyTheirCells) {
   struct Case {
     const char* what;
     std::function<bool()> change;  // true once the frame that shows it was presented
@@ -283,12 +305,16 @@ TEST_F(WindowPictureTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnly
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(c.change());
-    EXPECT_GT(host_->pixelsDrawnLastFrame(), 0) << "the window was drawn whole for the count alone";
-    // The count's line, across the cells it lies in.
-    EXPECT_LE(host_->pixelsDrawnLastFrame(), 3L * FramePresenter::kCellSide * FramePresenter::kCellSide);
-    EXPECT_EQ(pixelsShownOtherwise(), 0);
-    EXPECT_EQ(host_->damageMisses(), 0);
+    expectOnlyTheCountDrawn();
   }
+}
+
+// With cairo's renderer too, a picture asked for (every script's shot) after a small change draws only
+// what differs: the whole screen was marked by no view, and most often little changed.
+TEST_F(WindowPictureTest, APictureAskedForAfterASmallChangeDrawsOnlyWhatDiffers) {
+  screen_->count->setText("678");
+  ASSERT_TRUE(host_->writeFramePNG((folder_ / "asked.png").string()));
+  expectOnlyTheCountDrawn();
 }
 
 // Shared memory for the toolkit's uploads is held from the first input, or the first frame that draws
