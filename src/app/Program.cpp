@@ -40,6 +40,7 @@
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
 #include "transfer/TransferScreens.h"
@@ -154,6 +155,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         << "; install the program whole, or name their folder in " << base::Bundle::kResourceOverride << "\n";
     return 2;
   }
+  // The run goes on to screens: the libraries opened when first needed load beside the rest of the start.
+  ui::Image::startLoadingSvgLibrary();
   if (options.needsDisplay() && !frontEnd) {
     err << "qinglan: --window and --web-engine webkit need the window program (qinglan-window)\n";
     return 2;
