@@ -29,6 +29,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpSession.h"
 #include "platform/net/ImageCache.h"
 #include "platform/services/PhotoAlbum.h"
@@ -155,8 +156,10 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         << "; install the program whole, or name their folder in " << base::Bundle::kResourceOverride << "\n";
     return 2;
   }
-  // The run goes on to screens: the libraries opened when first needed load beside the rest of the start.
+  // The run goes on to screens: the libraries opened when first needed load beside the rest of the start
+  // (the first frame needs both: its icons, the home page's answer).
   ui::Image::startLoadingSvgLibrary();
+  net::startLoadingCurl();
   if (options.needsDisplay() && !frontEnd) {
     err << "qinglan: --window and --web-engine webkit need the window program (qinglan-window)\n";
     return 2;
