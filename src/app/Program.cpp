@@ -27,6 +27,7 @@
 #include "invest/InvestScreens.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/LateLibrary.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/net/CurlLibrary.h"
@@ -156,10 +157,6 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         << "; install the program whole, or name their folder in " << base::Bundle::kResourceOverride << "\n";
     return 2;
   }
-  // The run goes on to screens: the libraries opened when first needed load beside the rest of the start
-  // (the first frame needs both: its icons, the home page's answer).
-  ui::Image::startLoadingSvgLibrary();
-  net::startLoadingCurl();
   if (options.needsDisplay() && !frontEnd) {
     err << "qinglan: --window and --web-engine webkit need the window program (qinglan-window)\n";
     return 2;
@@ -240,6 +237,15 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   // From here on everyone, the window's web engine included, takes the one real folder.
   parsed.options->dataDir = dataFolder.path.string();
   parsed.options->heldDataDir = held;
+
+  // The run goes ahead: the libraries opened when first needed (the first frame needs both: its icons, the
+  // home page's answer) load beside the rest of the start. A load still running at the end would run its
+  // libraries' constructors beside the exit's destructors, so every way out of here waits for it.
+  ui::Image::startLoadingSvgLibrary();
+  net::startLoadingCurl();
+  struct LoadsEnded {
+    ~LoadsEnded() { base::LateLibrary::waitForStarted(); }
+  } loadsEnded;
 
   // Said once the run goes ahead: a run refused for another reason says that alone.
   if (!settingsFile.fallbackNote.empty()) err << "qinglan: " << settingsFile.fallbackNote << "\n";

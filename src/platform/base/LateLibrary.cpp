@@ -39,9 +39,27 @@ std::shared_future<LateLibrary::Loaded> LateLibrary::loaded() {
   return load_;
 }
 
+std::mutex& LateLibrary::startedMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
+}
+
+std::vector<std::shared_future<LateLibrary::Loaded>>& LateLibrary::started() {
+  static auto* loads = new std::vector<std::shared_future<Loaded>>();
+  return *loads;
+}
+
 void LateLibrary::startLoading() {
   std::lock_guard lock(mutex_);
-  if (!load_.valid()) load_ = std::async(std::launch::async, [this] { return load(); }).share();
+  if (load_.valid()) return;
+  load_ = std::async(std::launch::async, [this] { return load(); }).share();
+  std::lock_guard startedLock(startedMutex());
+  started().push_back(load_);
+}
+
+void LateLibrary::waitForStarted() {
+  std::lock_guard lock(startedMutex());
+  for (const auto& load : started()) load.wait();
 }
 
 bool LateLibrary::wait() {

@@ -36,6 +36,9 @@ class LateLibrary {
   bool wait();
   // Why not, once `wait()` said false: the loader's words, or the function missing.
   std::string problem();
+  // Waits for every load begun by `startLoading` in the program: a program ends only after them, since a
+  // load runs the constructors of the libraries it brings.
+  static void waitForStarted();
   // The address of `functions[index]`, once `wait()` said true.
   void* function(std::size_t index);
   // The same, as the function's own type.
@@ -51,6 +54,8 @@ class LateLibrary {
   };
   Loaded load() const;
   std::shared_future<Loaded> loaded();
+  static std::mutex& startedMutex();
+  static std::vector<std::shared_future<Loaded>>& started();
 
   const std::string soname_;
   const std::vector<std::string> names_;
