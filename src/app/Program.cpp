@@ -27,8 +27,10 @@
 #include "invest/InvestScreens.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/LateLibrary.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpSession.h"
 #include "platform/net/ImageCache.h"
 #include "platform/services/PhotoAlbum.h"
@@ -40,6 +42,7 @@
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "shell/AppDelegate.h"
 #include "transfer/TransferScreens.h"
@@ -234,6 +237,15 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   // From here on everyone, the window's web engine included, takes the one real folder.
   parsed.options->dataDir = dataFolder.path.string();
   parsed.options->heldDataDir = held;
+
+  // The run goes ahead: the libraries opened when first needed (the first frame needs both: its icons, the
+  // home page's answer) load beside the rest of the start. A load still running at the end would run its
+  // libraries' constructors beside the exit's destructors, so every way out of here waits for it.
+  ui::Image::startLoadingSvgLibrary();
+  net::startLoadingCurl();
+  struct LoadsEnded {
+    ~LoadsEnded() { base::LateLibrary::waitForStarted(); }
+  } loadsEnded;
 
   // Said once the run goes ahead: a run refused for another reason says that alone.
   if (!settingsFile.fallbackNote.empty()) err << "qinglan: " << settingsFile.fallbackNote << "\n";

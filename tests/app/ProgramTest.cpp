@@ -142,6 +142,40 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+// A library the program opens when first needed that turns out unusable (here: one of its name without its
+// functions, found first on the loader's path) is said once, and the run goes on without what it gives.
+TEST_F(ProgramTest, ALibraryOpenedLateThatCannotBeUsedIsSaidAndTheRunGoesOn) {
+  ASSERT_EQ(run(standardArgs(writeScript("wait 0\n"))).code, 0);
+  struct Case {
+    const char* library;
+    const char* folder;
+    std::string script;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"librsvg-2.so.2", "rsvg-2", "expect 青岚季盈 QL-1021\nshot home\n",
+       "images drawn as SVG cannot be shown: librsvg-2.so.2 has no rsvg_handle_new_from_file"},
+      // The home page's answer cannot come, as when the network is down.
+      {"libcurl.so.4", "curl", "expect 精选\nshot home\n",
+       "the network cannot be used: libcurl.so.4 has no curl_easy_cleanup"},
+  };
+  const char* before = std::getenv("LD_LIBRARY_PATH");
+  const std::string kept = before ? before : "";
+  for (const auto& c : cases) {
+    ::setenv("LD_LIBRARY_PATH", (std::string(QINGLAN_LACKING_LIBRARIES "/") + c.folder).c_str(), 1);
+    std::filesystem::remove_all(folder_ / "shots");
+    const auto result = run(standardArgs(writeScript(c.script)));
+    EXPECT_EQ(result.code, 0) << c.library << ": " << result.output;
+    EXPECT_EQ(occurrences(result.output, c.said), 1u) << c.library << ": " << result.output;
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "shots" / "home.png")) << c.library;
+  }
+  if (before) {
+    ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+  } else {
+    ::unsetenv("LD_LIBRARY_PATH");
+  }
+}
+
 // A run with the stand-in's settings and one more key, which no setting reads.
 struct KeyRun {
   std::filesystem::path settings;

@@ -1,6 +1,6 @@
 #include "platform/net/CookieJar.h"
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 namespace net {
 
@@ -8,14 +8,14 @@ namespace {
 
 // A handle that reads or changes the jar's cookies without a transfer.
 struct JarHandle {
-  explicit JarHandle(void* share) : easy(curl_easy_init()) {
+  explicit JarHandle(void* share) : easy(share ? curl()->easy_init() : nullptr) {
     if (!easy) return;
-    curl_easy_setopt(easy, CURLOPT_SHARE, share);
+    curl()->easy_setopt(easy, CURLOPT_SHARE, share);
     // Turns the cookie engine on without reading a file.
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    curl()->easy_setopt(easy, CURLOPT_COOKIEFILE, "");
   }
   ~JarHandle() {
-    if (easy) curl_easy_cleanup(easy);
+    if (easy) curl()->easy_cleanup(easy);
   }
   JarHandle(const JarHandle&) = delete;
   JarHandle& operator=(const JarHandle&) = delete;
@@ -33,8 +33,6 @@ void unlockJar(CURL*, curl_lock_data, void* mutex) {
 }  // namespace
 
 std::shared_ptr<CookieJar> CookieJar::create() {
-  static std::once_flag curlReady;
-  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   return std::shared_ptr<CookieJar>(new CookieJar());
 }
 
@@ -45,30 +43,32 @@ const std::shared_ptr<CookieJar>& CookieJar::webPages() {
 }
 
 CookieJar::CookieJar() {
-  CURLSH* share = curl_share_init();
-  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-  curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &lockJar);
-  curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &unlockJar);
-  curl_share_setopt(share, CURLSHOPT_USERDATA, &mutex_);
+  // Without the library the jar stays empty.
+  if (!curl()) return;
+  CURLSH* share = curl()->share_init();
+  curl()->share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  curl()->share_setopt(share, CURLSHOPT_LOCKFUNC, &lockJar);
+  curl()->share_setopt(share, CURLSHOPT_UNLOCKFUNC, &unlockJar);
+  curl()->share_setopt(share, CURLSHOPT_USERDATA, &mutex_);
   share_ = share;
 }
 
 CookieJar::~CookieJar() {
-  curl_share_cleanup(static_cast<CURLSH*>(share_));
+  if (share_) curl()->share_cleanup(static_cast<CURLSH*>(share_));
 }
 
 void CookieJar::clear() {
   JarHandle handle(share_);
-  if (handle.easy) curl_easy_setopt(handle.easy, CURLOPT_COOKIELIST, "ALL");
+  if (handle.easy) curl()->easy_setopt(handle.easy, CURLOPT_COOKIELIST, "ALL");
 }
 
 std::vector<std::string> CookieJar::cookies() const {
   std::vector<std::string> lines;
   JarHandle handle(share_);
   curl_slist* list = nullptr;
-  if (!handle.easy || curl_easy_getinfo(handle.easy, CURLINFO_COOKIELIST, &list) != CURLE_OK) return lines;
+  if (!handle.easy || curl()->easy_getinfo(handle.easy, CURLINFO_COOKIELIST, &list) != CURLE_OK) return lines;
   for (const curl_slist* line = list; line; line = line->next) lines.emplace_back(line->data);
-  curl_slist_free_all(list);
+  curl()->slist_free_all(list);
   return lines;
 }
 

@@ -148,11 +148,12 @@ std::optional<HttpError> judge(const Task::Transfer& transfer, Json& decoded) {
 
 Task::Transfer::~Transfer() {
   if (easy) {
-    if (phase == Phase::running && session) curl_multi_remove_handle(session->multi_, easy);
-    curl_easy_cleanup(easy);
+    if (phase == Phase::running && session) curl()->multi_remove_handle(session->multi_, easy);
+    curl()->easy_cleanup(easy);
   }
-  curl_mime_free(mime);
-  curl_slist_free_all(headerList);
+  // A request refused before its transfer began (the library missing among the reasons) has none of them.
+  if (mime) curl()->mime_free(mime);
+  if (headerList) curl()->slist_free_all(headerList);
 }
 
 Task::Task(int identifier, std::string address) : identifier_(identifier), address_(std::move(address)) {}
@@ -173,22 +174,22 @@ void Task::cancel() {
 }
 
 std::shared_ptr<HttpSession> HttpSession::create(std::string baseAddress) {
-  static std::once_flag curlReady;
-  std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   return std::shared_ptr<HttpSession>(new HttpSession(std::move(baseAddress)));
 }
 
 HttpSession::HttpSession(std::string baseAddress) : baseAddress_(std::move(baseAddress)) {
-  multi_ = curl_multi_init();
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpSession::socketCallback);
-  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &HttpSession::timerCallback);
-  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+  liveSessions().insert(this);
+  // Without the library the session stays empty and fails every request.
+  if (!curl()) return;
+  multi_ = curl()->multi_init();
+  curl()->multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpSession::socketCallback);
+  curl()->multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+  curl()->multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &HttpSession::timerCallback);
+  curl()->multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
   // curl's own deadlines (resolver polling, connection phases) are in real time, so they wake the loop
   // through a timerfd rather than a run-loop timer, which follows the test clock.
   timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   assert(timerFd_ >= 0);
-  liveSessions().insert(this);
 }
 
 void HttpSession::cancelAllRunning() {
@@ -204,43 +205,46 @@ HttpSession::~HttpSession() {
   // Running requests hold their session, so none is left here.
   assert(running_.empty());
   liveSessions().erase(this);
-  curl_multi_cleanup(multi_);
+  if (multi_) curl()->multi_cleanup(multi_);
   sockets_.clear();
   timerWatch_.cancel();
   if (timerFd_ >= 0) close(timerFd_);
 }
 
 std::optional<std::string> HttpSession::resolve(const std::string& address) const {
-  CURLU* url = curl_url();
+  if (!curl()) return std::nullopt;
+  CURLU* url = curl()->url();
   std::optional<std::string> resolved;
   bool baseOk =
-      baseAddress_.empty() || curl_url_set(url, CURLUPART_URL, baseAddress_.c_str(), 0) == CURLUE_OK;
-  if (baseOk && curl_url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
+      baseAddress_.empty() || curl()->url_set(url, CURLUPART_URL, baseAddress_.c_str(), 0) == CURLUE_OK;
+  if (baseOk && curl()->url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK) {
     char* scheme = nullptr;
     char* full = nullptr;
-    if (curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(url, CURLUPART_URL, &full, 0) == CURLUE_OK) {
+    if (curl()->url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl()->url_get(url, CURLUPART_URL, &full, 0) == CURLUE_OK) {
       std::string s = lowercase(scheme);
       if (s == "http" || s == "https") resolved = full;
     }
-    curl_free(scheme);
-    curl_free(full);
+    curl()->free(scheme);
+    curl()->free(full);
   }
-  curl_url_cleanup(url);
+  curl()->url_cleanup(url);
   return resolved;
 }
 
 bool HttpSession::hasUserInfo(const std::string& absoluteAddress) {
-  CURLU* url = curl_url();
+  // What cannot be read is refused as if it carried them.
+  if (!curl()) return true;
+  CURLU* url = curl()->url();
   bool found = false;
-  if (curl_url_set(url, CURLUPART_URL, absoluteAddress.c_str(), 0) == CURLUE_OK) {
+  if (curl()->url_set(url, CURLUPART_URL, absoluteAddress.c_str(), 0) == CURLUE_OK) {
     for (CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS}) {
       char* value = nullptr;
-      if (curl_url_get(url, part, &value, 0) == CURLUE_OK) found = true;
-      curl_free(value);
+      if (curl()->url_get(url, part, &value, 0) == CURLUE_OK) found = true;
+      curl()->free(value);
     }
   }
-  curl_url_cleanup(url);
+  curl()->url_cleanup(url);
   return found;
 }
 
@@ -279,73 +283,77 @@ std::shared_ptr<Task> HttpSession::start(HttpRequest request, std::optional<Mult
   t.success = std::move(success);
   t.failure = std::move(failure);
   t.activity = base::RunLoop::main().beginActivity();
+  if (!multi_) {
+    failLater(task, HttpErrors::transport(kCannotConnect, "the network library cannot be loaded"));
+    return task;
+  }
   if (!address) {
     failLater(task, HttpErrors::transport(kUnsupportedUrl, "not an http or https address"));
     return task;
   }
 
-  CURL* easy = curl_easy_init();
+  CURL* easy = curl()->easy_init();
   t.easy = easy;
-  curl_easy_setopt(easy, CURLOPT_URL, address->c_str());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl()->easy_setopt(easy, CURLOPT_URL, address->c_str());
+  curl()->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
+  curl()->easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  curl()->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl()->easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+  curl()->easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
+  curl()->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // What the phone platform offers; brotli costs a loopback server more than it saves.
-  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+  curl()->easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  curl()->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl()->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl()->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
   if (cookies_) {
-    curl_easy_setopt(easy, CURLOPT_SHARE, cookies_->handle());
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    curl()->easy_setopt(easy, CURLOPT_SHARE, cookies_->handle());
+    curl()->easy_setopt(easy, CURLOPT_COOKIEFILE, "");
   }
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+  curl()->easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
   // A user or password in an address, given or met in a redirect, would go as credentials to whatever
   // host it names: such a request is never sent.
-  curl_easy_setopt(easy, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
+  curl()->easy_setopt(easy, CURLOPT_DISALLOW_USERNAME_IN_URL, 1L);
   // Certificates are always checked; there is deliberately no way to turn this off.
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl()->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl()->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
 
   if (multipart) {
-    t.mime = curl_mime_init(easy);
+    t.mime = curl()->mime_init(easy);
     for (const FormField& field : multipart->fields) {
-      curl_mimepart* part = curl_mime_addpart(t.mime);
-      curl_mime_name(part, field.name.c_str());
-      curl_mime_data(part, field.value.data(), field.value.size());
+      curl_mimepart* part = curl()->mime_addpart(t.mime);
+      curl()->mime_name(part, field.name.c_str());
+      curl()->mime_data(part, field.value.data(), field.value.size());
     }
-    curl_mimepart* part = curl_mime_addpart(t.mime);
-    curl_mime_name(part, multipart->file.name.c_str());
-    curl_mime_data(part, multipart->file.data.data(), multipart->file.data.size());
-    curl_mime_filename(part, multipart->file.fileName.c_str());
-    curl_mime_type(part, multipart->file.contentType.empty() ? "application/octet-stream"
-                                                             : multipart->file.contentType.c_str());
-    curl_easy_setopt(easy, CURLOPT_MIMEPOST, t.mime);
+    curl_mimepart* part = curl()->mime_addpart(t.mime);
+    curl()->mime_name(part, multipart->file.name.c_str());
+    curl()->mime_data(part, multipart->file.data.data(), multipart->file.data.size());
+    curl()->mime_filename(part, multipart->file.fileName.c_str());
+    curl()->mime_type(part, multipart->file.contentType.empty() ? "application/octet-stream"
+                                                                : multipart->file.contentType.c_str());
+    curl()->easy_setopt(easy, CURLOPT_MIMEPOST, t.mime);
   } else if (request.method == "GET") {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl()->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
   } else if (request.method == "HEAD") {
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    curl()->easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else {
-    if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (request.method != "POST") curl()->easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.method == "POST" || !request.body.empty()) {
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+      curl()->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      curl()->easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
     }
   }
 
   // Waiting for "100 Continue" before a body costs a real second with servers that never send it.
-  t.headerList = curl_slist_append(t.headerList, "Expect:");
+  t.headerList = curl()->slist_append(t.headerList, "Expect:");
   for (const auto& [name, value] : request.headers) {
     // A line break would let a value smuggle in fields of its own.
     if ((name + value).find_first_of("\r\n") != std::string::npos || name.empty()) continue;
     // "Name;" is how curl sends a field with an empty value.
     std::string line = value.empty() ? name + ";" : name + ": " + value;
-    t.headerList = curl_slist_append(t.headerList, line.c_str());
+    t.headerList = curl()->slist_append(t.headerList, line.c_str());
   }
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headerList);
+  curl()->easy_setopt(easy, CURLOPT_HTTPHEADER, t.headerList);
 
   double seconds = request.timeout.value_or(timeout_);
   t.timeout = base::RunLoop::main().schedule(seconds, false, [weak = std::weak_ptr<Task>(task)] {
@@ -360,10 +368,10 @@ std::shared_ptr<Task> HttpSession::start(HttpRequest request, std::optional<Mult
   // A loop reset between tests drops every watch; an idle session registers its timer again.
   if (running_.empty()) watchTimer();
   running_[easy] = task;
-  CURLMcode added = curl_multi_add_handle(multi_, easy);
+  CURLMcode added = curl()->multi_add_handle(multi_, easy);
   if (added != CURLM_OK) {
     abandon(task);
-    failLater(task, HttpErrors::transport(kUnknown, curl_multi_strerror(added)));
+    failLater(task, HttpErrors::transport(kUnknown, curl()->multi_strerror(added)));
   }
   return task;
 }
@@ -374,7 +382,7 @@ void HttpSession::abandon(const std::shared_ptr<Task>& task) {
   t.phase = Task::Transfer::Phase::delivering;
   t.timeout.invalidate();
   if (t.easy) {
-    curl_multi_remove_handle(multi_, t.easy);
+    curl()->multi_remove_handle(multi_, t.easy);
     running_.erase(t.easy);
   }
 }
@@ -405,26 +413,26 @@ void HttpSession::collectFinished() {
   };
   std::vector<Outcome> outcomes;
   int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+  while (CURLMsg* message = curl()->multi_info_read(multi_, &left)) {
     if (message->msg != CURLMSG_DONE) continue;
     auto it = running_.find(message->easy_handle);
     if (it == running_.end()) continue;
     std::shared_ptr<Task> task = it->second;
     Task::Transfer& t = *task->transfer_;
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl()->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     t.response.status = static_cast<int>(status);
     char* contentType = nullptr;
-    curl_easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &contentType);
+    curl()->easy_getinfo(t.easy, CURLINFO_CONTENT_TYPE, &contentType);
     if (contentType) t.response.contentType = contentType;
     char* url = nullptr;
-    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url);
+    curl()->easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url);
     if (url) t.response.url = url;
 
     Outcome outcome{task, std::nullopt, Json()};
     CURLcode code = message->data.result;
     if (code != CURLE_OK) {
-      std::string detail = t.errorText[0] ? t.errorText : curl_easy_strerror(code);
+      std::string detail = t.errorText[0] ? t.errorText : curl()->easy_strerror(code);
       outcome.error = HttpErrors::transport(urlErrorCode(code, t.bodyTooLarge), std::move(detail));
     } else {
       outcome.error = judge(t, outcome.decoded);
@@ -497,7 +505,7 @@ void HttpSession::handleTimeoutIfDue() {
   }
   timeoutDue_ = -1;
   int running = 0;
-  curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
+  curl()->multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
   collectFinished();
 }
 
@@ -506,7 +514,7 @@ void HttpSession::onSocketReady(int fd, short ready) {
   int mask = ((ready & base::RunLoop::kRead) ? CURL_CSELECT_IN : 0) |
              ((ready & base::RunLoop::kWrite) ? CURL_CSELECT_OUT : 0);
   int running = 0;
-  curl_multi_socket_action(multi_, fd, mask, &running);
+  curl()->multi_socket_action(multi_, fd, mask, &running);
   collectFinished();
 }
 

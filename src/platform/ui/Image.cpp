@@ -2,6 +2,8 @@
 
 #include <librsvg/rsvg.h>
 #include "platform/base/Bundle.h"
+#include "platform/base/LateLibrary.h"
+#include "platform/base/Log.h"
 #include "platform/base/value.h"
 #include "platform/ui/JpegDecoder.h"
 #include "platform/ui/PngDecoder.h"
@@ -58,14 +60,49 @@ cairo_surface_t* loadRaster(const std::string& path) {
 // Our SVG images are rasterised once at this many pixels per point, the scale pictures are painted at.
 constexpr double kSvgScale = 2;
 
+// librsvg and what it brings (an XML parser, ICU) cost about a third of the libraries' loading at start,
+// so it is opened when first needed; the program begins that on a thread of its own at its start.
+base::LateLibrary& svgLibrary() {
+  // Never destroyed: pictures may be drawn until the very end.
+  static auto* library = new base::LateLibrary(
+      "librsvg-2.so.2", {"rsvg_handle_new_from_file", "rsvg_handle_get_intrinsic_size_in_pixels",
+                         "rsvg_handle_get_intrinsic_dimensions", "rsvg_handle_render_document"});
+  return *library;
+}
+
+struct SvgFunctions {
+  decltype(&rsvg_handle_new_from_file) newFromFile;
+  decltype(&rsvg_handle_get_intrinsic_size_in_pixels) intrinsicSize;
+  decltype(&rsvg_handle_get_intrinsic_dimensions) intrinsicDimensions;
+  decltype(&rsvg_handle_render_document) renderDocument;
+};
+
+// Null, said once, when the library cannot be had: every SVG image is then missing, as a broken file is.
+const SvgFunctions* svgFunctions() {
+  static const SvgFunctions* const functions = []() -> const SvgFunctions* {
+    auto& library = svgLibrary();
+    if (!library.wait()) {
+      base::logWarning("images drawn as SVG cannot be shown: " + library.problem());
+      return nullptr;
+    }
+    return new SvgFunctions{library.as<decltype(&rsvg_handle_new_from_file)>(0),
+                            library.as<decltype(&rsvg_handle_get_intrinsic_size_in_pixels)>(1),
+                            library.as<decltype(&rsvg_handle_get_intrinsic_dimensions)>(2),
+                            library.as<decltype(&rsvg_handle_render_document)>(3)};
+  }();
+  return functions;
+}
+
 cairo_surface_t* loadSvg(const std::string& path, Size* points) {
-  RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), nullptr);
+  const SvgFunctions* svg = svgFunctions();
+  if (!svg) return nullptr;
+  RsvgHandle* handle = svg->newFromFile(path.c_str(), nullptr);
   if (!handle) return nullptr;
   gdouble w = 0, h = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+  if (!svg->intrinsicSize(handle, &w, &h)) {
     RsvgRectangle viewBox;
     gboolean hasViewBox = FALSE;
-    rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+    svg->intrinsicDimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
     if (hasViewBox) {
       w = viewBox.width;
       h = viewBox.height;
@@ -80,7 +117,7 @@ cairo_surface_t* loadSvg(const std::string& path, Size* points) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
   cairo_t* cr = cairo_create(surface);
   RsvgRectangle viewport{0, 0, w * kSvgScale, h * kSvgScale};
-  bool ok = rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+  bool ok = svg->renderDocument(handle, cr, &viewport, nullptr);
   cairo_destroy(cr);
   g_object_unref(handle);
   if (!ok) {
@@ -324,6 +361,10 @@ std::shared_ptr<Image> Image::filled(const Color& color, Size size, double scale
   cairo_surface_destroy(surface);
   if (image) image->size_ = size;
   return image;
+}
+
+void Image::startLoadingSvgLibrary() {
+  svgLibrary().startLoading();
 }
 
 void Image::setResourceDirectory(const std::string& path) {

@@ -61,6 +61,9 @@ class Image {
   static std::shared_ptr<Image> filled(const Color& color, Size size, double scale = 1.0);
 
   // Folder of named images; resources/images by default. Changing it empties the cache.
+  // Begins opening the library that draws SVG on a thread of its own, so that the first SVG image need
+  // not wait for it; until then it is opened at that first image.
+  static void startLoadingSvgLibrary();
   static void setResourceDirectory(const std::string& path);
   static std::string resourceDirectory();
   static void clearCache();

@@ -1,10 +1,10 @@
 #include "platform/ui/URLRequest.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <memory>
+
+#include "platform/net/CurlLibrary.h"
 
 namespace ui {
 namespace {
@@ -58,7 +58,7 @@ AddressParts splitAddress(const std::string& text) {
 }
 
 struct CurlUrlDeleter {
-  void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+  void operator()(CURLU* handle) const { net::curl()->url_cleanup(handle); }
 };
 
 }  // namespace
@@ -103,17 +103,20 @@ std::optional<URL> URL::URLWithString(const std::string& text) {
 
 std::optional<URL> URL::URLWithStringRelativeToURL(const std::string& text, const URL& base) {
   if (auto absolute = URLWithString(text)) return absolute;
-  std::unique_ptr<CURLU, CurlUrlDeleter> handle(curl_url());
+  if (!net::curl()) return std::nullopt;
+  std::unique_ptr<CURLU, CurlUrlDeleter> handle(net::curl()->url());
   if (!handle) return std::nullopt;
   const unsigned flags = CURLU_NON_SUPPORT_SCHEME;
-  if (curl_url_set(handle.get(), CURLUPART_URL, base.absoluteString().c_str(), flags) != CURLUE_OK) {
+  if (net::curl()->url_set(handle.get(), CURLUPART_URL, base.absoluteString().c_str(), flags) != CURLUE_OK) {
     return std::nullopt;
   }
-  if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), flags) != CURLUE_OK) return std::nullopt;
+  if (net::curl()->url_set(handle.get(), CURLUPART_URL, text.c_str(), flags) != CURLUE_OK)
+    return std::nullopt;
   char* joined = nullptr;
-  if (curl_url_get(handle.get(), CURLUPART_URL, &joined, 0) != CURLUE_OK || !joined) return std::nullopt;
+  if (net::curl()->url_get(handle.get(), CURLUPART_URL, &joined, 0) != CURLUE_OK || !joined)
+    return std::nullopt;
   std::string result(joined);
-  curl_free(joined);
+  net::curl()->free(joined);
   return URLWithString(result);
 }
 

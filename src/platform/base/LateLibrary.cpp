@@ -1,0 +1,78 @@
+#include "platform/base/LateLibrary.h"
+
+#include <dlfcn.h>
+
+namespace base {
+
+LateLibrary::LateLibrary(std::string soname, std::vector<std::string> functions)
+    : soname_(std::move(soname)), names_(std::move(functions)) {}
+
+LateLibrary::~LateLibrary() {
+  std::lock_guard lock(mutex_);
+  if (load_.valid()) load_.wait();
+}
+
+LateLibrary::Loaded LateLibrary::load() const {
+  Loaded result;
+  // Never closed: the functions stay in use until the program ends.
+  void* handle = ::dlopen(soname_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = ::dlerror();
+    result.problem = why ? why : soname_ + ": cannot be opened";
+    return result;
+  }
+  for (const auto& name : names_) {
+    void* address = ::dlsym(handle, name.c_str());
+    if (!address) {
+      result.problem = soname_ + " has no " + name;
+      result.functions.clear();
+      return result;
+    }
+    result.functions.push_back(address);
+  }
+  return result;
+}
+
+std::shared_future<LateLibrary::Loaded> LateLibrary::loaded() {
+  std::lock_guard lock(mutex_);
+  if (!load_.valid()) load_ = std::async(std::launch::deferred, [this] { return load(); }).share();
+  return load_;
+}
+
+std::mutex& LateLibrary::startedMutex() {
+  static auto* mutex = new std::mutex();
+  return *mutex;
+}
+
+std::vector<std::shared_future<LateLibrary::Loaded>>& LateLibrary::started() {
+  static auto* loads = new std::vector<std::shared_future<Loaded>>();
+  return *loads;
+}
+
+void LateLibrary::startLoading() {
+  std::lock_guard lock(mutex_);
+  if (load_.valid()) return;
+  load_ = std::async(std::launch::async, [this] { return load(); }).share();
+  std::lock_guard startedLock(startedMutex());
+  started().push_back(load_);
+}
+
+void LateLibrary::waitForStarted() {
+  std::lock_guard lock(startedMutex());
+  for (const auto& load : started()) load.wait();
+}
+
+bool LateLibrary::wait() {
+  return loaded().get().problem.empty();
+}
+
+std::string LateLibrary::problem() {
+  return loaded().get().problem;
+}
+
+void* LateLibrary::function(std::size_t index) {
+  const auto& functions = loaded().get().functions;
+  return index < functions.size() ? functions[index] : nullptr;
+}
+
+}  // namespace base

@@ -1,0 +1,104 @@
+#include "platform/base/LateLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace base {
+namespace {
+
+// zlib: on every system this runs on, and small.
+constexpr const char* kPresent = "libz.so.1";
+using ZlibVersion = const char* (*)();
+
+enum class Call { startLoading, wait };
+
+// One case per row of the table in LateLibrary.h: the calls that bring the library to the row's state,
+// then the row's call, then what wait() answers.
+struct Row {
+  const char* name;
+  std::string soname;
+  std::vector<std::string> functions;
+  std::vector<Call> calls;
+  bool ready;
+  std::string problem;  // a part of problem() when not ready
+};
+
+class LateLibraryTable : public ::testing::TestWithParam<Row> {};
+
+TEST_P(LateLibraryTable, AnswersAsTheRowSays) {
+  const Row& row = GetParam();
+  LateLibrary library(row.soname, row.functions);
+  for (Call call : row.calls) {
+    if (call == Call::startLoading) library.startLoading();
+    if (call == Call::wait) library.wait();
+  }
+  ASSERT_EQ(library.wait(), row.ready) << library.problem();
+  if (row.ready) {
+    EXPECT_TRUE(library.problem().empty());
+    auto version = library.as<ZlibVersion>(0);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version()[0], '1') << "the function found is the library's own";
+    EXPECT_EQ(library.function(row.functions.size()), nullptr) << "past the functions asked for";
+  } else {
+    EXPECT_NE(library.problem().find(row.problem), std::string::npos) << library.problem();
+    EXPECT_EQ(library.function(0), nullptr) << "no function is handed out of a library with a problem";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, LateLibraryTable,
+    ::testing::Values(
+        // not started
+        Row{"NotStartedStartLoading", kPresent, {"zlibVersion"}, {Call::startLoading}, true, ""},
+        Row{"NotStartedWait", kPresent, {"zlibVersion"}, {}, true, ""},
+        // loading (begun, not waited for)
+        Row{"LoadingStartLoading",
+            kPresent,
+            {"zlibVersion"},
+            {Call::startLoading, Call::startLoading},
+            true,
+            ""},
+        Row{"LoadingWait", kPresent, {"zlibVersion", "deflate"}, {Call::startLoading}, true, ""},
+        // ended: ready
+        Row{"ReadyStartLoading", kPresent, {"zlibVersion"}, {Call::wait, Call::startLoading}, true, ""},
+        Row{"ReadyWait", kPresent, {"zlibVersion"}, {Call::wait, Call::wait}, true, ""},
+        // ended with a problem: a library that is not there, or one that lacks a function
+        Row{"MissingLibraryStartLoading",
+            "libqinglan-none.so.9",
+            {"zlibVersion"},
+            {Call::wait, Call::startLoading},
+            false,
+            "libqinglan-none.so.9"},
+        Row{"MissingLibraryWait",
+            "libqinglan-none.so.9",
+            {"zlibVersion"},
+            {Call::startLoading},
+            false,
+            "libqinglan-none.so.9"},
+        Row{"MissingFunctionWait",
+            kPresent,
+            {"zlibVersion", "qinglan_no_such_function"},
+            {Call::startLoading},
+            false,
+            "libz.so.1 has no qinglan_no_such_function"}),
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+TEST(LateLibraryTest, ThreadsWaitingTogetherGetTheOneLoad) {
+  LateLibrary library(kPresent, {"zlibVersion"});
+  std::vector<void*> seen(4);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    threads.emplace_back([&, i] { seen[i] = library.wait() ? library.function(0) : nullptr; });
+  }
+  for (auto& thread : threads) thread.join();
+  for (void* function : seen) {
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function, seen[0]);
+  }
+}
+
+}  // namespace
+}  // namespace base
