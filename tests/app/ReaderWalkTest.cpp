@@ -358,7 +358,10 @@ TEST_P(ReaderWalkTest, EveryControlIsNamedEveryAmountHasItsUnitAndEveryChoiceIts
   ASSERT_TRUE(driver().activate(c.tab));
   settle();
   ASSERT_NO_FATAL_FAILURE(openShortcut());
-  walk(c.tab, 3);
+  // The start is a state already reached: a way back to it (an alert's 取消) is no new state to walk, one
+  // level down, with the start's own controls (the feedback box was missed so).
+  visited_.insert(kindOf(where()));
+  walk(c.tab, 4);
   std::string all;
   for (const auto& fault : faults_) all += "\n  " + fault;
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults over " << visited_.size() << " screens:" << all;
