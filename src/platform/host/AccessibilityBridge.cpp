@@ -336,12 +336,14 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
   std::vector<AtkObject*> children;
   children.reserve(plans.size());
   bool pageCame = false;
+  titleCame_ = false;
   for (std::size_t j = 0; j < plans.size(); ++j) {
     StandIn standIn;
     if (kept[j]) {
       standIn = standIns_[*kept[j]];
       if (!(standIn.plan == plans[j])) update(standIn, plans[j], false);
     } else {
+      if (!screenChanged && plans[j].role == ProxyRole::heading) titleCame_ = true;
       standIn.plan = plans[j];
       standIn.object = makeStandIn(plans[j].kind, plans[j].role, this);
       update(standIn, plans[j], true);
@@ -483,7 +485,7 @@ void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool
   situation.onChosen = chosen_ && chosen_ == focused_;
   if (const StandIn* on = standInOf(chosen_))
     situation.titleCame =
-        !screenChanged && hasTitle && situation.onChosen && on->plan.role != ProxyRole::heading;
+        titleCame_ && !screenChanged && hasTitle && situation.onChosen && on->plan.role != ProxyRole::heading;
   const FocusTarget target = focusAfterSync(situation);
   if (alertWent) remembered_.reset();
   switch (target.kind) {

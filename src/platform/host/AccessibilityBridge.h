@@ -117,6 +117,8 @@ class AccessibilityBridge : private StandInOwner {
   // ---- What the focus follows from one sync to the next.
   std::weak_ptr<ui::ViewController> screen_;
   std::weak_ptr<ui::View> keyboardWas_;
+  // The last sync made a title's stand-in on a screen already in front (a page's title, once loaded).
+  bool titleCame_ = false;
   AtkObject* focused_ = nullptr;  // the stand-in with the focus
   AtkObject* chosen_ = nullptr;   // the stand-in the bridge gave the focus itself
   // The element whose stand-in had it when an alert took it: its stand-in went with the screen beneath
