@@ -5,8 +5,12 @@
 // value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -212,6 +216,7 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
   // screens deep. Goes back after each with Escape, as a keyboard user does; where Escape leads elsewhere
   // (a back arrow that closes a whole flow), the way there is taken again from the tab.
   void walk(const std::string& path, int depth) {
+    learnWhatMoves();
     const auto controls = controlsByTab(path);
     if (depth == 0) return;
     Where here = where();
@@ -227,7 +232,13 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
       if (inPlace && state == hereShows) continue;
       const std::string next = path + " > " + label;
       trail_.push_back(label);
-      if (visited_.insert(state).second) walk(next, depth - 1);
+      // A state met again nearer the tab is walked again with the levels it has left there: met first
+      // deep down, its own controls would otherwise be left unwalked (the bid behind a product's page).
+      auto [it, fresh] = visited_.try_emplace(state, depth - 1);
+      if (fresh || it->second < depth - 1) {
+        it->second = depth - 1;
+        walk(next, depth - 1);
+      }
       trail_.pop_back();
       if (!inPlace && goBackTo(here)) continue;
       takeTheWayAgain();
@@ -240,56 +251,122 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
     }
   }
 
-  // What tells one state of a screen from another: its kind and the names of the controls it shows.
+  // What tells one state of a screen from another: its kind and the names of the controls it shows,
+  // but for names that change by themselves.
   std::string shows() {
     std::string out = kindOf(where());
-    for (const auto& e : driver().accessibilityElements())
-      if (e.isFocusable()) out += "|" + e.label;
+    for (const auto& name : namesOnScreen())
+      if (!moving_.count(name)) out += "|" + name;
     return out;
   }
 
-  // The controls of the screen in front as Tab reaches them, once round (a list scrolls as the focus
-  // walks it, so rows below the fold are met too), checking what shows at each step.
+  std::vector<std::string> namesOnScreen() {
+    std::vector<std::string> out;
+    for (const auto& e : driver().accessibilityElements())
+      if (e.isFocusable()) out.push_back(e.label);
+    return out;
+  }
+
+  // Names that change as the clock runs (a banner that turns, a strip of totals, a countdown): no state of
+  // their own, and no control to find again by its name.
+  void learnWhatMoves() {
+    std::set<std::string> before;
+    for (int k = 0; k < 3; ++k) {
+      const auto names = namesOnScreen();
+      const std::set<std::string> now(names.begin(), names.end());
+      if (k > 0) {
+        std::set<std::string> changed;
+        std::set_symmetric_difference(before.begin(), before.end(), now.begin(), now.end(),
+                                      std::inserter(changed, changed.end()));
+        moving_.insert(changed.begin(), changed.end());
+      }
+      before = now;
+      driver().advance(4);
+      driver().runUntilIdle();
+    }
+  }
+
+  // Calls `at` on each control of the screen in front as a keyboard user meets them, until it says
+  // found: Tab round the screen, and at each stop the arrows up to the top of its list and down to its
+  // end, since Tab leaves a list at its last row on screen and comes round to the first row on screen
+  // (rows scrolled past are met by the arrows only). Round once Tab went round every stop met and met
+  // nothing new.
+  void tour(const std::function<bool(const ui::AccessibilityElement&)>& at) {
+    // A row's view serves another row once the list scrolled: the pair tells them apart.
+    using Place = std::pair<const ui::View*, std::string>;
+    std::set<Place> met;
+    std::set<Place> stops;
+    std::size_t tabsSinceNews = 0;
+    bool found = false;
+    // Whether the key moved the focus; `at` is told of each control met the first time.
+    const auto move = [&](Key key) {
+      if (key != Key::tab) {
+        // An adjustable control takes the arrows as its value, a field as its caret.
+        const auto from = driver().focusedElement();
+        if (!from || from->has(T::adjustable) || from->has(T::textEntry)) return false;
+      }
+      if (!driver().pressKey(key)) return false;
+      const auto focused = driver().focusedElement();
+      if (!focused) return false;
+      const Place place{focused->view.get(), focused->label};
+      if (key == Key::tab) {
+        stops.insert(place);
+        ++tabsSinceNews;
+      }
+      if (met.insert(place).second) {
+        if (!moving_.count(place.second)) tabsSinceNews = 0;
+        found = at(*focused);
+      }
+      return !found;
+    };
+    // The arrows up only from the first stop, to the top of a list scrolled before: from any other they
+    // would take the focus back to where Tab has been.
+    for (int k = 0; k < 400 && move(Key::tab) && tabsSinceNews <= stops.size(); ++k) {
+      for (Key arrow : {Key::up, Key::down})
+        for (int step = 0; step < 100 && (k == 0 || arrow == Key::down) && move(arrow); ++step) {
+        }
+      if (found) return;
+    }
+  }
+
+  // The controls of the screen in front as the keyboard reaches them, checking what shows at each step.
   std::vector<std::string> controlsByTab(const std::string& path) {
     check(path);
     std::vector<std::string> out;
     std::set<std::string> seen;
-    std::shared_ptr<ui::View> first;
-    for (int k = 0; k < 400; ++k) {
-      if (!driver().pressKey(Key::tab)) break;
-      const auto focused = driver().focusedElement();
-      if (!focused || focused->view == first) break;
-      if (!first) first = focused->view;
+    tour([&](const ui::AccessibilityElement& e) {
       check(path);
-      const auto& e = *focused;
-      if (e.has(T::textEntry) || e.has(T::backButton) || kNotPressed.count(e.label) || e.label == "返回")
-        continue;
-      if (seen.insert(e.label).second) out.push_back(e.label);
-    }
+      if (!e.has(T::textEntry) && !e.has(T::backButton) && !kNotPressed.count(e.label) && e.label != "返回" &&
+          !moving_.count(e.label) && seen.insert(e.label).second)
+        out.push_back(e.label);
+      return false;
+    });
     // The editing a Tab into a field began ends, so the screen is as it was.
     if (ui::Responder::currentFirstResponder()) driver().pressKey(Key::escape);
     return out;
   }
 
-  // Tabs to the control named `label` (`byHead`: whose name begins as it begins, where a countdown in a
-  // row moved on meanwhile) and acts on it as the reader does. False where it is not reached.
+  // Reaches the control named `label` by the keyboard (`byHead`: whose name begins as it begins, where a
+  // countdown in a row moved on meanwhile) and acts on it as the reader does. False where it is not reached.
   bool press(const std::string& label, bool byHead = false) {
     const std::string head = byHead ? label.substr(0, label.find(", ")) : label;
-    std::shared_ptr<ui::View> first;
-    for (int k = 0; k < 400; ++k) {
-      const auto focused = driver().focusedElement();
-      if (focused && (byHead ? focused->label.rfind(head, 0) == 0 : focused->label == label)) {
-        if (ui::Responder::currentFirstResponder()) driver().pressKey(Key::escape);
-        const bool acted = ui::accessibilityActivate(*focused);
-        settle();
-        return acted;
-      }
-      if (!driver().pressKey(Key::tab)) return false;
-      const auto now = driver().focusedElement();
-      if (!now || now->view == first) return false;
-      if (!first) first = now->view;
+    const auto matches = [&](const ui::AccessibilityElement& e) {
+      return byHead ? e.label.rfind(head, 0) == 0 : e.label == label;
+    };
+    std::optional<ui::AccessibilityElement> found = driver().focusedElement();
+    if (!found || !matches(*found)) {
+      found.reset();
+      tour([&](const ui::AccessibilityElement& e) {
+        if (matches(e)) found = e;
+        return found.has_value();
+      });
     }
-    return false;
+    if (!found) return false;
+    if (ui::Responder::currentFirstResponder()) driver().pressKey(Key::escape);
+    const auto focused = driver().focusedElement();
+    const bool acted = focused && matches(*focused) && ui::accessibilityActivate(*focused);
+    settle();
+    return acted;
   }
 
   bool goBackTo(const Where& here) {
@@ -345,8 +422,10 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
   }
 
   static constexpr std::size_t kMostControls = 60;
-  std::set<std::string> visited_;
+  // Each state met, with the most levels it was walked with.
+  std::map<std::string, int> visited_;
   std::vector<std::string> trail_;
+  std::set<std::string> moving_;
   std::set<std::string> faults_;
 };
 
@@ -360,8 +439,9 @@ TEST_P(ReaderWalkTest, EveryControlIsNamedEveryAmountHasItsUnitAndEveryChoiceIts
   ASSERT_NO_FATAL_FAILURE(openShortcut());
   // The start is a state already reached: a way back to it (an alert's 取消) is no new state to walk, one
   // level down, with the start's own controls (the feedback box was missed so).
-  visited_.insert(kindOf(where()));
-  walk(c.tab, 4);
+  constexpr int kLevels = 4;
+  visited_.emplace(kindOf(where()), kLevels);
+  walk(c.tab, kLevels);
   std::string all;
   for (const auto& fault : faults_) all += "\n  " + fault;
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults over " << visited_.size() << " screens:" << all;
