@@ -7,6 +7,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageViewWebCache.h"
+#include "platform/ui/KeyboardFocus.h"
 
 namespace {
 
@@ -120,7 +121,9 @@ void JLAdPageView::restartTimer() {
 }
 
 void JLAdPageView::advance() {
-  if (!scrollView_) return;
+  // A banner turning under the keyboard's focus would be read again at each turn, and a press meant
+  // for one would open another.
+  if (!scrollView_ || ui::KeyboardFocus::shared().isWithin(*this)) return;
   const ui::Point offset = scrollView_->contentOffset();
   scrollView_->setContentOffsetAnimated({offset.x + scrollView_->bounds().width(), offset.y}, true);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ImageViewWebCache.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -235,7 +236,8 @@ void KLVInfiniteScrollView::resetTimer() {
 }
 
 void KLVInfiniteScrollView::scrollToNextPage() {
-  if (totalItemsCount_ == 0) return;
+  // Under the keyboard's focus the total would change as it is read.
+  if (totalItemsCount_ == 0 || ui::KeyboardFocus::shared().isWithin(*this)) return;
   auto weak = std::weak_ptr<View>(weak_from_this());
   base::RunLoop::main().post([weak] {
     if (auto self = std::static_pointer_cast<KLVInfiniteScrollView>(weak.lock())) self->advance();

@@ -78,9 +78,9 @@ StandInPlan proxyFor(const ui::AccessibilityElement& element) {
     plan.kind = ProxyKind::slider;
     plan.role = ProxyRole::slider;
     plan.text = value;
-    // The toolkit gives a slider's value to the bus only as a number: the choice (男, 第2页) is said in
-    // its name, which the reader says again when it changes.
-    if (!value.empty()) plan.name = plan.name.empty() ? value : plan.name + "，" + value;
+    // The bus's value is a number; the words (男, 第2页) go as the value's text, which readers say in
+    // place of the number. A slider with no name of its own is named by them.
+    if (plan.name.empty()) plan.name = value;
   } else if ((element.traits & (button | link | tab | toggleButton | backButton)) != 0) {
     plan.kind = ProxyKind::button;
     if (element.has(tab)) {

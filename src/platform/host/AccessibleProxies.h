@@ -26,7 +26,7 @@ namespace host {
 //                                       |                |                         | text set or inserted:
 //                                       typed
 //  text entry, search field             | entry          | text                    | as above
-//  adjustable (named with its value)    | slider         | slider                  | value up/down: the next
+//  adjustable (its value in words)      | slider         | slider                  | value up/down: the next
 //  or
 //                                       |                |                         | previous value
 //  tab                                  | button         | page tab                | click: a tap on it

@@ -151,14 +151,20 @@ AtkStateSet* refStateSet(AtkObject* object) {
   return set;
 }
 
+AtkAttributeSet* withAttribute(AtkAttributeSet* set, const char* name, const std::string& value) {
+  auto* attribute = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+  attribute->name = g_strdup(name);
+  attribute->value = g_strdup(value.c_str());
+  return g_slist_prepend(set, attribute);
+}
+
 AtkAttributeSet* attributes(AtkObject* object) {
+  const AtkNodeData& d = dataOf(object);
   AtkAttributeSet* set = nullptr;
-  if (dataOf(object).role == ProxyRole::heading) {
-    auto* level = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
-    level->name = g_strdup("level");
-    level->value = g_strdup("1");
-    set = g_slist_prepend(set, level);
-  }
+  if (d.role == ProxyRole::heading) set = withAttribute(set, "level", "1");
+  // Readers take a value's words from here (the web's aria-valuetext); the value's own text, which
+  // carries them too, they do not read.
+  if (d.role == ProxyRole::slider && !d.text.empty()) set = withAttribute(set, "valuetext", d.text);
   return set;
 }
 

@@ -244,6 +244,12 @@ std::shared_ptr<View> KeyboardFocus::focusedView() const {
   return view;
 }
 
+bool KeyboardFocus::isWithin(const View& view) const {
+  if (!ringShown_) return false;
+  const auto focused = focusedView();
+  return focused && (focused.get() == &view || focused->isDescendantOfView(&view));
+}
+
 std::optional<AccessibilityElement> KeyboardFocus::focusedElement(
     const std::vector<std::shared_ptr<Window>>& windows) const {
   auto view = focusedView();

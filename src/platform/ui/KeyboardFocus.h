@@ -77,6 +77,10 @@ class KeyboardFocus {
 
   // The control focused now (see above), or null.
   std::shared_ptr<View> focusedView() const;
+  // Whether the keyboard is in use on `view` or a control inside it (the ring shows there): a part of
+  // the screen that moves by itself (a banner that turns) holds still meanwhile, so what a person reads
+  // or acts on stays where it is.
+  bool isWithin(const View& view) const;
   // The focused control as the reader reads it, or nullopt.
   std::optional<AccessibilityElement> focusedElement(
       const std::vector<std::shared_ptr<Window>>& windows) const;

@@ -13,7 +13,9 @@
 #include "platform/net/ImageCache.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/ImageCompare.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageViewWebCache.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchDispatch.h"
 #include "platform/ui/ViewController.h"
@@ -241,6 +243,42 @@ TEST_F(JLAdPageViewTest, DragPausesTheAdvanceUntilAFullIntervalAfterItEnds) {
   EXPECT_EQ(indicator(), 0);
   driver().advance(0.01);
   EXPECT_EQ(indicator(), 1);
+}
+
+// The banner holds still while the keyboard is on it (a reader reads it, a press opens what is read),
+// and turns again once the focus leaves it or a pointer is used.
+TEST_F(JLAdPageViewTest, TheBannerHoldsStillWhileTheKeyboardIsOnIt) {
+  show();
+  setNames(3);
+  auto elsewhere = ui::Button::create(ui::Rect(20, 400, 200, 44));
+  elsewhere->setTitleForState("别处", ui::ControlState::normal);
+  controller_->view()->addSubview(elsewhere);
+  struct Case {
+    const char* focus;
+    bool pointerAfter;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"广告", false, true},    // the dots
+      {"广告 1", false, true},  // the banner itself
+      {"别处", false, false},   // elsewhere on the screen
+      {"广告", true, false},    // the ring went with a pointer
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.focus) + (c.pointerAfter ? " then a pointer" : "");
+    pager_->scrollView()->setContentOffset({width(), 0});
+    ASSERT_EQ(indicator(), 0);
+    ASSERT_TRUE(driver().tabTo(c.focus)) << what;
+    if (c.pointerAfter) ui::KeyboardFocus::shared().pointerPressed();
+    driver().advance(3.5);
+    EXPECT_EQ(indicator(), c.holds ? 0 : 1) << what;
+    if (!c.holds) continue;
+    driver().advance(30);
+    EXPECT_EQ(indicator(), 0) << what;
+    ASSERT_TRUE(driver().tabTo("别处"));
+    driver().advance(3);
+    EXPECT_EQ(indicator(), 1) << what << ", then the focus elsewhere";
+  }
 }
 
 TEST_F(JLAdPageViewTest, TapReportsTheIndicatorsNumber) {

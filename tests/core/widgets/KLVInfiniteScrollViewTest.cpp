@@ -111,6 +111,22 @@ TEST_F(KLVInfiniteScrollViewTest, HomeStripAlternatesTheTwoTotalsEveryThreeSecon
   EXPECT_TRUE(delegate_->events.empty());
 }
 
+// Under the keyboard's focus the total holds, so what is read is what is there; it turns again after.
+TEST_F(KLVInfiniteScrollViewTest, TheTotalHoldsWhileTheKeyboardIsOnIt) {
+  showHomeStrip();
+  auto elsewhere = ui::Button::create(ui::Rect(20, 400, 200, 44));
+  elsewhere->setTitleForState("别处", ui::ControlState::normal);
+  controller_->view()->addSubview(elsewhere);
+  ASSERT_TRUE(driver().tabTo(kIncome));
+  driver().advance(30);
+  EXPECT_EQ(item(), 2000);
+  EXPECT_EQ(buttonText(), kIncome);
+  ASSERT_TRUE(driver().tabTo("别处"));
+  driver().advance(3.3);
+  EXPECT_EQ(item(), 2001);
+  EXPECT_EQ(buttonText(), kInvest);
+}
+
 TEST_F(KLVInfiniteScrollViewTest, ButtonAndPagesAreSizedFromScreenAndStripOnEveryScreen) {
   for (ui::Size screen : {ui::Size{320, 480}, ui::Size{320, 568}, ui::Size{375, 667}}) {
     showHomeStrip(screen);

@@ -163,6 +163,20 @@ TEST_F(AtkStandInsTest, ASliderStepsByItsValueOrItsActionsAndSaysItsValueInWords
   EXPECT_EQ(current, 1) << "it rests in the middle, so either step is seen";
   EXPECT_STREQ(words, "男");
   g_free(words);
+  // What a reader says of the value: the words, not the number.
+  const auto said = [&] {
+    AtkAttributeSet* set = atk_object_get_attributes(slider);
+    std::string text;
+    for (GSList* item = set; item; item = item->next) {
+      auto* attribute = static_cast<AtkAttribute*>(item->data);
+      if (std::string(attribute->name) == "valuetext") text = attribute->value;
+    }
+    atk_attribute_set_free(set);
+    return text;
+  };
+  EXPECT_EQ(said(), "男");
+  host::setValueText(slider, "女");
+  EXPECT_EQ(said(), "女");
 }
 
 // ---- Text as a reader reads it.
