@@ -64,6 +64,9 @@ void CanUseMoneyCtr::initContentView() {
     caption->setFont(ui::Font::systemFontOfSize(17));
     caption->setText(kCaptions[i]);
     block->addSubview(caption);
+    // The row is what a reader meets, named by what it shows; its texts are not met a second time.
+    caption->setIsAccessibilityElement(false);
+    row->setAccessibilityLabel(i == 0 ? std::string(kCaptions[i]) + " " + moneyCount_ + "元" : kCaptions[i]);
 
     auto arrow = ui::ImageView::create(ui::Image::named("more"));
     const ui::Size size = arrow->image() ? arrow->image()->size() : ui::Size{8, 14};
@@ -76,6 +79,7 @@ void CanUseMoneyCtr::initContentView() {
       amountLabel_->setTextAlignment(ui::TextAlignment::right);
       amountLabel_->setTextColor(ui::Color::rgb255(0xBF, 0x2E, 0x2E));
       amountLabel_->setText(moneyCount_ + "元");
+      amountLabel_->setIsAccessibilityElement(false);
       block->addSubview(amountLabel_);
     }
   }

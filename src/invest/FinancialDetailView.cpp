@@ -5,6 +5,7 @@
 #include "invest/InvestCommon.h"
 #include "invest/PanelText.h"
 #include "platform/base/value.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 
@@ -72,6 +73,9 @@ void FinancialDetailView::layoutSubviews() {
 
 void FinancialDetailView::setModel(const FinancialDetailModel& model) {
   money_->setText(model.investmentAmountStr());
+  // Read as one pair with its unit, which the picture leaves out; the caption above is not read apart.
+  money_->setAccessibilityLabel(ui::spokenPairs({{"可投金额", model.investmentAmountStr(), "元"}}));
+  AmountCanBeCast_->setIsAccessibilityElement(false);
   reimbursementLabel_->setText(model.paymentMode());
   switch (base::intValue(model.isDebt())) {
     case 0:

@@ -22,8 +22,13 @@ MenuBar addMenuBar(ui::View& view, const std::vector<std::string>& titles, int i
   bar.backButton->setAccessibilityTraits(ui::AccessibilityTrait::button | ui::AccessibilityTrait::backButton);
   bar.menu->addSubview(bar.backButton);
   const double left = bar.backButton->frame().maxX();
-  bar.menu->addSubview(ui::Button::create(ui::Rect(left, 0, width / 2 - 60 - left, height)));
-  bar.menu->addSubview(ui::Button::create(ui::Rect(width / 2 + 60, 0, width / 2 - 60, height)));
+  // Both sides of the title only keep a touch there from opening the menu: nothing for a reader or Tab.
+  for (const ui::Rect side : {ui::Rect(left, 0, width / 2 - 60 - left, height),
+                              ui::Rect(width / 2 + 60, 0, width / 2 - 60, height)}) {
+    auto guard = ui::Button::create(side);
+    guard->setIsAccessibilityElement(false);
+    bar.menu->addSubview(guard);
+  }
   view.addSubview(bar.menu);
   return bar;
 }

@@ -1,5 +1,6 @@
 #include "invest/RiskControlCell.h"
 
+#include "core/widgets/PictureButtonLabels.h"
 #include "core/widgets/SJAvatarBrowser.h"
 #include "invest/InvestCommon.h"
 #include "platform/ui/AttributedString.h"
@@ -31,6 +32,8 @@ std::shared_ptr<ui::Label> RiskControlCell::paragraph(const std::string& text, d
 }
 
 void RiskControlCell::setModel(const RiskControlModel& model) {
+  // A row of text is read as its text; the picture has none to read.
+  setAccessibilityLabel(model.type == 0 ? "" : PictureButtonLabels::kPapersPicture);
   if (model.type == 0) {
     auto measured = paragraph(model.string, 100);
     content1_->setFrame(measured->frame());

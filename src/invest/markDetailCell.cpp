@@ -1,5 +1,6 @@
 #include "invest/markDetailCell.h"
 
+#include "core/widgets/PictureButtonLabels.h"
 #include "core/widgets/SJAvatarBrowser.h"
 #include "invest/InvestCommon.h"
 #include "invest/markDetailModel.h"
@@ -28,7 +29,10 @@ void markDetailCell::setModel(std::shared_ptr<markDetailModel> model) {
 }
 
 void markDetailCell::settingData() {
-  if (!model_ || model_->type() != markDetailModel::kPicture) return;
+  const bool picture = model_ && model_->type() == markDetailModel::kPicture;
+  // A row of text is read as its text; the picture has none to read.
+  setAccessibilityLabel(picture ? PictureButtonLabels::kPapersPicture : "");
+  if (!picture) return;
   if (image_->gestureRecognizers().empty()) {
     std::weak_ptr<ui::View> weak = weak_from_this();
     image_->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {

@@ -1,6 +1,7 @@
 #include "transfer/TheTransfer.h"
 
 #include "invest/InvestCommon.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -30,6 +31,7 @@ void TheTransfer::setModel(const TheTransferDetailModel& model) {
   label1_->setTextColor(ui::Color::whiteColor());
   label1_->setFont(ui::Font::systemFontOfSize(100));
   label1_->setAttributedText(rate);
+  label1_->setAccessibilityLabel(ui::spokenPairs({{"年化收益率", model.apr, "%"}}));
   label2_->setText("还款日   " + model.repaymentTimeStr);
   setNeedsLayout();
 }

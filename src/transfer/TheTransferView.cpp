@@ -1,8 +1,11 @@
 #include "transfer/TheTransferView.h"
 
+#include <tuple>
+
 #include "core/widgets/ComputationTime.h"
 #include "invest/InvestCommon.h"
 #include "invest/PanelText.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "transfer/TheTransferDetailModel.h"
@@ -52,6 +55,15 @@ void TheTransferView::setModel(const TheTransferDetailModel& model) {
   money_->setText(model.principal);
   ThePrice_->setText(model.transferPriceStr);
   interest_->setText(model.interest);
+  // Each figure is read with its caption and its unit, which the picture leaves out; the captions above
+  // them are not read apart.
+  for (auto [caption, said, figure, value] :
+       {std::tuple{AmountCanBeCast_, "待收本金", money_, model.principal},
+        std::tuple{before_, "抢拍价格", ThePrice_, model.transferPriceStr},
+        std::tuple{ToBeCollected_, "待收利息", interest_, model.interest}}) {
+    caption->setIsAccessibilityElement(false);
+    figure->setAccessibilityLabel(ui::spokenPairs({{said, value, "元"}}));
+  }
   reimbursementLabel_->setText(model.repaymentName);
 }
 

@@ -21,7 +21,12 @@
 #include <vector>
 
 #include "app/RegisteredAppFixture.h"
+#include "borrow/BorrowMoneyVCtr.h"
+#include "borrow/ChattelMortgageVCtr.h"
+#include "borrow/GuaranteeViewController.h"
+#include "borrow/PropertyMortgageVCtr.h"
 #include "core/session/ZHttpService.h"
+#include "platform/base/Json.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyboardFocus.h"
@@ -32,6 +37,9 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "shell/RootTabBarViewController.h"
+#include "shell/ScreenFactory.h"
+#include "user/ChangeGesturesPasswordViewController.h"
+#include "user/GestureLockViewController.h"
 #include "user/LoginViewController.h"
 
 namespace {
@@ -144,9 +152,16 @@ struct WalkCase {
   bool loggedIn;
   // A screen the tab frame opens without a control of its own (the loan application), or -1.
   int shortcut = -1;
+  // A screen opened as a link or a message opens it, over the tab, where a person reaches it only past a
+  // form the walk does not fill (a product's page, a transfer, the account's pages), and how many levels
+  // from it are walked.
+  std::string screen;
+  std::function<std::shared_ptr<ui::ViewController>()> make;
+  int levels = 4;
 };
 
 std::ostream& operator<<(std::ostream& os, const WalkCase& c) {
+  if (c.make) return os << c.screen;
   return os << c.tab << (c.loggedIn ? " logged in" : " logged out")
             << (c.shortcut >= 0 ? ", shortcut " + std::to_string(c.shortcut) : std::string());
 }
@@ -203,7 +218,13 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
       std::ostringstream what;
       what << path << ": " << ui::accessibilityTraitNames(e.traits) << " \"" << e.label << "\""
            << (e.value ? " value \"" + *e.value + "\"" : std::string());
-      if (e.isFocusable() && !hasWordCharacter(e.label)) faults_.insert("no name: " + what.str());
+      if (e.isFocusable() && !hasWordCharacter(e.label))
+        faults_.insert("no name: " + what.str() +
+                       (getenv("WALK_DUMP")
+                            ? std::string(" ") + typeid(*e.view).name() + " at " +
+                                  std::to_string(e.frame.x()) + "," + std::to_string(e.frame.y()) + " " +
+                                  std::to_string(e.frame.width()) + "x" + std::to_string(e.frame.height())
+                            : std::string()));
       const std::string said = e.label + " " + e.value.value_or("");
       for (const auto& bare : amountsWithoutUnit(said))
         faults_.insert("amount " + bare + " without its unit: " + what.str());
@@ -410,9 +431,18 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
   }
 
   void openShortcut() {
-    if (GetParam().shortcut < 0) return;
+    const auto& c = GetParam();
     auto window = ui::Application::shared().keyWindow();
     auto root = window ? window->rootViewController() : nullptr;
+    if (c.make) {
+      ASSERT_TRUE(root);
+      auto screen = c.make();
+      ASSERT_TRUE(screen) << c.screen;
+      root->presentViewController(ui::NavigationController::initWithRootViewController(screen), false);
+      settle();
+      return;
+    }
+    if (c.shortcut < 0) return;
     if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(root))
       root = navigation->viewControllers().empty() ? nullptr : navigation->viewControllers().front();
     auto frame = std::dynamic_pointer_cast<RootTabBarViewController>(root);
@@ -439,13 +469,13 @@ TEST_P(ReaderWalkTest, EveryControlIsNamedEveryAmountHasItsUnitAndEveryChoiceIts
   ASSERT_NO_FATAL_FAILURE(openShortcut());
   // The start is a state already reached: a way back to it (an alert's 取消) is no new state to walk, one
   // level down, with the start's own controls (the feedback box was missed so).
-  constexpr int kLevels = 4;
-  visited_.emplace(kindOf(where()), kLevels);
-  walk(c.tab, kLevels);
+  visited_.emplace(kindOf(where()), c.levels);
+  walk(c.tab, c.levels);
   std::string all;
   for (const auto& fault : faults_) all += "\n  " + fault;
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults over " << visited_.size() << " screens:" << all;
-  EXPECT_GE(visited_.size(), 2u) << "the walk reached screens beyond the tab";
+  // A screen opened by itself may have nothing that opens more.
+  if (!c.make) EXPECT_GE(visited_.size(), 2u) << "the walk reached screens beyond the tab";
   std::cout << "[ walked   ] " << visited_.size() << " screens from " << c << "\n";
 }
 
@@ -460,5 +490,44 @@ INSTANTIATE_TEST_SUITE_P(Tabs, ReaderWalkTest,
                            return std::string(info.index < 3 ? "LoggedOut" : "LoggedIn") +
                                   std::to_string(info.index % 3);
                          });
+
+using Screen = ScreenFactory::Screen;
+
+WalkCase opened(Screen screen, Json arguments = Json::object()) {
+  return WalkCase{"精选",
+                  true,
+                  -1,
+                  ScreenFactory::nameOf(screen),
+                  [screen, arguments] { return ScreenFactory::make(screen, arguments); },
+                  2};
+}
+
+template <typename Screen>
+WalkCase opened(const char* name) {
+  return WalkCase{"精选", true, -1, name, [] { return Screen::create(); }, 2};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opened, ReaderWalkTest,
+    ::testing::Values(opened(Screen::financialDetail, Json{{"id", 1021}}),
+                      opened(Screen::pushedFinancialDetail, Json{{"id", 1021}}),
+                      opened(Screen::transferDetail, Json{{"id", 501}}),
+                      opened(Screen::olderTransferDetail, Json{{"id", 501}}),
+                      opened(Screen::loanInformation, Json{{"id", 1021}}),
+                      opened(Screen::recordsByKind, Json{{"OPT", "2002"}, {"index", 0}}),
+                      opened(Screen::repaymentRecords), opened(Screen::withdrawal),
+                      opened(Screen::availableBalance, Json{{"moneyCount", "100"}}),
+                      opened(Screen::incomeRecords), opened(Screen::messageBox), opened(Screen::welfare),
+                      opened(Screen::vipMembership), opened(Screen::creditGrade), opened(Screen::taskList),
+                      opened(Screen::referral), opened(Screen::transferMarket), opened(Screen::registration),
+                      opened(Screen::claimTransferForm, Json{{"id", 1021}}),
+                      opened(Screen::auditItems, Json{{"titleName", "身份认证"}, {"OPT", "1"}}),
+                      opened<BorrowMoneyVCtr>("BorrowMoneyVCtr"),
+                      opened<GuaranteeViewController>("GuaranteeViewController"),
+                      opened<ChattelMortgageVCtr>("ChattelMortgageVCtr"),
+                      opened<PropertyMortgageVCtr>("PropertyMortgageVCtr"),
+                      opened<GestureLockViewController>("GestureLockViewController"),
+                      opened<ChangeGesturesPasswordViewController>("ChangeGesturesPasswordViewController")),
+    [](const auto& info) { return info.param.screen; });
 
 }  // namespace

@@ -15,6 +15,8 @@ inline constexpr const char* kPrevious = "上一条";
 inline constexpr const char* kNext = "下一条";
 inline constexpr const char* kShowPassword = "显示密码";
 inline constexpr const char* kAccounts = "账号列表";
+// A picture of a loan's papers in a product's details, which a tap shows whole.
+inline constexpr const char* kPapersPicture = "资料图片";
 // A banner of the carousel, read with its place: "广告 2".
 inline constexpr const char* kBanner = "广告";
 // A point of the gesture lock, read with its place in the grid: "第 5 个点".
