@@ -321,6 +321,16 @@ TEST_F(WindowAccessibilityProgramTest, ANewScreensTitleSendsNoTextEventBeforeIts
     EXPECT_EQ(it->find("text-changed"), std::string::npos) << *it;
 }
 
+// A reader already running when the program starts hears where the focus is on the first screen: the
+// bridge sends nothing until the registry has named it a listener, which comes after the first screen.
+TEST_F(WindowAccessibilityProgramTest, AReaderListeningBeforeTheStartHearsTheFirstScreensFocus) {
+  support::ChildProcess listener(
+      {"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER, "0", "first-focus"});
+  ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
+  ASSERT_TRUE(openWindow());
+  EXPECT_TRUE(listener.waitForText("focused|", 70)) << listener.outputSoFar();
+}
+
 TEST_F(WindowAccessibilityProgramTest, ATabPressedOverTheBusLandsEveryTimeWhileTheBannerTurns) {
   ASSERT_TRUE(openWindow());
   ASSERT_FALSE(waitForObject("page tab|我|").empty());

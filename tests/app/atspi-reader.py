@@ -103,7 +103,33 @@ def named(app, name, editable=False, acting=False):
     sys.exit(1)
 
 
+def first_focus():
+    """Listens before any application starts (says "listening" once the registry knows), then prints the
+    first object any application says it focused, as focused|role|name, bounded at a minute."""
+    heard = []
+
+    def on_event(event):
+        if event.detail1 == 1 and not heard:
+            try:
+                heard.append("focused|%s|%s" % (event.source.get_role_name(), event.source.get_name()))
+            except GLib.Error:
+                heard.append("focused|gone|")
+
+    listener = Atspi.EventListener.new(on_event)
+    listener.register("object:state-changed:focused")
+    print("listening", flush=True)
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and not heard:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+    print(heard[0] if heard else "nothing", flush=True)
+
+
 def main():
+    if sys.argv[2] == "first-focus":
+        return first_focus()
     pid, command, args = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
     # The library gives an application 0.8 s an answer; a window busy on a loaded machine takes longer, and
     # a walk that gave up on the root would read as an empty tree. Its answers are waited for, bounded.

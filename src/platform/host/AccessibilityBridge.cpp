@@ -113,6 +113,8 @@ AccessibilityBridge::AccessibilityBridge(GtkWindow* window, GtkWidget* picture, 
   host::setActive(frame_, gtk_window_is_active(window_));
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(onWindowActive), this);
   serveRoot(application_);
+  // A reader that listens only from now on is told where the window and its focus are.
+  host::whenReadersListen([this] { host::tellAgain(frame_, focused_); });
   // Asked without waiting, so the window's start never waits for the bus; no bus, no reader.
   cancellable_ = g_cancellable_new();
   g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, "org.a11y.Bus",
@@ -236,6 +238,7 @@ void AccessibilityBridge::readContrast() {
 }
 
 AccessibilityBridge::~AccessibilityBridge() {
+  if (application_) host::whenReadersListen(nullptr);
   g_signal_handlers_disconnect_by_data(gtk_widget_get_settings(picture_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
   if (a11ySettings_) {

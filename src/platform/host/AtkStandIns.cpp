@@ -745,11 +745,51 @@ const gchar* toolkitVersion() {
   return "1";
 }
 
+using AddListener = guint (*)(GSignalEmissionHook, const gchar*);
+AddListener addListenerBefore = nullptr;
+guint toldSource = 0;
+
+std::function<void()>& readersListen() {
+  static std::function<void()> told;
+  return told;
+}
+
+guint addListener(GSignalEmissionHook hook, const gchar* type) {
+  const guint id = addListenerBefore ? addListenerBefore(hook, type) : 0;
+  // The bridge puts in its hooks one after another: told once, after the last.
+  if (readersListen() && toldSource == 0) {
+    toldSource = g_idle_add(
+        [](gpointer) -> gboolean {
+          toldSource = 0;
+          if (const auto& told = readersListen()) told();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
+  }
+  return id;
+}
+
 }  // namespace
+
+void whenReadersListen(std::function<void()> told) {
+  readersListen() = std::move(told);
+}
+
+void tellAgain(AtkObject* frame, AtkObject* focused) {
+  if (frame && dataOf(frame).active) {
+    g_signal_emit_by_name(frame, "activate");
+    atk_object_notify_state_change(frame, ATK_STATE_ACTIVE, true);
+  }
+  if (focused && dataOf(focused).focused) atk_object_notify_state_change(focused, ATK_STATE_FOCUSED, true);
+}
 
 void serveRoot(AtkObject* application) {
   publishedRoot = application;
   auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+  if (util->add_global_event_listener != addListener) {
+    addListenerBefore = util->add_global_event_listener;
+    util->add_global_event_listener = addListener;
+  }
   util->get_root = root;
   util->get_toolkit_name = toolkitName;
   util->get_toolkit_version = toolkitVersion;

@@ -3,6 +3,7 @@
 // Inside the window host only: ATK's types are in this header.
 #include <atk/atk.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,13 @@ void disown(AtkObject* object);
 // AtkUtil: the root the bridge publishes, the toolkit's name (not "GTK": a reader then expects every key
 // from the application, see passKey), and the readers' key listeners.
 void serveRoot(AtkObject* application);
+// The bridge hooks the objects' events only once the registry has named it a listener, some time after
+// its start (and again after every reader went and one came back): what was sent before reached no one.
+// `told` runs once the hooks are in, each time; empty, nothing runs.
+void whenReadersListen(std::function<void()> told);
+// What a reader that came just now hears first, sent again: the frame's activation while it is active,
+// and the focus of the object that holds it.
+void tellAgain(AtkObject* frame, AtkObject* focused);
 // A key for the readers' listeners before anything else sees it: true when one of them kept it (a
 // reader's own command), so the window drops it.
 bool passKey(AtkKeyEventStruct& key);
