@@ -274,6 +274,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   int code = 0;
   if (frontEnd && options.needsDisplay()) {
+    // The first screen's requests began at the launch; the toolkit's start would hold them back until
+    // the loop runs, so they are written now and their answers come meanwhile.
+    net::HttpSession::sendStartedRequests();
     std::string error;
     if (!frontEnd->open(options, error)) {
       err << "qinglan: " << error << "\n";

@@ -1,5 +1,6 @@
 #include "platform/net/HttpSession.h"
 
+#include <poll.h>
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -509,6 +510,52 @@ void HttpSession::handleTimeoutIfDue() {
   collectFinished();
 }
 
+void HttpSession::sendStartedRequests() {
+  assert(base::RunLoop::main().isCurrentThread());
+  std::vector<std::shared_ptr<HttpSession>> sessions;
+  for (HttpSession* session : liveSessions()) {
+    if (session->multi_ && !session->running_.empty()) sessions.push_back(session->shared_from_this());
+  }
+  for (const auto& session : sessions) session->sendWithoutWaiting();
+}
+
+void HttpSession::sendWithoutWaiting() {
+  // A request on loopback is written in three steps (the connection begun, its end seen, the request
+  // sent); a step that needs the other side to act ends it, and a few more rounds bound a busy one.
+  constexpr int kRounds = 6;
+  int running = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    bool stepped = false;
+    if (timeoutDue_ >= 0 && timeoutDue_ <= monotonicNow()) {
+      timeoutDue_ = -1;
+      curl()->multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
+      stepped = true;
+    }
+    std::vector<pollfd> ready;
+    for (const auto& [fd, socket] : sockets_) {
+      const short events = static_cast<short>(((socket.events & base::RunLoop::kRead) ? POLLIN : 0) |
+                                              ((socket.events & base::RunLoop::kWrite) ? POLLOUT : 0));
+      ready.push_back({fd, events, 0});
+    }
+    if (!ready.empty() && ::poll(ready.data(), ready.size(), 0) > 0) {
+      for (const pollfd& p : ready) {
+        // An earlier step may have closed it.
+        if (p.revents == 0 || !sockets_.contains(p.fd)) continue;
+        const int mask = ((p.revents & POLLIN) ? CURL_CSELECT_IN : 0) |
+                         ((p.revents & POLLOUT) ? CURL_CSELECT_OUT : 0) |
+                         ((p.revents & (POLLERR | POLLHUP)) ? CURL_CSELECT_ERR : 0);
+        curl()->multi_socket_action(multi_, p.fd, mask, &running);
+        stepped = true;
+      }
+    }
+    if (!stepped) break;
+  }
+  // Whatever ended meanwhile (an answer, a refusal) is told on the loop, where every outcome is told.
+  base::RunLoop::main().post([weak = weak_from_this()] {
+    if (auto self = weak.lock()) self->collectFinished();
+  });
+}
+
 void HttpSession::onSocketReady(int fd, short ready) {
   auto protector = shared_from_this();
   int mask = ((ready & base::RunLoop::kRead) ? CURL_CSELECT_IN : 0) |
@@ -526,10 +573,11 @@ int HttpSession::socketCallback(void*, int fd, int what, void* session, void*) {
   }
   short events = ((what & CURL_POLL_IN) ? base::RunLoop::kRead : 0) |
                  ((what & CURL_POLL_OUT) ? base::RunLoop::kWrite : 0);
-  self->sockets_[fd] =
-      base::RunLoop::main().watchFd(fd, events, [weak = self->weak_from_this(), fd](short ready) {
-        if (auto s = weak.lock()) s->onSocketReady(fd, ready);
-      });
+  self->sockets_[fd] = {base::RunLoop::main().watchFd(fd, events,
+                                                      [weak = self->weak_from_this(), fd](short ready) {
+                                                        if (auto s = weak.lock()) s->onSocketReady(fd, ready);
+                                                      }),
+                        events};
   return 0;
 }
 

@@ -145,6 +145,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   // (or their time-outs). The failure handlers run later on the main loop, as for any cancellation.
   static void cancelAllRunning();
 
+  // Takes every step of the running requests that needs no waiting (the connection made, the request
+  // written) here, without the loop: a program about to block for a while (a toolkit starting) has its
+  // answers on their way meanwhile. Outcomes, a refused connection's too, are still told on the loop.
+  static void sendStartedRequests();
+
  private:
   friend class Task;
   struct Multipart;
@@ -158,6 +163,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void onSocketReady(int fd, short ready);
   void onTimerReady();
   void handleTimeoutIfDue();
+  void sendWithoutWaiting();
   void collectFinished();
   void abandon(const std::shared_ptr<Task>& task);
   static void deliver(const std::shared_ptr<Task>& task, const HttpError* error, const Json& decoded);
@@ -175,7 +181,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   long long timeoutDue_ = -1;
   long long timerFdDue_ = -1;
   base::FdWatch timerWatch_;
-  std::map<int, base::FdWatch> sockets_;
+  struct WatchedSocket {
+    base::FdWatch watch;
+    short events = 0;  // base::RunLoop::kRead, kWrite
+  };
+  std::map<int, WatchedSocket> sockets_;
   std::map<void*, std::shared_ptr<Task>> running_;  // by CURL*
 };
 

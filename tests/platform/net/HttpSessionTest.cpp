@@ -449,6 +449,36 @@ TEST_F(HttpSessionTest, ConnectionRefusedReportsCannotConnect) {
   EXPECT_FALSE(h.outcome->response);
 }
 
+// A request started before a long wait away from the loop is written at once, but what comes of it is
+// told on the loop: one answered, one whose connection is refused.
+TEST_F(HttpSessionTest, StartedRequestsAreSentWithoutTheLoopAndTheirOutcomesToldOnIt) {
+  struct Case {
+    const char* name;
+    bool serverListens;
+  };
+  for (const Case& c : {Case{"answered", true}, Case{"refused", false}}) {
+    const int arrivedBefore = server_.waitingAtGate();
+    auto session = HttpSession::create(c.serverListens ? server_.address()
+                                                       : "http://127.0.0.1:" + std::to_string(closedPort()));
+    Handlers h;
+    session->get("/slow", kApiPolicy, h.success(), h.failure());
+    HttpSession::sendStartedRequests();
+    if (c.serverListens) {
+      EXPECT_TRUE(server_.waitForArrivals(arrivedBefore + 1, std::chrono::seconds(10))) << c.name;
+      server_.openGate();
+    }
+    EXPECT_FALSE(h.outcome->done()) << c.name;
+    ASSERT_TRUE(runUntilDone(h)) << c.name;
+    ASSERT_TRUE(RunLoop::main().runUntilIdle(kWait));
+    EXPECT_EQ(h.outcome->successes, c.serverListens ? 1 : 0) << c.name;
+    EXPECT_EQ(h.outcome->failures, c.serverListens ? 0 : 1) << c.name;
+    if (!c.serverListens) {
+      EXPECT_EQ(h.outcome->error->code, kCannotConnect) << c.name;
+    }
+    EXPECT_EQ(h.outcome->thread, std::this_thread::get_id()) << c.name;
+  }
+}
+
 TEST_F(HttpSessionTest, UnsupportedAddressFailsLaterNotInsideTheCall) {
   auto session = HttpSession::create(server_.address());
   Handlers h;

@@ -36,12 +36,20 @@ class LoopbackServer {
   bool waitAtGate(std::chrono::seconds limit = std::chrono::seconds(20)) {
     std::unique_lock lock(mutex_);
     ++waiting_;
+    gateChanged_.notify_all();
     return gateChanged_.wait_for(lock, limit, [this] { return gateOpen_; });
   }
 
   int waitingAtGate() {
     std::lock_guard lock(mutex_);
     return waiting_;
+  }
+
+  // From the test's thread, without turning the main loop: whether `count` requests reached the gate
+  // within `limit`.
+  bool waitForArrivals(int count, std::chrono::seconds limit) {
+    std::unique_lock lock(mutex_);
+    return gateChanged_.wait_for(lock, limit, [&] { return waiting_ >= count; });
   }
 
   void openGate() {
