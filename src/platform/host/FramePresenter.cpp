@@ -46,8 +46,36 @@ namespace host {
 
 namespace {
 
-// Past this many rectangles the pending ones become the one that holds them all.
+// Past this many rectangles a list of them becomes the one that holds them all.
 constexpr std::size_t kMostPending = 32;
+
+void addCapped(std::vector<ui::Rect>& to, const std::vector<ui::Rect>& rects) {
+  to.insert(to.end(), rects.begin(), rects.end());
+  if (to.size() <= kMostPending) return;
+  ui::Rect all = ui::Rect::null();
+  for (const ui::Rect& r : to) all = all.unionWith(r);
+  to.assign(1, all);
+}
+
+// A second picture over the pixels of `frame`, holding it. The toolkit keeps what the area drew, and with
+// it a copy-on-write snapshot of the picture it was drawn from: painting the frame afterwards (the next
+// change into it, or the next whole screen into the second picture) first copied it whole, a tenth of
+// a dragged page's frame. Given this instead, nothing is copied: the area is drawn again only once what it
+// shows is painted, on the same thread, and the frame's pixels live as long as the toolkit's recording.
+cairo_surface_t* sharingPixels(cairo_surface_t* frame) {
+  cairo_surface_flush(frame);
+  cairo_surface_t* sharing = cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(frame), cairo_image_surface_get_format(frame),
+      cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame),
+      cairo_image_surface_get_stride(frame));
+  double x = 1, y = 1;
+  cairo_surface_get_device_scale(frame, &x, &y);
+  cairo_surface_set_device_scale(sharing, x, y);
+  static const cairo_user_data_key_t kFrame{};
+  cairo_surface_set_user_data(sharing, &kFrame, cairo_surface_reference(frame),
+                              [](void* held) { cairo_surface_destroy(static_cast<cairo_surface_t*>(held)); });
+  return sharing;
+}
 
 long pixelsOf(const render::PixelRect& r) {
   return static_cast<long>(r.width) * r.height;
@@ -86,12 +114,7 @@ bool FramePresenter::takeDamage() {
     pendingWhole_ = true;
     pending_.clear();
   } else if (!pendingWhole_) {
-    pending_.insert(pending_.end(), damage.rects.begin(), damage.rects.end());
-    if (pending_.size() > kMostPending) {
-      ui::Rect all = ui::Rect::null();
-      for (const ui::Rect& r : pending_) all = all.unionWith(r);
-      pending_.assign(1, all);
-    }
+    addCapped(pending_, damage.rects);
   }
   askForRefresh();
   return true;
@@ -145,15 +168,28 @@ void FramePresenter::paintInto(cairo_surface_t* surface, const std::vector<ui::R
   cairo_surface_set_device_scale(surface, fit_.factor(), fit_.factor());
 }
 
-// All of the screen into the picture the area does not show, which then becomes the frame. The one it
-// shows the toolkit still holds: painted over, it would be copied whole first.
-void FramePresenter::paintWhole() {
+// The screen into the picture the area does not show, which then becomes the frame (a GL renderer
+// compares the two; a checked window's toolkit holds the one shown, which painted over would be copied
+// whole first). Where the views said what changed
+// (`marked`), the second picture is painted only there and where it is older than the frame: a page
+// dragged spares the part of the screen it does not move.
+void FramePresenter::paintWhole(const std::vector<ui::Rect>& marked) {
   if (!fitsFrame(spare_)) {
     const render::PixelSize size = render::screenPixelSize(fit_.deviceScale());
     spare_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+    spareLacksAll_ = true;
   }
-  paintInto(spare_.get());
+  if (marked.empty() || spareLacksAll_) {
+    paintInto(spare_.get());
+  } else {
+    std::vector<ui::Rect> rects = marked;
+    rects.insert(rects.end(), spareLacks_.begin(), spareLacks_.end());
+    paintInto(spare_.get(), rects);
+  }
   std::swap(frame_, spare_);
+  // The frame now second was whole before this change.
+  spareLacksAll_ = marked.empty();
+  spareLacks_ = marked;
   // A picture of another size (or none, at the first frame) is not kept for the next whole frame: the
   // second picture is made when that comes, so a window that only ever changes in patches holds one.
   if (!fitsFrame(spare_)) spare_.reset();
@@ -196,8 +232,9 @@ void FramePresenter::present() {
   // Past a third of the screen the picture is painted whole: one change over most of the screen (a page
   // dragged) costs one pass over its pixels, not a clip's and a copy's besides.
   patches_.resize(width, height);
-  if (patches_.wouldPassBound(pixels)) return presentWhole(comparesWhole_);
+  if (patches_.wouldPassBound(pixels)) return presentWhole(comparesWhole_, rects);
   paintInto(frame_.get(), rects);
+  spareLacks(rects);
   if (check_) checkAgainstWhole();
   if (!show(changed)) {
     framePainted_ = true;
@@ -209,8 +246,8 @@ void FramePresenter::present() {
 // area is drawn whole only when what differs passes the patches' bounds. A change marked over the screen may
 // show in few pixels (a drag that only moves a band), and a patch shows those few, where a GL renderer would
 // otherwise upload and shade the whole area again.
-void FramePresenter::presentWhole(bool compare) {
-  paintWhole();
+void FramePresenter::presentWhole(bool compare, const std::vector<ui::Rect>& marked) {
+  paintWhole(marked);
   if (check_) checkAgainstWhole();
   if (compare && fitsFrame(spare_)) {
     const std::optional<render::PixelRect> differs = render::changedPixels(spare_.get(), frame_.get());
@@ -225,6 +262,11 @@ void FramePresenter::presentWhole(bool compare) {
   }
   framePainted_ = true;
   redrawWhole();
+}
+
+// The second picture lacks `rects` too, painted into the frame alone.
+void FramePresenter::spareLacks(const std::vector<ui::Rect>& rects) {
+  if (!spareLacksAll_) addCapped(spareLacks_, rects);
 }
 
 // A partial repaint must give the picture a whole one would: where it does not, a change went unmarked.
@@ -332,9 +374,12 @@ void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
   cairo_rectangle(cr, x, y, width, height);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_fill(cr);
-  cairo_set_source_surface(cr, frame_.get(), x, y);
+  // Checked, the toolkit keeps its own copy, so a picture shown later tells whether patches were drawn.
+  cairo_surface_t* shown = check_ ? cairo_surface_reference(frame_.get()) : sharingPixels(frame_.get());
+  cairo_set_source_surface(cr, shown, x, y);
   cairo_rectangle(cr, x, y, width, height);
   cairo_fill(cr);
+  cairo_surface_destroy(shown);
   ++frames_;
 }
 
