@@ -57,24 +57,19 @@ void addCapped(std::vector<ui::Rect>& to, const std::vector<ui::Rect>& rects) {
   to.assign(1, all);
 }
 
-// A second picture over the pixels of `frame`, holding it. The toolkit keeps what the area drew, and with
-// it a copy-on-write snapshot of the picture it was drawn from: painting the frame afterwards (the next
-// change into it, or the next whole screen into the second picture) first copied it whole, a tenth of
-// a dragged page's frame. Given this instead, nothing is copied: the area is drawn again only once what it
-// shows is painted, on the same thread, and the frame's pixels live as long as the toolkit's recording.
-cairo_surface_t* sharingPixels(cairo_surface_t* frame) {
-  cairo_surface_flush(frame);
-  cairo_surface_t* sharing = cairo_image_surface_create_for_data(
-      cairo_image_surface_get_data(frame), cairo_image_surface_get_format(frame),
-      cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame),
-      cairo_image_surface_get_stride(frame));
-  double x = 1, y = 1;
-  cairo_surface_get_device_scale(frame, &x, &y);
-  cairo_surface_set_device_scale(sharing, x, y);
-  static const cairo_user_data_key_t kFrame{};
-  cairo_surface_set_user_data(sharing, &kFrame, cairo_surface_reference(frame),
-                              [](void* held) { cairo_surface_destroy(static_cast<cairo_surface_t*>(held)); });
-  return sharing;
+// A second picture over the pixels of `picture`, kept as long as it. The toolkit keeps what the area
+// drew, and with it a copy-on-write snapshot of the picture it was drawn from: painting that picture
+// afterwards (the next change into it, or the next whole screen into the second picture) first copied it
+// whole, a tenth of a dragged page's frame; and a picture lent for one draw and dropped is copied when
+// dropped. Lent this one, never painted through, nothing is copied: the area is drawn again only once
+// what it shows is painted, on the same thread. It goes before its picture, so a recording that still
+// holds it copies pixels that are still there.
+cairo_surface_t* lentPixels(cairo_surface_t* picture) {
+  cairo_surface_flush(picture);
+  return cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(picture), cairo_image_surface_get_format(picture),
+      cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture),
+      cairo_image_surface_get_stride(picture));
 }
 
 long pixelsOf(const render::PixelRect& r) {
@@ -176,6 +171,7 @@ void FramePresenter::paintInto(cairo_surface_t* surface, const std::vector<ui::R
 void FramePresenter::paintWhole(const std::vector<ui::Rect>& marked) {
   if (!fitsFrame(spare_)) {
     const render::PixelSize size = render::screenPixelSize(fit_.deviceScale());
+    spareLent_.reset();
     spare_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
     spareLacksAll_ = true;
   }
@@ -187,12 +183,16 @@ void FramePresenter::paintWhole(const std::vector<ui::Rect>& marked) {
     paintInto(spare_.get(), rects);
   }
   std::swap(frame_, spare_);
+  std::swap(frameLent_, spareLent_);
   // The frame now second was whole before this change.
   spareLacksAll_ = marked.empty();
   spareLacks_ = marked;
   // A picture of another size (or none, at the first frame) is not kept for the next whole frame: the
   // second picture is made when that comes, so a window that only ever changes in patches holds one.
-  if (!fitsFrame(spare_)) spare_.reset();
+  if (!fitsFrame(spare_)) {
+    spareLent_.reset();
+    spare_.reset();
+  }
 }
 
 void FramePresenter::present() {
@@ -375,11 +375,16 @@ void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_fill(cr);
   // Checked, the toolkit keeps its own copy, so a picture shown later tells whether patches were drawn.
-  cairo_surface_t* shown = check_ ? cairo_surface_reference(frame_.get()) : sharingPixels(frame_.get());
+  if (!check_ && !frameLent_) frameLent_.reset(lentPixels(frame_.get()));
+  cairo_surface_t* shown = check_ ? frame_.get() : frameLent_.get();
+  double scaleX = 0, scaleY = 0;
+  cairo_surface_get_device_scale(shown, &scaleX, &scaleY);
+  // Only when it changed: setting it counts as painting the picture.
+  if (scaleX != fit_.factor() || scaleY != fit_.factor())
+    cairo_surface_set_device_scale(shown, fit_.factor(), fit_.factor());
   cairo_set_source_surface(cr, shown, x, y);
   cairo_rectangle(cr, x, y, width, height);
   cairo_fill(cr);
-  cairo_surface_destroy(shown);
   ++frames_;
 }
 

@@ -106,6 +106,9 @@ class FramePresenter {
   bool spareLacksAll_ = true;
   std::vector<ui::Rect> spareLacks_;
   render::SurfacePtr whole_;  // the check's whole repaint
+  // The pixels of `frame_` and `spare_` as the area is given them; after them, so they go first.
+  render::SurfacePtr frameLent_;
+  render::SurfacePtr spareLent_;
   int frames_ = 0;
   int misses_ = 0;
   std::optional<render::PixelRect> lastMiss_;
