@@ -46,8 +46,31 @@ namespace host {
 
 namespace {
 
-// Past this many rectangles the pending ones become the one that holds them all.
+// Past this many rectangles a list of them becomes the one that holds them all.
 constexpr std::size_t kMostPending = 32;
+
+void addCapped(std::vector<ui::Rect>& to, const std::vector<ui::Rect>& rects) {
+  to.insert(to.end(), rects.begin(), rects.end());
+  if (to.size() <= kMostPending) return;
+  ui::Rect all = ui::Rect::null();
+  for (const ui::Rect& r : to) all = all.unionWith(r);
+  to.assign(1, all);
+}
+
+// A second picture over the pixels of `picture`, kept as long as it. The toolkit keeps what the area
+// drew, and with it a copy-on-write snapshot of the picture it was drawn from: painting that picture
+// afterwards (the next change into it, or the next whole screen into the second picture) first copied it
+// whole, a tenth of a dragged page's frame; and a picture lent for one draw and dropped is copied when
+// dropped. Lent this one, never painted through, nothing is copied: the area is drawn again only once
+// what it shows is painted, on the same thread. It goes before its picture, so a recording that still
+// holds it copies pixels that are still there.
+cairo_surface_t* lentPixels(cairo_surface_t* picture) {
+  cairo_surface_flush(picture);
+  return cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(picture), cairo_image_surface_get_format(picture),
+      cairo_image_surface_get_width(picture), cairo_image_surface_get_height(picture),
+      cairo_image_surface_get_stride(picture));
+}
 
 long pixelsOf(const render::PixelRect& r) {
   return static_cast<long>(r.width) * r.height;
@@ -86,12 +109,7 @@ bool FramePresenter::takeDamage() {
     pendingWhole_ = true;
     pending_.clear();
   } else if (!pendingWhole_) {
-    pending_.insert(pending_.end(), damage.rects.begin(), damage.rects.end());
-    if (pending_.size() > kMostPending) {
-      ui::Rect all = ui::Rect::null();
-      for (const ui::Rect& r : pending_) all = all.unionWith(r);
-      pending_.assign(1, all);
-    }
+    addCapped(pending_, damage.rects);
   }
   askForRefresh();
   return true;
@@ -145,18 +163,36 @@ void FramePresenter::paintInto(cairo_surface_t* surface, const std::vector<ui::R
   cairo_surface_set_device_scale(surface, fit_.factor(), fit_.factor());
 }
 
-// All of the screen into the picture the area does not show, which then becomes the frame. The one it
-// shows the toolkit still holds: painted over, it would be copied whole first.
-void FramePresenter::paintWhole() {
+// The screen into the picture the area does not show, which then becomes the frame (a GL renderer
+// compares the two; a checked window's toolkit holds the one shown, which painted over would be copied
+// whole first). Where the views said what changed
+// (`marked`), the second picture is painted only there and where it is older than the frame: a page
+// dragged spares the part of the screen it does not move.
+void FramePresenter::paintWhole(const std::vector<ui::Rect>& marked) {
   if (!fitsFrame(spare_)) {
     const render::PixelSize size = render::screenPixelSize(fit_.deviceScale());
+    spareLent_.reset();
     spare_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height));
+    spareLacksAll_ = true;
   }
-  paintInto(spare_.get());
+  if (marked.empty() || spareLacksAll_) {
+    paintInto(spare_.get());
+  } else {
+    std::vector<ui::Rect> rects = marked;
+    rects.insert(rects.end(), spareLacks_.begin(), spareLacks_.end());
+    paintInto(spare_.get(), rects);
+  }
   std::swap(frame_, spare_);
+  std::swap(frameLent_, spareLent_);
+  // The frame now second was whole before this change.
+  spareLacksAll_ = marked.empty();
+  spareLacks_ = marked;
   // A picture of another size (or none, at the first frame) is not kept for the next whole frame: the
   // second picture is made when that comes, so a window that only ever changes in patches holds one.
-  if (!fitsFrame(spare_)) spare_.reset();
+  if (!fitsFrame(spare_)) {
+    spareLent_.reset();
+    spare_.reset();
+  }
 }
 
 void FramePresenter::present() {
@@ -196,8 +232,9 @@ void FramePresenter::present() {
   // Past a third of the screen the picture is painted whole: one change over most of the screen (a page
   // dragged) costs one pass over its pixels, not a clip's and a copy's besides.
   patches_.resize(width, height);
-  if (patches_.wouldPassBound(pixels)) return presentWhole(comparesWhole_);
+  if (patches_.wouldPassBound(pixels)) return presentWhole(comparesWhole_, rects);
   paintInto(frame_.get(), rects);
+  spareLacks(rects);
   if (check_) checkAgainstWhole();
   if (!show(changed)) {
     framePainted_ = true;
@@ -209,8 +246,8 @@ void FramePresenter::present() {
 // area is drawn whole only when what differs passes the patches' bounds. A change marked over the screen may
 // show in few pixels (a drag that only moves a band), and a patch shows those few, where a GL renderer would
 // otherwise upload and shade the whole area again.
-void FramePresenter::presentWhole(bool compare) {
-  paintWhole();
+void FramePresenter::presentWhole(bool compare, const std::vector<ui::Rect>& marked) {
+  paintWhole(marked);
   if (check_) checkAgainstWhole();
   if (compare && fitsFrame(spare_)) {
     const std::optional<render::PixelRect> differs = render::changedPixels(spare_.get(), frame_.get());
@@ -225,6 +262,11 @@ void FramePresenter::presentWhole(bool compare) {
   }
   framePainted_ = true;
   redrawWhole();
+}
+
+// The second picture lacks `rects` too, painted into the frame alone.
+void FramePresenter::spareLacks(const std::vector<ui::Rect>& rects) {
+  if (!spareLacksAll_) addCapped(spareLacks_, rects);
 }
 
 // A partial repaint must give the picture a whole one would: where it does not, a change went unmarked.
@@ -332,7 +374,15 @@ void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
   cairo_rectangle(cr, x, y, width, height);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_fill(cr);
-  cairo_set_source_surface(cr, frame_.get(), x, y);
+  // Checked, the toolkit keeps its own copy, so a picture shown later tells whether patches were drawn.
+  if (!check_ && !frameLent_) frameLent_.reset(lentPixels(frame_.get()));
+  cairo_surface_t* shown = check_ ? frame_.get() : frameLent_.get();
+  double scaleX = 0, scaleY = 0;
+  cairo_surface_get_device_scale(shown, &scaleX, &scaleY);
+  // Only when it changed: setting it counts as painting the picture.
+  if (scaleX != fit_.factor() || scaleY != fit_.factor())
+    cairo_surface_set_device_scale(shown, fit_.factor(), fit_.factor());
+  cairo_set_source_surface(cr, shown, x, y);
   cairo_rectangle(cr, x, y, width, height);
   cairo_fill(cr);
   ++frames_;

@@ -26,9 +26,10 @@ namespace host {
 // does not lay the window out again (on X11 each layout of the window asks the display for its monitor
 // and work area). A change past a third of the screen, or one that marked the whole screen, is painted
 // whole into a second picture (the one the area shows is never painted over, which would make the
-// toolkit copy it whole first). With a GL renderer, or where no view marked it (the window's focus, a
-// picture asked for), it is then compared with the last: the area is drawn whole only where what
-// differs passes the patches' bounds; else a patch shows what differs, and nothing where nothing does.
+// toolkit copy it whole first): where the views marked it, and where that picture is older than the
+// frame, so a page dragged spares what it does not move. With a GL renderer, or where no view marked it (the
+// window's focus, a picture asked for), it is then compared with the last: the area is drawn whole only where
+// what differs passes the patches' bounds; else a patch shows what differs, and nothing where nothing does.
 // Cairo's renderer draws a view's large change whole at once: its upload of the whole area costs less
 // than the compare. A new size draws the area whole.
 //
@@ -84,9 +85,10 @@ class FramePresenter {
   void redrawWhole();
   bool fitsFrame(const render::SurfacePtr& surface) const;
   void paintInto(cairo_surface_t* surface, const std::vector<ui::Rect>& rects = {});
-  void paintWhole();
+  void paintWhole(const std::vector<ui::Rect>& marked = {});
+  void spareLacks(const std::vector<ui::Rect>& rects);
   void present();
-  void presentWhole(bool compare);
+  void presentWhole(bool compare, const std::vector<ui::Rect>& marked = {});
   bool show(const std::vector<render::PixelRect>& changed);
   void hidePatches();
   void checkAgainstWhole();
@@ -100,7 +102,13 @@ class FramePresenter {
   GtkOverlay* overlay_;
   render::SurfacePtr frame_;
   render::SurfacePtr spare_;  // the next whole picture is painted here, while the area shows `frame_`
+  // Where `spare_` may show an older screen than `frame_` (in screen points), or all of it.
+  bool spareLacksAll_ = true;
+  std::vector<ui::Rect> spareLacks_;
   render::SurfacePtr whole_;  // the check's whole repaint
+  // The pixels of `frame_` and `spare_` as the area is given them; after them, so they go first.
+  render::SurfacePtr frameLent_;
+  render::SurfacePtr spareLent_;
   int frames_ = 0;
   int misses_ = 0;
   std::optional<render::PixelRect> lastMiss_;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "DemoScreens.h"
@@ -213,6 +214,44 @@ class WindowPictureTest : public testing::AppTest {
     EXPECT_EQ(host_->damageMisses(), 0);
   }
 
+  // Changes over most of the screen (a block below the text changes colour) and small ones (the count) in
+  // turn: after each, the window shows the frame a whole repaint makes, though the large change painted
+  // the second picture only where it was marked and where the frames since that picture changed.
+  void expectLargeAndSmallChangesInTurnShowTheWholeFrame() {
+    // Below the count and the text, over more than a third of the screen.
+    auto block = ui::View::create(ui::Rect(0, 220, 320, 340));
+    block->setBackgroundColor(ui::Color::redColor());
+    ASSERT_TRUE(frameAfter([&] {
+      screen_->view()->addSubview(block);
+      host_->inputArrived();
+    }));
+    struct Step {
+      const char* what;
+      const char* count;                // the count's new text, or null
+      std::optional<ui::Color> colour;  // the block's new colour, or none
+    };
+    const Step steps[] = {
+        {"the count alone", "1", std::nullopt},
+        {"the block alone, after the count", nullptr, ui::Color::blueColor()},
+        {"the block again", nullptr, ui::Color::greenColor()},
+        {"both at once", "22", ui::Color::yellowColor()},
+        {"the count twice", "333", std::nullopt},
+        {"and again", "4444", std::nullopt},
+        {"the block after them", nullptr, ui::Color::redColor()},
+        {"the block once more", nullptr, ui::Color::cyanColor()},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      ASSERT_TRUE(frameAfter([&] {
+        if (step.count) screen_->count->setText(step.count);
+        if (step.colour) block->setBackgroundColor(step.colour);
+        host_->inputArrived();
+      }));
+      EXPECT_EQ(pixelsShownOtherwise(), 0);
+      EXPECT_EQ(host_->damageMisses(), 0) << "a repaint gave another picture than a whole one";
+    }
+  }
+
   std::shared_ptr<CountedText> screen_;
   std::unique_ptr<WindowHost> host_;
   std::filesystem::path folder_;
@@ -315,6 +354,15 @@ TEST_F(WindowPictureTest, APictureAskedForAfterASmallChangeDrawsOnlyWhatDiffers)
   screen_->count->setText("678");
   ASSERT_TRUE(host_->writeFramePNG((folder_ / "asked.png").string()));
   expectOnlyTheCountDrawn();
+}
+
+// A change over most of the screen and the small ones between, with cairo's renderer and with GL.
+TEST_F(WindowPictureTest, ChangesOverMostOfTheScreenAndSmallOnesInTurnShowTheWholeFrame) {
+  expectLargeAndSmallChangesInTurnShowTheWholeFrame();
+}
+
+TEST_F(WindowPictureUnderGLTest, ChangesOverMostOfTheScreenAndSmallOnesInTurnShowTheWholeFrame) {
+  expectLargeAndSmallChangesInTurnShowTheWholeFrame();
 }
 
 // Shared memory for the toolkit's uploads is held from the first input, or the first frame that draws
