@@ -14,6 +14,11 @@
                                         waiting (bounded) until it is selected; prints how many were
   atspi-reader.py PID inserts NAME T    listens while T is inserted at the end of the entry NAME, and
                                         prints each change of an entry's text the bus reports (a line each)
+  atspi-reader.py PID press-heard NAME H  presses NAME and prints the text and focus events until the
+                                        heading H is focused
+  atspi-reader.py 0 first-focus         listens before any program starts ("listening"), then prints the
+                                        first object any application focuses
+  atspi-reader.py 0 listen SECONDS      listens to every event for SECONDS, as a reader does, reading none
 
 Exits with 1, and a line on standard error, when the application or the object is not on the bus.
 """
@@ -127,9 +132,22 @@ def first_focus():
     print(heard[0] if heard else "nothing", flush=True)
 
 
+def listen(seconds):
+    """Listens to every object, window and focus event for `seconds`, as a reader does, and reads none of
+    them: what a program's bridge sends once a reader listens (it sends nothing before) is then paid for."""
+    listener = Atspi.EventListener.new(lambda event: None)
+    for kind in ("object:", "window:", "focus:"):
+        listener.register(kind)
+    print("listening", flush=True)
+    GLib.timeout_add(int(seconds * 1000), lambda: Atspi.event_quit())
+    Atspi.event_main()
+
+
 def main():
     if sys.argv[2] == "first-focus":
         return first_focus()
+    if sys.argv[2] == "listen":
+        return listen(float(sys.argv[3]))
     pid, command, args = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
     # The library gives an application 0.8 s an answer; a window busy on a loaded machine takes longer, and
     # a walk that gave up on the root would read as an empty tree. Its answers are waited for, bounded.
