@@ -70,6 +70,12 @@ std::string LateLibrary::problem() {
   return loaded().get().problem;
 }
 
+bool LateLibrary::waitOrSay(void (*say)(std::string_view), std::string_view without) {
+  if (wait()) return true;
+  say(std::string(without) + ": " + problem());
+  return false;
+}
+
 void* LateLibrary::function(std::size_t index) {
   const auto& functions = loaded().get().functions;
   return index < functions.size() ? functions[index] : nullptr;

@@ -3,6 +3,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace base {
@@ -36,6 +37,8 @@ class LateLibrary {
   bool wait();
   // Why not, once `wait()` said false: the loader's words, or the function missing.
   std::string problem();
+  // `wait()`, with `say` told "`without`: why" when it is false (what the program goes on without).
+  bool waitOrSay(void (*say)(std::string_view), std::string_view without);
   // Waits for every load begun by `startLoading` in the program: a program ends only after them, since a
   // load runs the constructors of the libraries it brings.
   static void waitForStarted();

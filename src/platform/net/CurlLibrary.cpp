@@ -23,10 +23,7 @@ base::LateLibrary& curlLibrary() {
 const CurlFunctions* curl() {
   static const CurlFunctions* const functions = []() -> const CurlFunctions* {
     auto& library = curlLibrary();
-    if (!library.wait()) {
-      base::logError("the network cannot be used: " + library.problem());
-      return nullptr;
-    }
+    if (!library.waitOrSay(base::logError, "the network cannot be used")) return nullptr;
     auto* loaded = new CurlFunctions{};
     std::size_t index = 0;
 #define QINGLAN_CURL_TAKE(name) loaded->name = library.as<decltype(&curl_##name)>(index++);

@@ -81,10 +81,7 @@ struct SvgFunctions {
 const SvgFunctions* svgFunctions() {
   static const SvgFunctions* const functions = []() -> const SvgFunctions* {
     auto& library = svgLibrary();
-    if (!library.wait()) {
-      base::logWarning("images drawn as SVG cannot be shown: " + library.problem());
-      return nullptr;
-    }
+    if (!library.waitOrSay(base::logWarning, "images drawn as SVG cannot be shown")) return nullptr;
     return new SvgFunctions{library.as<decltype(&rsvg_handle_new_from_file)>(0),
                             library.as<decltype(&rsvg_handle_get_intrinsic_size_in_pixels)>(1),
                             library.as<decltype(&rsvg_handle_get_intrinsic_dimensions)>(2),
