@@ -48,10 +48,15 @@ const SecretSchema* keySchema() {
 }
 
 // Whether a session bus can be had without starting one. GLib would otherwise start a bus of its own
-// (autolaunch) for a process that has none, which a headless run never wants.
+// (autolaunch) for a process that has none, which a headless run never wants. An address GLib cannot use
+// (the program's own "disabled:" where no bus can be found) is no bus either: asked through GIO it takes a
+// connection attempt and its worker thread to say so.
 bool sessionBusIsThere(std::string& problem) {
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address != nullptr && *address != '\0')
-    return true;
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address != nullptr && *address != '\0') {
+    if (g_dbus_is_supported_address(address, nullptr)) return true;
+    problem = "the session bus address names no transport GLib can use";
+    return false;
+  }
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/') {
     const std::string socket = std::string(runtime) + "/bus";
@@ -229,8 +234,9 @@ struct Collections {
 class DesktopKeyring : public SecretKeyring {
  public:
   Lookup lookup(const FolderIdentity& folder, SecretKeyring::Deadline until) override {
-    CallDeadline deadline(until);
     Lookup refusal;
+    if (!busIsThere(refusal)) return refusal;
+    CallDeadline deadline(until);
     Service service = connect(deadline, refusal);
     if (!service) return refusal;
     Collections collections;
@@ -245,8 +251,9 @@ class DesktopKeyring : public SecretKeyring {
 
   Lookup store(const FolderIdentity& folder, std::string_view secret, SecretKeyring::Deadline until,
                Earlier earlier) override {
-    CallDeadline deadline(until);
     Lookup refusal;
+    if (!busIsThere(refusal)) return refusal;
+    CallDeadline deadline(until);
     Service service = connect(deadline, refusal);
     if (!service) return refusal;
     Collections collections;
@@ -281,13 +288,16 @@ class DesktopKeyring : public SecretKeyring {
   }
 
  private:
-  // The Secret Service within the deadline; none, with `refusal` saying why, when no bus or service answers.
-  static Service connect(CallDeadline& deadline, Lookup& refusal) {
+  // Asked before the deadline's watcher thread is made: a run with no bus makes none.
+  static bool busIsThere(Lookup& refusal) {
     std::string problem;
-    if (!sessionBusIsThere(problem)) {
-      refusal = plain(Status::unreachable, problem);
-      return Service(nullptr);
-    }
+    if (sessionBusIsThere(problem)) return true;
+    refusal = plain(Status::unreachable, problem);
+    return false;
+  }
+
+  // The Secret Service within the deadline; none, with `refusal` saying why, when no service answers.
+  static Service connect(CallDeadline& deadline, Lookup& refusal) {
     GError* error = nullptr;
     Service service(secret_service_get_sync(SECRET_SERVICE_NONE, deadline.cancellable(), &error));
     if (!service) refusal = failed(error, "connecting to the Secret Service");

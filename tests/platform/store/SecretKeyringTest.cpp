@@ -1,6 +1,7 @@
 // The desktop keyring's answers as they are, against a Secret Service of the tests' own (secret-service.py,
 // started on a private bus by with-secret-service.sh) that refuses or delays a read, or holds a locked
-// collection beside the unlocked default, as real services and desktops do. Without it every case skips.
+// collection beside the unlocked default, as real services and desktops do. Without it those cases skip;
+// the address no bus can be had at needs none.
 #include "platform/store/SecretKeyring.h"
 
 #include <gio/gio.h>
@@ -99,6 +100,41 @@ class SecretKeyringTest : public ::testing::Test {
   LogCapture log_;
   std::shared_ptr<SecretKeyring> keyring_;
 };
+
+// How many threads the process has now.
+std::size_t threadCount() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// An address of a transport GLib has none for (the program's own "disabled:" where no bus can be found) is
+// no bus: said at once, in those words, with no connection tried and no thread left behind, for a lookup
+// and for a store alike. Needs no service.
+TEST(SecretKeyringAddressTest, AnAddressGLibCannotUseIsNoBusAndStartsNothing) {
+  const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string kept = before != nullptr ? before : "";
+  for (const char* address : {"disabled:", "nonesuch:path=/tmp/qinglan-no-bus"}) {
+    SCOPED_TRACE(address);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+    auto keyring = SecretKeyring::desktop();
+    const SecretKeyring::FolderIdentity folder{"id", "fs", "1", "2", "/tmp/qinglan-none"};
+    const std::size_t threads = threadCount();
+    const auto until = std::chrono::steady_clock::now() + store::kKeyringBudget;
+    const auto looked = keyring->lookup(folder, until);
+    const auto stored = keyring->store(folder, "secret", until, SecretKeyring::Earlier::keep);
+    for (const auto& answer : {looked, stored}) {
+      EXPECT_EQ(answer.status, SecretKeyring::Status::unreachable);
+      EXPECT_EQ(answer.problem, "the session bus address names no transport GLib can use");
+    }
+    EXPECT_EQ(threadCount(), threads) << "no bus connection's worker, no deadline's watcher";
+  }
+  if (before != nullptr) {
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+  } else {
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+}
 
 // A service that asks the person before each read and is told no: the key is there, so nothing is set
 // aside, no key is made or deleted, and the login comes back once reads are allowed again.
