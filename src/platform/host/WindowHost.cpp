@@ -3,7 +3,6 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 #include <gtk/gtk.h>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,11 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/RunLoop.h"
 #include "platform/host/AccessibilityBridge.h"
 #include "platform/host/ClipboardRead.h"
+#include "platform/host/FrameMemory.h"
 #include "platform/host/FramePresenter.h"
 #include "platform/host/GlibLoop.h"
 #include "platform/host/InputMethodBridge.h"
@@ -103,12 +104,21 @@ void drawWithoutGLWhereThereIsNoGPU() {
   ::setenv("GSK_RENDERER", "cairo", 0);
 }
 
-// Every frame the toolkit draws the changed area into pictures of its size and frees them. The
-// allocator gave such blocks back to the system at each free, so each frame's pages were faulted in
-// again: a fifth of a key's processor time. Kept, they are reused.
-void keepFramesMemory() {
-  mallopt(M_MMAP_THRESHOLD, 16 << 20);
-  mallopt(M_TRIM_THRESHOLD, 32 << 20);
+// Whether the toolkit will draw with cairo, as the environment says once the display is connected.
+bool drawsWithCairo() {
+  const char* renderer = std::getenv("GSK_RENDERER");
+  const char* debug = std::getenv("GDK_DEBUG");
+  return (renderer && std::string_view(renderer) == "cairo") ||
+         (debug && std::string_view(debug).find("gl-disable") != std::string_view::npos);
+}
+
+// The display's opening blocks the loop for tens of milliseconds, while the first screen's answers
+// arrive. Taken now, before the window is made, the first frame is drawn with them, not a frame without
+// them and a whole one again at their coming; bounded, so a busy loop never holds the window back.
+void runWhatCameMeanwhile() {
+  constexpr int kMostTurns = 16;
+  for (int turn = 0; turn < kMostTurns && base::RunLoop::main().runOnce(0); ++turn) {
+  }
 }
 
 }  // namespace
@@ -178,6 +188,7 @@ struct WindowHost::Impl {
   std::unique_ptr<ClipboardRead> clipboard;
   std::unique_ptr<AccessibilityBridge> accessibility;
   UploadMemoryHold uploads;
+  FirstFrameMemory firstFrame;
   bool cairoUploads = false;  // the window's renderer is cairo's, which uploads through shared memory
   bool minimized = false;
   bool active = false;
@@ -471,6 +482,8 @@ struct WindowHost::Impl {
       auto* self = static_cast<Impl*>(data);
       g_signal_connect_swapped(gdk_surface_get_frame_clock(surface), "after-paint",
                                G_CALLBACK(+[](Impl* impl) { impl->afterPaint(); }), self);
+      g_signal_connect_swapped(gdk_surface_get_frame_clock(surface), "before-paint",
+                               G_CALLBACK(+[](Impl* impl) { impl->firstFrame.giveBack(); }), self);
       self->cairoUploads = GSK_IS_CAIRO_RENDERER(gtk_native_get_renderer(GTK_NATIVE(window)));
       self->presenter->setComparesWhole(!self->cairoUploads);
     }
@@ -499,6 +512,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   // desktop's menu entry looks for. The accessibility bus reads the name later (see below).
   if (!g_get_prgname()) g_set_prgname(options.applicationId.c_str());
   if (!connectDisplay(error)) return nullptr;
+  // Before GLib's sources join the loop: none of the toolkit's work runs in these turns.
+  runWhatCameMeanwhile();
   gtk_window_set_default_icon_name(options.applicationId.c_str());
   auto impl = std::make_unique<Impl>();
   Impl* self = impl.get();
@@ -512,6 +527,10 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   const int width = ScreenFit::pixelsFor(self->screen.width, scale);
   const int height = ScreenFit::pixelsFor(self->screen.height, scale);
   self->fit = ScreenFit(self->screen, width, height, factor);
+  // Cairo draws the window's picture and a group of its size for each layer it pushes; GL one upload.
+  const auto pictureBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 *
+                            static_cast<std::size_t>(factor) * static_cast<std::size_t>(factor);
+  self->firstFrame.prepare(pictureBytes, drawsWithCairo() ? 5 : 1);
 
   self->window = gtk_window_new();
   g_object_ref_sink(self->window);

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <cairo.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +76,39 @@ class WindowHostTest : public testing::AppTest {
   std::shared_ptr<demo::DemoTabBarController> tabs_;
   std::unique_ptr<WindowHost> host_;
 };
+
+// An answer that arrived while the display was opening is taken before the window is made, so the first
+// frame is drawn with it; not at the loop's first turn after the window's first frame.
+class WindowStartTest : public testing::AppTest {};
+
+TEST_F(WindowStartTest, WhatCameWhileTheToolkitStartedIsTakenBeforeTheWindowOpens) {
+  if (!hasDisplay()) QINGLAN_SKIP_OR_FAIL_IN_CI(kNoDisplay);
+  showInWindow(demo::DemoTabBarController::create(std::make_shared<demo::Lifecycle>()));
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], "a", 1), 1) << "the answer is there before the window opens";
+  bool opening = false;
+  std::optional<bool> takenWhileOpening;
+  std::optional<unsigned> windowsThen;
+  auto watch = base::RunLoop::main().watchFd(ends[0], base::RunLoop::kRead, [&](short) {
+    char byte = 0;
+    if (::read(ends[0], &byte, 1) != 1) return;
+    takenWhileOpening = opening;
+    windowsThen = g_list_model_get_n_items(gtk_window_get_toplevels());
+  });
+  std::string error;
+  opening = true;
+  auto host = openAtScaleOne(error);
+  opening = false;
+  ASSERT_NE(host, nullptr) << error;
+  ASSERT_TRUE(takenWhileOpening.has_value()) << "the answer waited for the loop's next turn";
+  EXPECT_TRUE(*takenWhileOpening);
+  EXPECT_EQ(windowsThen, 0u) << "taken before the window was made";
+  watch.cancel();
+  host.reset();
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
 
 // As GTK's own entries do: a password asks the input method to step aside and learn nothing, and a pad
 // says what it takes.
