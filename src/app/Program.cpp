@@ -239,8 +239,10 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   parsed.options->heldDataDir = held;
 
   // The run goes ahead: the libraries opened when first needed (the first frame needs both: its icons, the
-  // home page's answer) load beside the rest of the start. A load still running at the end would run its
-  // libraries' constructors beside the exit's destructors, so every way out of here waits for it.
+  // home page's answer) load beside the rest of the start, one after the other on one thread, in the order
+  // the launch needs them: the tab bar's icons are read before the home page's first request is made. A
+  // load still running at the end would run its libraries' constructors beside the exit's destructors, so
+  // every way out of here waits for it.
   ui::Image::startLoadingSvgLibrary();
   net::startLoadingCurl();
   struct LoadsEnded {

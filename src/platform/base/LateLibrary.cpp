@@ -2,7 +2,58 @@
 
 #include <dlfcn.h>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <thread>
+
 namespace base {
+
+namespace {
+
+// The loads begun and not yet run, and the loader thread that runs them. Never destroyed: the thread
+// waits on it for the program's life, and may still while the program's statics go.
+struct LoadQueue {
+  std::mutex mutex;
+  std::condition_variable queued;
+  std::deque<std::function<void()>> loads;
+  bool loaderMade = false;
+};
+
+LoadQueue& loadQueue() {
+  static auto* queue = new LoadQueue();
+  return *queue;
+}
+
+// Runs `load` on the loader thread, made at the first load. Detached: the program waits for the loads
+// themselves (waitForStarted), never for the thread, which only waits for more once they are done.
+void queueLoad(std::function<void()> load) {
+  LoadQueue& queue = loadQueue();
+  {
+    std::lock_guard lock(queue.mutex);
+    queue.loads.push_back(std::move(load));
+    if (queue.loaderMade) {
+      queue.queued.notify_one();
+      return;
+    }
+    queue.loaderMade = true;
+  }
+  std::thread([&queue] {
+    for (;;) {
+      std::function<void()> next;
+      {
+        std::unique_lock lock(queue.mutex);
+        queue.queued.wait(lock, [&queue] { return !queue.loads.empty(); });
+        next = std::move(queue.loads.front());
+        queue.loads.pop_front();
+      }
+      next();
+    }
+  }).detach();
+}
+
+}  // namespace
 
 LateLibrary::LateLibrary(std::string soname, std::vector<std::string> functions)
     : soname_(std::move(soname)), names_(std::move(functions)) {}
@@ -52,7 +103,10 @@ std::vector<std::shared_future<LateLibrary::Loaded>>& LateLibrary::started() {
 void LateLibrary::startLoading() {
   std::lock_guard lock(mutex_);
   if (load_.valid()) return;
-  load_ = std::async(std::launch::async, [this] { return load(); }).share();
+  auto promise = std::make_shared<std::promise<Loaded>>();
+  load_ = promise->get_future().share();
+  // Nothing of this object is touched once the value is set: its destructor may run from then on.
+  queueLoad([this, promise] { promise->set_value(load()); });
   std::lock_guard startedLock(startedMutex());
   started().push_back(load_);
 }

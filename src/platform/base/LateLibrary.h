@@ -17,7 +17,8 @@ namespace base {
 //
 // | state                | startLoading()                       | wait()                                  |
 // |----------------------|--------------------------------------|-----------------------------------------|
-// | not started          | loads on a thread; → loading         | loads on the caller's thread; → ended   |
+// | not started          | queues the load on the loader thread;| loads on the caller's thread; → ended   |
+// |                      | → loading                            |                                         |
 // | loading (a thread)   | nothing                              | waits for that load; → ended            |
 // | ended: ready         | nothing                              | true at once; functions usable          |
 // | ended: with a problem| nothing (never tried again)          | false at once; problem() says why       |
@@ -30,7 +31,9 @@ class LateLibrary {
   // Waits for a load still running on its thread.
   ~LateLibrary();
 
-  // Begins the load on a thread of its own and returns at once; nothing when it has begun already.
+  // Begins the load on the loader thread and returns at once; nothing when it has begun already. Loads
+  // begun together run one after the other on one thread, in the order begun: the loader takes its lock
+  // for each anyway, and a thread each would only add their starts and their contention to the start's.
   void startLoading();
   // Whether the library and every function were found, loading it here when nobody began to.
   // Safe from any thread.

@@ -1,6 +1,8 @@
 #include "platform/base/LateLibrary.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <string>
 #include <thread>
@@ -98,6 +100,24 @@ TEST(LateLibraryTest, ThreadsWaitingTogetherGetTheOneLoad) {
     ASSERT_NE(function, nullptr);
     EXPECT_EQ(function, seen[0]);
   }
+}
+
+// Loads begun together run on one thread, not the caller's, and every one ends: the program's wait for
+// the loads begun returns with each ready.
+TEST(LateLibraryTest, LoadsBegunTogetherRunOnOneThreadAndAllEnd) {
+  using LoadedOn = long (*)();
+  LateLibrary first(QINGLAN_PROBE_A, {"qinglan_probe_loaded_on"});
+  LateLibrary second(QINGLAN_PROBE_B, {"qinglan_probe_loaded_on"});
+  first.startLoading();
+  second.startLoading();
+  LateLibrary::waitForStarted();
+  ASSERT_TRUE(first.wait()) << first.problem();
+  ASSERT_TRUE(second.wait()) << second.problem();
+  const long firstOn = first.as<LoadedOn>(0)();
+  const long secondOn = second.as<LoadedOn>(0)();
+  EXPECT_NE(firstOn, 0);
+  EXPECT_EQ(firstOn, secondOn) << "one loader thread";
+  EXPECT_NE(firstOn, ::syscall(SYS_gettid)) << "not the caller's";
 }
 
 }  // namespace
