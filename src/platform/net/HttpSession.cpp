@@ -180,8 +180,14 @@ std::shared_ptr<HttpSession> HttpSession::create(std::string baseAddress) {
 
 HttpSession::HttpSession(std::string baseAddress) : baseAddress_(std::move(baseAddress)) {
   liveSessions().insert(this);
+}
+
+// Made at the first request, not with the session: a session is made early in the start, while the
+// network library is still loading, and would wait for it there.
+bool HttpSession::hasTransfers() {
+  if (multi_) return true;
   // Without the library the session stays empty and fails every request.
-  if (!curl()) return;
+  if (!curl()) return false;
   multi_ = curl()->multi_init();
   curl()->multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpSession::socketCallback);
   curl()->multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
@@ -191,6 +197,7 @@ HttpSession::HttpSession(std::string baseAddress) : baseAddress_(std::move(baseA
   // through a timerfd rather than a run-loop timer, which follows the test clock.
   timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   assert(timerFd_ >= 0);
+  return true;
 }
 
 void HttpSession::cancelAllRunning() {
@@ -284,7 +291,7 @@ std::shared_ptr<Task> HttpSession::start(HttpRequest request, std::optional<Mult
   t.success = std::move(success);
   t.failure = std::move(failure);
   t.activity = base::RunLoop::main().beginActivity();
-  if (!multi_) {
+  if (!hasTransfers()) {
     failLater(task, HttpErrors::transport(kCannotConnect, "the network library cannot be loaded"));
     return task;
   }

@@ -157,6 +157,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   std::shared_ptr<Task> start(HttpRequest request, std::optional<Multipart> multipart, AcceptPolicy policy,
                               SuccessHandler success, FailureHandler failure);
+  // Whether the session can run transfers: its multi handle, made here at the first request.
+  bool hasTransfers();
   void failLater(const std::shared_ptr<Task>& task, HttpError error);
   void watchTimer();
   void armTimer(long milliseconds);
