@@ -268,7 +268,13 @@ void Canvas::drawImage(const ui::Image& image, const ui::Rect& rect, const ui::C
   double scale = image.scale();
   ui::Size size = image.size();
   bool templated = image.renderingMode() == ui::Image::RenderingMode::alwaysTemplate;
-  if (templated) cairo_push_group(cr_);
+  if (templated) {
+    // The group is a picture the size of the clip: without this, the whole screen's, cleared and composited
+    // for each small icon. Whole device pixels, so the mask's edge pixels are the same as before.
+    cairo_save(cr_);
+    clipToCoveringPixels(rect);
+    cairo_push_group(cr_);
+  }
 
   if (!image.isResizable()) {
     drawSurfacePart(surface, scale, ui::Rect(0, 0, size.width, size.height), rect);
@@ -302,7 +308,29 @@ void Canvas::drawImage(const ui::Image& image, const ui::Rect& rect, const ui::C
     setColor(tint);
     cairo_mask(cr_, mask);
     cairo_pattern_destroy(mask);
+    cairo_restore(cr_);
   }
+}
+
+void Canvas::clipToCoveringPixels(const ui::Rect& rect) {
+  double xs[4] = {rect.minX(), rect.maxX(), rect.minX(), rect.maxX()};
+  double ys[4] = {rect.minY(), rect.minY(), rect.maxY(), rect.maxY()};
+  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+  for (int i = 0; i < 4; ++i) {
+    cairo_user_to_device(cr_, &xs[i], &ys[i]);
+    left = std::min(left, xs[i]);
+    right = std::max(right, xs[i]);
+    top = std::min(top, ys[i]);
+    bottom = std::max(bottom, ys[i]);
+  }
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr_, &matrix);
+  cairo_identity_matrix(cr_);
+  cairo_new_path(cr_);
+  cairo_rectangle(cr_, std::floor(left), std::floor(top), std::ceil(right) - std::floor(left),
+                  std::ceil(bottom) - std::floor(top));
+  cairo_set_matrix(cr_, &matrix);
+  cairo_clip(cr_);
 }
 
 void Canvas::drawPlaceholder(const ui::Rect& rect, const std::string& name) {

@@ -74,6 +74,8 @@ class Canvas {
 
  private:
   void drawSurfacePart(cairo_surface_t* surface, double scale, const ui::Rect& from, const ui::Rect& to);
+  // Clips to the whole device pixels `rect` touches.
+  void clipToCoveringPixels(const ui::Rect& rect);
 
   cairo_t* cr_;
   ui::PangoContextPtr context_;
