@@ -117,7 +117,6 @@ bool FramePresenter::takeDamage() {
 
 void FramePresenter::invalidate() {
   pendingWhole_ = true;
-  askedWhole_ = true;
   pending_.clear();
   askForRefresh();
 }
@@ -138,6 +137,7 @@ void FramePresenter::redrawWhole() {
 void FramePresenter::hidePatches() {
   if (patches_.shown().empty()) return;
   for (GdkTexture*& texture : textures_) g_clear_object(&texture);
+  for (render::SurfacePtr& picture : pictures_) picture.reset();
   patches_.clear();
   gtk_widget_queue_draw(layer_);
 }
@@ -197,7 +197,7 @@ void FramePresenter::paintWhole(const std::vector<ui::Rect>& marked) {
 
 void FramePresenter::present() {
   if (wholeDamaged_ || !fitsFrame(frame_)) {
-    pendingWhole_ = askedWhole_ = false;
+    pendingWhole_ = false;
     pending_.clear();
     return redrawWhole();
   }
@@ -210,7 +210,7 @@ void FramePresenter::present() {
     // often nothing did, so it is compared with any renderer.
     pendingWhole_ = false;
     pending_.clear();
-    return presentWhole(std::exchange(askedWhole_, false) || comparesWhole_);
+    return presentWhole();
   }
   const std::vector<ui::Rect> rects = std::exchange(pending_, {});
   const int width = cairo_image_surface_get_width(frame_.get());
@@ -232,7 +232,7 @@ void FramePresenter::present() {
   // Past a third of the screen the picture is painted whole: one change over most of the screen (a page
   // dragged) costs one pass over its pixels, not a clip's and a copy's besides.
   patches_.resize(width, height);
-  if (patches_.wouldPassBound(pixels)) return presentWhole(comparesWhole_, rects);
+  if (patches_.wouldPassBound(pixels)) return presentWhole(rects);
   paintInto(frame_.get(), rects);
   spareLacks(rects);
   if (check_) checkAgainstWhole();
@@ -242,14 +242,14 @@ void FramePresenter::present() {
   }
 }
 
-// The screen painted whole, into the second picture, and (with a GL renderer) compared with the last: the
-// area is drawn whole only when what differs passes the patches' bounds. A change marked over the screen may
-// show in few pixels (a drag that only moves a band), and a patch shows those few, where a GL renderer would
-// otherwise upload and shade the whole area again.
-void FramePresenter::presentWhole(bool compare, const std::vector<ui::Rect>& marked) {
+// The screen painted whole, into the second picture, and compared with the last: the area is drawn whole
+// only when what differs passes the patches' bounds. A change marked over the screen may show in few pixels
+// (a drag that only moves a band), and a patch shows those few, where the renderer would otherwise draw and
+// upload the whole area again.
+void FramePresenter::presentWhole(const std::vector<ui::Rect>& marked) {
   paintWhole(marked);
   if (check_) checkAgainstWhole();
-  if (compare && fitsFrame(spare_)) {
+  if (fitsFrame(spare_)) {
     const std::optional<render::PixelRect> differs = render::changedPixels(spare_.get(), frame_.get());
     if (!differs) {
       // The screen shows this already.
@@ -296,20 +296,39 @@ bool FramePresenter::show(const std::vector<render::PixelRect>& changed) {
     // A copy of the patch's own pixels: the frame is painted again while the toolkit still shows it.
     const render::PixelRect& r = p.rect;
     const std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
-    auto* copy = static_cast<unsigned char*>(g_malloc(rowBytes * static_cast<std::size_t>(r.height)));
-    for (int row = 0; row < r.height; ++row)
-      std::memcpy(copy + row * rowBytes, pixels + static_cast<std::ptrdiff_t>(r.y + row) * stride + r.x * 4,
-                  rowBytes);
-    GBytes* bytes = g_bytes_new_take(copy, rowBytes * static_cast<std::size_t>(r.height));
     const auto at = static_cast<std::size_t>(p.id);
     if (textures_.size() <= at) textures_.resize(at + 1, nullptr);
-    if (textures_[at]) g_object_unref(textures_[at]);
-    // Cairo's pixels as they lie in memory.
-    textures_[at] = gdk_memory_texture_new(r.width, r.height, GDK_MEMORY_DEFAULT, bytes, rowBytes);
-    g_bytes_unref(bytes);
+    if (pictures_.size() <= at) pictures_.resize(at + 1);
+    g_clear_object(&textures_[at]);
+    pictures_[at].reset();
+    auto copyRows = [&](unsigned char* into, std::size_t intoStride) {
+      for (int row = 0; row < r.height; ++row)
+        std::memcpy(into + static_cast<std::size_t>(row) * intoStride,
+                    pixels + static_cast<std::ptrdiff_t>(r.y + row) * stride + r.x * 4, rowBytes);
+    };
+    if (drawsWithCairo_) {
+      // The screen is opaque: without alpha, cairo copies the patch instead of blending it.
+      render::SurfacePtr picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.width, r.height));
+      cairo_surface_flush(picture.get());
+      copyRows(cairo_image_surface_get_data(picture.get()),
+               static_cast<std::size_t>(cairo_image_surface_get_stride(picture.get())));
+      cairo_surface_mark_dirty(picture.get());
+      cairo_surface_set_device_scale(picture.get(), fit_.factor(), fit_.factor());
+      pictures_[at] = std::move(picture);
+    } else {
+      auto* copy = static_cast<unsigned char*>(g_malloc(rowBytes * static_cast<std::size_t>(r.height)));
+      copyRows(copy, rowBytes);
+      GBytes* bytes = g_bytes_new_take(copy, rowBytes * static_cast<std::size_t>(r.height));
+      // Cairo's pixels as they lie in memory.
+      textures_[at] = gdk_memory_texture_new(r.width, r.height, GDK_MEMORY_DEFAULT, bytes, rowBytes);
+      g_bytes_unref(bytes);
+    }
     pixelsLastDrawn_ += pixelsOf(r);
   }
-  for (const int id : plan.hidden) g_clear_object(&textures_[static_cast<std::size_t>(id)]);
+  for (const int id : plan.hidden) {
+    g_clear_object(&textures_[static_cast<std::size_t>(id)]);
+    pictures_[static_cast<std::size_t>(id)].reset();
+  }
   patchesDrawn_ = true;
   gtk_widget_queue_draw(layer_);
   return true;
@@ -319,13 +338,19 @@ bool FramePresenter::show(const std::vector<render::PixelRect>& changed) {
 void FramePresenter::snapshot(GtkSnapshot* snapshot) {
   const double factor = fit_.factor();
   for (const PatchStack::Patch& p : patches_.shown()) {
-    GdkTexture* texture = textures_[static_cast<std::size_t>(p.id)];
-    if (!texture) continue;
+    const auto at = static_cast<std::size_t>(p.id);
     const graphene_rect_t bounds = GRAPHENE_RECT_INIT(static_cast<float>(fit_.origin().x + p.rect.x / factor),
                                                       static_cast<float>(fit_.origin().y + p.rect.y / factor),
                                                       static_cast<float>(p.rect.width / factor),
                                                       static_cast<float>(p.rect.height / factor));
-    gtk_snapshot_append_texture(snapshot, texture, &bounds);
+    if (at < pictures_.size() && pictures_[at]) {
+      cairo_t* cr = gtk_snapshot_append_cairo(snapshot, &bounds);
+      cairo_set_source_surface(cr, pictures_[at].get(), bounds.origin.x, bounds.origin.y);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+    } else if (at < textures_.size() && textures_[at]) {
+      gtk_snapshot_append_texture(snapshot, textures_[at], &bounds);
+    }
   }
   if (!std::exchange(patchesDrawn_, false)) return;
   // One frame however many patches it drew.
@@ -354,7 +379,7 @@ void FramePresenter::draw(cairo_t* cr, int areaWidth, int areaHeight) {
   if (wholeDamaged_ || !framePainted_) {
     paintWhole();
     // Whatever was pending is in this picture now.
-    pendingWhole_ = askedWhole_ = false;
+    pendingWhole_ = false;
     pending_.clear();
     // The toolkit drew the area on its own (a change of style, say) under patches that show an older
     // frame: they go at the next refresh, not while the toolkit draws.

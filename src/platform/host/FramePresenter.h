@@ -27,17 +27,17 @@ namespace host {
 // and work area). A change past a third of the screen, or one that marked the whole screen, is painted
 // whole into a second picture (the one the area shows is never painted over, which would make the
 // toolkit copy it whole first): where the views marked it, and where that picture is older than the
-// frame, so a page dragged spares what it does not move. With a GL renderer, or where no view marked it (the
-// window's focus, a picture asked for), it is then compared with the last: the area is drawn whole only where
-// what differs passes the patches' bounds; else a patch shows what differs, and nothing where nothing does.
-// Cairo's renderer draws a view's large change whole at once: its upload of the whole area costs less
-// than the compare. A new size draws the area whole.
+// frame, so a page dragged spares what it does not move. It is then compared with the last: the area is
+// drawn whole only where what differs passes the patches' bounds; else a patch shows what differs (a page
+// dragged may move only a band), and nothing where nothing does. With cairo's renderer the patches are
+// cairo's own pictures: a texture is converted pixel by pixel each time cairo draws it, which made a patch
+// cost more than the whole area. A new size draws the area whole.
 //
 // what happened \ state      | nothing pending          | rectangles pending        | whole pending
 // rectangles marked          | pending, refresh asked   | added, capped             | stays whole
 // whole screen marked        | whole, refresh asked     | whole                     | whole
-// display refresh            | -                        | painted, patches drawn    | painted whole; (GL or
-//                            |                          | (past the bounds: whole)  | asked) compared
+// display refresh            | -                        | painted, patches drawn    | painted whole,
+//                            |                          | (past the bounds: whole)  | compared
 // new size or density        | whole, patches gone      | whole, patches gone       | whole, patches gone
 // toolkit drew area alone    | patches go at refresh    | patches go at refresh     | -
 class FramePresenter {
@@ -57,10 +57,9 @@ class FramePresenter {
   void invalidate();
   // The fit changed (a resize, another pixel density): the next frame is drawn whole.
   void refit();
-  // Whether a change over most of the screen is compared with the last picture, to draw only what
-  // differs (where the renderer's upload of the whole area costs more than the compare: GL).
-  void setComparesWhole(bool compares) { comparesWhole_ = compares; }
-  bool comparesWhole() const { return comparesWhole_; }
+  // Whether the toolkit draws with cairo, whose patches are then cairo pictures rather than textures.
+  void setDrawsWithCairo(bool cairo) { drawsWithCairo_ = cairo; }
+  bool drawsWithCairo() const { return drawsWithCairo_; }
   // Called before each frame that draws patches over the area, and so only what changed.
   void setBeforePatches(std::function<void()> beforePatches) { beforePatches_ = std::move(beforePatches); }
 
@@ -88,7 +87,7 @@ class FramePresenter {
   void paintWhole(const std::vector<ui::Rect>& marked = {});
   void spareLacks(const std::vector<ui::Rect>& rects);
   void present();
-  void presentWhole(bool compare, const std::vector<ui::Rect>& marked = {});
+  void presentWhole(const std::vector<ui::Rect>& marked = {});
   bool show(const std::vector<render::PixelRect>& changed);
   void hidePatches();
   void checkAgainstWhole();
@@ -116,18 +115,19 @@ class FramePresenter {
   bool wholeDamaged_ = true;
   // What the views marked since the frame was last painted, in screen points.
   bool pendingWhole_ = false;
-  bool askedWhole_ = false;  // the whole screen was marked by invalidate(), not by a view
   std::vector<ui::Rect> pending_;
 
   std::function<void()> beforePatches_;
-  bool comparesWhole_ = true;
+  bool drawsWithCairo_ = false;
   guint tick_ = 0;             // the refresh at which the pending change is painted
   bool redrawAsked_ = false;   // the area is to be drawn whole
   bool framePainted_ = false;  // `frame_` already holds the area's next whole picture
   PatchStack patches_;
-  std::vector<GdkTexture*> textures_;  // by the patch's number: its pixels, owned (null while hidden)
-  GtkWidget* layer_;                   // over the area, showing the patches
-  bool patchesDrawn_ = false;          // the layer is to show patches drawn since its last snapshot
+  // By the patch's number, its pixels (null while hidden): a texture, or with cairo a picture.
+  std::vector<GdkTexture*> textures_;  // owned
+  std::vector<render::SurfacePtr> pictures_;
+  GtkWidget* layer_;           // over the area, showing the patches
+  bool patchesDrawn_ = false;  // the layer is to show patches drawn since its last snapshot
   long pixelsLastDrawn_ = 0;
   gint64 refreshCounted_ = -1;  // the display refresh whose patches `frames_` counted
   bool areaDrewAlone_ = false;  // the area drew the latest frame whole while patches stood over it

@@ -105,7 +105,7 @@ void drawWithoutGLWhereThereIsNoGPU() {
 }
 
 // Whether the toolkit will draw with cairo, as the environment says once the display is connected.
-bool drawsWithCairo() {
+bool cairoWillDraw() {
   const char* renderer = std::getenv("GSK_RENDERER");
   const char* debug = std::getenv("GDK_DEBUG");
   return (renderer && std::string_view(renderer) == "cairo") ||
@@ -485,7 +485,7 @@ struct WindowHost::Impl {
       g_signal_connect_swapped(gdk_surface_get_frame_clock(surface), "before-paint",
                                G_CALLBACK(+[](Impl* impl) { impl->firstFrame.giveBack(); }), self);
       self->cairoUploads = GSK_IS_CAIRO_RENDERER(gtk_native_get_renderer(GTK_NATIVE(window)));
-      self->presenter->setComparesWhole(!self->cairoUploads);
+      self->presenter->setDrawsWithCairo(self->cairoUploads);
     }
   }
 };
@@ -530,7 +530,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   // Cairo draws the window's picture and a group of its size for each layer it pushes; GL one upload.
   const auto pictureBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 *
                             static_cast<std::size_t>(factor) * static_cast<std::size_t>(factor);
-  self->firstFrame.prepare(pictureBytes, drawsWithCairo() ? 5 : 1);
+  self->firstFrame.prepare(pictureBytes, cairoWillDraw() ? 5 : 1);
 
   self->window = gtk_window_new();
   g_object_ref_sink(self->window);
@@ -706,8 +706,8 @@ long WindowHost::pixelsDrawnLastFrame() const {
   return impl_->presenter->pixelsLastDrawn();
 }
 
-bool WindowHost::comparesWholeChanges() const {
-  return impl_->presenter->comparesWhole();
+bool WindowHost::drawsWithCairo() const {
+  return impl_->presenter->drawsWithCairo();
 }
 
 std::size_t WindowHost::uploadMemoryHeld() const {

@@ -65,9 +65,8 @@ class WindowHost {
   bool readerBridgeActive() const;
   // The pixels drawn for the last frame that drew only what changed (0 when it drew the window whole).
   long pixelsDrawnLastFrame() const;
-  // Whether a change over most of the screen is compared with the last picture (a GL renderer), to draw
-  // only what differs.
-  bool comparesWholeChanges() const;
+  // Whether the toolkit draws the window with cairo (not GL).
+  bool drawsWithCairo() const;
   // The bytes of shared memory held for the toolkit's uploads (0 when none is held).
   std::size_t uploadMemoryHeld() const;
 

@@ -248,6 +248,33 @@ class WindowPictureTest : public testing::AppTest {
     EXPECT_EQ(host_->damageMisses(), 0);
   }
 
+  void expectAChangeOverTheScreenThatAltersFewPixelsToDrawOnlyThem() {
+    struct Case {
+      const char* what;
+      std::function<bool()> change;  // true once the frame that shows it was presented
+    };
+    const Case cases[] = {
+        {"a view over the screen marked",
+         [&] {
+           return frameAfter([&] {
+             screen_->view()->setNeedsDisplay();
+             screen_->count->setText("12345");
+             host_->inputArrived();
+           });
+         }},
+        {"a picture of the screen asked for",
+         [&] {
+           screen_->count->setText("678");
+           return host_->writeFramePNG((folder_ / "asked.png").string());
+         }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_TRUE(c.change());
+      expectOnlyTheCountDrawn();
+    }
+  }
+
   // Changes over most of the screen (a block below the text changes colour) and small ones (the count) in
   // turn: after each, the window shows the frame a whole repaint makes, though the large change painted
   // the second picture only where it was marked and where the frames since that picture changed.
@@ -347,39 +374,21 @@ class WindowPictureUnderGLTest : public WindowPictureTest {
     ::setenv("GDK_DEBUG", "", 1);
     WindowPictureTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    if (!host_->comparesWholeChanges()) QINGLAN_SKIP_OR_FAIL_IN_CI("the toolkit could not draw with GL here");
+    if (host_->drawsWithCairo()) QINGLAN_SKIP_OR_FAIL_IN_CI("the toolkit could not draw with GL here");
   }
 };
 
-// With a GL renderer, a change marked over most of the screen, or over all of it (the window's focus, a
-// picture asked for), that alters few of its pixels (a drag that only moves a band) draws only what
-// differs, not the whole window, which the renderer would upload and shade again at every frame; and the
-// window still shows the painter's frame.
+// A change marked over most of the screen, or over all of it (the window's focus, a picture asked for),
+// that alters few of its pixels (a drag that only moves a band) draws only what differs, not the whole
+// window, which the renderer would draw and upload again at every frame (with GL, shade); and the window
+// still shows the painter's frame. With cairo's renderer and with GL.
+TEST_F(WindowPictureTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnlyTheirCells) {
+  ASSERT_TRUE(host_->drawsWithCairo());
+  expectAChangeOverTheScreenThatAltersFewPixelsToDrawOnlyThem();
+}
+
 TEST_F(WindowPictureUnderGLTest, AChangeMarkedOverTheScreenThatAltersFewPixelsDrawsOnlyTheirCells) {
-  struct Case {
-    const char* what;
-    std::function<bool()> change;  // true once the frame that shows it was presented
-  };
-  const Case cases[] = {
-      {"a view over the screen marked",
-       [&] {
-         return frameAfter([&] {
-           screen_->view()->setNeedsDisplay();
-           screen_->count->setText("12345");
-           host_->inputArrived();
-         });
-       }},
-      {"a picture of the screen asked for",
-       [&] {
-         screen_->count->setText("678");
-         return host_->writeFramePNG((folder_ / "asked.png").string());
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(c.change());
-    expectOnlyTheCountDrawn();
-  }
+  expectAChangeOverTheScreenThatAltersFewPixelsToDrawOnlyThem();
 }
 
 // With cairo's renderer too, a picture asked for (every script's shot) after a small change draws only
