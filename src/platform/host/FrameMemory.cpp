@@ -38,7 +38,6 @@ void FirstFrameMemory::prepare(std::size_t pictureBytes, int pictures) {
   for (std::size_t i = 0; i < count; ++i) {
     if (void* block = std::malloc(pictureBytes)) blocks_.push_back(block);
   }
-  blockBytes_ = pictureBytes;
   if (blocks_.empty()) return;
   toucher_ = std::thread([blocks = blocks_, bytes = pictureBytes] {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));

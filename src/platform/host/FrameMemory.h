@@ -43,7 +43,6 @@ class FirstFrameMemory {
   enum class State { empty, held, done };
   State state_ = State::empty;
   std::vector<void*> blocks_;
-  std::size_t blockBytes_ = 0;
   std::thread toucher_;
 };
 

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 #include <vector>
+
+#include "platform/render/FrameDiff.h"
 
 namespace render {
 
@@ -315,20 +318,15 @@ void Canvas::drawImage(const ui::Image& image, const ui::Rect& rect, const ui::C
 void Canvas::clipToCoveringPixels(const ui::Rect& rect) {
   double xs[4] = {rect.minX(), rect.maxX(), rect.minX(), rect.maxX()};
   double ys[4] = {rect.minY(), rect.minY(), rect.maxY(), rect.maxY()};
-  double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
-  for (int i = 0; i < 4; ++i) {
-    cairo_user_to_device(cr_, &xs[i], &ys[i]);
-    left = std::min(left, xs[i]);
-    right = std::max(right, xs[i]);
-    top = std::min(top, ys[i]);
-    bottom = std::max(bottom, ys[i]);
-  }
+  for (int i = 0; i < 4; ++i) cairo_user_to_device(cr_, &xs[i], &ys[i]);
+  const auto [left, right] = std::minmax_element(std::begin(xs), std::end(xs));
+  const auto [top, bottom] = std::minmax_element(std::begin(ys), std::end(ys));
+  const PixelRect pixels = coveringPixels(ui::Rect(*left, *top, *right - *left, *bottom - *top), 1);
   cairo_matrix_t matrix;
   cairo_get_matrix(cr_, &matrix);
   cairo_identity_matrix(cr_);
   cairo_new_path(cr_);
-  cairo_rectangle(cr_, std::floor(left), std::floor(top), std::ceil(right) - std::floor(left),
-                  std::ceil(bottom) - std::floor(top));
+  cairo_rectangle(cr_, pixels.x, pixels.y, pixels.width, pixels.height);
   cairo_set_matrix(cr_, &matrix);
   cairo_clip(cr_);
 }
