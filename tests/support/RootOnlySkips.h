@@ -21,6 +21,7 @@ enum class RootOnly {
   anotherUsersLink,
   foreignGroupFolder,
   playAnotherUser,
+  attachADisk,
   unreadableFile
 };
 
@@ -36,6 +37,8 @@ inline constexpr RootOnlySkip kRootOnlySkips[] = {
     {RootOnly::foreignGroupFolder, true,
      "a folder of a group the user is not in: only the superuser can give it to that group"},
     {RootOnly::playAnotherUser, true, "a run as another user: only the superuser can take another user id"},
+    {RootOnly::attachADisk, true,
+     "a file system attached through loop devices: only the superuser can attach and mount one"},
     {RootOnly::unreadableFile, false, "a file its user cannot read: permissions do not stop the superuser"},
 };
 

@@ -146,11 +146,31 @@ CredentialFile::Outcome CredentialFile::rewrite(std::string_view name, const cha
     if (!writable_) return cannot("the store has no usable file");
   }
   CredentialContents next = contents_;
-  if (!change(next)) return Outcome::unchanged;
+  const bool keepingAside = keepAside_ && keepItemsAside(next);
+  if (!change(next) && !keepingAside) return Outcome::unchanged;
   if (leftUnread_ && !unread_.empty())
     return cannot(path().string() + " could not be read and is left as it is");
   if (!replace(std::move(next))) return cannot("the file could not be written");
+  keepAside_ = false;
   return Outcome::written;
+}
+
+bool CredentialFile::keepItemsAside(CredentialContents& next) const {
+  if (next.items.empty() || next.folderId == recordId_ || next.folderId.empty()) return false;
+  // The same id kept aside earlier (a file put back) is the same folder's: the newer items take its place.
+  std::erase_if(next.aside, [&](const AsideItems& group) { return group.folderId == next.folderId; });
+  if (next.aside.size() >= kMostAsideGroups) {
+    base::logWarning("credentials: " + std::to_string(next.aside.back().items.size()) +
+                     " items kept aside in " + path().string() +
+                     " the longest are dropped, for a newer group");
+    next.aside.pop_back();
+  }
+  const std::size_t count = next.items.size();
+  next.aside.insert(next.aside.begin(), AsideItems{next.folderId, next.keyHome, std::move(next.items)});
+  next.items.clear();
+  base::logInfo("credentials: the " + std::to_string(count) + " items of " + path().string() +
+                " that no key here opens are kept aside under their own id");
+  return true;
 }
 
 bool CredentialFile::setAside(std::string& lost) {

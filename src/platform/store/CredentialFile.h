@@ -74,12 +74,18 @@ class CredentialFile {
     recordHome_ = home;
   }
 
+  // The next rewrite first keeps the items of the file's own id aside under that id (the record names
+  // another one), before its change: a person's first store under a key the start did not have.
+  void keepItemsAsideAtNextWrite() { keepAside_ = true; }
+
   // Moves the file aside, never deleting it, in case its key turns up; `lost` grows by what was done.
   // False when it could not be moved: nothing can be stored then.
   bool setAside(std::string& lost);
 
  private:
   void noteWritten();
+  // Moves `next`'s items aside under its id where the record names another; whether it did.
+  bool keepItemsAside(CredentialContents& next) const;
 
   std::filesystem::path dir_;
   CredentialContents contents_;
@@ -97,6 +103,7 @@ class CredentialFile {
   std::uint64_t lookedWrites_ = 0;
   std::string recordId_;
   KeyHome recordHome_ = KeyHome::unknown;
+  bool keepAside_ = false;
 };
 
 // An item's key as warnings name it; never its text.

@@ -117,6 +117,21 @@ bool isFolderId(std::string_view id) {
          });
 }
 
+KeyHome keyHomeOf(std::string_view name) {
+  if (name == kKeyHomeFile) return KeyHome::file;
+  if (name == kKeyHomeKeyring) return KeyHome::keyring;
+  return KeyHome::unknown;
+}
+
+const char* nameOf(KeyHome home) {
+  return home == KeyHome::keyring ? kKeyHomeKeyring : kKeyHomeFile;
+}
+
+void readItems(const Json& from, SealedItems& into) {
+  for (const auto& [name, value] : from.items())
+    into[name] = value.is_string() ? value.get<std::string>() : "";
+}
+
 }  // namespace
 
 void CredentialKey::wipe() {
@@ -173,18 +188,27 @@ std::optional<CredentialContents> parseCredentials(std::string_view bytes) {
         keyHome == doc.end() || !keyHome->is_string())
       return std::nullopt;
     contents.folderId = folder->get<std::string>();
-    const std::string home = keyHome->get<std::string>();
-    if (home == kKeyHomeFile) {
-      contents.keyHome = KeyHome::file;
-    } else if (home == kKeyHomeKeyring) {
-      contents.keyHome = KeyHome::keyring;
-    } else {
-      return std::nullopt;
-    }
+    contents.keyHome = keyHomeOf(keyHome->get<std::string>());
+    if (contents.keyHome == KeyHome::unknown) return std::nullopt;
   }
   // An entry of the wrong kind is kept as one that will not open, so it reads as absent with a warning.
-  for (auto& [name, value] : items->items())
-    contents.items[name] = value.is_string() ? value.get<std::string>() : "";
+  readItems(*items, contents.items);
+  if (auto aside = doc.find("aside"); aside != doc.end()) {
+    if (version != kFormat || !aside->is_array() || aside->size() > kMostAsideGroups) return std::nullopt;
+    for (const auto& group : *aside) {
+      if (!group.is_object()) return std::nullopt;
+      auto id = group.find("folder");
+      auto home = group.find("key");
+      auto kept = group.find("items");
+      if (id == group.end() || !id->is_string() || !isFolderId(id->get<std::string>()) ||
+          home == group.end() || !home->is_string() || kept == group.end() || !kept->is_object())
+        return std::nullopt;
+      AsideItems into{id->get<std::string>(), keyHomeOf(home->get<std::string>()), {}};
+      if (into.keyHome == KeyHome::unknown) return std::nullopt;
+      readItems(*kept, into.items);
+      contents.aside.push_back(std::move(into));
+    }
+  }
   return contents;
 }
 
@@ -194,10 +218,19 @@ std::optional<std::string> serializeCredentials(const CredentialContents& conten
   Json doc = {{"format", recorded ? kFormat : kFirstFormat}};
   if (recorded) {
     doc["folder"] = contents.folderId;
-    doc["key"] = contents.keyHome == KeyHome::keyring ? kKeyHomeKeyring : kKeyHomeFile;
+    doc["key"] = nameOf(contents.keyHome);
   }
   doc["items"] = Json::object();
   for (const auto& [name, sealed] : contents.items) doc["items"][name] = sealed;
+  // Items kept aside have an id of their own, which only the second format can name.
+  if (recorded && !contents.aside.empty()) {
+    doc["aside"] = Json::array();
+    for (const auto& group : contents.aside) {
+      Json kept = {{"folder", group.folderId}, {"key", nameOf(group.keyHome)}, {"items", Json::object()}};
+      for (const auto& [name, sealed] : group.items) kept["items"][name] = sealed;
+      doc["aside"].push_back(std::move(kept));
+    }
+  }
   try {
     return doc.dump(1);
   } catch (const Json::exception&) {

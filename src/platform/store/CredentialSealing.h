@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How the credentials are sealed and how their file reads: pure functions of bytes, no file or keyring.
 namespace store {
@@ -31,12 +32,26 @@ using SealedItems = std::map<std::string, std::string, std::less<>>;
 // record nothing.
 enum class KeyHome { unknown, file, keyring };
 
+// Items kept aside under the folder id they were sealed for: a person's act (a login) under a keyring
+// without their key needed a new id and key, and these wait for their own key to answer again.
+struct AsideItems {
+  std::string folderId;
+  KeyHome keyHome = KeyHome::unknown;
+  SealedItems items;
+  bool operator==(const AsideItems&) const = default;
+};
+
+// At most this many groups are kept aside; a further one drops the oldest.
+constexpr std::size_t kMostAsideGroups = 8;
+
 // What the credentials file holds: the folder's identity (a random id that stays with the folder, not
-// with its path), where its key lives, and the sealed items.
+// with its path), where its key lives, the sealed items, and items kept aside under other ids, newest
+// first.
 struct CredentialContents {
   std::string folderId;
   KeyHome keyHome = KeyHome::unknown;
   SealedItems items;
+  std::vector<AsideItems> aside;
 };
 
 // A fresh folder id: 32 hex digits.

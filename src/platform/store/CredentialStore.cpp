@@ -52,6 +52,9 @@ struct CredentialStore::Impl {
   std::optional<CredentialKey> key;
   // The key could not be had: nothing stored is read, and what the run stores stays in `runOnly`.
   bool thisRunOnly = false;
+  // The keyring answered without the folder's key: the first store makes one (KeyPlace.h).
+  bool keyAtFirstStore = false;
+  std::shared_ptr<SecretKeyring> keyring;
   // Texts already opened, so a read that every request makes (the access token) costs no cipher work.
   // Written through by set, dropped by remove and whenever another writer changed the file; an item that
   // does not open is never kept here.
@@ -104,6 +107,8 @@ std::shared_ptr<CredentialStore> CredentialStore::open(const std::filesystem::pa
       auto placed = placeKey(dataDir, impl->file, keyring.get(), until);
       impl->key = placed.key;
       impl->thisRunOnly = placed.thisRunOnly;
+      impl->keyAtFirstStore = placed.atFirstStore;
+      if (placed.atFirstStore) impl->keyring = std::move(keyring);
       if (placed.key) placed.key->wipe();
     }
   } else {
@@ -115,6 +120,16 @@ std::shared_ptr<CredentialStore> CredentialStore::open(const std::filesystem::pa
 
 bool CredentialStore::set(std::string_view key, std::string_view text) {
   std::lock_guard lock(impl_->mutex);
+  if (impl_->keyAtFirstStore) {
+    // A person stores something: now a key is worth making. The keyring gets a budget of its own.
+    impl_->keyAtFirstStore = false;
+    auto placed = placeKeyAtFirstStore(impl_->file.dir(), impl_->file, impl_->keyring.get(),
+                                       std::chrono::steady_clock::now() + kKeyringBudget);
+    impl_->keyring.reset();
+    impl_->key = placed.key;
+    impl_->thisRunOnly = placed.thisRunOnly;
+    if (placed.key) placed.key->wipe();
+  }
   if (impl_->thisRunOnly) {
     keep(impl_->runOnly, key, text);
     return true;

@@ -80,6 +80,34 @@ class Placing {
     wipeText(keyringSecret_);
   }
 
+  // A person's first store where the start made no key: a fresh key under a new id, the items of the old
+  // one kept aside at the store's write.
+  PlacedKey atFirstStore() {
+    folder_ = identity(file_.contents().folderId);
+    if (keyring_ == nullptr) {
+      problem_ = "no keyring was asked";
+      return makeFile(Recording::atNextWrite);
+    }
+    auto fresh = CredentialKey::random();
+    auto id = newId();
+    if (!fresh || !id) return {};
+    auto folder = folder_;
+    folder.id = *id;
+    auto stored = keyring_->store(folder, fresh->view(), until_, SecretKeyring::Earlier::keep);
+    wipeText(stored.secret);
+    if (stored.status != Status::found) {
+      fresh->wipe();
+      problem_ = stored.problem;
+      if (stored.status == Status::unreachable || stored.status == Status::endsWithSession)
+        return makeFile(Recording::atNextWrite);
+      return thisRunOnly();
+    }
+    recordAtNextWrite(*id, KeyHome::keyring);
+    auto result = placed(*fresh);
+    fresh->wipe();
+    return result;
+  }
+
   PlacedKey run() {
     folder_ = identity(file_.contents().folderId);
     const KeyFileState keyFile = readKeyFile();
@@ -98,12 +126,13 @@ class Placing {
       problem_ = found.problem;
       keyringSecret_ = std::move(found.secret);
       underOldIdentity_ = found.underOldIdentity;
-      withoutFileSystem_ = found.withoutFileSystem;
+      olderForm_ = found.olderForm;
       if (state == KeyringState::hasKey && !CredentialKey::fromBytes(keyringSecret_)) {
         // A secret of another size under the folder's identity is no key of ours: as if none were there.
         wipeText(keyringSecret_);
         state = KeyringState::answersWithout;
       }
+      if (state == KeyringState::answersWithout && foldBack()) state = KeyringState::hasKey;
     }
     const KeyDecision decision = decideKeyPlace(state, keyFile, items);
     if (decision.setAsideKeyFile && !setAsideKeyFile()) return {};
@@ -114,8 +143,8 @@ class Placing {
         return keepTheOneThatOpens();
       case KeyAction::moveIntoKeyring:
         return moveIntoKeyring();
-      case KeyAction::makeInKeyring:
-        return makeInKeyring();
+      case KeyAction::makeAtFirstStore:
+        return noKeyYet();
       case KeyAction::useFile:
         return useFile();
       case KeyAction::makeFile:
@@ -187,6 +216,9 @@ class Placing {
   }
 
   void removeKeyFile() {
+    // Items kept aside whose key lived beside them still need it.
+    for (const auto& group : file_.contents().aside)
+      if (group.keyHome == KeyHome::file) return;
     if (::unlink(keyFilePath().c_str()) != 0) {
       base::logWarning("credentials: the key of " + DataFolder::shown(dir_) +
                        " is in the desktop keyring, but " + keyFilePath().string() + " could not be removed");
@@ -264,7 +296,7 @@ class Placing {
       // Not kept again: this run still reads with it, and the next one finds it where it was.
       if (stored.status != Status::found) return placed(key);
       id = *fresh;
-    } else if (withoutFileSystem_ && opens) {
+    } else if (olderForm_ && opens) {
       // The same key kept again in the form that names the file system, once it opened what it seals; the
       // older form goes, and a folder on a renumbered device keeps finding it.
       auto stored =
@@ -347,26 +379,58 @@ class Placing {
     return result;
   }
 
-  PlacedKey makeInKeyring() {
-    auto fresh = CredentialKey::random();
-    auto id = newId();
-    if (!fresh || !id) return {};
-    auto folder = folder_;
-    folder.id = *id;
-    auto stored = keyring_->store(folder, fresh->view(), until_, SecretKeyring::Earlier::keep);
-    wipeText(stored.secret);
-    if (stored.status != Status::found) {
-      fresh->wipe();
-      problem_ = stored.problem;
-      if (stored.status == Status::unreachable || stored.status == Status::endsWithSession) return makeFile();
-      return thisRunOnly();
+  PlacedKey noKeyYet() {
+    sayLost(false);
+    const auto& items = file_.contents().items;
+    if (!items.empty()) {
+      base::logWarning(
+          "credentials: the desktop keyring has no key for the " + std::to_string(items.size()) +
+          " stored items of " + DataFolder::shown(dir_) +
+          "; they are left as they are, read as absent, and kept aside under their own id at the "
+          "next login, for their key to open again");
     }
-    sayLost(true);
-    sayItemsLeft(*fresh);
-    record(*id, KeyHome::keyring);
-    auto result = placed(*fresh);
-    fresh->wipe();
+    PlacedKey result;
+    result.atFirstStore = true;
     return result;
+  }
+
+  // A group kept aside whose key the keyring has, and that opens its items, is the folder's again.
+  bool foldBack() {
+    const auto& aside = file_.contents().aside;
+    for (std::size_t i = 0; i < aside.size(); ++i) {
+      auto found = keyring_->lookup(identity(aside[i].folderId), until_);
+      auto key = found.status == Status::found ? CredentialKey::fromBytes(found.secret) : std::nullopt;
+      if (!key || !opensAny(*key, aside[i].items)) {
+        if (key) key->wipe();
+        wipeText(found.secret);
+        continue;
+      }
+      key->wipe();
+      CredentialContents next = file_.contents();
+      AsideItems back = std::move(next.aside[i]);
+      next.aside.erase(next.aside.begin() + static_cast<std::ptrdiff_t>(i));
+      const std::size_t others = next.items.size();
+      if (others > 0)
+        next.aside.insert(next.aside.begin(), AsideItems{next.folderId, next.keyHome, std::move(next.items)});
+      next.items = std::move(back.items);
+      file_.setRecord(back.folderId, KeyHome::keyring);
+      if (!file_.writable() || !file_.replace(std::move(next))) {
+        // Left as it was: this run reads nothing stored, and the next start tries again.
+        file_.setRecord({}, KeyHome::unknown);
+        wipeText(found.secret);
+        return false;
+      }
+      keyringSecret_ = std::move(found.secret);
+      folder_ = identity(back.folderId);
+      olderForm_ = found.olderForm;
+      underOldIdentity_ = false;
+      base::logInfo(
+          "credentials: the desktop keyring has the key of the items kept aside in " +
+          DataFolder::shown(dir_) + "; they are the folder's again" +
+          (others > 0 ? " (the " + std::to_string(others) + " items of another key kept aside)" : ""));
+      return true;
+    }
+    return false;
   }
 
   // `sayBeside`: whether this is where no keyring answers (said once per run), not one that refused.
@@ -383,7 +447,15 @@ class Placing {
     return placed(*fileKey_);
   }
 
-  PlacedKey makeFile() {
+  enum class Recording { now, atNextWrite };
+
+  // The first store's key is recorded by that store's write, which keeps the old id's items aside first.
+  void recordAtNextWrite(const std::string& id, KeyHome home) {
+    file_.setRecord(id, home);
+    file_.keepItemsAsideAtNextWrite();
+  }
+
+  PlacedKey makeFile(Recording recording = Recording::now) {
     auto fresh = CredentialKey::random();
     auto id = newId();
     if (!fresh) base::logWarning("credentials: no random key could be made; nothing can be stored");
@@ -411,8 +483,12 @@ class Placing {
       return {};
     }
     sayKeyIsBeside();
-    sayItemsLeft(*fileKey_);
-    record(*id, KeyHome::file);
+    if (recording == Recording::atNextWrite) {
+      recordAtNextWrite(*id, KeyHome::file);
+    } else {
+      sayItemsLeft(*fileKey_);
+      record(*id, KeyHome::file);
+    }
     return placed(*fileKey_);
   }
 
@@ -435,7 +511,7 @@ class Placing {
   std::optional<CredentialKey> fileKey_;
   std::string keyringSecret_;
   bool underOldIdentity_ = false;
-  bool withoutFileSystem_ = false;
+  bool olderForm_ = false;
   std::string problem_;
   // What was set aside or found unusable, said with what was done about it.
   std::string lost_;
@@ -453,7 +529,7 @@ KeyDecision decideKeyPlace(KeyringState keyring, KeyFileState keyFile, StoredIte
       return {KeyAction::useKeyring, unusable};
     case KeyringState::answersWithout:
       if (present) return {KeyAction::moveIntoKeyring};
-      return {KeyAction::makeInKeyring, unusable};
+      return {KeyAction::makeAtFirstStore, unusable};
     case KeyringState::locked:
     case KeyringState::refuses:
     case KeyringState::slow:
@@ -470,6 +546,11 @@ KeyDecision decideKeyPlace(KeyringState keyring, KeyFileState keyFile, StoredIte
 PlacedKey placeKey(const std::filesystem::path& dir, CredentialFile& file, SecretKeyring* keyring,
                    std::chrono::steady_clock::time_point until) {
   return Placing(dir, file, keyring, until).run();
+}
+
+PlacedKey placeKeyAtFirstStore(const std::filesystem::path& dir, CredentialFile& file, SecretKeyring* keyring,
+                               std::chrono::steady_clock::time_point until) {
+  return Placing(dir, file, keyring, until).atFirstStore();
 }
 
 void resetKeyPlaceWarnings() {

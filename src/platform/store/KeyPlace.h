@@ -16,17 +16,20 @@ class SecretKeyring;
 // desktop's keyring answers, what the key file beside the items is and what the store holds.
 //
 // The rule: a start that cannot read something leaves it as it is. No start deletes a key, deletes or sets
-// aside items it could not open, or writes over a store it could not read. A key goes only when the items
-// it seals are gone by a person's act (a logout, a new account's login replacing them, the data folder
-// removed). Items that no answering place opens stay in the store, untouched, read as absent and tried
-// again at the next start; a new item of the same name (a new login) replaces them there. A keyring that is
-// locked, refuses, is slow or is unreachable never has a key made, moved or overwritten for items it may
-// hold the key of: the run then keeps what it stores in memory and says so once. The file records where
-// its key lives, so a run without the keyring never makes a new key for items the keyring's key sealed. A
-// collection that ends with the session is never used for the key: the next session would find no key.
-// A key file is set aside (moved, never deleted) only when it holds no key at all (of the wrong size, or
-// no regular file).
+// aside items it could not open, writes over a store it could not read, or rewrites what identifies the
+// folder's items (its id). A key goes only when the items it seals are gone by a person's act (a logout, a
+// new account's login replacing them, the data folder removed). Items that no answering place opens stay
+// in the store, untouched, read as absent and tried again at the next start. A keyring that answers without
+// the folder's key (another session's, a reset one) has no key made at the start: the first item a person
+// stores (a login) makes one under a new id, and the items no key opened are kept aside in the store under
+// their own id, to fold back when their key answers again. A keyring that is locked, refuses, is slow or is
+// unreachable never has a key made, moved or overwritten for items it may hold the key of: the run then
+// keeps what it stores in memory and says so once. The file records where its key lives, so a run without
+// the keyring never makes a new key for items the keyring's key sealed. A collection that ends with the
+// session is never used for the key: the next session would find no key. A key file is set aside (moved,
+// never deleted) only when it holds no key at all (of the wrong size, or no regular file).
 //
+// clang-format off
 // keyring           | key file | items    | what happens
 // ------------------+----------+----------+----------------------------------------------------------------
 // has the key       | present  | none     | keyring's key; the key file goes
@@ -41,10 +44,12 @@ class SecretKeyring;
 // answers without   | present  | present  | moved in: a fresh key in the keyring, every item the file's key
 //                   |          |          | opens sealed anew under it and written (the others kept as
 //                   |          |          | they are), then the file goes
-// answers without   | absent   | none     | a fresh key made in the keyring
-// answers without   | absent   | present  | a fresh key made in the keyring; the items left as they are
-// answers without   | unusable | none     | file set aside; a fresh key made in the keyring
-// answers without   | unusable | present  | file set aside; a fresh key in the keyring; items left
+// answers without   | absent   | none     | no key yet: the first store makes one in the keyring, a new id
+// answers without   | absent   | present  | no key yet, the id and items left as they are; the first store
+//                   |          |          | keeps the items aside under their id, then makes a key in the
+//                   |          |          | keyring under a new id
+// answers without   | unusable | none     | file set aside; no key yet, as above
+// answers without   | unusable | present  | file set aside; no key yet, as above
 // locked            | present  | none     | the file's key where the file records its key beside it;
 //                   |          |          | otherwise this run only
 // locked            | present  | present  | the same
@@ -74,12 +79,25 @@ class SecretKeyring;
 //                   |          |          | damaged), the key file and the keyring are left as they are,
 //                   |          |          | and the keyring is not asked
 //
+// Items kept aside, at a start whose keyring answers without the key of the folder's current id:
+//
+// kept aside                           | what happens
+// -------------------------------------+------------------------------------------------------------------
+// a group whose key the keyring has    | it folds back: its id, key home and items are the folder's again
+// and that opens its items             | (the current items, if any, kept aside in its place), and the start
+//                                      | goes on as "has the key"
+// none such                            | as the rows above; the groups stay as they are
+// clang-format on
+//
 // "This run only": nothing stored is read, what the run stores is kept in memory, and a removal still
-// reaches the file (a logout holds whatever the keyring does) where the file can be read. A store given no
-// keyring at all (tests, tools) is one whose keyring is unreachable, and does not say that its key lies
-// beside the items. A new key made in the keyring leaves the folder's earlier keys there unless nothing
-// in the folder can be sealed under them (no items, no copy set aside): so a key found again later still
-// opens what it sealed.
+// reaches the file (a logout holds whatever the keyring does) where the file can be read. "No key yet":
+// nothing stored is read; at the first store the keyring is asked again within a budget of its own: where
+// it takes the key the run goes on with it, where it is unreachable or ends with the session a new key
+// file is made, and where it is locked, refuses or is slow the run keeps what it stores in memory. A store
+// given no keyring at all (tests, tools) is one whose keyring is unreachable, and does not say that its key
+// lies beside the items. A new key made in the keyring leaves the folder's earlier keys there, so a key
+// found again later still opens what it sealed. At most kMostAsideGroups groups are kept aside; a further
+// one drops the oldest, said.
 enum class KeyringState { hasKey, answersWithout, locked, refuses, slow, unreachable, endsWithSession };
 enum class KeyFileState { present, absent, unusable };
 enum class StoredItems { none, present, unread };
@@ -91,7 +109,8 @@ enum class KeyAction {
   keepTheOneThatOpens,
   // The file's key opens the items; they are sealed anew under a fresh key kept in the keyring.
   moveIntoKeyring,
-  makeInKeyring,
+  // No key until the first store: see "no key yet" above.
+  makeAtFirstStore,
   useFile,
   makeFile,
   // Only where the file records that its key lives beside it (or is of the first format and a key file
@@ -117,12 +136,20 @@ constexpr std::chrono::seconds kKeyringBudget{5};
 struct PlacedKey {
   std::optional<CredentialKey> key;
   bool thisRunOnly = false;
+  // No key yet: placeKeyAtFirstStore makes one when a person first stores an item.
+  bool atFirstStore = false;
 };
 
 // Carries out the decision for the data folder `dir` at the start of a run, under the folder's write
 // lock, on `file` as just read. The keyring's calls all end by `until`. Null `keyring`: none is asked.
 PlacedKey placeKey(const std::filesystem::path& dir, CredentialFile& file, SecretKeyring* keyring,
                    std::chrono::steady_clock::time_point until);
+
+// Makes the key of a folder whose start found none (the "no key yet" rows), when a person first stores an
+// item: a new id, and the key in `keyring` (or beside the items where no keyring can keep one). The items
+// the file holds under its old id are kept aside at the next write (CredentialFile::keepItemsAside).
+PlacedKey placeKeyAtFirstStore(const std::filesystem::path& dir, CredentialFile& file, SecretKeyring* keyring,
+                               std::chrono::steady_clock::time_point until);
 
 // The file system's own id for the folder `dir` (as statfs gives it), or its device number where the file
 // system gives none: what the keyring's key is kept under besides the folder's id and inode.

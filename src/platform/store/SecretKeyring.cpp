@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -114,6 +115,9 @@ struct ItemsFree {
 struct ValueUnref {
   void operator()(SecretValue* v) const { secret_value_unref(v); }
 };
+struct VariantUnref {
+  void operator()(GVariant* v) const { g_variant_unref(v); }
+};
 using Service = std::unique_ptr<SecretService, ObjectUnref>;
 using Attributes = std::unique_ptr<GHashTable, TableUnref>;
 using Items = std::unique_ptr<GList, ItemsFree>;
@@ -128,7 +132,10 @@ Lookup failed(GError* raw, const char* doing) {
   Lookup result;
   result.status = Status::refused;
   if (error == nullptr) {
-    result.problem = std::string(doing) + " failed";
+    // libsecret fails without an error where no service stands behind the name it asked (it says so in
+    // a CRITICAL of its own): no keyring, never one that refused.
+    result.status = Status::unreachable;
+    result.problem = std::string(doing) + " failed without an answer";
     return result;
   }
   const bool cancelled = g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
@@ -152,6 +159,53 @@ Lookup failed(GError* raw, const char* doing) {
 
 Lookup plain(Status status, std::string problem = {}) {
   return {status, {}, std::move(problem), false, false};
+}
+
+constexpr const char* kServiceName = "org.freedesktop.secrets";
+
+// Whether anything on the session bus owns the Secret Service's name or can be started for it. A desktop
+// without a keyring daemon (Xfce, LXQt, a bare window manager) has a bus but no such service, and libsecret
+// asked there fails some calls without an error, printing a CRITICAL for each: it is never asked then.
+bool secretServiceIsOnTheBus(GCancellable* cancellable, Lookup& refusal) {
+  GError* error = nullptr;
+  std::unique_ptr<GDBusConnection, ObjectUnref> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error));
+  if (!bus) {
+    refusal = failed(error, "connecting to the session bus");
+    refusal.status = Status::unreachable;
+    return false;
+  }
+  auto ask = [&](const char* method, GVariant* arguments, const char* answer) {
+    return std::unique_ptr<GVariant, VariantUnref>(g_dbus_connection_call_sync(
+        bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method, arguments,
+        G_VARIANT_TYPE(answer), G_DBUS_CALL_FLAGS_NONE, -1, cancellable, &error));
+  };
+  auto owned = ask("NameHasOwner", g_variant_new("(s)", kServiceName), "(b)");
+  if (!owned) {
+    refusal = failed(error, "asking the session bus for the Secret Service");
+    refusal.status = Status::unreachable;
+    return false;
+  }
+  gboolean hasOwner = FALSE;
+  g_variant_get(owned.get(), "(b)", &hasOwner);
+  if (hasOwner) return true;
+  auto startable = ask("ListActivatableNames", nullptr, "(as)");
+  if (!startable) {
+    refusal = failed(error, "asking the session bus for the Secret Service");
+    refusal.status = Status::unreachable;
+    return false;
+  }
+  GVariantIter* names = nullptr;
+  g_variant_get(startable.get(), "(as)", &names);
+  bool found = false;
+  const gchar* name = nullptr;
+  while (!found && g_variant_iter_next(names, "&s", &name)) found = std::string_view(name) == kServiceName;
+  g_variant_iter_free(names);
+  if (!found) {
+    refusal =
+        plain(Status::unreachable,
+              "no Secret Service on the session bus: nothing owns or can start org.freedesktop.secrets");
+  }
+  return found;
 }
 
 // What a failed read of a found item's secret says: the keyring holds something for the folder, so this is
@@ -277,7 +331,7 @@ class DesktopKeyring : public SecretKeyring {
     FolderIdentity current = folder;
     current.path.clear();
     Lookup stored = find(service.get(), current, collections, deadline);
-    if (stored.status != Status::found || stored.secret != secret || stored.withoutFileSystem) {
+    if (stored.status != Status::found || stored.secret != secret || stored.olderForm) {
       stored.secret.clear();
       if (stored.status == Status::found || stored.status == Status::absent)
         return plain(Status::refused, "the desktop keyring did not keep the key");
@@ -298,6 +352,7 @@ class DesktopKeyring : public SecretKeyring {
 
   // The Secret Service within the deadline; none, with `refusal` saying why, when no service answers.
   static Service connect(CallDeadline& deadline, Lookup& refusal) {
+    if (!secretServiceIsOnTheBus(deadline.cancellable(), refusal)) return nullptr;
     GError* error = nullptr;
     Service service(secret_service_get_sync(SECRET_SERVICE_NONE, deadline.cancellable(), &error));
     if (!service) refusal = failed(error, "connecting to the Secret Service");
@@ -343,18 +398,22 @@ class DesktopKeyring : public SecretKeyring {
       Items items(secret_service_search_sync(service, keySchema(), attributes.get(), SECRET_SEARCH_ALL,
                                              deadline.cancellable(), &error));
       if (error != nullptr) return failed(error, "looking up the key");
-      // The current form first: the older one of the same key may still be there beside it.
-      std::vector<std::pair<SecretItem*, bool>> candidates;
+      // The folder's id and inode find its key; the file system only orders what they find: the current
+      // form first, then the one kept before the file system was recorded, then one kept under another
+      // file system id. XFS, exFAT and f2fs give the device number as their id, so the same disk under
+      // another device number reads as another file system there.
+      std::vector<std::pair<SecretItem*, int>> candidates;
       for (GList* at = items.get(); at != nullptr; at = at->next) {
         auto* item = static_cast<SecretItem*>(at->data);
         if (!collections.holdsLastingly(objectPathOf(item))) continue;
         bool hasFileSystem = false;
         const std::string fileSystem = attributeOf(item, kFileSystemAttribute, hasFileSystem);
-        // Kept for a copy of the folder on another file system.
-        if (naming == Naming::lookedUp && hasFileSystem && fileSystem != folder.fileSystem) continue;
-        candidates.emplace(hasFileSystem ? candidates.begin() : candidates.end(), item, hasFileSystem);
+        const int rank = !hasFileSystem ? 1 : fileSystem == folder.fileSystem ? 0 : 2;
+        candidates.emplace_back(item, naming == Naming::lookedUp ? rank : 0);
       }
-      for (const auto& [item, hasFileSystem] : candidates) {
+      std::stable_sort(candidates.begin(), candidates.end(),
+                       [](const auto& a, const auto& b) { return a.second < b.second; });
+      for (const auto& [item, rank] : candidates) {
         if (secret_item_get_locked(item)) {
           sawLocked = true;
           continue;
@@ -374,7 +433,7 @@ class DesktopKeyring : public SecretKeyring {
                 std::string(bytes, length),
                 {},
                 naming == Naming::firstFormat,
-                naming == Naming::lookedUp && !hasFileSystem};
+                naming == Naming::lookedUp && rank != 0};
       }
     }
     if (unread) return *unread;
@@ -402,9 +461,11 @@ class DesktopKeyring : public SecretKeyring {
         bool hasId = false;
         bool hasFileSystem = false;
         const std::string id = attributeOf(item, kIdAttribute, hasId);
-        attributeOf(item, kFileSystemAttribute, hasFileSystem);
+        const std::string fileSystem = attributeOf(item, kFileSystemAttribute, hasFileSystem);
         const bool older =
-            naming == Naming::firstFormat ? !hasId : hasId && id == folder.id && !hasFileSystem;
+            naming == Naming::firstFormat
+                ? !hasId
+                : hasId && id == folder.id && (!hasFileSystem || fileSystem != folder.fileSystem);
         if (!older || secret_item_get_locked(item)) continue;
         if (!secret_item_load_secret_sync(item, deadline.cancellable(), &error)) {
           g_clear_error(&error);

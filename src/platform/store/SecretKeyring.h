@@ -10,10 +10,10 @@ namespace store {
 // A place apart from the data folder for the key that seals its credentials: the desktop's keyring (the
 // Secret Service: GNOME Keyring, KWallet), or a stand-in in tests. A secret is kept under the identity of
 // one data folder: a random id kept in the folder with the folder's file system and inode, never its path,
-// so that the folder renamed or moved within its file system keeps its key while a copy, a restore
-// elsewhere or another file system mounted at its place finds nothing. The file system is told by its own
-// id (from its superblock, as statfs gives it), not by the device number, which another loop device, USB
-// disks plugged in another order or a reboot's device-mapper numbering change under the same disk.
+// so that the folder renamed or moved within its file system keeps its key while a copy or a restore
+// elsewhere (a new inode) finds nothing. The id and the inode find the key; the file system's id (as statfs
+// gives it) only orders what they find, since some file systems (XFS, exFAT, f2fs) give their device
+// number there, which another loop device or USB disks plugged in another order change under the same disk.
 class SecretKeyring {
  public:
   struct FolderIdentity {
@@ -46,9 +46,10 @@ class SecretKeyring {
     std::string problem;  // what the keyring said, for the states other than found and absent
     // Found under the first format's identity (path and inode): to be kept again under the folder's id.
     bool underOldIdentity = false;
-    // Found in the form kept before the file system's id was recorded (device and inode): kept again in
-    // the current form, the same secret, once it opened the folder's items.
-    bool withoutFileSystem = false;
+    // Found in a form other than the current one (kept before the file system's id was recorded, or
+    // under another file system id: the same disk renumbered): kept again in the current form, the same
+    // secret, once it opened the folder's items.
+    bool olderForm = false;
   };
 
   using Deadline = std::chrono::steady_clock::time_point;
@@ -63,8 +64,8 @@ class SecretKeyring {
   // client's start: one that opens nothing now may open items a person puts back, or ones kept aside.
   enum class Earlier {
     keep,
-    // The same secret kept before in an older form (without the file system's id, or under the first
-    // format's path) goes once the new form reads back.
+    // The same secret kept before in an older form (without the file system's id, under another file
+    // system id, or under the first format's path) goes once the new form reads back.
     olderFormOfThisKey,
   };
   // Keeps `secret` under the folder's identity and gives found once the keyring holds it, or why not.

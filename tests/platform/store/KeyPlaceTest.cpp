@@ -99,7 +99,7 @@ class KeyPlaceTable : public ::testing::TestWithParam<Row> {
     if (row.keyFile == KeyFileState::present) writeBytes(keyFile(), std::string(32, 'f'));
     if (row.keyFile == KeyFileState::unusable) writeBytes(keyFile(), "short");
     if (row.items == StoredItems::none && row.recorded == KeyHome::unknown) return;
-    CredentialContents contents{kFolderId, row.recorded, {}};
+    CredentialContents contents{kFolderId, row.recorded, {}, {}};
     if (row.items != StoredItems::none) {
       const char c = row.sealedBy == SealedBy::keyring ? 'k' : row.sealedBy == SealedBy::file ? 'f' : 'x';
       contents.items["Password"] = *store::sealItem(keyOf(c), "Password", kPassword);
@@ -156,11 +156,15 @@ TEST_P(KeyPlaceTable, TheStartDoesWhatItsRowSays) {
     EXPECT_TRUE(now != keyring_->secrets.end() && now->second == secret) << "a key was deleted: " << entry;
   }
   if (contentsBefore && !row.remembers) {
+    // Left where they were, or kept aside under the id they were stored under.
     auto now = store::parseCredentials(readBytes(file()));
     ASSERT_TRUE(now.has_value());
+    const store::SealedItems* where = &now->items;
+    for (const auto& group : now->aside)
+      if (group.folderId == contentsBefore->folderId) where = &group.items;
     for (const auto& [name, sealed] : contentsBefore->items) {
-      auto kept = now->items.find(name);
-      EXPECT_TRUE(kept != now->items.end() && kept->second == sealed) << name << " was not left as it was";
+      auto kept = where->find(name);
+      EXPECT_TRUE(kept != where->end() && kept->second == sealed) << name << " was not left as it was";
     }
   }
   switch (row.keyringAfter) {
@@ -258,10 +262,10 @@ const Row kRows[] = {
   {"WithoutPresentNone",                     without,     present,  none,   byFile,    unrecorded, act(KeyAction::moveIntoKeyring),           false, true,  false, After::fresh,   After::nothing},
   {"WithoutPresentItems",                    without,     present,  items,  byFile,    inFile,     act(KeyAction::moveIntoKeyring),           true,  true,  false, After::fresh,   After::nothing},
   {"WithoutPresentItemsTheFileDoesNotOpen",  without,     present,  items,  byLost,    inFile,     act(KeyAction::moveIntoKeyring),           false, true,  false, After::fresh,   After::nothing},
-  {"WithoutAbsentNone",                      without,     absent,   none,   byFile,    unrecorded, act(KeyAction::makeInKeyring),             false, true,  false, After::fresh,   After::nothing},
-  {"WithoutAbsentItems",                     without,     absent,   items,  byLost,    inKeyring,  act(KeyAction::makeInKeyring),             false, true,  false, After::fresh,   After::nothing},
-  {"WithoutUnusableNone",                    without,     unusable, none,   byFile,    unrecorded, act(KeyAction::makeInKeyring, true),       false, true,  false, After::fresh,   After::nothing},
-  {"WithoutUnusableItems",                   without,     unusable, items,  byFile,    inFile,     act(KeyAction::makeInKeyring, true),       false, true,  false, After::fresh,   After::nothing},
+  {"WithoutAbsentNone",                      without,     absent,   none,   byFile,    unrecorded, act(KeyAction::makeAtFirstStore),       false, true,  false, After::fresh,   After::nothing},
+  {"WithoutAbsentItems",                     without,     absent,   items,  byLost,    inKeyring,  act(KeyAction::makeAtFirstStore),       false, true,  false, After::fresh,   After::nothing},
+  {"WithoutUnusableNone",                    without,     unusable, none,   byFile,    unrecorded, act(KeyAction::makeAtFirstStore, true), false, true,  false, After::fresh,   After::nothing},
+  {"WithoutUnusableItems",                   without,     unusable, items,  byFile,    inFile,     act(KeyAction::makeAtFirstStore, true), false, true,  false, After::fresh,   After::nothing},
   {"LockedPresentNoneRecordedFile",          locked,      present,  none,   byFile,    inFile,     act(KeyAction::fileWhereRecorded),         false, true,  false, After::same,    After::same},
   {"LockedPresentItemsRecordedFile",         locked,      present,  items,  byFile,    inFile,     act(KeyAction::fileWhereRecorded),         true,  true,  false, After::same,    After::same},
   {"LockedPresentItemsRecordedKeyring",      locked,      present,  items,  byKeyring, inKeyring,  act(KeyAction::fileWhereRecorded),         false, false, false, After::same,    After::same},
@@ -315,6 +319,112 @@ const Row kRows[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, KeyPlaceTable, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The folder used under another keyring (another session's, a reset one) and then under its own again,
+// back and forth: no start rewrites the folder's id or makes a key, a login under the other keyring keeps
+// the own items aside, and each keyring finds its own login again.
+TEST(KeyPlaceAnotherKeyring, AStartUnderAnotherKeyringLosesNothingAndMakesNoKey) {
+  TempDir dir;
+  LogCapture log;
+  auto own = std::make_shared<FakeKeyring>();
+  auto other = std::make_shared<FakeKeyring>();
+  const auto open = [&](const std::shared_ptr<FakeKeyring>& keyring) {
+    CredentialStore::resetStandardForTesting();
+    return CredentialStore::open(dir.path(), keyring);
+  };
+  const auto contents = [&] {
+    return *store::parseCredentials(readBytes(dir.path() / CredentialStore::kFileName));
+  };
+
+  ASSERT_TRUE(open(own)->set("Password", "mine"));
+  const std::string ownId = contents().folderId;
+  const std::string stored = readBytes(dir.path() / CredentialStore::kFileName);
+
+  for (int start = 0; start < 2; ++start) {
+    EXPECT_EQ(open(other)->get("Password"), std::nullopt);
+    EXPECT_EQ(readBytes(dir.path() / CredentialStore::kFileName), stored) << "the start wrote nothing";
+    EXPECT_EQ(other->stores, 0) << "no key is made before a person stores something";
+  }
+  EXPECT_EQ(open(own)->get("Password"), "mine");
+
+  ASSERT_TRUE(open(other)->set("Password", "theirs"));
+  EXPECT_EQ(other->stores, 1);
+  ASSERT_EQ(contents().aside.size(), 1u);
+  EXPECT_EQ(contents().aside[0].folderId, ownId);
+  EXPECT_EQ(contents().aside[0].keyHome, KeyHome::keyring);
+  const std::string otherId = contents().folderId;
+  EXPECT_NE(otherId, ownId);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(open(own)->get("Password"), "mine") << "the own items fold back";
+    EXPECT_EQ(contents().folderId, ownId);
+    EXPECT_EQ(open(other)->get("Password"), "theirs");
+    EXPECT_EQ(contents().folderId, otherId);
+    ASSERT_EQ(contents().aside.size(), 1u);
+  }
+  EXPECT_EQ(own->secrets.size(), 1u) << "no key piles up";
+  EXPECT_EQ(other->secrets.size(), 1u) << "no key piles up";
+  EXPECT_FALSE(fs::exists(dir.path() / CredentialStore::kKeyFileName));
+}
+
+// Items kept aside, at a start whose keyring has no key for the folder's current id: a group folds back
+// only when the keyring has its key and that key opens it.
+struct FoldRow {
+  const char* name;
+  bool keyringHasTheKey;
+  bool keyOpensTheItems;
+  bool foldsBack;
+};
+
+std::ostream& operator<<(std::ostream& out, const FoldRow& row) {
+  return out << row.name;
+}
+
+class KeptAsideTable : public ::testing::TestWithParam<FoldRow> {};
+
+TEST_P(KeptAsideTable, AGroupFoldsBackOnlyUnderItsOwnKey) {
+  const FoldRow& row = GetParam();
+  TempDir dir;
+  LogCapture log;
+  auto keyring = std::make_shared<FakeKeyring>();
+  constexpr const char* kAsideId = "fedcba9876543210fedcba9876543210";
+  CredentialContents contents{kFolderId, KeyHome::keyring, {}, {}};
+  contents.items["Password"] = *store::sealItem(keyOf('n'), "Password", "current");
+  store::AsideItems kept{kAsideId, KeyHome::keyring, {}};
+  kept.items["Password"] = *store::sealItem(keyOf(row.keyOpensTheItems ? 'a' : 'z'), "Password", kPassword);
+  contents.aside.push_back(kept);
+  writeBytes(dir.path() / CredentialStore::kFileName, *store::serializeCredentials(contents));
+  const std::string before = readBytes(dir.path() / CredentialStore::kFileName);
+  if (row.keyringHasTheKey)
+    keyring->secrets[FakeKeyring::entryOf(dir.path(), kAsideId)] = std::string(32, 'a');
+
+  CredentialStore::resetStandardForTesting();
+  auto store = CredentialStore::open(dir.path(), keyring);
+  EXPECT_EQ(store->get("Password"), row.foldsBack ? std::optional<std::string>(kPassword) : std::nullopt);
+  auto now = *store::parseCredentials(readBytes(dir.path() / CredentialStore::kFileName));
+  if (row.foldsBack) {
+    EXPECT_EQ(now.folderId, kAsideId);
+    ASSERT_EQ(now.aside.size(), 1u);
+    EXPECT_EQ(now.aside[0].folderId, kFolderId) << "the current items are kept aside in its place";
+    EXPECT_EQ(now.aside[0].items, contents.items);
+  } else {
+    EXPECT_EQ(readBytes(dir.path() / CredentialStore::kFileName), before) << "the start wrote nothing";
+  }
+  EXPECT_EQ(keyring->stores, 0);
+}
+
+// clang-format off
+const FoldRow kFoldRows[] = {
+  // name                       keyring has  key opens  folds back
+  {"ItsKeyOpensIt",             true,        true,      true},
+  {"AKeyThatDoesNotOpenIt",     true,        false,     false},
+  {"NoKeyForIt",                false,       true,      false},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(EveryRow, KeptAsideTable, ::testing::ValuesIn(kFoldRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace keyplacetest

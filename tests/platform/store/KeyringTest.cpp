@@ -4,6 +4,9 @@
 #include <libsecret/secret.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +18,7 @@
 #include "platform/store/KeyPlace.h"
 #include "platform/store/SecretKeyring.h"
 #include "platform/store/StoreTestSupport.h"
+#include "support/RootOnlySkips.h"
 #include "support/Skip.h"
 
 namespace {
@@ -254,7 +258,7 @@ TEST_F(KeyringTest, AKeyKeptUnderAnotherDeviceNumberOpensTheItemsAndMovesToTheFi
   const std::string renumbered = "1793";
   ASSERT_NO_FATAL_FAILURE(storeEarlierKey({{"folder-id", id}, {"device", renumbered}, {"inode", inode}},
                                           "key under the device number", key));
-  store::CredentialContents contents{id, store::KeyHome::keyring, {}};
+  store::CredentialContents contents{id, store::KeyHome::keyring, {}, {}};
   contents.items["Password"] =
       *store::sealItem(*store::CredentialKey::fromBytes(key), "Password", "qinglan123");
   storetest::writeBytes(data() / CredentialStore::kFileName, *store::serializeCredentials(contents));
@@ -266,6 +270,91 @@ TEST_F(KeyringTest, AKeyKeptUnderAnotherDeviceNumberOpensTheItemsAndMovesToTheFi
   EXPECT_EQ(search({{"folder-id", id}, {"file-system", store::fileSystemIdOf(data())}}).paths.size(), 1u);
   EXPECT_EQ(open(data())->get("Password"), "qinglan123");
 }
+
+// A disk image with a file system of one kind, attached through loop devices, each attachment under a device
+// number of its own; every attachment and mount is undone when it goes.
+class LoopDisk {
+ public:
+  LoopDisk(const fs::path& dir, const std::string& kind) : image_(dir / "disk.img"), mount_(dir / "mnt") {
+    fs::create_directories(mount_);
+    made_ = run("truncate -s 320M " + image_.string() + " && mkfs." + kind + " -q " +
+                (kind == "ext4" ? "-F " : "-f ") + image_.string() + " >/dev/null 2>&1");
+  }
+  ~LoopDisk() {
+    unmount();
+    for (const auto& device : devices_) run("losetup -d " + device);
+  }
+  LoopDisk(const LoopDisk&) = delete;
+  LoopDisk& operator=(const LoopDisk&) = delete;
+
+  bool made() const { return made_; }
+  const fs::path& mountPoint() const { return mount_; }
+
+  // Attaches the image through a free loop device (the earlier ones stay attached, so it is another one)
+  // and mounts it; false when that cannot be done.
+  bool attachAndMount() {
+    unmount();
+    std::string device;
+    if (FILE* out = ::popen(("losetup -f --show " + image_.string() + " 2>/dev/null").c_str(), "r")) {
+      char line[256] = {};
+      if (std::fgets(line, sizeof line, out) != nullptr) device = line;
+      ::pclose(out);
+    }
+    while (!device.empty() && (device.back() == '\n' || device.back() == ' ')) device.pop_back();
+    if (device.empty()) return false;
+    devices_.push_back(device);
+    mounted_ = run("mount " + device + " " + mount_.string());
+    return mounted_;
+  }
+
+ private:
+  static bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+  void unmount() {
+    if (mounted_) run("umount " + mount_.string());
+    mounted_ = false;
+  }
+
+  fs::path image_;
+  fs::path mount_;
+  bool made_ = false;
+  bool mounted_ = false;
+  std::vector<std::string> devices_;
+};
+
+class KeyringRenumberedDisk : public KeyringTest, public ::testing::WithParamInterface<const char*> {};
+
+// The same disk under another device number (another loop device, USB disks plugged in another order):
+// the login stays, whether the file system's id comes from its superblock (ext4, btrfs) or is the device
+// number itself (XFS), and the key is kept again under the id it reads now, not added beside.
+TEST_P(KeyringRenumberedDisk, TheSameDiskUnderAnotherDeviceNumberKeepsItsLogin) {
+  const std::string kind = GetParam();
+  if (::geteuid() != 0) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::attachADisk);
+  if (std::system(("command -v mkfs." + kind + " losetup mount >/dev/null 2>&1").c_str()) != 0)
+    QINGLAN_SKIP_OR_FAIL_IN_CI("mkfs." << kind << " is not installed (scripts/install-deps installs it)");
+  LoopDisk disk(dir_.path(), kind);
+  ASSERT_TRUE(disk.made()) << "mkfs." << kind << " failed";
+  if (!disk.attachAndMount()) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::attachADisk) << ": no loop device";
+  const fs::path folder = disk.mountPoint() / "qinglan";
+  ASSERT_TRUE(open(folder)->set("Password", "qinglan123"));
+  const std::string before = store::fileSystemIdOf(folder);
+  const std::string id = store::parseCredentials(readBytes(folder / CredentialStore::kFileName))->folderId;
+  const std::string device = placeOf(folder).first;
+
+  ASSERT_TRUE(disk.attachAndMount());
+  // Btrfs gives each mount a device number of its own, not the loop device's, and may give the same again.
+  if (kind != "btrfs") ASSERT_NE(placeOf(folder).first, device) << "the disk came back under the same number";
+  if (kind == "xfs") EXPECT_NE(store::fileSystemIdOf(folder), before) << "XFS names its device as its id";
+  CredentialStore::resetStandardForTesting();
+  EXPECT_EQ(open(folder)->get("Password"), "qinglan123");
+  EXPECT_EQ(store::parseCredentials(readBytes(folder / CredentialStore::kFileName))->folderId, id)
+      << "the folder keeps its id";
+  EXPECT_EQ(search({{"folder-id", id}}).paths.size(), 1u) << "kept again in place of the older form";
+  EXPECT_EQ(search({{"folder-id", id}, {"file-system", store::fileSystemIdOf(folder)}}).paths.size(), 1u);
+  EXPECT_FALSE(fs::exists(folder / CredentialStore::kKeyFileName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KeyringRenumberedDisk, ::testing::Values("xfs", "ext4", "btrfs"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // A folder renamed or moved within its file system is the same folder: its key follows it, and storing
 // again replaces the folder's key rather than adding one.

@@ -136,6 +136,43 @@ TEST(SecretKeyringAddressTest, AnAddressGLibCannotUseIsNoBusAndStartsNothing) {
   }
 }
 
+// A desktop without a keyring daemon: the bus is there, nothing on it owns or can start the Secret Service.
+// That is no keyring, never a refusing one: nothing is asked of libsecret (which would print a CRITICAL at
+// every start), the key goes beside the items and the login is remembered from one start to the next.
+TEST(SecretKeyringBareBusTest, ABusWithoutASecretServiceIsNoKeyringAndTheLoginIsRemembered) {
+  if (std::getenv("QINGLAN_TEST_BARE_BUS") == nullptr) {
+    QINGLAN_SKIP_OR_FAIL_IN_CI(
+        "no bare session bus: run under tests/platform/store/with-bare-bus.sh "
+        "(dbus-daemon, installed by scripts/install-deps)");
+  }
+  CredentialStore::resetStandardForTesting();
+  TempDir dir;
+  const fs::path data = dir.path() / "data";
+  auto keyring = SecretKeyring::desktop();
+  const SecretKeyring::FolderIdentity folder{"id", "fs", "1", "2", data.string()};
+  const auto until = std::chrono::steady_clock::now() + store::kKeyringBudget;
+  ::testing::internal::CaptureStderr();
+  const auto looked = keyring->lookup(folder, until);
+  const auto stored = keyring->store(folder, "secret", until, SecretKeyring::Earlier::keep);
+  LogCapture log;
+  ASSERT_TRUE(CredentialStore::open(data, keyring)->set("Password", "qinglan123"));
+  CredentialStore::resetStandardForTesting();
+  const auto again = CredentialStore::open(data, keyring)->get("Password");
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  for (const auto& answer : {looked, stored}) {
+    EXPECT_EQ(answer.status, SecretKeyring::Status::unreachable) << answer.problem;
+    EXPECT_NE(answer.problem.find("no Secret Service on the session bus"), std::string::npos)
+        << answer.problem;
+  }
+  EXPECT_EQ(printed.find("CRITICAL"), std::string::npos) << printed;
+  EXPECT_EQ(again, "qinglan123");
+  EXPECT_EQ(readBytes(data / CredentialStore::kKeyFileName).size(), store::kCredentialKeySize);
+  bool saidBeside = false;
+  for (const auto& warning : log.warnings())
+    saidBeside = saidBeside || warning.find("sealed by a key kept beside them") != std::string::npos;
+  EXPECT_TRUE(saidBeside) << "the run says where the key is";
+}
+
 // A service that asks the person before each read and is told no: the key is there, so nothing is set
 // aside, no key is made or deleted, and the login comes back once reads are allowed again.
 TEST_F(SecretKeyringTest, AReadTheServiceRefusesIsNeverTakenForAKeyringWithoutTheKey) {
