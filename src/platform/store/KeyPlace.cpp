@@ -91,10 +91,7 @@ class Placing {
     auto fresh = CredentialKey::random();
     auto id = newId();
     if (!fresh || !id) return {};
-    auto folder = folder_;
-    folder.id = *id;
-    auto stored = keyring_->store(folder, fresh->view(), until_, SecretKeyring::Earlier::keep);
-    wipeText(stored.secret);
+    auto stored = keepUnder(*id, *fresh);
     if (stored.status != Status::found) {
       fresh->wipe();
       problem_ = stored.problem;
@@ -344,10 +341,7 @@ class Placing {
       }
       resealed.emplace(name, std::move(*again));
     }
-    auto folder = folder_;
-    folder.id = *id;
-    auto stored = keyring_->store(folder, fresh->view(), until_, SecretKeyring::Earlier::keep);
-    wipeText(stored.secret);
+    auto stored = keepUnder(*id, *fresh);
     if (stored.status != Status::found) {
       fresh->wipe();
       if (stored.status == Status::unreachable || stored.status == Status::endsWithSession) {
@@ -445,6 +439,15 @@ class Placing {
     }
     record(id, KeyHome::file);
     return placed(*fileKey_);
+  }
+
+  // Keeps `key` in the keyring under the folder's identity with the new id `id`; what the keyring said.
+  SecretKeyring::Lookup keepUnder(const std::string& id, const CredentialKey& key) {
+    auto folder = folder_;
+    folder.id = id;
+    auto stored = keyring_->store(folder, key.view(), until_, SecretKeyring::Earlier::keep);
+    wipeText(stored.secret);
+    return stored;
   }
 
   enum class Recording { now, atNextWrite };
