@@ -134,7 +134,8 @@ void NetworkManager::httpResponseSuccessDataTaskDidSuccessWithObject(const std::
     return;
   }
   // The token is a secret: it goes to the credential store, its expiry with the ordinary settings.
-  store::CredentialStore::standard().set("access_token", base::textOf(object, "access_token"));
+  store::CredentialStore::standard().set("access_token", base::textOf(object, "access_token"),
+                                         store::CredentialStore::Origin::fetchedByTheClient);
   store::SettingsStore::standard().setString("expire_time", base::textOf(object, "expire_time"));
   invalidTokenRetries_ = 0;
   auto self = shared_from_this();

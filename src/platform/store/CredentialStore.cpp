@@ -59,7 +59,8 @@ struct CredentialStore::Impl {
   // Written through by set, dropped by remove and whenever another writer changed the file; an item that
   // does not open is never kept here.
   Texts opened;
-  // What a run that keeps its texts for itself stored; no read of the file touches it.
+  // What a run that keeps its texts for itself stored, and what the client fetched itself while the folder
+  // had no key yet; no read of the file touches it.
   Texts runOnly;
 
   ~Impl() {
@@ -118,8 +119,12 @@ std::shared_ptr<CredentialStore> CredentialStore::open(const std::filesystem::pa
   return std::shared_ptr<CredentialStore>(new CredentialStore(std::move(impl)));
 }
 
-bool CredentialStore::set(std::string_view key, std::string_view text) {
+bool CredentialStore::set(std::string_view key, std::string_view text, Origin origin) {
   std::lock_guard lock(impl_->mutex);
+  if (impl_->keyAtFirstStore && origin == Origin::fetchedByTheClient) {
+    keep(impl_->runOnly, key, text);
+    return true;
+  }
   if (impl_->keyAtFirstStore) {
     // A person stores something: now a key is worth making. The keyring gets a budget of its own.
     impl_->keyAtFirstStore = false;
@@ -139,6 +144,8 @@ bool CredentialStore::set(std::string_view key, std::string_view text) {
                      ": the store has no usable file or key");
     return false;
   }
+  // What was kept for this run before a person stored something is superseded by what is written now.
+  forget(impl_->runOnly, key);
   auto sealed = sealItem(*impl_->key, key, text);
   if (!sealed) {
     base::logWarning("credentials: could not seal " + quotedItemName(key));
@@ -158,11 +165,8 @@ bool CredentialStore::set(std::string_view key, std::string_view text) {
 
 std::optional<std::string> CredentialStore::get(std::string_view key) const {
   std::lock_guard lock(impl_->mutex);
-  if (impl_->thisRunOnly) {
-    auto it = impl_->runOnly.find(key);
-    if (it == impl_->runOnly.end()) return std::nullopt;
-    return it->second;
-  }
+  if (auto it = impl_->runOnly.find(key); it != impl_->runOnly.end()) return it->second;
+  if (impl_->thisRunOnly) return std::nullopt;
   auto& file = impl_->file;
   if (!file.inMemory() && file.changedSinceSeen()) {
     // Another writer may have changed or removed what was opened.

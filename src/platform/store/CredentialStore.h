@@ -42,9 +42,14 @@ class CredentialStore {
   CredentialStore(const CredentialStore&) = delete;
   CredentialStore& operator=(const CredentialStore&) = delete;
 
+  // Who stores an item: a person (a login, a gesture pattern), or the client itself with what it fetches
+  // again at every start (the access token). The latter makes no key where the start found none: it is
+  // kept for this run only until a person stores something.
+  enum class Origin { person, fetchedByTheClient };
+
   // Replaces the item of `key`; the file is replaced whole and synced before this returns. False (and
   // logged, without the text) when it could not be stored.
-  bool set(std::string_view key, std::string_view text);
+  bool set(std::string_view key, std::string_view text, Origin origin = Origin::person);
   std::optional<std::string> get(std::string_view key) const;
   // Removing an absent key succeeds.
   bool remove(std::string_view key);

@@ -91,7 +91,8 @@ class SecretKeyring;
 //
 // "This run only": nothing stored is read, what the run stores is kept in memory, and a removal still
 // reaches the file (a logout holds whatever the keyring does) where the file can be read. "No key yet":
-// nothing stored is read; at the first store the keyring is asked again within a budget of its own: where
+// nothing stored is read, and what the client fetches itself (the access token) is kept for this run only;
+// at a person's first store the keyring is asked again within a budget of its own: where
 // it takes the key the run goes on with it, where it is unreachable or ends with the session a new key
 // file is made, and where it is locked, refuses or is slow the run keeps what it stores in memory. A store
 // given no keyring at all (tests, tools) is one whose keyring is unreachable, and does not say that its key

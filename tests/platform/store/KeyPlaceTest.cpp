@@ -342,7 +342,11 @@ TEST(KeyPlaceAnotherKeyring, AStartUnderAnotherKeyringLosesNothingAndMakesNoKey)
   const std::string stored = readBytes(dir.path() / CredentialStore::kFileName);
 
   for (int start = 0; start < 2; ++start) {
-    EXPECT_EQ(open(other)->get("Password"), std::nullopt);
+    auto store = open(other);
+    EXPECT_EQ(store->get("Password"), std::nullopt);
+    // The token every start fetches again is no person's act: it is kept for the run only.
+    ASSERT_TRUE(store->set("access_token", "fetched", CredentialStore::Origin::fetchedByTheClient));
+    EXPECT_EQ(store->get("access_token"), "fetched");
     EXPECT_EQ(readBytes(dir.path() / CredentialStore::kFileName), stored) << "the start wrote nothing";
     EXPECT_EQ(other->stores, 0) << "no key is made before a person stores something";
   }
