@@ -322,8 +322,10 @@ bool accessibilityActivate(const AccessibilityElement& element) {
 Color backgroundBehind(const View& view) {
   std::vector<Color> layers;
   // Whether `v` shows a ground; true once it is opaque, so nothing further back shows.
-  const auto take = [&layers](const View& v) {
-    const auto colour = v.backgroundColor();
+  const auto take = [&layers, &view](const View& v) {
+    auto colour = v.backgroundColor();
+    // What a view draws itself (a ribbon's picture) is a ground for what lies over it, not for itself.
+    if ((!colour || colour->isClear()) && &v != &view) colour = v.drawnGround();
     if (!colour || colour->isClear() || !isShown(v)) return false;
     layers.push_back(*colour);
     return colour->alpha >= 1;

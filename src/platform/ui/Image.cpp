@@ -383,6 +383,34 @@ void Image::clearCache() {
   r.cache.clear();
 }
 
+std::optional<Color> Image::meanColor() const {
+  if (surface_ == nullptr || cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32)
+    return std::nullopt;
+  cairo_surface_flush(surface_);
+  const int width = cairo_image_surface_get_width(surface_);
+  const int height = cairo_image_surface_get_height(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  if (width <= 0 || height <= 0 || data == nullptr) return std::nullopt;
+  constexpr int kSide = 64;
+  const int stepX = std::max(1, width / kSide), stepY = std::max(1, height / kSide);
+  double red = 0, green = 0, blue = 0, alpha = 0, count = 0;
+  for (int y = stepY / 2; y < height; y += stepY) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = stepX / 2; x < width; x += stepX) {
+      // Premultiplied: summed as they are, then divided by the summed alpha.
+      const std::uint32_t v = row[x];
+      red += (v >> 16) & 0xff;
+      green += (v >> 8) & 0xff;
+      blue += v & 0xff;
+      alpha += v >> 24;
+      ++count;
+    }
+  }
+  if (count == 0 || alpha < 0.5 * 255 * count) return std::nullopt;
+  return Color{red / alpha, green / alpha, blue / alpha, 1};
+}
+
 std::shared_ptr<Image> Image::copy() const {
   std::shared_ptr<Image> image(new Image());
   image->surface_ = surface_ ? cairo_surface_reference(surface_) : nullptr;

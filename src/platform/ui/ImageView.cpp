@@ -50,6 +50,13 @@ std::shared_ptr<Image> ImageView::displayedImage() const {
   return image_;
 }
 
+std::optional<Color> ImageView::drawnGround() const {
+  const auto image = displayedImage();
+  // A template is drawn in the tint, not in its own colours.
+  if (!image || image->renderingMode() == Image::RenderingMode::alwaysTemplate) return std::nullopt;
+  return image->meanColor();
+}
+
 Size ImageView::sizeThatFits(Size) const {
   auto image = displayedImage();
   return image ? image->size() : Size{};

@@ -8,6 +8,8 @@
 #include "platform/render/Painter.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -81,6 +83,36 @@ TEST_F(HighContrastTest, PaleTextsAndPlaceholdersAreReadableOnlyWhenAskedFor) {
         EXPECT_LT(ratio, 3.0) << "the design's colour stays";
       }
     }
+  }
+}
+
+// The badges of a product row: white words on a coloured ribbon, a picture drawn under the label. Under
+// high contrast the words are taken far enough from the ribbon, never from the white card around it.
+TEST_F(HighContrastTest, WordsOverAPictureAreReadAgainstThePicture) {
+  for (const ui::Color ribbon : {ui::Color::rgb255(0xE3, 0x9A, 0x2D), ui::Color::rgb255(0xBF, 0x2E, 0x2E)}) {
+    SCOPED_TRACE(ribbon.red);
+    ui::setHighContrast(true);
+    auto back = ui::View::create(ui::Rect(0, 0, 120, 60));
+    back->setBackgroundColor(ui::Color::whiteColor());
+    auto badge = ui::View::create(ui::Rect(10, 10, 100, 40));
+    auto picture = ui::ImageView::create(badge->bounds());
+    picture->setImage(ui::Image::filled(ribbon, ui::Size{100, 40}, 2));
+    auto words = ui::Label::create(badge->bounds());
+    words->setFont(ui::Font::boldSystemFontOfSize(24));
+    words->setTextColor(ui::Color::whiteColor());
+    words->setText("信用借款");
+    badge->addSubview(picture);
+    badge->addSubview(words);
+    back->addSubview(badge);
+    auto surface = render::paintToSurface(*back, 2);
+    // The glyphs' cores: the painted pixel farthest from the ribbon inside the badge.
+    double best = 1;
+    for (double y = 12; y < 48; y += 0.5)
+      for (double x = 12; x < 108; x += 0.5) {
+        const probe::Rgba c = probe::at(surface.get(), ui::Point{x, y}, 2);
+        best = std::max(best, ui::contrastRatio(ui::Color::rgb255(c.r, c.g, c.b), ribbon));
+      }
+    EXPECT_GE(best, ui::kTextContrast - 0.05);
   }
 }
 
