@@ -251,7 +251,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   // Said once the run goes ahead: a run refused for another reason says that alone.
   if (!settingsFile.fallbackNote.empty()) err << "qinglan: " << settingsFile.fallbackNote << "\n";
-  base::BuildSettings::install(*settings.settings);
+  base::BuildSettings installed = *settings.settings;
+  installed.withoutSettingsFile = settingsFile.source == SettingsLookup::Source::standin;
+  base::BuildSettings::install(std::move(installed));
   ui::Application::shared().setInstalledApplicationSchemes(settings.settings->installedApplications);
   // SQLite opens no path through a link: it takes the real one and reopens it only for its journal, which
   // then fails rather than make anything where the folder was.
