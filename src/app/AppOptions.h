@@ -43,6 +43,12 @@ struct AppOptions {
   bool usesWebKit() const { return webEngine == "webkit" || (window && webEngine.empty()); }
   // Whether the program that opens windows and web engines must run it.
   bool needsDisplay() const { return window || usesWebKit(); }
+  // Whether the run registers its window on the session bus (see WindowIdentity.h), so a later start
+  // hands over to it: a script's run plays its own work and never hands it over or takes another's.
+  bool claimsApplicationId() const { return needsDisplay() && scriptPath.empty(); }
+  // Whether a start that cannot go on also says why in a window: a person started it, perhaps from the
+  // menu, with no terminal to read. A script or a program on the control channel reads the line.
+  bool showsStartFailureInWindow() const { return claimsApplicationId() && !control; }
 
   // The path every store and cache opens the data folder by: the held one once there is one.
   const std::string& dataPath() const { return heldDataDir.empty() ? dataDir : heldDataDir; }

@@ -20,6 +20,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/SettingsLookup.h"
+#include "app/WindowIdentity.h"
 #include "borrow/BorrowScreens.h"
 #include "content/ContentScreens.h"
 #include "core/session/AccountTraces.h"
@@ -150,26 +151,41 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << "qinglan " << QINGLAN_VERSION << "\n";
     return 0;
   }
-  // Without its fonts and pictures every screen would draw wrong, and the tour would be missing.
-  if (!base::Bundle::hasResources()) {
-    err << "qinglan: cannot find the resources (fonts, pictures, the tour): "
-        << base::Bundle::defaultResourceDirectory().string() << " holds no " << base::Bundle::kResourceMarker
-        << "; install the program whole, or name their folder in " << base::Bundle::kResourceOverride << "\n";
-    return 2;
-  }
   if (options.needsDisplay() && !frontEnd) {
     err << "qinglan: --window and --web-engine webkit need the window program (qinglan-window)\n";
     return 2;
+  }
+  // A second start of a window hands over to the one open on its data folder, which comes forward: from
+  // the menu, that is what a person asks for, and the lock would only refuse it.
+  if (frontEnd && options.claimsApplicationId()) {
+    const std::string standard =
+        AppOptions::standardDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (frontEnd->handOverTo(WindowIdentity::applicationIdFor(options.dataDir, standard))) {
+      out << "qinglan: the window of the data folder " << options.dataDir
+          << " is open already and was brought forward\n";
+      return 0;
+    }
+  }
+  // A start that cannot go on says why on the terminal, and in a window too to a person who may have none.
+  const bool showsFailure = frontEnd && options.showsStartFailureInWindow();
+  const auto refuse = [&](const std::string& reason) {
+    err << "qinglan: " << reason << "\n" << std::flush;
+    if (showsFailure) frontEnd->showStartFailure(reason);
+    return 2;
+  };
+  // Without its fonts and pictures every screen would draw wrong, and the tour would be missing.
+  if (!base::Bundle::hasResources()) {
+    return refuse("cannot find the resources (fonts, pictures, the tour): " +
+                  base::Bundle::defaultResourceDirectory().string() + " holds no " +
+                  base::Bundle::kResourceMarker + "; install the program whole, or name their folder in " +
+                  base::Bundle::kResourceOverride);
   }
   const auto settingsFile = SettingsLookup::choose(
       options.settingsGiven, std::getenv("QINGLAN_SETTINGS"),
       SettingsLookup::standardFiles(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
   const auto settings =
       base::BuildSettings::resolve(args, settingsFile.file.empty() ? nullptr : settingsFile.file.c_str());
-  if (!settings.ok()) {
-    err << "qinglan: " << settings.error << "\n";
-    return 2;
-  }
+  if (!settings.ok()) return refuse(settings.error);
   for (const auto& warning : settings.warnings) err << "qinglan: " << warning << "\n";
   std::optional<Script> script;
   if (!options.scriptPath.empty()) {
@@ -181,10 +197,8 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     script = std::move(loaded.script);
   }
   auto dataFolder = store::DataFolderWalk::make(options.dataDir);
-  if (!dataFolder.ok()) {
-    err << "qinglan: cannot use the data folder " << options.dataDir << ": " << dataFolder.error << "\n";
-    return 2;
-  }
+  if (!dataFolder.ok())
+    return refuse("cannot use the data folder " + options.dataDir + ": " + dataFolder.error);
   // Everything after opens through the folder checked here, wherever it is moved meanwhile.
   store::DataFolder::hold(dataFolder);
   // What the stores and caches say names the folder through /proc, which means nothing to a person.
@@ -201,34 +215,32 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   const std::string held = store::DataFolder::heldPath().string();
   // The user's account and credentials never go into files another user made and can read.
   if (const auto foreign = store::DataFolderAudit::entryOfAnotherUser(held); !foreign.empty()) {
-    err << "qinglan: cannot use the data folder " << dataFolder.path.string() << ": " << foreign
-        << "; the client uses only entries of its own there (move it away or give another --data-dir)\n";
-    return 2;
+    return refuse(
+        "cannot use the data folder " + dataFolder.path.string() + ": " + foreign +
+        "; the client uses only entries of its own there (move it away or give another --data-dir)");
   }
   // One client per data folder: a second one would act on the first one's account and write its stores
   // over the first one's changes. The lock is held until this run ends, however it ends.
   const auto claim = store::DataFolderLock::claimForRun(held);
   if (!claim.ok()) {
     if (claim.heldBy) {
-      err << "qinglan: the data folder " << dataFolder.path.string() << " is in use by another qinglan (pid "
-          << *claim.heldBy
-          << "); one client runs per data folder: end that one, or give another --data-dir\n";
-    } else if (claim.isHeld) {
-      err << "qinglan: the data folder " << dataFolder.path.string() << " is in use: another process holds "
-          << "its lock " << (dataFolder.path / store::DataFolderLock::kFileName).string()
-          << "; one client runs per data folder: end that one, or give another --data-dir\n";
-    } else {
-      err << "qinglan: cannot use the data folder " << dataFolder.path.string() << ": "
-          << store::DataFolder::toldInText(claim.error) << "\n";
+      return refuse("the data folder " + dataFolder.path.string() + " is in use by another qinglan (pid " +
+                    std::to_string(*claim.heldBy) +
+                    "); one client runs per data folder: end that one, or give another --data-dir");
     }
-    return 2;
+    if (claim.isHeld) {
+      return refuse("the data folder " + dataFolder.path.string() +
+                    " is in use: another process holds its lock " +
+                    (dataFolder.path / store::DataFolderLock::kFileName).string() +
+                    "; one client runs per data folder: end that one, or give another --data-dir");
+    }
+    return refuse("cannot use the data folder " + dataFolder.path.string() + ": " +
+                  store::DataFolder::toldInText(claim.error));
   }
   // Only the client holding the folder may set its caches aside.
   const auto ownFolders = store::DataFolderAudit::checkOwnFolders(held);
   if (!ownFolders.ok()) {
-    err << "qinglan: cannot use the data folder " << dataFolder.path.string() << ": " << ownFolders.error
-        << "\n";
-    return 2;
+    return refuse("cannot use the data folder " + dataFolder.path.string() + ": " + ownFolders.error);
   }
   if (!ownFolders.setAside.empty()) {
     err << "qinglan: the caches folder held a link or another user's entry; it was set aside as "
@@ -251,7 +263,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   // Said once the run goes ahead: a run refused for another reason says that alone.
   if (!settingsFile.fallbackNote.empty()) err << "qinglan: " << settingsFile.fallbackNote << "\n";
-  base::BuildSettings::install(*settings.settings);
+  base::BuildSettings installed = *settings.settings;
+  installed.withoutSettingsFile = settingsFile.source == SettingsLookup::Source::standin;
+  base::BuildSettings::install(std::move(installed));
   ui::Application::shared().setInstalledApplicationSchemes(settings.settings->installedApplications);
   // SQLite opens no path through a link: it takes the real one and reopens it only for its journal, which
   // then fails rather than make anything where the folder was.
@@ -281,8 +295,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     net::HttpSession::sendStartedRequests();
     std::string error;
     if (!frontEnd->open(options, error)) {
-      err << "qinglan: " << error << "\n";
-      code = 2;
+      code = refuse(error);
     } else {
       // Closing the window ends the program as a stop signal does.
       frontEnd->setOnClose([] { base::RunLoop::main().stop(); });

@@ -29,12 +29,24 @@ class FrontEnd {
   virtual void setClipboardText(const std::string& text) = 0;
   // Ends what it started on the main loop, before the application's screens go.
   virtual void close() = 0;
+  // Registers the run under `applicationId` on the session bus; true when another run had it and came
+  // forward at this one's asking, and this one is to end. Without a bus (or a front end that has none)
+  // the run goes on, and the data folder's lock is the guard.
+  virtual bool handOverTo(const std::string& applicationId) {
+    (void)applicationId;
+    return false;
+  }
+  // Shows why the start cannot go on (the line written to the terminal) in a window of its own until the
+  // person closes it; nothing where there is no display.
+  virtual void showStartFailure(const std::string& reason) { (void)reason; }
 };
 
 // The `qinglan` program: reads its options and settings, opens the stores in the data folder, launches
 // the application on the main loop and either plays a script (headless, the normal case here) or runs
 // until it is interrupted. Returns the exit code: 0, 1 when the script failed, 2 when the options,
-// settings or script are wrong (one line on `err` says what).
+// settings or script are wrong (one line on `err` says what; a person's window run shows it in a window
+// too, see AppOptions::showsStartFailureInWindow). A window run that another run of its data folder
+// took over (FrontEnd::handOverTo) returns 0 at once.
 // With "--window" or "--web-engine webkit" it needs `frontEnd` (the window program's); the launcher
 // starts the window program for those runs (see ProgramChoice.h).
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -16,7 +16,10 @@
 #include "app/AppOptions.h"
 #include "app/Program.h"
 #include "app/SessionBusSearch.h"
+#include "app/WindowIdentity.h"
 #include "platform/base/Log.h"
+#include "platform/host/SessionApplication.h"
+#include "platform/host/StartFailureWindow.h"
 #include "platform/host/WindowHost.h"
 #include "platform/store/CachesFolder.h"
 #include "platform/store/DataFolder.h"
@@ -132,8 +135,28 @@ class WindowFrontEnd : public FrontEnd {
     if (host_) host_->setClipboardText(text);
   }
   void close() override { host_.reset(); }
+  bool handOverTo(const std::string& applicationId) override {
+    auto claim = host::SessionApplication::claim(applicationId);
+    if (claim.handedOver) return true;
+    // Said, not refused: the run goes on, and the data folder's lock still keeps two clients off one folder.
+    if (!claim.problem.empty())
+      base::logInfo("the window is not registered as " + applicationId + ": " + claim.problem);
+    application_ = std::move(claim.application);
+    // The front end holds the registration, so the call never comes after it.
+    application_->setOnActivate([this] {
+      base::logInfo("another start of the application brought the window forward");
+      if (host_) host_->present();
+    });
+    return false;
+  }
+  void showStartFailure(const std::string& reason) override {
+    host::StartFailureWindow::show(WindowIdentity::kApplicationId, reason);
+  }
 
  private:
+  // From before the window opens to the run's end: a later start's request to come forward waits in the
+  // loop until the window is there to answer it.
+  std::unique_ptr<host::SessionApplication> application_;
   std::unique_ptr<host::WindowHost> host_;
 };
 

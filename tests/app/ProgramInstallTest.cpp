@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,9 +14,12 @@
 
 #include "app/AppOptions.h"
 #include "app/SettingsLookup.h"
+#include "core/api/ServerReply.h"
+#include "platform/base/BuildSettings.h"
 #include "platform/base/Bundle.h"
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
+#include "support/Skip.h"
 #include "support/StandinSettings.h"
 
 namespace {
@@ -142,6 +148,39 @@ TEST_F(ProgramInstallTest, WithoutAnySettingsFileItSaysItUsesTheStandinsValues) 
                                  SettingsLookup::kSystemFile + " are missing)"),
             std::string::npos)
       << fallback.output;
+}
+
+// A first run without a settings file, where nothing answers at the stand-in's address, says on screen
+// which address it tried and that it was refused, not that there is no network.
+TEST_F(ProgramInstallTest, WithoutAnySettingsFileARefusedAddressIsNamedOnScreen) {
+  if (fs::exists(SettingsLookup::kSystemFile)) {
+    GTEST_SKIP() << "this machine has " << SettingsLookup::kSystemFile << ", so no run of it falls back";
+  }
+  const std::string address = base::BuildSettings::standinDefaults().apiBaseAddress;
+  const std::string port = address.substr(address.rfind(':') + 1);
+  // Bound and not listening: every connection to it is refused, and nothing else can take it meanwhile.
+  struct HeldPort {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ~HeldPort() {
+      if (fd >= 0) ::close(fd);
+    }
+  } held;
+  ASSERT_GE(held.fd, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port)));
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(held.fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0)
+    QINGLAN_SKIP_OR_FAIL_IN_CI("the stand-in's port " + port + " is taken on this machine");
+  ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  // The guide is seen first, as on any first start; the home page comes after it.
+  std::ofstream(folder_ / "script.txt") << "wait 0\n";
+  const auto guide = playGuide(QINGLAN_PROGRAM, "refused", false);
+  ASSERT_EQ(guide.code, 0) << guide.output;
+  std::ofstream(folder_ / "script.txt")
+      << "expect 未能连接 " << address << "：连接被拒绝" << ServerReply::kNoSettingsFileNote << "\n";
+  const auto ran = playGuide(QINGLAN_PROGRAM, "refused", false);
+  EXPECT_EQ(ran.code, 0) << ran.output;
 }
 
 TEST_F(ProgramInstallTest, WithoutSettingsGivenItReadsTheUsersFile) {

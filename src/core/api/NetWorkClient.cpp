@@ -154,7 +154,14 @@ void NetWorkClient::routeSuccess(const std::shared_ptr<net::Task>& task, const J
 void NetWorkClient::routeFailure(const std::shared_ptr<net::Task>& task, const net::HttpError& error) {
   // Screens keep silent on transport failures other than the time-out; a server out of reach would then
   // leave the user with a blank screen and no word why.
-  if (error.isUnreachable()) ServerReply::showNoNetwork();
+  if (error.isUnreachable()) {
+    const auto& settings = base::BuildSettings::current();
+    if (settings.withoutSettingsFile) {
+      ServerReply::showUnreachableAddress(settings.apiBaseAddress, error);
+    } else {
+      ServerReply::showNoNetwork();
+    }
+  }
   if (auto delegate = delegate_.lock()) {
     delegate->httpResponseFailureDataTaskDidFailWithError(shared_from_this(), task, error);
   }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <vector>
 
 #include "platform/base/Text.h"
@@ -71,12 +72,59 @@ std::optional<Json> withTextsBounded(const Json& answer) {
   return bounded;
 }
 
-void showNoNetwork() {
+namespace {
+
+// The failed calls of one action end together: the overlay already showing `status` is not shown again.
+void showErrorOnce(const std::string& status) {
   if (ui::MessageHUD::isVisible()) {
     const auto hud = ui::MessageHUD::shared();
-    if (hud->form() == ui::MessageHUD::Form::error && hud->status() == kNoNetwork) return;
+    if (hud->form() == ui::MessageHUD::Form::error && hud->status() == status) return;
   }
-  ui::MessageHUD::showErrorWithStatus(kNoNetwork);
+  ui::MessageHUD::showErrorWithStatus(status);
+}
+
+const char* connectionFailure(int systemError) {
+  switch (systemError) {
+    case ECONNREFUSED:
+      return "连接被拒绝";
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+      return "没有通往它的路由";
+    default:
+      return "无法建立连接";
+  }
+}
+
+}  // namespace
+
+void showNoNetwork() {
+  showErrorOnce(kNoNetwork);
+}
+
+std::optional<std::string> unreachableAddressText(const std::string& address, const net::HttpError& error) {
+  if (error.domain != net::kUrlErrorDomain) return std::nullopt;
+  const char* reason = nullptr;
+  switch (error.code) {
+    case net::kCannotFindHost:
+      reason = "找不到这台主机";
+      break;
+    case net::kCannotConnect:
+      reason = connectionFailure(error.systemError);
+      break;
+    case net::kSecureConnectionFailed:
+      reason = "安全连接失败";
+      break;
+    case net::kServerCertificateUntrusted:
+      reason = "证书被拒绝";
+      break;
+    default:
+      return std::nullopt;
+  }
+  return "未能连接 " + address + "：" + reason + kNoSettingsFileNote;
+}
+
+void showUnreachableAddress(const std::string& address, const net::HttpError& error) {
+  if (const auto text = unreachableAddressText(address, error)) showErrorOnce(*text);
 }
 
 }  // namespace ServerReply

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/base/Json.h"
+#include "platform/net/HttpError.h"
 
 // How every answer of the API is read, by the request road and by every screen alike: "error" written
 // as text is "0" for success, "-999" when the access token is no longer valid and "-22" when the
@@ -38,5 +39,28 @@ std::optional<Json> withTextsBounded(const Json& answer);
 // Shows kNoNetwork in the error form of the message overlay, unless the overlay shows it already: the
 // failed calls of one action end together, so the user reads the message once per action.
 void showNoNetwork();
+
+// A run that found no settings file tries the stand-in's address, which nothing answers on a machine
+// without the stand-in: "no network" would send the person to look at a network that is up. Such a run
+// says instead which address it tried and why no answer came:
+//
+// clang-format off
+//   failure of the request                         || shown
+//   host not found                                 || 未能连接 <address>：找不到这台主机<no file>
+//   connection failed, refused                     || 未能连接 <address>：连接被拒绝<no file>
+//   connection failed, no route (host or network)  || 未能连接 <address>：没有通往它的路由<no file>
+//   connection failed, other or unknown reason     || 未能连接 <address>：无法建立连接<no file>
+//   secure connection failed                       || 未能连接 <address>：安全连接失败<no file>
+//   certificate untrusted                          || 未能连接 <address>：证书被拒绝<no file>
+//   any other (time-out, lost, unreadable answer)  || nothing: that failure is not the address's
+// clang-format on
+//
+// where <no file> is kNoSettingsFileNote. The address is the settings' own (scheme, host and port).
+inline constexpr const char* kNoSettingsFileNote = "（没有设置文件，这是测试服务器的地址）";
+std::optional<std::string> unreachableAddressText(const std::string& address, const net::HttpError& error);
+
+// Shows unreachableAddressText in the error form of the message overlay, once per action as
+// showNoNetwork; nothing for a failure the table does not name.
+void showUnreachableAddress(const std::string& address, const net::HttpError& error);
 
 }  // namespace ServerReply

@@ -28,6 +28,9 @@ struct BuildSettings {
   std::vector<std::string> installedApplications;
   // Host of the page that offers the newest version of the application (reached over https).
   std::string downloadHost;
+  // No settings file was found and these are the stand-in's values in their place: a failure to reach
+  // the address then names it rather than blame the network.
+  bool withoutSettingsFile = false;
 
   struct Result;
 

@@ -647,6 +647,10 @@ void WindowHost::setOnClose(std::function<void()> onClose) {
   impl_->onClose = std::move(onClose);
 }
 
+void WindowHost::present() {
+  gtk_window_present(GTK_WINDOW(impl_->window));
+}
+
 bool WindowHost::writeFramePNG(const std::string& path) const {
   // What is on screen now: a frame that holds everything that came before this call. The last one does
   // when nothing changed since; otherwise the next is waited for.

@@ -48,6 +48,9 @@ class WindowHost {
 
   // Called when the person closes the window.
   void setOnClose(std::function<void()> onClose);
+  // Brings the window forward (raised, restored when minimised, given the focus), as a second start of the
+  // application asks.
+  void present();
   // The picture that holds everything done so far, as a PNG: the last one presented when nothing changed
   // since, else the next (a minimised window draws none, and its last picture is written); false when
   // there is none or it cannot be written.

@@ -13,6 +13,8 @@ struct HttpError {
   std::string localizedDescription;
   // The transport's own words, for logs; never shown to the user.
   std::string detail;
+  // The system's error number of a connection that failed (ECONNREFUSED, EHOSTUNREACH); 0 when none.
+  int systemError = 0;
 
   bool isTimedOut() const;
   bool isCancelled() const;

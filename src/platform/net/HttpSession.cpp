@@ -442,6 +442,10 @@ void HttpSession::collectFinished() {
     if (code != CURLE_OK) {
       std::string detail = t.errorText[0] ? t.errorText : curl()->easy_strerror(code);
       outcome.error = HttpErrors::transport(urlErrorCode(code, t.bodyTooLarge), std::move(detail));
+      // A refused connection and one with no route are the same failure to curl; the system tells them.
+      long systemError = 0;
+      if (curl()->easy_getinfo(t.easy, CURLINFO_OS_ERRNO, &systemError) == CURLE_OK)
+        outcome.error->systemError = static_cast<int>(systemError);
     } else {
       outcome.error = judge(t, outcome.decoded);
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -103,6 +104,44 @@ TEST(ServerReply, TextsLongerThanTheBoundAreCutBetweenCharactersAndTheRestIsKept
   }
   // Keys, numbers and short texts never count.
   EXPECT_FALSE(ServerReply::withTextsBounded(Json{{std::string(bound + 1, 'k'), 1}}));
+}
+
+// A run without a settings file names the address it tried and why nothing answered, so a person whose
+// network is up is not sent to look at it; a failure that is not the address's says nothing of it.
+TEST(ServerReply, AnUnreachableAddressIsNamedWithTheReasonNothingAnswered) {
+  const std::string address = "http://127.0.0.1:8808";
+  const std::string note = ServerReply::kNoSettingsFileNote;
+  struct Case {
+    const char* name;
+    net::HttpError error;
+    std::optional<std::string> want;
+  };
+  const auto transport = [](int code, int systemError = 0) {
+    net::HttpError error = net::HttpErrors::transport(code);
+    error.systemError = systemError;
+    return error;
+  };
+  const Case cases[] = {
+      {"host not found", transport(net::kCannotFindHost), "未能连接 " + address + "：找不到这台主机" + note},
+      {"refused", transport(net::kCannotConnect, ECONNREFUSED),
+       "未能连接 " + address + "：连接被拒绝" + note},
+      {"no route to the host", transport(net::kCannotConnect, EHOSTUNREACH),
+       "未能连接 " + address + "：没有通往它的路由" + note},
+      {"no route to the network", transport(net::kCannotConnect, ENETUNREACH),
+       "未能连接 " + address + "：没有通往它的路由" + note},
+      {"connection failed, reason unknown", transport(net::kCannotConnect),
+       "未能连接 " + address + "：无法建立连接" + note},
+      {"secure connection failed", transport(net::kSecureConnectionFailed),
+       "未能连接 " + address + "：安全连接失败" + note},
+      {"certificate untrusted", transport(net::kServerCertificateUntrusted),
+       "未能连接 " + address + "：证书被拒绝" + note},
+      {"time-out", net::HttpErrors::timedOut(), std::nullopt},
+      {"connection lost", transport(net::kConnectionLost, ECONNRESET), std::nullopt},
+      {"refused status", net::HttpErrors::unacceptableStatus(502), std::nullopt},
+      {"unreadable answer", net::HttpErrors::invalidJson("x"), std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ServerReply::unreachableAddressText(address, c.error), c.want) << c.name;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "platform/net/HttpSession.h"
 
 #include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -446,6 +448,8 @@ TEST_F(HttpSessionTest, ConnectionRefusedReportsCannotConnect) {
   EXPECT_EQ(h.outcome->error->domain, kUrlErrorDomain);
   EXPECT_EQ(h.outcome->error->code, kCannotConnect);
   EXPECT_EQ(h.outcome->error->localizedDescription, "未能连接到服务器。");
+  // The system's own word, which tells a refusal from a missing route.
+  EXPECT_EQ(h.outcome->error->systemError, ECONNREFUSED);
   EXPECT_FALSE(h.outcome->response);
 }
 
