@@ -19,7 +19,11 @@
 //
 // The user's own file goes before the system's, as the desktop's configuration folders are searched: the
 // user cannot change /etc. "Present" is anything at the path, a dangling link or a folder too: such a file
-// is refused with an error naming it rather than passed over for another.
+// is refused with an error naming it rather than passed over for another. A standard file that another
+// user could have put there or changed (base::whyOthersControl: it, or a folder above it, is theirs or
+// open to their writing, or it is reached through their link) counts as absent, told in one line naming
+// it, why, and what is read instead. A file named by --settings or QINGLAN_SETTINGS is never passed
+// over: its read refuses it, naming it, and the start ends.
 namespace SettingsLookup {
 
 enum class Source { commandLine, environment, userFile, systemFile, standin };
@@ -41,6 +45,9 @@ struct Choice {
   Source source = Source::standin;
   std::string file;          // the file to read; empty for the command line's or the stand-in's
   std::string fallbackNote;  // for the stand-in's values: one line naming the files looked for
+  // One line for each standard file passed over because another user could have put it there or changed
+  // it, naming the file, why, and what is read instead.
+  std::vector<std::string> refused;
 };
 Choice choose(bool givenOnCommandLine, const char* environmentValue, const StandardFiles& files);
 
