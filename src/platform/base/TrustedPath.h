@@ -31,8 +31,7 @@ std::string whyOthersControl(const std::filesystem::path& path);
 
 // What a refusal tells the user of the rule.
 inline constexpr const char* kTrustRule =
-    "such a file is read only when it and every folder above it are yours or root's and closed to other "
-    "users' writing";
+    "only what is yours or root's, in folders that only you or root can change, is read";
 
 // A mode's permission bits as `chmod` takes them ("0755").
 std::string modeText(mode_t mode);

@@ -30,8 +30,9 @@ class DataFolderLock {
     std::unique_ptr<DataFolderLock> lock;
     // Whether another run holds the folder.
     bool isHeld = false;
-    // That run's process id, only when the file names one that is alive and a qinglan: a file of a run
-    // long gone, or a lock held by something else, names nobody worth ending.
+    // That run's process id, only when it is alive and a qinglan: the holder of the folder's lock as the
+    // kernel's list of locks tells it, else the id the file holds. A file of a run long gone, or a lock
+    // held by something else, names nobody worth ending.
     std::optional<pid_t> heldBy;
     // Why the lock could not be taken, when it is neither taken nor held by another run.
     std::string error;
