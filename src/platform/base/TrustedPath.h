@@ -13,6 +13,7 @@ namespace base {
 // closed too or sticky (as /tmp is: others may add entries there, never rename or remove the user's).
 // A link on the way must be the user's or root's, and is followed and checked as the way itself.
 //
+// clang-format off
 //   what is on the way                                      | read
 //   --------------------------------------------------------+-----------------------------------------
 //   the file, every folder: the user's or root's, closed    | yes
@@ -24,6 +25,7 @@ namespace base {
 //   a link of another user                                  | no: "… is a link of uid N (name)"
 //   a part that cannot be looked at (permission denied)     | no: the system's word, naming the part
 //   a part missing, or no folder where one is needed        | nothing to check: the read fails on its own
+// clang-format on
 //
 // Empty when the file may be read (or is not there); otherwise one phrase naming the part and why, for
 // "X is not used: …".

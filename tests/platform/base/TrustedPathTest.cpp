@@ -166,4 +166,16 @@ TEST_F(TrustedPathTest, AFileFolderOrLinkOfAnotherUserIsNotRead) {
   for (const auto& row : rows) check(row);
 }
 
+TEST_F(TrustedPathTest, AFolderTheUserCannotLookIntoIsNotRead) {
+  if (::geteuid() == 0) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::unreadableFile);
+  const Row row = {"a folder on the way closed to the user",
+                   [](auto& d) {
+                     file(d / "shut/cfg/settings.json");
+                     folder(d / "shut", 0);
+                   },
+                   "shut/cfg/settings.json", "@/shut/cfg: Permission denied"};
+  check(row);
+  ::chmod((dir_ / "0/shut").c_str(), 0700);
+}
+
 }  // namespace
