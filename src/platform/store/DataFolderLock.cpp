@@ -19,6 +19,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/base/Log.h"
+
 namespace store {
 namespace {
 
@@ -345,6 +347,11 @@ DataFolderLock::Claim DataFolderLock::claimForRun(const std::filesystem::path& d
     // Another user who could once open the folder may hold its lock for good; the lock file alone then
     // keeps one client in, as below.
     if (isAnotherUsersProcess(holder)) {
+      base::logWarning("data folder: " + dataDir.string() +
+                       " is held locked by another user's process (pid " + std::to_string(holder) +
+                       ") that could open it once; only " + kFileName +
+                       " keeps a second client out, which a copy or rename of it undoes: close the folder "
+                       "to others (chmod go-rwx) and end that process, or give another --data-dir");
       folder = Fd(-1);
     } else {
       claim.isHeld = true;

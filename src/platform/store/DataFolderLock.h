@@ -48,8 +48,8 @@ class DataFolderLock {
   // held by a process of the     | refused: held, naming the holder where it is a live qinglan (the kernel's
   //   user's (a client)          | list of locks tells who, whatever became of the lock file: copied over,
   //                              | replaced by a copy renamed over it, renamed or removed while it runs)
-  // held by another user's       | let be (whoever could once open the folder may hold it for good): the
-  //   process                    | lock file alone keeps one client in, as below
+  // held by another user's       | let be (whoever could once open the folder may hold it for good), with
+  //   process                    | a warning naming it: the lock file alone keeps one client in, as below
   //
   // lock file                    | its run byte               | what happens
   // -----------------------------+----------------------------+------------------------------------------

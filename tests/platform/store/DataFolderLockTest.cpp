@@ -11,9 +11,12 @@
 #include <atomic>
 #include <functional>
 #include <iostream>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/store/StoreTestSupport.h"
 #include "support/RootOnlySkips.h"
 
@@ -454,8 +457,19 @@ TEST(DataFolderLock, AFolderLockOfAnotherUserLeavesTheLockFileToKeepOneClientIn)
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   OtherUsersHold hold;
   ASSERT_TRUE(holdAsAnotherUser(dir.path(), hold, true));
+  std::vector<std::string> warned;
+  base::setLogSink([&](base::LogLevel, std::string_view line) { warned.emplace_back(line); });
   auto first = DataFolderLock::claimForRun(dir.path());
+  base::setLogSink({});
   ASSERT_TRUE(first.ok()) << first.error;
+  // The user is told, naming the folder and the process, since a copy of the lock file now undoes it.
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_EQ(warned[0].rfind("data folder: " + dir.path().string() +
+                                " is held locked by another user's process (pid " +
+                                std::to_string(hold.child) + ")",
+                            0),
+            0u)
+      << warned[0];
   auto second = DataFolderLock::claimForRun(dir.path());
   EXPECT_FALSE(second.ok());
   EXPECT_TRUE(second.isHeld) << second.error;
