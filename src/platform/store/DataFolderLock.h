@@ -46,8 +46,9 @@ class DataFolderLock {
   // -----------------------------+------------------------------------------------------------------------
   // free                         | taken; then the lock file as below
   // held by a process of the     | refused: held, naming the holder where it is a live qinglan (the kernel's
-  //   user's (a client)          | list of locks tells who, whatever became of the lock file: copied over,
-  //                              | replaced by a copy renamed over it, renamed or removed while it runs)
+  //   user's (a client), or one  | list of locks tells who, whatever became of the lock file: copied over,
+  //   not to be told (outside    | replaced by a copy renamed over it, renamed or removed while it runs)
+  //   this process's view)       |
   // held by another user's       | let be (whoever could once open the folder may hold it for good), with
   //   process                    | a warning naming it: the lock file alone keeps one client in, as below
   //
