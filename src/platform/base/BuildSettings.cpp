@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/BoundedFile.h"
-#include "platform/base/TrustedPath.h"
 #include "platform/base/Json.h"
 #include "platform/base/Text.h"
+#include "platform/base/TrustedPath.h"
 
 namespace base {
 namespace {
