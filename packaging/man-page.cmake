@@ -88,7 +88,9 @@ names a file.
 .TP
 .I /etc/qinglan/settings.json
 the system's settings, read when the user has none. Without either the client uses the values of the
-loopback server stand-in and says so.
+loopback server stand-in and says so. A settings file another user could have written (theirs, in a
+folder others can write, or reached through their link) is never read: a standard one is passed over
+with a line saying why, one named on purpose ends the start.
 .TP
 .I /usr/share/qinglan/settings/standin.json
 the format of a settings file.

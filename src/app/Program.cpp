@@ -183,6 +183,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   const auto settingsFile = SettingsLookup::choose(
       options.settingsGiven, std::getenv("QINGLAN_SETTINGS"),
       SettingsLookup::standardFiles(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+  for (const auto& line : settingsFile.refused) err << "qinglan: " << line << "\n";
   const auto settings =
       base::BuildSettings::resolve(args, settingsFile.file.empty() ? nullptr : settingsFile.file.c_str());
   if (!settings.ok()) return refuse(settings.error);

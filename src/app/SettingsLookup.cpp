@@ -2,6 +2,9 @@
 
 #include <system_error>
 
+#include "platform/base/Text.h"
+#include "platform/base/TrustedPath.h"
+
 namespace SettingsLookup {
 
 namespace {
@@ -35,8 +38,31 @@ StandardFiles standardFiles(const char* xdgConfigHome, const char* home) {
 Choice choose(bool givenOnCommandLine, const char* environmentValue, const StandardFiles& files) {
   const bool environmentSet = environmentValue && *environmentValue;
   Choice choice;
-  choice.source =
-      decide(givenOnCommandLine, environmentSet, files.user && present(*files.user), present(files.system));
+  const bool userPresent = files.user && present(*files.user);
+  const bool systemPresent = present(files.system);
+  // Only the standard files are looked at here: a file named on purpose is refused by its read, and the
+  // start ends, rather than another one read in its place.
+  const bool looked = !givenOnCommandLine && !environmentSet;
+  const std::string userWhy = looked && userPresent ? base::whyOthersControl(*files.user) : std::string();
+  const std::string systemWhy = looked && !(userPresent && userWhy.empty()) && systemPresent
+                                    ? base::whyOthersControl(files.system)
+                                    : std::string();
+  choice.source = decide(givenOnCommandLine, environmentSet, userPresent && userWhy.empty(),
+                         systemPresent && systemWhy.empty());
+  const std::string standin = "the server stand-in's test values";
+  if (!userWhy.empty()) {
+    choice.refused.push_back("the settings file " + base::printable(files.user->string()) +
+                             " is not used: " + userWhy + "; " + base::kTrustRule + "; " +
+                             (choice.source == Source::systemFile ? files.system.string() + " is read instead"
+                              : systemWhy.empty()
+                                  ? files.system.string() + " is missing, so " + standin + " are used"
+                                  : files.system.string() + " is looked at next"));
+  }
+  if (!systemWhy.empty()) {
+    choice.refused.push_back("the settings file " + base::printable(files.system.string()) +
+                             " is not used: " + systemWhy + "; " + base::kTrustRule + "; " + standin +
+                             " are used");
+  }
   switch (choice.source) {
     case Source::commandLine:
       break;
@@ -50,11 +76,13 @@ Choice choose(bool givenOnCommandLine, const char* environmentValue, const Stand
       choice.file = files.system.string();
       break;
     case Source::standin:
-      choice.fallbackNote = "no settings file (" +
-                            (files.user ? files.user->string() + " and " + files.system.string() + " are"
-                                        : files.system.string() + " is") +
-                            " missing): the server stand-in's test values are used; --settings FILE "
-                            "names the platform's";
+      // A refused file was told of in its own line.
+      if (choice.refused.empty()) {
+        choice.fallbackNote = "no settings file (" +
+                              (files.user ? files.user->string() + " and " + files.system.string() + " are"
+                                          : files.system.string() + " is") +
+                              " missing): " + standin + " are used; --settings FILE names the platform's";
+      }
       break;
   }
   return choice;

@@ -9,17 +9,23 @@
 // installed client reads the settings its user or the system's administrator wrote, and only where there
 // are none the server stand-in's test values, saying so.
 //
+// clang-format off
 //   --settings | QINGLAN_SETTINGS | the user's file | the system's file || read
 //   given      | any              | any             | any               || the file given
 //   none       | set              | any             | any               || the file QINGLAN_SETTINGS names
 //   none       | unset            | present         | any               || the user's file
 //   none       | unset            | absent          | present           || the system's file
-//   none       | unset            | absent          | absent            || the stand-in's values, said in one
-//   line
+//   none       | unset            | absent          | absent            || the stand-in's values, said in
+//              |                  |                 |                   || one line
+// clang-format on
 //
 // The user's own file goes before the system's, as the desktop's configuration folders are searched: the
 // user cannot change /etc. "Present" is anything at the path, a dangling link or a folder too: such a file
-// is refused with an error naming it rather than passed over for another.
+// is refused with an error naming it rather than passed over for another. A standard file that another
+// user could have put there or changed (base::whyOthersControl: it, or a folder above it, is theirs or
+// open to their writing, or it is reached through their link) counts as absent, told in one line naming
+// it, why, and what is read instead. A file named by --settings or QINGLAN_SETTINGS is never passed
+// over: its read refuses it, naming it, and the start ends.
 namespace SettingsLookup {
 
 enum class Source { commandLine, environment, userFile, systemFile, standin };
@@ -41,6 +47,9 @@ struct Choice {
   Source source = Source::standin;
   std::string file;          // the file to read; empty for the command line's or the stand-in's
   std::string fallbackNote;  // for the stand-in's values: one line naming the files looked for
+  // One line for each standard file passed over because another user could have put it there or changed
+  // it, naming the file, why, and what is read instead.
+  std::vector<std::string> refused;
 };
 Choice choose(bool givenOnCommandLine, const char* environmentValue, const StandardFiles& files);
 

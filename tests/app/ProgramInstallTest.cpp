@@ -2,6 +2,7 @@
 #include <netinet/in.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -206,6 +207,52 @@ TEST_F(ProgramInstallTest, WithoutSettingsGivenItReadsTheUsersFile) {
   const auto named = playGuide(QINGLAN_PROGRAM, "named", false);
   EXPECT_EQ(named.code, 2) << named.output;
   EXPECT_NE(named.output.find("missing.json"), std::string::npos) << named.output;
+}
+
+// What another user could have put in the program's way is not read: resources above a copied program in
+// a folder others can write, a standard settings file in such a folder; each is passed over for the next
+// place with a line saying which and why, and read again once the folder is closed.
+TEST_F(ProgramInstallTest, ResourcesAndSettingsOthersCouldHaveWrittenArePassedOverSayingWhy) {
+  const fs::path copied = placeProgram("shared/mine/bin");
+  placeResources("shared/share/qinglan");
+  const fs::path open = folder_ / "shared/share";
+  ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+  const auto planted = playGuide(copied, "planted");
+  EXPECT_EQ(planted.code, 2) << planted.output;
+  EXPECT_NE(
+      planted.output.find("qinglan warning: the resources folder " + (open / "qinglan").string() +
+                          " is not used: " + open.string() + " can be written by other users (mode 0777)"),
+      std::string::npos)
+      << planted.output;
+  EXPECT_NE(planted.output.find("qinglan: cannot find the resources"), std::string::npos) << planted.output;
+  ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+  const auto closed = playGuide(copied, "closed");
+  EXPECT_EQ(closed.code, 0) << closed.output;
+  EXPECT_EQ(closed.output.find("resources"), std::string::npos) << closed.output;
+
+  if (fs::exists(SettingsLookup::kSystemFile)) {
+    GTEST_SKIP() << "this machine has " << SettingsLookup::kSystemFile
+                 << ", which a passed-over file leads to";
+  }
+  ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  const fs::path userFile = folder_ / "config/qinglan/settings.json";
+  fs::create_directories(userFile.parent_path());
+  fs::copy_file(folder_ / "settings.json", userFile);
+  ASSERT_EQ(::chmod(userFile.parent_path().c_str(), 0777), 0);
+  const auto spoiled = playGuide(QINGLAN_PROGRAM, "spoiled", false);
+  EXPECT_EQ(spoiled.code, 0) << spoiled.output;
+  EXPECT_NE(spoiled.output.find("qinglan: the settings file " + userFile.string() +
+                                " is not used: " + userFile.parent_path().string() +
+                                " can be written by other users (mode 0777)"),
+            std::string::npos)
+      << spoiled.output;
+  EXPECT_NE(spoiled.output.find("so the server stand-in's test values are used"), std::string::npos)
+      << spoiled.output;
+  EXPECT_EQ(spoiled.output.find("no settings file"), std::string::npos) << spoiled.output;
+  ASSERT_EQ(::chmod(userFile.parent_path().c_str(), 0700), 0);
+  const auto read = playGuide(QINGLAN_PROGRAM, "read", false);
+  EXPECT_EQ(read.code, 0) << read.output;
+  EXPECT_EQ(read.output.find("settings"), std::string::npos) << read.output;
 }
 
 TEST(ProgramManualPage, DescribesEveryOptionTheProgramTakes) {

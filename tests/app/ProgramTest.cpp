@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <random>
@@ -492,6 +493,42 @@ TEST_F(ProgramTest, ASecondClientOnTheSameDataFolderEndsWithTwoNamingTheFolderAn
     ASSERT_NE(first.stopWith(signal, 30), -1);
     auto next = run(scripted);
     EXPECT_EQ(next.code, 0) << next.output;
+  }
+}
+
+// What a copy or sync tool does to the lock file while a client runs: the next client is still refused,
+// naming the first one's process.
+TEST_F(ProgramTest, ALockFileCopiedOverRenamedOrRemovedWhileAClientRunsLetsNoSecondOneIn) {
+  namespace fs = std::filesystem;
+  const fs::path data = folder_ / "data";
+  const std::vector<std::string> untilStopped = {
+      QINGLAN_PROGRAM, "--settings", (folder_ / "settings.json").string(), "--data-dir", data.string()};
+  struct Row {
+    const char* what;
+    std::function<void(const fs::path& lock)> act;
+  };
+  const Row rows[] = {
+      {"replaced by a copy renamed over it",
+       [](const fs::path& lock) {
+         std::ofstream(lock.string() + ".sync") << "1\n";
+         fs::rename(lock.string() + ".sync", lock);
+       }},
+      {"renamed", [](const fs::path& lock) { fs::rename(lock, lock.string() + ".old"); }},
+      {"removed", [](const fs::path& lock) { fs::remove(lock); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    support::ChildProcess first(untilStopped);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.waitForText("qinglan: running until stopped", 60)) << first.output(0);
+    row.act(data / store::DataFolderLock::kFileName);
+    auto second = run(standardArgs(writeScript("wait 0\n")));
+    EXPECT_EQ(second.code, 2) << second.output;
+    EXPECT_EQ(second.output, "qinglan: the data folder " + fs::canonical(data).string() +
+                                 " is in use by another qinglan (pid " + std::to_string(first.pid()) +
+                                 "); one client runs per data folder: end that one, or give another "
+                                 "--data-dir\n");
+    ASSERT_NE(first.stopWith(SIGTERM, 30), -1);
   }
 }
 

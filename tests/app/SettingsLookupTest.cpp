@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,70 @@ TEST_F(SettingsLookupChoose, NamesTheFileToReadOrSaysWhichWereMissing) {
   EXPECT_TRUE(user.fallbackNote.empty());
   EXPECT_EQ(SettingsLookup::choose(false, "/told.json", files_).file, "/told.json");
   EXPECT_TRUE(SettingsLookup::choose(true, "/told.json", files_).file.empty()) << "the command line's own";
+}
+
+// A standard file another user could have put there or changed counts as absent, told in one line naming
+// it, why and what is read instead; a file named on purpose is left to its read to refuse.
+TEST_F(SettingsLookupChoose, AStandardFileAnotherUserCouldChangeIsPassedOverSayingSo) {
+  struct Row {
+    const char* what;
+    bool userSpoiled;
+    bool systemPresent;
+    bool systemSpoiled;
+    Source want;
+    std::vector<std::string> said;  // the start of each line, "@" for the test's folder
+  };
+  const Row rows[] = {
+      {"the user's spoiled, the system's good",
+       true,
+       true,
+       false,
+       Source::systemFile,
+       {"the settings file @/user/user.json is not used: @/user can be written by other users"}},
+      {"the user's spoiled, no system's",
+       true,
+       false,
+       false,
+       Source::standin,
+       {"the settings file @/user/user.json is not used: @/user can be written by other users"}},
+      {"both spoiled",
+       true,
+       true,
+       true,
+       Source::standin,
+       {"the settings file @/user/user.json is not used: ",
+        "the settings file @/system/system.json is not used: @/system/system.json can be written by other "
+        "users (mode 0666)"}},
+      {"the user's good, the system's spoiled", false, true, true, Source::userFile, {}},
+  };
+  files_.user = dir_ / "user" / "user.json";
+  files_.system = dir_ / "system" / "system.json";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (const char* folder : {"user", "system"}) {
+      fs::remove_all(dir_ / folder);
+      fs::create_directory(dir_ / folder);
+      ::chmod((dir_ / folder).c_str(), 0700);
+    }
+    std::ofstream(*files_.user) << "{}";
+    if (row.userSpoiled) ::chmod((dir_ / "user").c_str(), 0777);
+    if (row.systemPresent) std::ofstream(files_.system) << "{}";
+    if (row.systemSpoiled) ::chmod(files_.system.c_str(), 0666);
+    const auto choice = SettingsLookup::choose(false, nullptr, files_);
+    EXPECT_EQ(choice.source, row.want);
+    ASSERT_EQ(choice.refused.size(), row.said.size());
+    for (std::size_t i = 0; i < row.said.size(); ++i) {
+      std::string want = row.said[i];
+      for (auto at = want.find('@'); at != std::string::npos; at = want.find('@'))
+        want.replace(at, 1, dir_.string());
+      EXPECT_EQ(choice.refused[i].rfind(want, 0), 0u) << choice.refused[i];
+      EXPECT_EQ(choice.refused[i].find('\n'), std::string::npos);
+    }
+    if (row.want == Source::standin) EXPECT_TRUE(choice.fallbackNote.empty()) << choice.fallbackNote;
+    // Named on purpose, nothing is passed over here.
+    EXPECT_TRUE(SettingsLookup::choose(false, files_.user->c_str(), files_).refused.empty());
+    EXPECT_TRUE(SettingsLookup::choose(true, nullptr, files_).refused.empty());
+  }
 }
 
 TEST_F(SettingsLookupChoose, WithoutAHomeOnlyTheSystemsFileIsLookedFor) {

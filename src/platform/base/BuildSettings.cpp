@@ -9,6 +9,7 @@
 #include "platform/base/BoundedFile.h"
 #include "platform/base/Json.h"
 #include "platform/base/Text.h"
+#include "platform/base/TrustedPath.h"
 
 namespace base {
 namespace {
@@ -229,6 +230,10 @@ BuildSettings BuildSettings::standinDefaults() {
 BuildSettings::Result BuildSettings::load(const std::string& path) {
   const auto file = readBoundedFile(path, kMaxFileSize);
   if (!file.ok()) return failure("settings: cannot read " + path + ": " + file.problem);
+  // The keys and the address the login goes to: never what another user could have put there.
+  if (auto why = whyOthersControl(path); !why.empty()) {
+    return failure("settings: " + path + " is not used: " + why + "; " + kTrustRule);
+  }
   const std::string& text = *file.bytes;
 
   if (!jsonTextDepthWithin(text))

@@ -6,6 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Log.h"
+#include "platform/base/Text.h"
+#include "platform/base/TrustedPath.h"
+
 namespace base {
 
 namespace {
@@ -39,15 +43,38 @@ Bundle& Bundle::mainBundle() {
 }
 
 std::filesystem::path Bundle::locateResourceDirectory(const char* override,
-                                                      const std::filesystem::path& programFolder) {
-  if (override && *override) return std::filesystem::absolute(override).lexically_normal();
+                                                      const std::filesystem::path& programFolder,
+                                                      std::vector<std::string>* refused) {
+  // The fonts' configuration names programs to run and folders to read; the pictures and pages are shown
+  // as the program's own: none of it may be another user's doing.
+  auto whyNot = [](const std::filesystem::path& folder) {
+    auto why = whyOthersControl(folder);
+    return why.empty() ? whyOthersControl(folder / kResourceMarker) : why;
+  };
+  auto tell = [refused](const std::filesystem::path& folder, const std::string& why, const char* next) {
+    if (refused) {
+      refused->push_back("the resources folder " + printable(folder.string()) + " is not used: " + why +
+                         "; " + kTrustRule + "; " + next);
+    }
+  };
+  if (override && *override) {
+    auto told = std::filesystem::absolute(override).lexically_normal();
+    const auto why = whyNot(told);
+    if (why.empty()) return told;
+    tell(told, why, "the program's own are looked for instead");
+  }
   if (programFolder.empty()) return {};
   // The nearest first: a prefix's own resources, never those of a prefix it happens to lie in.
   std::filesystem::path folder = programFolder;
   for (int up = 0; up <= kMostLevelsUp; ++up) {
     const auto candidate = (folder / kResourceFolder).lexically_normal();
     std::error_code ec;
-    if (std::filesystem::is_regular_file(candidate / kResourceMarker, ec)) return candidate;
+    if (std::filesystem::is_regular_file(candidate / kResourceMarker, ec)) {
+      const auto why = whyNot(candidate);
+      if (why.empty()) return candidate;
+      tell(candidate, why,
+           up < kMostLevelsUp ? "the folders above are looked at next" : "no other is looked for");
+    }
     folder /= "..";
   }
   return {};
@@ -59,7 +86,9 @@ const std::filesystem::path& Bundle::defaultResourceDirectory() {
     // The program's real place: a link to it (/usr/bin/qinglan) says nothing of where its files are.
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
     const auto folder = ec ? std::filesystem::path() : self.parent_path();
-    auto found = locateResourceDirectory(std::getenv(kResourceOverride), folder);
+    std::vector<std::string> refused;
+    auto found = locateResourceDirectory(std::getenv(kResourceOverride), folder, &refused);
+    for (const auto& line : refused) logWarning(line);
     // Never empty: a relative path would read whatever the current folder holds. Where an installed
     // program's would be is missing, and every file asked of it is.
     if (found.empty()) found = (folder.empty() ? "/nonexistent" : folder.parent_path()) / kResourceFolder;

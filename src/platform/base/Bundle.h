@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Json.h"
 
@@ -39,9 +40,13 @@ class Bundle {
   // Whether defaultResourceDirectory() holds kResourceMarker.
   static bool hasResources();
   // `override` (made absolute) when it is set and not empty; otherwise the nearest kResourceFolder holding
-  // kResourceMarker in `programFolder` or up to kMostLevelsUp folders above it; empty when none does.
+  // kResourceMarker in `programFolder` or up to kMostLevelsUp folders above it; empty when none does. A
+  // folder another user could have put there or changed (whyOthersControl of it or of its marker: theirs,
+  // open to their writing, or below such a folder or link) is passed over for the next place, with one
+  // line in `refused` naming it and why.
   static std::filesystem::path locateResourceDirectory(const char* override,
-                                                       const std::filesystem::path& programFolder);
+                                                       const std::filesystem::path& programFolder,
+                                                       std::vector<std::string>* refused = nullptr);
 
   // The resources folder; defaultResourceDirectory() by default. Changing it forgets the loaded tables.
   void setResourceDirectory(std::filesystem::path directory);

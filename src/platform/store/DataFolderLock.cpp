@@ -1,17 +1,25 @@
 #include "platform/store/DataFolderLock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
+
+#include "platform/base/Log.h"
 
 namespace store {
 namespace {
@@ -246,10 +254,113 @@ pid_t writtenId(int fd) {
   return id;
 }
 
+// The id the run's holder wrote, waiting a moment for a holder that has just taken its lock.
+pid_t awaitWrittenId(int fd) {
+  const auto until = std::chrono::steady_clock::now() + kIdWait;
+  pid_t id = writtenId(fd);
+  while (id == 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    id = writtenId(fd);
+  }
+  return id;
+}
+
+// The same from the lock file the name leads to now, made by nobody when missing.
+pid_t idWrittenIn(const std::filesystem::path& dataDir) {
+  Fd file(::open((dataDir / DataFolderLock::kFileName).c_str(),
+                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  return file.valid() ? awaitWrittenId(file.get()) : 0;
+}
+
+// The kernel's list of locks is a line per lock; far fewer than this many bytes on any machine.
+constexpr std::size_t kMostLockListBytes = 4 * 1024 * 1024;
+
+// The process that took the whole-file lock on the open folder `folder`, as the kernel's list of locks
+// tells it; 0 when it cannot be told (no /proc, a holder outside this process's view).
+pid_t folderLockHolder(int folder) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return 0;
+  char device[64];
+  std::snprintf(device, sizeof device, "%02x:%02x:%llu", ::major(st.st_dev), ::minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  const std::string_view wanted = device;
+  Fd list(::open("/proc/locks", O_RDONLY | O_CLOEXEC));
+  if (!list.valid()) return 0;
+  std::string text;
+  char chunk[8192];
+  ssize_t n = 0;
+  while (text.size() < kMostLockListBytes && (n = ::read(list.get(), chunk, sizeof chunk)) > 0) {
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line holds "->".
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (line.find("FLOCK") == std::string_view::npos || line.find("->") != std::string_view::npos) continue;
+    std::string_view fields[6];
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < line.size() && count < 6;) {
+      const std::size_t from = line.find_first_not_of(' ', at);
+      if (from == std::string_view::npos) break;
+      const std::size_t to = std::min(line.find(' ', from), line.size());
+      fields[count++] = line.substr(from, to - from);
+      at = to;
+    }
+    if (count < 6 || fields[5] != wanted) continue;
+    pid_t pid = 0;
+    const auto [end2, error] = std::from_chars(fields[4].data(), fields[4].data() + fields[4].size(), pid);
+    if (error == std::errc() && end2 == fields[4].data() + fields[4].size()) return pid;
+  }
+  return 0;
+}
+
+// Whether `pid` is a process of another user (root too, when this one is not root).
+bool isAnotherUsersProcess(pid_t pid) {
+  if (pid <= 0) return false;
+  struct stat st {};
+  if (::stat(("/proc/" + std::to_string(pid)).c_str(), &st) == 0) return st.st_uid != ::geteuid();
+  // A /proc that hides other users' processes still lets a signal's permission tell.
+  return ::kill(pid, 0) != 0 && errno == EPERM;
+}
+
 }  // namespace
 
 DataFolderLock::Claim DataFolderLock::claimForRun(const std::filesystem::path& dataDir) {
   Claim claim;
+  // The folder's own lock: whatever is done to the lock file while a client runs (copied over, renamed,
+  // removed, as a sync tool does), the folder stays the one it holds.
+  Fd folder(::open(dataDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC));
+  if (!folder.valid()) {
+    claim.error = dataDir.string() + " cannot be opened: " + systemMessage(errno);
+    return claim;
+  }
+  if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) {
+    const int lockError = errno;
+    if (lockError != EWOULDBLOCK) {
+      claim.error = dataDir.string() + " cannot be locked: " + systemMessage(lockError);
+      return claim;
+    }
+    const pid_t holder = folderLockHolder(folder.get());
+    // Another user who could once open the folder may hold its lock for good; the lock file alone then
+    // keeps one client in, as below.
+    if (isAnotherUsersProcess(holder)) {
+      base::logWarning("data folder: " + dataDir.string() +
+                       " is held locked by another user's process (pid " + std::to_string(holder) +
+                       ") that could open it once; only " + kFileName +
+                       " keeps a second client out, which a copy or rename of it undoes: close the folder "
+                       "to others (chmod go-rwx) and end that process, or give another --data-dir");
+      folder = Fd(-1);
+    } else {
+      claim.isHeld = true;
+      // Where the kernel's list does not tell, the file still names the holder unless it was replaced.
+      const pid_t id = holder > 0 ? holder : idWrittenIn(dataDir);
+      if (id > 0 && isLiveQinglan(id)) claim.heldBy = id;
+      return claim;
+    }
+  }
   for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
     bool openToOthers = false;
     Fd fd = openLockFile(dataDir, openToOthers, claim.error);
@@ -272,12 +383,7 @@ DataFolderLock::Claim DataFolderLock::claimForRun(const std::filesystem::path& d
       // Held by a read lock, which no client takes: by someone who could open the file, for good.
       replace = heldByAReader(fd.get(), kRunByte);
       if (!replace) {
-        const auto until = std::chrono::steady_clock::now() + kIdWait;
-        pid_t id = writtenId(fd.get());
-        while (id == 0 && std::chrono::steady_clock::now() < until) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(2));
-          id = writtenId(fd.get());
-        }
+        const pid_t id = awaitWrittenId(fd.get());
         claim.isHeld = true;
         if (id > 0 && isLiveQinglan(id)) claim.heldBy = id;
         return claim;
@@ -299,7 +405,7 @@ DataFolderLock::Claim DataFolderLock::claimForRun(const std::filesystem::path& d
     if (::pwrite(fd.get(), id.data(), id.size(), 0) == static_cast<ssize_t>(id.size())) {
       [[maybe_unused]] int cut = ::ftruncate(fd.get(), static_cast<off_t>(id.size()));
     }
-    claim.lock.reset(new DataFolderLock(std::move(fd)));
+    claim.lock.reset(new DataFolderLock(std::move(fd), std::move(folder)));
     return claim;
   }
   claim.error = (dataDir / kFileName).string() + " keeps being replaced";

@@ -18,22 +18,14 @@
 namespace store {
 namespace {
 
+using base::modeText;
+using base::othersCanWrite;
 using datafolder::errnoText;
 using datafolder::ownerText;
 
 // What the refusals of a folder others could change tell the user to do.
 constexpr const char* kGiveAnotherFolder =
     "give --data-dir a folder only you can write, or leave --data-dir out for the default";
-
-std::string modeText(mode_t mode) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-  return text;
-}
-
-bool othersCanWrite(mode_t mode) {
-  return (mode & (S_IWGRP | S_IWOTH)) != 0;
-}
 
 // Whether another user (root aside) could move `st`'s folder's entries away or put others in their place.
 // A sticky folder lets others add entries but not rename or remove those of anyone else.

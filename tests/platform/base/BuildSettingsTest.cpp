@@ -8,12 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/base/Bundle.h"
 #include "platform/base/Json.h"
 #include "support/HostileInput.h"
+#include "support/RootOnlySkips.h"
 
 namespace base {
 namespace {
@@ -333,6 +335,46 @@ TEST_F(BuildSettingsTest, ResolveReportsABadChoiceInsteadOfFallingBack) {
     auto r = BuildSettings::resolve(args, nullptr);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.error, "settings: \"--settings\" needs the name of a settings file");
+  }
+}
+
+namespace fs = std::filesystem;
+
+// A file named on purpose that another user could have written is refused by name, never read in part.
+TEST_F(BuildSettingsTest, ANamedFileAnotherUserCouldChangeIsRefusedNamingWhy) {
+  struct Row {
+    const char* what;
+    bool needsRoot;
+    std::function<void(const std::string& file)> spoil;
+    std::string said;  // after "settings: FILE is not used: "; "@" stands for the test's folder
+  };
+  const Row rows[] = {
+      {"open to others' writing", false, [](auto& f) { ASSERT_EQ(::chmod(f.c_str(), 0666), 0); },
+       "@/open/settings.json can be written by other users (mode 0666); "},
+      {"in a folder the group can write", false,
+       [](auto& f) { ASSERT_EQ(::chmod(fs::path(f).parent_path().c_str(), 0770), 0); },
+       "@/open can be written by other users (mode 0770) and is not sticky; "},
+      {"another user's", true, [](auto& f) { ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0); },
+       "@/open/settings.json belongs to uid 65534"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    // The rows needing the superuser come last.
+    if (row.needsRoot && ::geteuid() != 0) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersEntry);
+    fs::create_directories(dir_ + "/open");
+    ASSERT_EQ(::chmod((dir_ + "/open").c_str(), 0700), 0);
+    const std::string file = writeJson("open/settings.json", goodSettings());
+    ASSERT_TRUE(BuildSettings::load(file).ok());
+    row.spoil(file);
+    std::string said = row.said;
+    said.replace(said.find('@'), 1, fs::canonical(dir_).string());
+    for (const auto& r : {BuildSettings::resolve({"qinglan", "--settings", file}, nullptr),
+                          BuildSettings::resolve({"qinglan"}, file.c_str())}) {
+      EXPECT_FALSE(r.ok());
+      EXPECT_EQ(r.error.rfind("settings: " + file + " is not used: " + said, 0), 0u) << r.error;
+      expectNoSecret(r.error);
+    }
+    fs::remove_all(dir_ + "/open");
   }
 }
 

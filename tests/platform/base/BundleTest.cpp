@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/HostileInput.h"
+#include "support/RootOnlySkips.h"
 
 namespace {
 
@@ -146,6 +150,63 @@ TEST_F(BundleTest, AProgramFindsTheNearestResourcesFolderAboveItselfOrTheOneItIs
     const fs::path want = *c.want ? (dir_ / c.want).lexically_normal() : fs::path();
     EXPECT_EQ(Bundle::locateResourceDirectory(c.override ? override.c_str() : nullptr, program), want)
         << c.program << " told " << (c.override ? c.override : "nothing");
+  }
+}
+
+// A resources folder another user could have put in the program's way, or changed, is passed over for the
+// next place, said in one line naming it and why.
+TEST_F(BundleTest, AResourcesFolderAnotherUserControlsIsPassedOverForTheNextPlace) {
+  struct Row {
+    const char* what;
+    bool needsRoot;
+    const char* spoiled;  // a resources folder, under the row's tree
+    // "open": its folder others can write; "openAbove": the one above that; "theirs": another user's
+    const char* how;
+    const char* override;  // the override, under the tree; nullptr: unset
+    const char* want;      // under the tree; "" for none
+    const char* said;      // the start of the reason told
+  };
+  const Row rows[] = {
+      {"the nearest one in a folder others can write", false, "build/share/qinglan", "open", nullptr,
+       "share/qinglan", "/build/share can be written by other users (mode 0777)"},
+      {"the nearest one below a folder others can write, not sticky", false, "build/share/qinglan",
+       "openAbove", nullptr, "share/qinglan",
+       "/build can be written by other users (mode 0777) and is not sticky"},
+      {"the told one, in a folder others can write", false, "told/qinglan", "open", "told/qinglan",
+       "build/share/qinglan", "/told can be written by other users (mode 0777)"},
+      {"the nearest one planted by another user", true, "build/share/qinglan", "theirs", nullptr,
+       "share/qinglan", "/build/share/qinglan belongs to uid 65534"},
+  };
+  int index = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    // The rows needing the superuser come last.
+    if (row.needsRoot && ::geteuid() != 0) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::anotherUsersEntry);
+    const fs::path tree = dir_ / ("tree" + std::to_string(index++));
+    for (const char* folder : {"build/share/qinglan", "share/qinglan", "told/qinglan"}) {
+      fs::create_directories(tree / folder / "fonts");
+      std::ofstream(tree / folder / Bundle::kResourceMarker) << "<fontconfig/>";
+    }
+    fs::create_directories(tree / "build/src/app");
+    const fs::path spoiled = tree / row.spoiled;
+    if (std::string_view(row.how) == "open") {
+      ASSERT_EQ(::chmod(spoiled.parent_path().c_str(), 0777), 0);
+    } else if (std::string_view(row.how) == "openAbove") {
+      ASSERT_EQ(::chmod(spoiled.parent_path().parent_path().c_str(), 0777), 0);
+    } else {
+      ASSERT_EQ(::chown(spoiled.c_str(), 65534, 65534), 0);
+    }
+    std::vector<std::string> refused;
+    const std::string override = row.override ? (tree / row.override).string() : std::string();
+    const auto found = Bundle::locateResourceDirectory(row.override ? override.c_str() : nullptr,
+                                                       tree / "build/src/app", &refused);
+    EXPECT_EQ(found, *row.want ? (tree / row.want).lexically_normal() : fs::path());
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].rfind("the resources folder " + spoiled.lexically_normal().string() +
+                                   " is not used: " + tree.string() + row.said,
+                               0),
+              0u)
+        << refused[0];
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,12 @@
 #include <atomic>
 #include <functional>
 #include <iostream>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/store/StoreTestSupport.h"
 #include "support/RootOnlySkips.h"
 
@@ -326,6 +330,58 @@ TEST(DataFolderLock, AHardLinkMadeWhileAClientRunsLetsNoSecondOneIn) {
   EXPECT_NE(DataFolderLock::lockForWriting(dir.path(), error), nullptr) << error;
 }
 
+// What a copy or sync tool does to the lock file while a client runs; the second client is refused all the
+// same, by the folder's lock, and gets in once the first has let go.
+TEST(DataFolderLock, WhateverIsDoneToTheLockFileWhileAClientRunsLetsNoSecondOneIn) {
+  namespace fs = std::filesystem;
+  struct Row {
+    const char* what;
+    std::function<void(const fs::path& dir, const fs::path& file)> act;
+  };
+  const Row rows[] = {
+      {"copied over in place (cp)",
+       [](auto& dir, auto& file) {
+         storetest::writeBytes(dir / "elsewhere.lock", "1\n");
+         fs::copy_file(dir / "elsewhere.lock", file, fs::copy_options::overwrite_existing);
+       }},
+      {"replaced by a copy renamed over it (rsync)",
+       [](auto& dir, auto& file) {
+         storetest::writeBytes(dir / ".qinglan.lock.sync", "");
+         fs::rename(dir / ".qinglan.lock.sync", file);
+       }},
+      {"renamed (mv)", [](auto& dir, auto& file) { fs::rename(file, dir / "moved.lock"); }},
+      {"removed (rm)", [](auto&, auto& file) { fs::remove(file); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempDir dir;
+    const auto file = dir.path() / DataFolderLock::kFileName;
+    auto first = DataFolderLock::claimForRun(dir.path());
+    ASSERT_TRUE(first.ok()) << first.error;
+    row.act(dir.path(), file);
+    auto second = DataFolderLock::claimForRun(dir.path());
+    EXPECT_FALSE(second.ok());
+    EXPECT_TRUE(second.isHeld) << second.error;
+    EXPECT_FALSE(second.heldBy.has_value()) << "this test program is no qinglan";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto claim = DataFolderLock::claimForRun(dir.path());
+      ::_exit(!claim.ok() && claim.isHeld ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process is refused too";
+    std::string error;
+    EXPECT_NE(DataFolderLock::lockForWriting(dir.path(), error), nullptr) << error;
+
+    first.lock.reset();
+    auto next = DataFolderLock::claimForRun(dir.path());
+    ASSERT_TRUE(next.ok()) << next.error;
+    EXPECT_EQ(readBytes(file), std::to_string(::getpid()) + "\n") << "the next one names itself";
+  }
+}
+
 // Another user holding a read lock on a file of the folder they could open once (left 0644 by a restore),
 // as a process of their own: `file` opened read-only by "nobody", locked, until the returned pipe closes.
 struct OtherUsersHold {
@@ -336,7 +392,8 @@ struct OtherUsersHold {
     if (child > 0) ::waitpid(child, nullptr, 0);
   }
 };
-bool holdAsAnotherUser(const std::filesystem::path& file, OtherUsersHold& hold) {
+// With `wholeLock`, `file` (a folder too) is held by a whole-file lock instead, as a client holds its folder.
+bool holdAsAnotherUser(const std::filesystem::path& file, OtherUsersHold& hold, bool wholeLock = false) {
   int ready[2], release[2];
   if (::pipe(ready) != 0 || ::pipe(release) != 0) return false;
   hold.child = ::fork();
@@ -349,7 +406,8 @@ bool holdAsAnotherUser(const std::filesystem::path& file, OtherUsersHold& hold) 
       struct flock range {};
       range.l_type = F_RDLCK;
       range.l_whence = SEEK_SET;
-      if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &range) == 0) byte = 'y';
+      if (fd >= 0 && (wholeLock ? ::flock(fd, LOCK_EX | LOCK_NB) : ::fcntl(fd, F_OFD_SETLK, &range)) == 0)
+        byte = 'y';
     }
     [[maybe_unused]] auto told = ::write(ready[1], &byte, 1);
     [[maybe_unused]] auto ended = ::read(release[0], &byte, 1);
@@ -389,6 +447,33 @@ TEST(DataFolderLock, AFileOfTheLockHeldByAnotherUserNeitherStopsNorDelaysTheStar
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "qinglan.lock.tmp-replacing"));
     EXPECT_FALSE(DataFolderLock::claimForRun(dir.path()).ok());
   }
+}
+
+// Another user who could open the data folder once holds its lock for good: the start is not kept out, and
+// the lock file still lets one client in.
+TEST(DataFolderLock, AFolderLockOfAnotherUserLeavesTheLockFileToKeepOneClientIn) {
+  if (::geteuid() != 0) QINGLAN_SKIP_ROOT_ONLY(support::RootOnly::playAnotherUser);
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  OtherUsersHold hold;
+  ASSERT_TRUE(holdAsAnotherUser(dir.path(), hold, true));
+  std::vector<std::string> warned;
+  base::setLogSink([&](base::LogLevel, std::string_view line) { warned.emplace_back(line); });
+  auto first = DataFolderLock::claimForRun(dir.path());
+  base::setLogSink({});
+  ASSERT_TRUE(first.ok()) << first.error;
+  // The user is told, naming the folder and the process, since a copy of the lock file now undoes it.
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_EQ(warned[0].rfind("data folder: " + dir.path().string() +
+                                " is held locked by another user's process (pid " +
+                                std::to_string(hold.child) + ")",
+                            0),
+            0u)
+      << warned[0];
+  auto second = DataFolderLock::claimForRun(dir.path());
+  EXPECT_FALSE(second.ok());
+  EXPECT_TRUE(second.isHeld) << second.error;
+  EXPECT_FALSE(second.heldBy.has_value());
 }
 
 // Forty rounds of two clients released together, on an owner-only file and on one that must be replaced
