@@ -68,6 +68,9 @@ void removeLeftGuardCopies(const std::filesystem::path& folder, bool everyOne) {
 // The runtime folder the engine's sandbox and the guard's copy use (see EngineRuntimeFolder), chosen in
 // main; empty when there is none.
 std::filesystem::path engineRuntime;
+// What the choice has to say, said once the window opens: a run refused for another reason says that alone.
+std::string engineRuntimeNote;
+bool engineRuntimeMissing = false;
 
 // Hands the engine a runtime folder it can use: where it is not XDG_RUNTIME_DIR, the environment says so
 // to the engine. What the toolkit found in a usable but long XDG_RUNTIME_DIR (the display's socket, the
@@ -80,7 +83,8 @@ void useUsableRuntimeFolder() {
     return;
   }
   if (choice.kind == EngineRuntimeFolder::Kind::none) {
-    base::logWarning("web engine: " + choice.why + "; pages may not show");
+    engineRuntimeNote = "web engine: " + choice.why + "; pages may not show";
+    engineRuntimeMissing = true;
     return;
   }
   if (runtime && runtime[0] == '/' && store::DataFolderWalk::openExisting(runtime, true).ok()) {
@@ -92,7 +96,7 @@ void useUsableRuntimeFolder() {
       base::setEnvironment("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (users / "bus").string());
   }
   engineRuntime = choice.folder;
-  base::logInfo("web engine: " + choice.why + "; the engine runs in " + choice.folder.string());
+  engineRuntimeNote = "web engine: " + choice.why + "; the engine runs in " + choice.folder.string();
   base::setEnvironment("XDG_RUNTIME_DIR", choice.folder.string());
 }
 
@@ -113,6 +117,11 @@ class WindowFrontEnd : public FrontEnd {
  public:
   bool open(const AppOptions& options, std::string& error) override {
     if (options.usesWebKit()) {
+      if (engineRuntimeMissing) {
+        base::logWarning(engineRuntimeNote);
+      } else if (!engineRuntimeNote.empty()) {
+        base::logInfo(engineRuntimeNote);
+      }
       // The runtime folder is shared with the user's other runs; the data folder is held by this run
       // alone: a copy there is a crashed run's.
       if (!engineRuntime.empty()) removeLeftGuardCopies(engineRuntime, false);
