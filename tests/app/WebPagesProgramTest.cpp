@@ -342,7 +342,7 @@ TEST_F(WebPagesProgramTest, WhereTheEnginesSandboxCannotBeMadeTheMoneyPageSaysSo
                            "tap 请输入金额(不低于50元)\n"
                            "type 60\n"
                            "tap 确认\n"
-                           "expect 网页无法显示：本机不能为网页建立安全沙盒\n"
+                           "expect 网页无法显示：本机不能建立网页沙盒\n"
                            "tap 返回\n"
                            "expect 个人可用金额:12580.50元\n");
   for (std::string line; std::getline(lines, line);) {

@@ -19,7 +19,7 @@ namespace host {
 class UnavailableWebEngine : public ui::WebEngine {
  public:
   // What the view shows, above `why` (the reason in the system's words).
-  static constexpr const char* kMessage = "网页无法显示：本机不能为网页建立安全沙盒";
+  static constexpr const char* kMessage = "网页无法显示：本机不能建立网页沙盒";
   // The failure every load ends with.
   static constexpr int kCannotShowPages = -1;
 
