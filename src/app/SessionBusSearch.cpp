@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/base/Environment.h"
+
 bool sessionBusCanBeFound(const char* address, const char* runtimeDir, const char* path) {
   if (address) return true;  // set, even empty or wrong: the user gave it, and GLib searches no further
   if (runtimeDir && *runtimeDir) {
@@ -26,5 +28,5 @@ bool sessionBusCanBeFound(const char* address, const char* runtimeDir, const cha
 void skipSessionBusSearchThatCannotSucceed() {
   if (!sessionBusCanBeFound(std::getenv("DBUS_SESSION_BUS_ADDRESS"), std::getenv("XDG_RUNTIME_DIR"),
                             std::getenv("PATH")))
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
+    base::setEnvironment("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus);
 }

@@ -14,9 +14,11 @@
 #include <filesystem>
 
 #include "app/AppOptions.h"
+#include "app/EngineRuntimeFolder.h"
 #include "app/Program.h"
 #include "app/SessionBusSearch.h"
 #include "app/WindowIdentity.h"
+#include "platform/base/Environment.h"
 #include "platform/base/Log.h"
 #include "platform/host/SessionApplication.h"
 #include "platform/host/StartFailureWindow.h"
@@ -27,6 +29,7 @@
 #include "platform/store/DataFolderLock.h"
 #include "platform/store/DataFolderWalk.h"
 #include "platform/store/StoreFiles.h"
+#include "platform/ui/TextMeasure.h"
 
 namespace {
 
@@ -65,35 +68,51 @@ void removeLeftGuardCopies(const std::filesystem::path& folder, bool everyOne) {
   for (const auto& name : left) store::removeEntryAt(fd.get(), name.c_str());
 }
 
-// The runtime folder the engine's sandbox and the guard's copy use: XDG_RUNTIME_DIR when it passes the
-// checks of a folder of the user's own, closed to others; otherwise one made inside the data folder (by its
-// real path: the engine's processes bind it into their sandbox), and the environment says so to the engine.
-void useUsableRuntimeFolder(const AppOptions& options) {
+// The runtime folder the engine's sandbox and the guard's copy use (see EngineRuntimeFolder), chosen in
+// main; empty when there is none.
+std::filesystem::path engineRuntime;
+// What the choice has to say, said once the window opens: a run refused for another reason says that alone.
+std::string engineRuntimeNote;
+bool engineRuntimeMissing = false;
+
+// Hands the engine a runtime folder it can use: where it is not XDG_RUNTIME_DIR, the environment says so
+// to the engine. What the toolkit found in a usable but long XDG_RUNTIME_DIR (the display's socket, the
+// session bus) is named by its whole path, so moving the variable loses neither.
+void useUsableRuntimeFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string problem = "it is not set";
-  if (runtime && runtime[0] == '/') {
-    const auto checked = store::DataFolderWalk::openExisting(runtime, true);
-    if (checked.ok()) {
-      removeLeftGuardCopies(checked.path, false);
-      return;
-    }
-    problem = checked.error;
-  } else if (runtime && *runtime) {
-    problem = "it is not an absolute path";
-  }
-  const store::OwnFolder own =
-      store::openOwnFolder(options.dataPath(), store::DataFolderAudit::kRuntimeFolderName, true);
-  if (!own.ok()) {
-    base::logWarning("web engine: XDG_RUNTIME_DIR cannot be used (" + problem + ") and " + own.problem +
-                     "; pages may not show");
+  const auto choice = EngineRuntimeFolder::choose(runtime);
+  if (choice.kind == EngineRuntimeFolder::Kind::users) {
+    engineRuntime = choice.folder;
     return;
   }
-  ::fchmod(own.fd.get(), 0700);
-  const std::string real = store::DataFolder::shown(
-      options.dataPath() / std::filesystem::path(store::DataFolderAudit::kRuntimeFolderName));
-  removeLeftGuardCopies(real, true);
-  base::logInfo("web engine: XDG_RUNTIME_DIR cannot be used (" + problem + "); the engine runs in " + real);
-  ::setenv("XDG_RUNTIME_DIR", real.c_str(), 1);
+  if (choice.kind == EngineRuntimeFolder::Kind::none) {
+    engineRuntimeNote = "web engine: " + choice.why + "; pages may not show";
+    engineRuntimeMissing = true;
+    return;
+  }
+  if (runtime && runtime[0] == '/' && store::DataFolderWalk::openExisting(runtime, true).ok()) {
+    const std::filesystem::path users(runtime);
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland && wayland[0] != '/')
+      base::setEnvironment("WAYLAND_DISPLAY", (users / wayland).string());
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && ::access((users / "bus").c_str(), F_OK) == 0)
+      base::setEnvironment("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (users / "bus").string());
+  }
+  engineRuntime = choice.folder;
+  engineRuntimeNote = "web engine: " + choice.why + "; the engine runs in " + choice.folder.string();
+  base::setEnvironment("XDG_RUNTIME_DIR", choice.folder.string());
+}
+
+// Everything this program sets in its environment, set before its first thread (the libraries' loader,
+// the keyring's, the toolkit's) exists: the C library's environment cannot change beside a reader.
+void settleEnvironment(const std::vector<std::string>& args) {
+  ui::TextMeasure::chooseFontConfigFile();
+  host::WindowHost::settleEnvironment();
+  const auto parsed =
+      AppOptions::parse(args, AppOptions::standardDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+  if (parsed.ok() && parsed.options->usesWebKit()) useUsableRuntimeFolder();
+  // After the runtime folder: the search looks for the bus where the toolkit will.
+  skipSessionBusSearchThatCannotSucceed();
 }
 
 // The desktop window as the program's front end.
@@ -101,8 +120,14 @@ class WindowFrontEnd : public FrontEnd {
  public:
   bool open(const AppOptions& options, std::string& error) override {
     if (options.usesWebKit()) {
-      useUsableRuntimeFolder(options);
-      // The data folder is held by this run alone: a copy there is a crashed run's.
+      if (engineRuntimeMissing) {
+        base::logWarning(engineRuntimeNote);
+      } else if (!engineRuntimeNote.empty()) {
+        base::logInfo(engineRuntimeNote);
+      }
+      // The runtime folder is shared with the user's other runs; the data folder is held by this run
+      // alone: a copy there is a crashed run's.
+      if (!engineRuntime.empty()) removeLeftGuardCopies(engineRuntime, false);
       removeLeftGuardCopies(options.dataPath(), true);
     }
     host::WindowHost::Options windowOptions;
@@ -163,8 +188,9 @@ class WindowFrontEnd : public FrontEnd {
 }  // namespace
 
 int main(int argc, char** argv) {
-  skipSessionBusSearchThatCannotSucceed();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  settleEnvironment(args);
   installStopSignals();
   WindowFrontEnd frontEnd;
-  return runProgram(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, &frontEnd);
+  return runProgram(args, std::cout, std::cerr, &frontEnd);
 }

@@ -48,6 +48,7 @@ class WebPagesProgramTest : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() /
               ("qinglan-pages-" + std::to_string(std::random_device{}()) + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder_);
+    dataDir_ = folder_ / "data";
     ASSERT_TRUE(server_.start());
     support::writeStandinSettings(folder_ / "settings.json", server_.baseAddress());
   }
@@ -62,7 +63,7 @@ class WebPagesProgramTest : public ::testing::Test {
   void passGuide() {
     std::ofstream(folder_ / "first.txt") << "wait 0\n";
     support::ChildProcess guide({QINGLAN_PROGRAM, "--settings", (folder_ / "settings.json").string(),
-                                 "--data-dir", (folder_ / "data").string(), "--script",
+                                 "--data-dir", dataDir_.string(), "--script",
                                  (folder_ / "first.txt").string()});
     guide.output(60);
     EXPECT_EQ(guide.waitForExit(30), 0);
@@ -72,11 +73,11 @@ class WebPagesProgramTest : public ::testing::Test {
   // null, with the failure said, when it does not come to run.
   std::unique_ptr<support::ChildProcess> openWindow() {
     passGuide();
-    auto program = std::make_unique<support::ChildProcess>(
-        std::vector<std::string>{QINGLAN_PROGRAM, "--window", "--control", "--scale", "1", "--web-engine",
-                                 "webkit", "--settings", (folder_ / "settings.json").string(), "--data-dir",
-                                 (folder_ / "data").string(), "--shots", (folder_ / "shots").string()},
-        true);
+    std::vector<std::string> args = startedBy_;
+    args.insert(args.end(), {QINGLAN_PROGRAM, "--window", "--control", "--scale", "1", "--web-engine",
+                             "webkit", "--settings", (folder_ / "settings.json").string(), "--data-dir",
+                             dataDir_.string(), "--shots", (folder_ / "shots").string()});
+    auto program = std::make_unique<support::ChildProcess>(args, true);
     if (program->started() && program->waitForText("qinglan: running until stopped", 60)) return program;
     ADD_FAILURE() << "the window program did not come to run: " << program->outputSoFar();
     return nullptr;
@@ -154,6 +155,9 @@ class WebPagesProgramTest : public ::testing::Test {
       "expect 确认投标\n";
 
   std::filesystem::path folder_;
+  std::filesystem::path dataDir_;
+  // What starts the window program (an environment, a filter), before it on the command line.
+  std::vector<std::string> startedBy_;
   standin::Server server_;
 };
 
@@ -238,7 +242,7 @@ TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmpties
     for (const auto& r : server_.requests()) served += r.path == picture && r.status == 200;
     EXPECT_GE(served, 1) << "the page asked for " << picture;
   }
-  const auto cache = folder_ / "data" / "Caches" / "WebKit";
+  const auto cache = dataDir_ / "Caches" / "WebKit";
   ASSERT_TRUE(pollUntil([&] { return support::webEngineCacheRecords(cache) > 0; }))
       << "waited for the engine to keep pages in " << cache;
 
@@ -302,6 +306,52 @@ TEST_F(WebPagesProgramTest, InTheWindowTheBankChosenWithAClickOfThePointerEndsIn
   EXPECT_TRUE(shows("expect 充值成功")) << program.outputSoFar();
   EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
   EXPECT_EQ(program.waitForExit(30), 0);
+}
+
+// After `su` or `sudo -u` the runtime folder named in the environment is not the user's to use, and a
+// data folder may lie deep: the engine's sockets still find a folder short enough, and the partner's
+// page shows.
+TEST_F(WebPagesProgramTest, AMoneyPageShowsFromADataFolderOfAHundredBytesWithoutAUsableRuntimeFolder) {
+  const auto runtime = folder_ / "first-users-runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::all);
+  const std::string deep = (folder_ / "d").string();
+  dataDir_ = deep + "/" + std::string(100 - deep.size() - 1, 'd');
+  ASSERT_EQ(dataDir_.native().size(), 100u);
+  startedBy_ = {"/usr/bin/env", "XDG_RUNTIME_DIR=" + runtime.string()};
+  EXPECT_TRUE(play(std::string(kToBidding) + "tap 充值\n"
+                                             "expect 个人可用金额:12580.50元\n"
+                                             "tap 请输入金额(不低于50元)\n"
+                                             "type 60\n"
+                                             "tap 确认\n"
+                                             "expect 确认充值\n"
+                                             "expect 60 元\n"));
+}
+
+// Where the system refuses the namespaces the engine's sandbox is made of (user namespaces turned off, a
+// container's filter), the money page says so in its place, the terminal says why, and the window stays:
+// the screen's way back still leads back. Never without the sandbox: the switch that runs pages without
+// one is the person's alone, so it is taken away here.
+TEST_F(WebPagesProgramTest, WhereTheEnginesSandboxCannotBeMadeTheMoneyPageSaysSoAndTheWindowStays) {
+  startedBy_ = {QINGLAN_NO_NEW_NAMESPACES, "/usr/bin/env", "-u", "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"};
+  auto program = openWindow();
+  ASSERT_TRUE(program);
+  std::istringstream lines(std::string(kToBidding) +
+                           "tap 充值\n"
+                           "expect 个人可用金额:12580.50元\n"
+                           "tap 请输入金额(不低于50元)\n"
+                           "type 60\n"
+                           "tap 确认\n"
+                           "expect 网页无法显示：本机不能建立网页沙盒\n"
+                           "tap 返回\n"
+                           "expect 个人可用金额:12580.50元\n");
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_TRUE(step(*program, line));
+  }
+  EXPECT_EQ(program->control("close").rfind("ok ", 0), 0u);
+  EXPECT_EQ(program->waitForExit(30), 0) << program->outputSoFar();
+  EXPECT_NE(program->outputSoFar().find("web engine: its sandbox cannot be made here ("), std::string::npos)
+      << program->outputSoFar();
 }
 
 // With the keyboard alone: Tab moves from the page screen's back button into the partner's page, where

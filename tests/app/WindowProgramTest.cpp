@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -284,7 +286,8 @@ TEST_F(WindowScaleTest, AClickOnTheBarsBesideTheScreenEndsTheEditing) {
 }
 
 // A runtime folder others can write (as after `su` keeping the first user's environment) is never handed
-// to the engine: it gets one of its own in the data folder, and guard copies crashed runs left there go.
+// to the engine: it gets a short one of the user's own in the temporary folder, whatever the data folder's
+// length, and guard copies crashed runs left in the data folder go.
 TEST_F(WindowProgramTest, TheEngineGetsAPrivateRuntimeFolderWhenTheUsersCannotBeUsedAndLeftGuardCopiesGo) {
   namespace fs = std::filesystem;
   const fs::path runtime = folder_ / "runtime";
@@ -294,26 +297,52 @@ TEST_F(WindowProgramTest, TheEngineGetsAPrivateRuntimeFolderWhenTheUsersCannotBe
   fs::create_directories(left);
   std::ofstream(left / "guard.so") << "left by a crashed run";
   std::ofstream(folder_ / "script.txt") << "wait 0\n";
-  const char* before = std::getenv("XDG_RUNTIME_DIR");
-  const std::string kept = before ? before : "";
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  support::ChildProcess program(
-      {QINGLAN_PROGRAM, "--window", "--web-engine", "webkit", "--settings", settings(), "--data-dir",
-       dataDir(), "--script", (folder_ / "script.txt").string()},
-      true);
-  if (before) {
-    setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
-  } else {
-    unsetenv("XDG_RUNTIME_DIR");
-  }
+  support::ChildProcess program({"/usr/bin/env", "XDG_RUNTIME_DIR=" + runtime.string(), QINGLAN_PROGRAM,
+                                 "--window", "--web-engine", "webkit", "--settings", settings(), "--data-dir",
+                                 dataDir(), "--script", (folder_ / "script.txt").string()},
+                                true);
   ASSERT_TRUE(program.started());
   const std::string output = program.output(60);
   EXPECT_EQ(program.waitForExit(30), 0) << output;
-  const fs::path own = fs::path(dataDir()) / "qinglan-runtime";
-  ASSERT_TRUE(fs::is_directory(own)) << output;
-  EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
-  EXPECT_NE(output.find("the engine runs in " + fs::canonical(own).string()), std::string::npos) << output;
+  const std::string said = "the engine runs in ";
+  const std::size_t at = output.find(said);
+  ASSERT_NE(at, std::string::npos) << output;
+  const fs::path own = output.substr(at + said.size(), output.find('\n', at) - at - said.size());
+  EXPECT_EQ(own.parent_path(), "/tmp") << output;
+  EXPECT_EQ(own.filename().string().rfind("qinglan-" + std::to_string(::geteuid()), 0), 0u) << output;
+  struct stat st {};
+  ASSERT_EQ(::lstat(own.c_str(), &st), 0) << own;
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_FALSE(fs::exists(fs::path(dataDir()) / "qinglan-runtime")) << "nothing is made in the data folder";
   EXPECT_FALSE(fs::exists(left)) << "a crashed run's copy";
+}
+
+// Every variable the programs set is set before their first thread: none is said to be set beside one.
+TEST_F(WindowProgramTest, NoVariableIsSetOnceASecondThreadRuns) {
+  std::ofstream(folder_ / "script.txt") << "tap 我\nexpect 同意协议并登录\n";
+  for (const bool window : {false, true}) {
+    std::vector<std::string> args{QINGLAN_PROGRAM,
+                                  "--settings",
+                                  settings(),
+                                  "--data-dir",
+                                  dataDir(),
+                                  "--script",
+                                  (folder_ / "script.txt").string()};
+    if (window) args.insert(args.end(), {"--window", "--web-engine", "webkit"});
+    // Without a GPU's word or a font file chosen, so the programs choose them themselves.
+    args.insert(args.begin(),
+                {"/usr/bin/env", "-u", "GDK_DEBUG", "-u", "GSK_RENDERER", "-u", "GTK_A11Y", "-u",
+                 "FONTCONFIG_FILE", "-u", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR=relative"});
+    support::ChildProcess program(args, true);
+    ASSERT_TRUE(program.started());
+    const std::string output = program.output(60);
+    EXPECT_EQ(program.waitForExit(30), 0) << output;
+    EXPECT_EQ(output.find("threads run; every variable"), std::string::npos)
+        << (window ? "window" : "headless") << "\n"
+        << output;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Environment.h"
 #include "platform/base/Text.h"
 #include "platform/host/InputRouter.h"
 #include "platform/host/ScreenFit.h"
@@ -93,7 +94,7 @@ bool AccessibilityBridge::takeAccessibility() {
     const char* bridge = std::getenv("NO_AT_BRIDGE");
     const bool turnedOff =
         (toolkit && std::string_view(toolkit) == "none") || (bridge && std::string_view(bridge) == "1");
-    setenv("GTK_A11Y", "none", 1);
+    base::setEnvironment("GTK_A11Y", "none");
     return !turnedOff;
   }();
   return serve;

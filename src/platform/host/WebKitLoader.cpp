@@ -7,7 +7,10 @@
 #include <utility>
 
 #include "platform/base/Log.h"
+#include "platform/host/EngineSandbox.h"
+#include "platform/host/UnavailableWebEngine.h"
 #include "platform/host/WebKitModule.h"
+#include "platform/store/CachesFolder.h"
 #include "platform/ui/URLCache.h"
 #include "platform/ui/WebView.h"
 
@@ -19,7 +22,9 @@ WebKitLoader::WebKitLoader(std::string modulePath, GtkOverlay* overlay, WebKitFo
       folders_(std::move(folders)) {
   ui::WebView::setEngineFactory([this](ui::WebView& view) -> std::unique_ptr<ui::WebEngine> {
     const WebKitModule* module = load();
-    return module ? module->makeEngine(view) : nullptr;
+    if (module) return module->makeEngine(view);
+    if (noSandbox_) return std::make_unique<UnavailableWebEngine>(view, *noSandbox_);
+    return nullptr;
   });
   // Emptying the shared page cache empties the engine's too, in memory and on disk, as the phone's web
   // view shares its cache with the application.
@@ -36,6 +41,8 @@ WebKitLoader::WebKitLoader(std::string modulePath, GtkOverlay* overlay, WebKitFo
     if (module) {
       module->clearWebsiteData(std::move(done));
     } else {
+      // No engine runs here that could hold its stores open: they go on disk.
+      if (noSandbox_) store::CachesFolder::removeWebEngineStores();
       done();
     }
   });
@@ -62,6 +69,18 @@ std::string WebKitLoader::defaultModulePath() {
 
 const WebKitModule* WebKitLoader::load() {
   if (module_ || failed_) return module_;
+  // The engine ends the whole program at its first page where its sandbox cannot be made: never loaded
+  // there, the pages say why and the window stays. Running pages without the sandbox is the person's
+  // choice alone (the engine's own switch), never made here.
+  if (const auto& sandbox = EngineSandbox::here(); !sandbox.canRun) {
+    failed_ = true;
+    noSandbox_ = sandbox.why;
+    base::logError("web engine: its sandbox cannot be made here (" + sandbox.why +
+                   "); pages are not shown. The engine runs its pages in new user namespaces: turn them on "
+                   "(sysctl kernel.unprivileged_userns_clone=1 and user.max_user_namespaces above 0), and "
+                   "run the client outside a plain chroot");
+    return nullptr;
+  }
   void* handle = modulePath_.empty() ? nullptr : ::dlopen(modulePath_.c_str(), RTLD_NOW | RTLD_LOCAL);
   void* entry = handle ? ::dlsym(handle, kWebKitModuleEntry) : nullptr;
   if (!entry) {

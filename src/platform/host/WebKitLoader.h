@@ -3,6 +3,7 @@
 // Inside the window host only: the toolkit's types are in this header.
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/host/WebKitEngine.h"
@@ -38,6 +39,8 @@ class WebKitLoader {
   WebKitFolders folders_;
   const WebKitModule* module_ = nullptr;
   bool failed_ = false;
+  // Why the engine's sandbox cannot be made here, when it cannot: pages say so in their place.
+  std::optional<std::string> noSandbox_;
   // The page cache was emptied before the engine ran: its disk cache of earlier runs goes at load.
   bool clearAtLoad_ = false;
 };

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Environment.h"
 #include "platform/base/RunLoop.h"
 #include "platform/host/AccessibilityBridge.h"
 #include "platform/host/ClipboardRead.h"
@@ -100,8 +101,8 @@ bool hasRenderNode() {
 // made in the environment stands.
 void drawWithoutGLWhereThereIsNoGPU() {
   if (std::getenv("GDK_DEBUG") || hasRenderNode()) return;
-  ::setenv("GDK_DEBUG", "gl-disable", 1);
-  ::setenv("GSK_RENDERER", "cairo", 0);
+  base::setEnvironment("GDK_DEBUG", "gl-disable");
+  base::setEnvironment("GSK_RENDERER", "cairo", false);
 }
 
 // Whether the toolkit will draw with cairo, as the environment says once the display is connected.
@@ -490,14 +491,22 @@ struct WindowHost::Impl {
   }
 };
 
+void WindowHost::settleEnvironment() {
+  static const bool settled = [] {
+    drawWithoutGLWhereThereIsNoGPU();
+    AccessibilityBridge::takeAccessibility();
+    return true;
+  }();
+  (void)settled;
+}
+
 bool WindowHost::connectDisplay(std::string& error) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
     error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
-  drawWithoutGLWhereThereIsNoGPU();
+  settleEnvironment();
   keepFramesMemory();
-  AccessibilityBridge::takeAccessibility();
   if (!gtk_init_check()) {
     error = "cannot open the display";
     return false;

@@ -36,6 +36,10 @@ class WindowHost {
     bool checkDamage = false;
   };
 
+  // Sets what the toolkit reads of the environment (its renderer where there is no GPU, its own
+  // accessibility off): in main, before any thread. connectDisplay calls it too, for programs that
+  // did not (a second call changes nothing).
+  static void settleEnvironment();
   // Connects to the display (DISPLAY or WAYLAND_DISPLAY); false with a sentence in `error` when there
   // is none. Loads the toolkit, so headless runs never call it.
   static bool connectDisplay(std::string& error);

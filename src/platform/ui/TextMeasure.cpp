@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/Bundle.h"
+#include "platform/base/Environment.h"
 #include "platform/base/Log.h"
 #include "platform/base/value.h"
 #include "platform/ui/TextLineBreaks.h"
@@ -27,12 +28,15 @@ std::string TextMeasure::fontConfigPath() {
   return (base::Bundle::defaultResourceDirectory() / "fonts" / "fonts.conf").string();
 }
 
+void TextMeasure::chooseFontConfigFile() {
+  if (std::getenv("FONTCONFIG_FILE") || base::threadCount() != 1) return;
+  base::setEnvironment("FONTCONFIG_FILE", fontConfigPath(), /*overwrite=*/false);
+}
+
 PangoFontMap* TextMeasure::fontMap() {
   static PangoFontMap* map = [] {
     std::string path = fontConfigPath();
-    // Pango loads fontconfig's default configuration on a thread of its own and waits for it before the
-    // first measurement; pointing the default at our small file spares reading the whole system's.
-    ::setenv("FONTCONFIG_FILE", path.c_str(), /*overwrite=*/0);
+    chooseFontConfigFile();
     FcConfig* config = FcConfigCreate();
     if (!FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(path.c_str()), FcTrue))
       base::logError("fonts: cannot load " + path);

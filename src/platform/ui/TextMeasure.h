@@ -66,6 +66,11 @@ class TextMeasure {
   // whole text. Every layout is built from this part, so a text of any length costs what its box shows.
   static std::optional<AttributedString> visiblePart(const TextStyle& style, Size box);
 
+  // Points fontconfig's default configuration at the project's small file (where nothing chose another):
+  // Pango loads the default on a thread of its own before the first measurement, and the system's whole
+  // configuration takes long to read. Called in main, before any thread; later, only while the process
+  // still has one thread, since the environment cannot change safely beside another.
+  static void chooseFontConfigFile();
   // The process's font map, built once from the project's fontconfig file; main thread only.
   static PangoFontMap* fontMap();
   // A context with the font options used for measuring. To paint at any scale, call
