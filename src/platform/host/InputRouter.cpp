@@ -138,14 +138,6 @@ bool isOnScreen(const std::shared_ptr<ui::View>& input) {
   return true;
 }
 
-// How far a scroll view can move from `offset` along one axis, within its content and insets.
-double clampedOffset(double wanted, double contentLength, double boundsLength, double insetBefore,
-                     double insetAfter) {
-  const double lowest = -insetBefore;
-  const double highest = std::max(lowest, contentLength + insetAfter - boundsLength);
-  return std::clamp(wanted, lowest, highest);
-}
-
 }  // namespace
 
 InputRouter::InputRouter() {
@@ -331,14 +323,7 @@ bool InputRouter::scroll(ui::Point point, double dx, double dy) {
   for (auto view = hit; view; view = view->superview()) {
     auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(view);
     if (!scrollView || !scrollView->isScrollEnabled()) continue;
-    const ui::Point from = scrollView->contentOffset();
-    const ui::Size content = scrollView->contentSize();
-    const ui::Size bounds = scrollView->bounds().size;
-    const ui::EdgeInsets inset = scrollView->contentInset();
-    const ui::Point to{clampedOffset(from.x + dx, content.width, bounds.width, inset.left, inset.right),
-                       clampedOffset(from.y + dy, content.height, bounds.height, inset.top, inset.bottom)};
-    if (std::abs(to.x - from.x) < 0.5 && std::abs(to.y - from.y) < 0.5) continue;
-    scrollView->setContentOffset(to);
+    if (!scrollView->scrollByWheel(ui::Point{dx, dy})) continue;
     return true;
   }
   return false;

@@ -78,7 +78,8 @@ class InputRouter {
   bool isPressed() const;
 
   // The wheel or touchpad: scrolls the front-most scroll view under the pointer that can move that way,
-  // by `dx`, `dy` points of content, within its content. Returns whether anything moved.
+  // by `dx`, `dy` points of content, within its content; at a paged list's end, a turn on down asks for
+  // its next page as a drag past the end does. Returns whether anything moved or loads.
   bool scroll(ui::Point point, double dx, double dy);
   // Ctrl with the wheel: two fingers pinching by `scale` over the view under the pointer (the crop).
   bool pinch(ui::Point point, double scale);
