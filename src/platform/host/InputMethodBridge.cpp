@@ -26,6 +26,14 @@ std::pair<GtkInputPurpose, GtkInputHints> toolkitPurpose(InputRouter::InputPurpo
   return {GTK_INPUT_PURPOSE_FREE_FORM, GTK_INPUT_HINT_NONE};
 }
 
+// A press of a key that types a character (a letter, a digit, a space), with no Ctrl, Alt or Super.
+bool typesText(GdkEvent* event) {
+  if (gdk_event_get_event_type(event) != GDK_KEY_PRESS) return false;
+  if (gdk_event_get_modifier_state(event) & (GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SUPER_MASK)) return false;
+  const gunichar c = gdk_keyval_to_unicode(gdk_key_event_get_keyval(event));
+  return c != 0 && g_unichar_isprint(c);
+}
+
 }  // namespace
 
 InputMethodBridge::InputMethodBridge(GtkWidget* widget, InputRouter& input, const ScreenFit& fit,
@@ -37,6 +45,8 @@ InputMethodBridge::InputMethodBridge(GtkWidget* widget, InputRouter& input, cons
       route_(std::move(route)),
       hold_(
           [this](const HeldEvent& key) {
+            // The editing a letter brings back has the input method's focus before the letter goes to it.
+            if (typesText(key.event)) input_.resumeEditingForKey();
             return gtk_im_context_filter_keypress(im_, key.event) ? KeyHold<HeldEvent>::Answer::taken
                                                                   : KeyHold<HeldEvent>::Answer::passedBack;
           },

@@ -353,6 +353,11 @@ ui::View* InputRouter::inputForTyping() {
   return returned->becomeFirstResponder() ? returned.get() : nullptr;
 }
 
+bool InputRouter::resumeEditingForKey() {
+  if (ui::Responder::currentFirstResponder() || returnedFrom_.expired()) return false;
+  return inputForTyping() != nullptr;
+}
+
 bool InputRouter::commitText(const std::string& text) {
   if (text.empty()) return false;
   auto* input = inputForTyping();

@@ -99,6 +99,11 @@ class InputRouter {
   // view, the next text goes back into it. In number, decimal and phone pads an input method's
   // full-width digits and point are their ASCII forms. Returns whether it changed the text.
   bool commitText(const std::string& text);
+  // A key that types text arrived with nothing being edited: where Enter ended a text view's editing,
+  // that editing begins again now, before the key goes to the input method, so the input method has the
+  // input's focus for the key and composes with it rather than passing it on raw. Returns whether an
+  // editing began.
+  bool resumeEditingForKey();
   // Ctrl+V: the paste that follows belongs to the input being edited now. False when there is none.
   bool requestPaste();
   // The desktop clipboard's text arrived for the paste asked for (with none asked for, for the input
