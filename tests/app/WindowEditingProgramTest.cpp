@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "WindowProgramFixture.h"
+#include "support/ChildProcess.h"
+#include "support/CommandOutput.h"
 
 namespace {
 
@@ -62,6 +64,34 @@ TEST_F(WindowEditingProgramTest, CtrlZUndoesATypingRunCtrlArrowsMoveByWordsAndAD
           std::to_string(inBack.second) + " click --repeat 2 --delay 60 1");
   typeKeys("off");
   ASSERT_TRUE(expectOnScreen("pay! off slowly")) << "the double click selected \"back\"";
+}
+
+// X11's primary selection: a word selected in the box is what another application reads from it, and what
+// another application selected is pasted by a middle click at the caret it puts.
+TEST_F(WindowEditingProgramTest, ASelectionIsThePrimarySelectionAndAMiddleClickPastesAnothers) {
+  openFeedbackBox();
+  if (HasFatalFailure()) return;
+  typeKeys("pay back slowly");
+  ASSERT_TRUE(expectOnScreen("pay back slowly"));
+  const auto start = caretAfter("ctrl+Home", pointsOf(control("caret")));
+  const auto inBack = caretAfter("Right Right Right Right Right Right", {start});
+  const auto end = caretAfter("End", {inBack});
+  xdotool("mousemove --window " + window_ + " " + std::to_string(inBack.first) + " " +
+          std::to_string(inBack.second) + " click --repeat 2 --delay 60 1");
+  std::string read;
+  EXPECT_TRUE(within([&] {
+    read = support::commandOutput("/usr/bin/python3 " QINGLAN_PRIMARY_SELECTION " read 2>&1");
+    return read == "text back\n";
+  })) << read;
+
+  support::ChildProcess other({"/usr/bin/python3", QINGLAN_PRIMARY_SELECTION, "own", " quickly"}, true);
+  ASSERT_TRUE(other.waitForText("owned", 60)) << other.outputSoFar();
+  // Right of the text's end, on its line: the caret goes after "slowly".
+  xdotool("mousemove --window " + window_ + " " + std::to_string(end.first + 30) + " " +
+          std::to_string(end.second) + " click 2");
+  EXPECT_TRUE(expectOnScreen("pay back slowly quickly"));
+  other.write("done\n");
+  EXPECT_EQ(other.waitForExit(30), 0);
 }
 
 }  // namespace

@@ -687,6 +687,27 @@ std::optional<std::string> InputRouter::copySelection() {
   return input->copyableText();
 }
 
+void InputRouter::offerSelection() {
+  ui::TextInput* input = ui::TextInput::beingEdited();
+  const ui::Range now = input ? input->selectedRange() : ui::Range{};
+  if (input == offeredFrom_ && now == offered_) return;
+  offeredFrom_ = input;
+  offered_ = now;
+  if (now.length == 0 || !primaryWriter_) return;
+  if (auto text = copySelection()) primaryWriter_(*text);
+}
+
+bool InputRouter::middleClick(ui::Point point) {
+  // Over anything but a text input the middle button does nothing: it presses no button.
+  auto window = windowAt(point);
+  auto view = window ? window->hitTest(inWindow(*window, point)) : nullptr;
+  while (view && !ui::TextInput::of(view.get())) view = view->superview();
+  if (!view) return false;
+  press(point);
+  release(point);
+  return ui::TextInput::beingEdited() != nullptr;
+}
+
 std::optional<std::string> InputRouter::cutSelection() {
   auto copied = copySelection();
   if (!copied) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/KeyboardFocus.h"
 
@@ -56,6 +57,24 @@ class InputRouter {
   void setClipboardWriter(std::function<void(const std::string&)> writer) {
     clipboardWriter_ = std::move(writer);
   }
+  // Where a selection made in an input goes: X11's primary selection, which a middle click pastes.
+  void setPrimaryWriter(std::function<void(const std::string&)> writer) {
+    primaryWriter_ = std::move(writer);
+  }
+  // After an input of the toolkit: a selection made since the last call goes to the primary writer, as
+  // a desktop's text fields offer theirs.
+  // clang-format off
+  //   selection now \ as last offered  | the same         | other
+  //   none (a caret only)              | nothing          | nothing (the last selection stays offered)
+  //   some text, in a field            | nothing          | offered
+  //   some text, in a password field   | nothing          | nothing, ever (as no copy takes it)
+  //   while a refused typing's notice  | nothing          | nothing
+  // clang-format on
+  void offerSelection();
+  // The middle button clicked at `point`: over a text input, a click there (the caret goes where it
+  // lands, or the editing begins), then true when an input is edited for the primary selection's paste to
+  // go into, at the caret, by the same road as Ctrl+V's. Elsewhere nothing, and false.
+  bool middleClick(ui::Point point);
 
   InputRouter();
   ~InputRouter();
@@ -195,6 +214,10 @@ class InputRouter {
   bool windowActive_ = true;
   bool imFocused_ = false;
   std::function<void(const std::string&)> clipboardWriter_;
+  std::function<void(const std::string&)> primaryWriter_;
+  // The input and selection offered last as the primary selection.
+  const void* offeredFrom_ = nullptr;
+  ui::Range offered_;
   // Tells the input method's focus when the answer of its table changed.
   void updateInputMethodFocus();
   bool cutRequested();
