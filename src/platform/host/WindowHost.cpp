@@ -209,6 +209,8 @@ struct WindowHost::Impl {
     if (!uploads.held) holdUploadMemory();
     present();
     input.offerSelection();
+    // The caret may have moved by code or by a scroll: the candidates follow it.
+    placeInputMethod();
     if (web) web->placePages(fit);
     followPageFocus();
   }
@@ -755,7 +757,8 @@ void WindowHost::setClipboardText(const std::string& text) {
 
 WindowHost::InputMethodSettings WindowHost::inputMethodSettings() const {
   const auto [purpose, hints] = impl_->im().purposeAndHints();
-  return {static_cast<int>(purpose), static_cast<int>(hints)};
+  const GdkRectangle caret = impl_->im().caretArea();
+  return {static_cast<int>(purpose), static_cast<int>(hints), caret.x, caret.y, caret.width, caret.height};
 }
 
 InputRouter& WindowHost::input() {
