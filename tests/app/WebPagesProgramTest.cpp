@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -256,6 +258,51 @@ TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmpties
   struct stat folder {};
   ASSERT_EQ(::lstat(cache.c_str(), &folder), 0) << cache;
   EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
+  EXPECT_EQ(program.waitForExit(30), 0);
+}
+
+// An article opens on a screen whose ground is the bar's red behind a clear web view: from the tap until
+// the page shows, the display never shows that red over the page's place.
+TEST_F(WebPagesProgramTest, AnArticleOpensWithoutTheBarsRedOverItsPlace) {
+  if (support::commandOutput("command -v xdotool").empty())
+    QINGLAN_SKIP_OR_FAIL_IN_CI("xdotool is not installed");
+  auto opened = openWindow();
+  ASSERT_TRUE(opened);
+  support::ChildProcess& program = *opened;
+  for (const char* line : {"expect 青岚季盈 QL-1021", "tap 我", "expect 同意协议并登录", "tap 手机号",
+                           "type 13800000000", "tap 密码", "type qinglan123", "tap 同意协议并登录",
+                           "expect 青岚用户8866", "tap 新闻动态", "expect 青岚贷完成银行资金存管系统升级"}) {
+    ASSERT_TRUE(step(program, line));
+  }
+  std::string window = support::commandOutput("timeout 60 xdotool search --sync --onlyvisible --pid " +
+                                              std::to_string(program.pid()) + " 2>/dev/null | head -n 1");
+  while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+  ASSERT_FALSE(window.empty()) << "waited a minute for the window to show";
+  std::map<std::string, std::string> geometry;
+  std::istringstream lines(support::commandOutput("xdotool getwindowgeometry --shell " + window));
+  for (std::string line; std::getline(lines, line);) {
+    if (const auto eq = line.find('='); eq != std::string::npos)
+      geometry[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  ASSERT_TRUE(geometry.count("X") && geometry.count("Y") && geometry.count("WIDTH"));
+  // Below the bar (64 points at one pixel a point) to the window's foot.
+  support::ChildProcess watch({"/usr/bin/python3", QINGLAN_SCREEN_COLOURS, geometry["X"], geometry["Y"],
+                               geometry["WIDTH"], "80", "560", "191", "46", "46"},
+                              true);
+  ASSERT_TRUE(watch.waitForText("sampling", 60)) << watch.outputSoFar();
+  ASSERT_TRUE(step(program, "tap 青岚贷完成银行资金存管系统升级"));
+  ASSERT_TRUE(step(program, "expect 升级期间充值与提现均未受影响。"));
+  ASSERT_TRUE(watch.write("stop\n"));
+  // Its last line is whole once it has ended.
+  const std::string said = watch.output(60);
+  EXPECT_EQ(watch.waitForExit(30), 0) << said;
+  int samples = 0, coloured = -1;
+  ASSERT_EQ(std::sscanf(said.c_str() + said.find("samples"), "samples %d coloured %d", &samples, &coloured),
+            2)
+      << said;
+  EXPECT_GT(samples, 1) << "the display was read while the page came";
+  EXPECT_EQ(coloured, 0) << "readings of the page's place in the bar's red, of " << samples;
   EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
   EXPECT_EQ(program.waitForExit(30), 0);
 }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "WindowProgramFixture.h"
+#include "support/ChildProcess.h"
+#include "support/CommandOutput.h"
 
 namespace {
 
@@ -12,21 +14,6 @@ namespace {
 // double click that selects a word, in the feedback box of the account tab.
 class WindowEditingProgramTest : public support::WindowProgramFixture {
  protected:
-  void openFeedbackBox() {
-    ASSERT_TRUE(rememberLogin());
-    ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
-    click("我");
-    ASSERT_TRUE(expectOnScreen("同意协议并登录"));
-    click("同意协议并登录");
-    ASSERT_TRUE(expectOnScreen("青岚用户8866"));
-    click("帮助与反馈");
-    ASSERT_TRUE(expectOnScreen("意见反馈"));
-    click("意见反馈");
-    ASSERT_TRUE(expectOnScreen("请输入你的宝贵意见"));
-    click("请输入你的宝贵意见");
-  }
-
   // Where the caret stands once `keys` moved it from `was`.
   std::pair<int, int> caretAfter(const std::string& keys, const std::vector<std::pair<int, int>>& was) {
     xdotool("key " + keys);
@@ -77,6 +64,34 @@ TEST_F(WindowEditingProgramTest, CtrlZUndoesATypingRunCtrlArrowsMoveByWordsAndAD
           std::to_string(inBack.second) + " click --repeat 2 --delay 60 1");
   typeKeys("off");
   ASSERT_TRUE(expectOnScreen("pay! off slowly")) << "the double click selected \"back\"";
+}
+
+// X11's primary selection: a word selected in the box is what another application reads from it, and what
+// another application selected is pasted by a middle click at the caret it puts.
+TEST_F(WindowEditingProgramTest, ASelectionIsThePrimarySelectionAndAMiddleClickPastesAnothers) {
+  openFeedbackBox();
+  if (HasFatalFailure()) return;
+  typeKeys("pay back slowly");
+  ASSERT_TRUE(expectOnScreen("pay back slowly"));
+  const auto start = caretAfter("ctrl+Home", pointsOf(control("caret")));
+  const auto inBack = caretAfter("Right Right Right Right Right Right", {start});
+  const auto end = caretAfter("End", {inBack});
+  xdotool("mousemove --window " + window_ + " " + std::to_string(inBack.first) + " " +
+          std::to_string(inBack.second) + " click --repeat 2 --delay 60 1");
+  std::string read;
+  EXPECT_TRUE(within([&] {
+    read = support::commandOutput("/usr/bin/python3 " QINGLAN_PRIMARY_SELECTION " read 2>&1");
+    return read == "text back\n";
+  })) << read;
+
+  support::ChildProcess other({"/usr/bin/python3", QINGLAN_PRIMARY_SELECTION, "own", " quickly"}, true);
+  ASSERT_TRUE(other.waitForText("owned", 60)) << other.outputSoFar();
+  // Right of the text's end, on its line: the caret goes after "slowly".
+  xdotool("mousemove --window " + window_ + " " + std::to_string(end.first + 30) + " " +
+          std::to_string(end.second) + " click 2");
+  EXPECT_TRUE(expectOnScreen("pay back slowly quickly"));
+  other.write("done\n");
+  EXPECT_EQ(other.waitForExit(30), 0);
 }
 
 }  // namespace

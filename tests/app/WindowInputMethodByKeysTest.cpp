@@ -251,6 +251,35 @@ TEST_F(WindowInputMethodByKeysTest, RingMovesOverALivePageShowWhatWasPainted) {
   }
 }
 
+// Pinyin typed after each way the editing of the feedback box ends or moves and comes back: the key or
+// click that brings it back reaches the input method once the box has its focus, so "wo" composes 我 and
+// no raw letter goes in first.
+TEST_F(WindowInputMethodByKeysTest, PinyinAfterTheEditingEndsAndComesBackComposesFromItsFirstLetter) {
+  int boxX = 0, boxY = 0;
+  openFeedbackBox();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(where("请输入你的宝贵意见", boxX, boxY));
+  struct Case {
+    const char* how;
+    std::vector<std::string> between;  // xdotool keys, or "click" for a click in the box
+  };
+  for (const Case& c : std::vector<Case>{{"Enter", {"Return"}},
+                                         {"Escape, then a click in the box", {"Escape", "click"}},
+                                         {"Tab away and Shift+Tab back", {"Tab", "shift+Tab"}},
+                                         {"a click in the box being edited", {"click"}}}) {
+    SCOPED_TRACE(c.how);
+    xdotool("key --delay 5 ctrl+a BackSpace");
+    ASSERT_TRUE(expectOnScreen("请输入你的宝贵意见"));
+    xdotool("type --delay 60 'nihao '");
+    ASSERT_TRUE(expectOnScreen("你好"));
+    for (const std::string& step : c.between) step == "click" ? clickAt(boxX, boxY) : xdotool("key " + step);
+    xdotool("type --delay 60 'wo '");
+    EXPECT_TRUE(shownWithin("你好我", std::chrono::seconds(30)))
+        << "shown instead: " << control("where 你好w") << " / " << control("where 你好");
+  }
+  EXPECT_TRUE(usesIbus()) << "the window did not take ibus as its input method";
+}
+
 TEST_F(WindowInputMethodByKeysTest, DigitsArriveAsTypedWithAScreenReaderOn) {
   support::setScreenReaderStatus(true);
   typeIntoThePhoneAndTheAmount();

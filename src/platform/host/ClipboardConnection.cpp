@@ -161,7 +161,8 @@ struct ClipboardConnection::State {
   }
 };
 
-std::unique_ptr<ClipboardConnection> ClipboardConnection::start(const std::string& display, Done done) {
+std::unique_ptr<ClipboardConnection> ClipboardConnection::start(const std::string& display,
+                                                                Selection selection, Done done) {
   int screenNumber = 0;
   xcb_connection_t* connection = xcb_connect(display.c_str(), &screenNumber);
   if (xcb_connection_has_error(connection)) {
@@ -176,7 +177,7 @@ std::unique_ptr<ClipboardConnection> ClipboardConnection::start(const std::strin
   const auto intern = [connection](const char* name) {
     return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
   };
-  const auto clipboard = intern("CLIPBOARD");
+  const auto clipboard = intern(selection == Selection::primary ? "PRIMARY" : "CLIPBOARD");
   const auto utf8 = intern("UTF8_STRING");
   const auto incr = intern("INCR");
   const auto property = intern("QINGLAN_PASTE");

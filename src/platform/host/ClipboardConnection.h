@@ -16,9 +16,14 @@ class ClipboardConnection {
  public:
   using Done = std::function<void(ClipboardOutcome, const ClipboardText::Text&)>;
 
-  // Opens a connection to `display` and asks for the clipboard's text; `done` comes on the main loop
+  // Which of X11's selections is read: the clipboard (Ctrl+V), or the primary selection (the text
+  // selected last anywhere, pasted by the middle button).
+  enum class Selection { clipboard, primary };
+
+  // Opens a connection to `display` and asks for the selection's text; `done` comes on the main loop
   // within the time limit, unless the read is given up first. Null when no connection could be opened.
-  static std::unique_ptr<ClipboardConnection> start(const std::string& display, Done done);
+  static std::unique_ptr<ClipboardConnection> start(const std::string& display, Selection selection,
+                                                    Done done);
   // Gives the read up, if it has not ended, and closes its connection: `done` is never called.
   ~ClipboardConnection();
   ClipboardConnection(const ClipboardConnection&) = delete;

@@ -15,7 +15,7 @@ ClipboardRead::~ClipboardRead() {
   end();
 }
 
-void ClipboardRead::paste() {
+void ClipboardRead::paste(bool primary) {
   // The read under way goes first, with its connection, so that a held Ctrl+V never holds more than one.
   end();
   if (!input_.requestPaste()) return;
@@ -25,12 +25,17 @@ void ClipboardRead::paste() {
   };
   GdkDisplay* shown = gtk_widget_get_display(widget_);
   if (!GDK_IS_X11_DISPLAY(shown)) {
-    pasting_ = ClipboardStream::start(gtk_widget_get_clipboard(widget_), std::move(done));
+    pasting_ = ClipboardStream::start(
+        primary ? gtk_widget_get_primary_clipboard(widget_) : gtk_widget_get_clipboard(widget_),
+        std::move(done));
     return;
   }
   // GTK's X11 reader waits for good on an owner that died mid-transfer and cannot be made to let go of
   // its connection, so the read is our own, on a connection we can close whatever the owner does.
-  reading_ = ClipboardConnection::start(gdk_display_get_name(shown), std::move(done));
+  reading_ = ClipboardConnection::start(
+      gdk_display_get_name(shown),
+      primary ? ClipboardConnection::Selection::primary : ClipboardConnection::Selection::clipboard,
+      std::move(done));
   if (!reading_) deliver(ClipboardOutcome::failed, {});
 }
 

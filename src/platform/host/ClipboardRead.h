@@ -26,8 +26,9 @@ class ClipboardRead {
   ClipboardRead(const ClipboardRead&) = delete;
   ClipboardRead& operator=(const ClipboardRead&) = delete;
 
-  // Ctrl+V: a new read for the input being edited now, in place of one still under way.
-  void paste();
+  // Ctrl+V: a new read for the input being edited now, in place of one still under way; with `primary`,
+  // of the primary selection (the middle button's paste) rather than the clipboard.
+  void paste(bool primary = false);
   // Gives up the read under way, if any: its connection is closed (the toolkit's transfer, elsewhere, is
   // left to run out).
   void end();

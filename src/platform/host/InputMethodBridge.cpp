@@ -1,8 +1,12 @@
 #include "platform/host/InputMethodBridge.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/host/ScreenFit.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 
 namespace host {
 
@@ -26,6 +30,14 @@ std::pair<GtkInputPurpose, GtkInputHints> toolkitPurpose(InputRouter::InputPurpo
   return {GTK_INPUT_PURPOSE_FREE_FORM, GTK_INPUT_HINT_NONE};
 }
 
+// A press of a key that types a character (a letter, a digit, a space), with no Ctrl, Alt or Super.
+bool typesText(GdkEvent* event) {
+  if (gdk_event_get_event_type(event) != GDK_KEY_PRESS) return false;
+  if (gdk_event_get_modifier_state(event) & (GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SUPER_MASK)) return false;
+  const gunichar c = gdk_keyval_to_unicode(gdk_key_event_get_keyval(event));
+  return c != 0 && g_unichar_isprint(c);
+}
+
 }  // namespace
 
 InputMethodBridge::InputMethodBridge(GtkWidget* widget, InputRouter& input, const ScreenFit& fit,
@@ -37,6 +49,8 @@ InputMethodBridge::InputMethodBridge(GtkWidget* widget, InputRouter& input, cons
       route_(std::move(route)),
       hold_(
           [this](const HeldEvent& key) {
+            // The editing a letter brings back has the input method's focus before the letter goes to it.
+            if (typesText(key.event)) input_.resumeEditingForKey();
             return gtk_im_context_filter_keypress(im_, key.event) ? KeyHold<HeldEvent>::Answer::taken
                                                                   : KeyHold<HeldEvent>::Answer::passedBack;
           },
@@ -73,11 +87,25 @@ void InputMethodBridge::place() {
   ui::View* input = &edited->textInputView();
   // At the caret, where the composing text shows; beside the whole input when it has none.
   ui::Rect at = edited->caretRect();
-  if (at.isEmpty()) at = input->bounds();
-  const ui::Rect r = fit_.toWindow(input->convertRectToView(at, nullptr));
-  GdkRectangle where{static_cast<int>(r.x()), static_cast<int>(r.y()), static_cast<int>(r.width()),
-                     static_cast<int>(r.height())};
-  gtk_im_context_set_cursor_location(im_, &where);
+  if (at.height() <= 0) at = input->bounds();
+  // In the screen's points (a window of its own, an alert's, may stand away from the screen's corner),
+  // then in the drawing area's pixels, rounded outwards so the rectangle holds the whole caret.
+  ui::Rect onScreen = input->convertRectToView(at, nullptr);
+  if (auto window = input->window())
+    onScreen = ui::Rect(onScreen.x() + window->frame().x(), onScreen.y() + window->frame().y(),
+                        onScreen.width(), onScreen.height());
+  const ui::Rect r = fit_.toWindow(onScreen);
+  const int x = static_cast<int>(std::floor(r.x()));
+  const int y = static_cast<int>(std::floor(r.y()));
+  const GdkRectangle area{x, y, std::max(1, static_cast<int>(std::ceil(r.maxX())) - x),
+                          std::max(1, static_cast<int>(std::ceil(r.maxY())) - y)};
+  // Told only of a move: an input method's module may pass each call on to its daemon.
+  if (told_ && area.x == caretArea_.x && area.y == caretArea_.y && area.width == caretArea_.width &&
+      area.height == caretArea_.height)
+    return;
+  told_ = true;
+  caretArea_ = area;
+  gtk_im_context_set_cursor_location(im_, &caretArea_);
 }
 
 bool InputMethodBridge::keyArrived(GdkEvent* event) {

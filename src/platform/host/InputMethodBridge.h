@@ -44,6 +44,8 @@ class InputMethodBridge {
   void showPreedit(const std::string& text);
   // What the context was told of the input being edited: the toolkit's purpose and hints.
   std::pair<GtkInputPurpose, GtkInputHints> purposeAndHints() const;
+  // Where it was told the caret stands last, in the drawing area's pixels.
+  GdkRectangle caretArea() const { return caretArea_; }
 
  private:
   void editingBegan(InputRouter::InputPurpose purpose);
@@ -68,6 +70,8 @@ class InputMethodBridge {
 
   GtkIMContext* im_ = nullptr;
   bool focused_ = false;
+  GdkRectangle caretArea_{};
+  bool told_ = false;  // of a caret area since the context was made
   std::function<bool(GdkEvent*)> route_;
   KeyHold<HeldEvent> hold_;
 };

@@ -138,14 +138,6 @@ bool isOnScreen(const std::shared_ptr<ui::View>& input) {
   return true;
 }
 
-// How far a scroll view can move from `offset` along one axis, within its content and insets.
-double clampedOffset(double wanted, double contentLength, double boundsLength, double insetBefore,
-                     double insetAfter) {
-  const double lowest = -insetBefore;
-  const double highest = std::max(lowest, contentLength + insetAfter - boundsLength);
-  return std::clamp(wanted, lowest, highest);
-}
-
 }  // namespace
 
 InputRouter::InputRouter() {
@@ -331,14 +323,7 @@ bool InputRouter::scroll(ui::Point point, double dx, double dy) {
   for (auto view = hit; view; view = view->superview()) {
     auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(view);
     if (!scrollView || !scrollView->isScrollEnabled()) continue;
-    const ui::Point from = scrollView->contentOffset();
-    const ui::Size content = scrollView->contentSize();
-    const ui::Size bounds = scrollView->bounds().size;
-    const ui::EdgeInsets inset = scrollView->contentInset();
-    const ui::Point to{clampedOffset(from.x + dx, content.width, bounds.width, inset.left, inset.right),
-                       clampedOffset(from.y + dy, content.height, bounds.height, inset.top, inset.bottom)};
-    if (std::abs(to.x - from.x) < 0.5 && std::abs(to.y - from.y) < 0.5) continue;
-    scrollView->setContentOffset(to);
+    if (!scrollView->scrollByWheel(ui::Point{dx, dy})) continue;
     return true;
   }
   return false;
@@ -366,6 +351,11 @@ ui::View* InputRouter::inputForTyping() {
   returnedFrom_.reset();
   if (!isOnScreen(returned) || !ui::AlertView::visibleAlerts().empty()) return nullptr;
   return returned->becomeFirstResponder() ? returned.get() : nullptr;
+}
+
+bool InputRouter::resumeEditingForKey() {
+  if (ui::Responder::currentFirstResponder() || returnedFrom_.expired()) return false;
+  return inputForTyping() != nullptr;
 }
 
 bool InputRouter::commitText(const std::string& text) {
@@ -695,6 +685,27 @@ std::optional<std::string> InputRouter::copySelection() {
   // A password stays out of every clipboard, even shown by its eye.
   if (!input || refusalNotice() || input->isPasswordField()) return std::nullopt;
   return input->copyableText();
+}
+
+void InputRouter::offerSelection() {
+  ui::TextInput* input = ui::TextInput::beingEdited();
+  const ui::Range now = input ? input->selectedRange() : ui::Range{};
+  if (input == offeredFrom_ && now == offered_) return;
+  offeredFrom_ = input;
+  offered_ = now;
+  if (now.length == 0 || !primaryWriter_) return;
+  if (auto text = copySelection()) primaryWriter_(*text);
+}
+
+bool InputRouter::middleClick(ui::Point point) {
+  // Over anything but a text input the middle button does nothing: it presses no button.
+  auto window = windowAt(point);
+  auto view = window ? window->hitTest(inWindow(*window, point)) : nullptr;
+  while (view && !ui::TextInput::of(view.get())) view = view->superview();
+  if (!view) return false;
+  press(point);
+  release(point);
+  return ui::TextInput::beingEdited() != nullptr;
 }
 
 std::optional<std::string> InputRouter::cutSelection() {

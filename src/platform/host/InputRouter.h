@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/KeyboardFocus.h"
 
@@ -56,6 +57,24 @@ class InputRouter {
   void setClipboardWriter(std::function<void(const std::string&)> writer) {
     clipboardWriter_ = std::move(writer);
   }
+  // Where a selection made in an input goes: X11's primary selection, which a middle click pastes.
+  void setPrimaryWriter(std::function<void(const std::string&)> writer) {
+    primaryWriter_ = std::move(writer);
+  }
+  // After an input of the toolkit: a selection made since the last call goes to the primary writer, as
+  // a desktop's text fields offer theirs.
+  // clang-format off
+  //   selection now \ as last offered  | the same         | other
+  //   none (a caret only)              | nothing          | nothing (the last selection stays offered)
+  //   some text, in a field            | nothing          | offered
+  //   some text, in a password field   | nothing          | nothing, ever (as no copy takes it)
+  //   while a refused typing's notice  | nothing          | nothing
+  // clang-format on
+  void offerSelection();
+  // The middle button clicked at `point`: over a text input, a click there (the caret goes where it
+  // lands, or the editing begins), then true when an input is edited for the primary selection's paste to
+  // go into, at the caret, by the same road as Ctrl+V's. Elsewhere nothing, and false.
+  bool middleClick(ui::Point point);
 
   InputRouter();
   ~InputRouter();
@@ -78,7 +97,8 @@ class InputRouter {
   bool isPressed() const;
 
   // The wheel or touchpad: scrolls the front-most scroll view under the pointer that can move that way,
-  // by `dx`, `dy` points of content, within its content. Returns whether anything moved.
+  // by `dx`, `dy` points of content, within its content; at a paged list's end, a turn on down asks for
+  // its next page as a drag past the end does. Returns whether anything moved or loads.
   bool scroll(ui::Point point, double dx, double dy);
   // Ctrl with the wheel: two fingers pinching by `scale` over the view under the pointer (the crop).
   bool pinch(ui::Point point, double scale);
@@ -98,6 +118,11 @@ class InputRouter {
   // view, the next text goes back into it. In number, decimal and phone pads an input method's
   // full-width digits and point are their ASCII forms. Returns whether it changed the text.
   bool commitText(const std::string& text);
+  // A key that types text arrived with nothing being edited: where Enter ended a text view's editing,
+  // that editing begins again now, before the key goes to the input method, so the input method has the
+  // input's focus for the key and composes with it rather than passing it on raw. Returns whether an
+  // editing began.
+  bool resumeEditingForKey();
   // Ctrl+V: the paste that follows belongs to the input being edited now. False when there is none.
   bool requestPaste();
   // The desktop clipboard's text arrived for the paste asked for (with none asked for, for the input
@@ -189,6 +214,10 @@ class InputRouter {
   bool windowActive_ = true;
   bool imFocused_ = false;
   std::function<void(const std::string&)> clipboardWriter_;
+  std::function<void(const std::string&)> primaryWriter_;
+  // The input and selection offered last as the primary selection.
+  const void* offeredFrom_ = nullptr;
+  ui::Range offered_;
   // Tells the input method's focus when the answer of its table changed.
   void updateInputMethodFocus();
   bool cutRequested();

@@ -209,6 +209,9 @@ struct WindowHost::Impl {
     // would attach a segment of its own.
     if (!uploads.held) holdUploadMemory();
     present();
+    input.offerSelection();
+    // The caret may have moved by code or by a scroll: the candidates follow it.
+    placeInputMethod();
     if (web) web->placePages(fit);
     followPageFocus();
   }
@@ -345,6 +348,16 @@ struct WindowHost::Impl {
   static void onDragCancel(GtkGesture*, GdkEventSequence*, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     self->input.cancel();
+    self->changed();
+  }
+
+  // The middle button pastes the primary selection where it clicks in a text input.
+  static void onMiddlePressed(GtkGestureClick*, int, double x, double y, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    const std::optional<ui::Point> at = self->fit.toPointsOnScreen(ui::Point{x, y});
+    if (!at || self->input.isPressed()) return;
+    if (self->input.middleClick(*at)) self->clipboard->paste(true);
+    self->placeInputMethod();
     self->changed();
   }
 
@@ -591,6 +604,14 @@ std::unique_ptr<WindowHost> WindowHost::open(const Options& options, std::string
   self->input.setClipboardWriter([self](const std::string& text) {
     gdk_clipboard_set_text(gtk_widget_get_clipboard(self->area), text.c_str());
   });
+  // A selection made in a field is the desktop's primary selection, which the middle button pastes.
+  self->input.setPrimaryWriter([self](const std::string& text) {
+    gdk_clipboard_set_text(gtk_widget_get_primary_clipboard(self->area), text.c_str());
+  });
+  GtkGesture* middle = gtk_gesture_click_new();
+  gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(middle), GDK_BUTTON_MIDDLE);
+  g_signal_connect(middle, "pressed", G_CALLBACK(Impl::onMiddlePressed), self);
+  gtk_widget_add_controller(self->area, GTK_EVENT_CONTROLLER(middle));
   self->clipboard = std::make_unique<ClipboardRead>(self->area, self->input, [self] {
     self->placeInputMethod();
     self->changed();
@@ -749,7 +770,8 @@ void WindowHost::setClipboardText(const std::string& text) {
 
 WindowHost::InputMethodSettings WindowHost::inputMethodSettings() const {
   const auto [purpose, hints] = impl_->im().purposeAndHints();
-  return {static_cast<int>(purpose), static_cast<int>(hints)};
+  const GdkRectangle caret = impl_->im().caretArea();
+  return {static_cast<int>(purpose), static_cast<int>(hints), caret.x, caret.y, caret.width, caret.height};
 }
 
 InputRouter& WindowHost::input() {

@@ -93,6 +93,8 @@ class WindowHost {
   struct InputMethodSettings {
     int purpose = 0;
     int hints = 0;
+    // Where the caret stands, in the window's pixels: what its candidates open beside.
+    int caretX = 0, caretY = 0, caretWidth = 0, caretHeight = 0;
   };
   InputMethodSettings inputMethodSettings() const;
 

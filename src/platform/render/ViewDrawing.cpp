@@ -434,8 +434,9 @@ void drawContent(Canvas& canvas, const ui::View& view) {
   if (auto* pages = dynamic_cast<const ui::PageControl*>(&view)) return drawPageControl(canvas, *pages);
   if (auto* spinner = dynamic_cast<const ui::ActivityIndicatorView*>(&view))
     return drawActivityIndicator(canvas, *spinner);
-  // A page of a real engine, as the engine pictured it last.
+  // A page of a real engine, on its ground, as the engine pictured it last.
   if (auto* web = dynamic_cast<const ui::WebView*>(&view)) {
+    if (web->engine()) canvas.fillRect(web->bounds(), ui::WebView::kLivePageGround);
     if (auto snapshot = web->pageSnapshot()) canvas.drawImage(*snapshot, web->bounds());
   }
 }

@@ -45,6 +45,14 @@ std::shared_ptr<RefreshFooter> RefreshFooter::footerOf(const std::shared_ptr<Scr
 
 RefreshFooter::RefreshFooter() : RefreshView("上拉可以加载更多", "松开立即加载更多", "正在加载...") {}
 
+bool RefreshFooter::scrollViewWheeledPastEnd(ScrollView& scrollView, Point delta) {
+  (void)scrollView;
+  if (delta.y <= 0 || isHidden()) return false;
+  // The turns that follow while the page loads are this one's; they ask for nothing more.
+  if (!isRefreshing()) beginRefreshing();
+  return true;
+}
+
 double RefreshFooter::pulledDistance(const ScrollView& scrollView) const {
   // Measured from the content's resting end, the inset this footer added while refreshing excluded.
   return scrollView.contentOffset().y - scrollView.maximumContentOffset().y;

@@ -8,7 +8,15 @@
 namespace ui {
 
 // The pull-up strip under a list's content: pulling the content up past it and letting go starts
-// loading more.
+// loading more, and so does the wheel turned on down at the list's end (a desktop list has no drag).
+//
+// clang-format off
+//   footer \ wheel past the end | down                         | up, or sideways
+//   idle, shown (rows above)    | refreshing: loads, shows it  | not taken
+//   hidden (no rows)            | not taken                    | not taken
+//   refreshing                  | taken, nothing more          | not taken
+// clang-format on
+// ("Not taken" lets the wheel go on to a scroll view around the list.)
 class RefreshFooter : public RefreshView {
  public:
   static std::shared_ptr<RefreshFooter> addToScrollView(const std::shared_ptr<ScrollView>& scrollView,
@@ -23,6 +31,8 @@ class RefreshFooter : public RefreshView {
   static std::shared_ptr<RefreshFooter> footerOf(const std::shared_ptr<ScrollView>& scrollView);
 
   RefreshFooter();
+
+  bool scrollViewWheeledPastEnd(ScrollView& scrollView, Point delta) override;
 
  protected:
   double pulledDistance(const ScrollView& scrollView) const override;

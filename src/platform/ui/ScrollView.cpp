@@ -195,6 +195,24 @@ void ScrollView::simulateSwipe(Point translation, double duration, int steps) {
   endDragging({translation.x / t, translation.y / t});
 }
 
+bool ScrollView::scrollByWheel(Point delta) {
+  if (!scrollEnabled_) return false;
+  const Point from = contentOffset();
+  const Point to = clamped(from + delta);
+  if (std::abs(to.x - from.x) >= 0.5 || std::abs(to.y - from.y) >= 0.5) {
+    setContentOffset(to);
+    return true;
+  }
+  // A turn that cannot move the content is past its end only when it points that way.
+  const Point past{to.x == from.x ? delta.x : 0, to.y == from.y ? delta.y : 0};
+  if (std::abs(past.x) < 0.5 && std::abs(past.y) < 0.5) return false;
+  bool taken = false;
+  notifyObservers([this, past, &taken](ScrollViewObserver& o) {
+    if (!taken) taken = o.scrollViewWheeledPastEnd(*this, past);
+  });
+  return taken;
+}
+
 void ScrollView::touchesBeganWithEvent(const TouchSet&, const Event*) {}
 void ScrollView::touchesMovedWithEvent(const TouchSet&, const Event*) {}
 void ScrollView::touchesEndedWithEvent(const TouchSet&, const Event*) {}

@@ -58,6 +58,14 @@ class ScrollViewObserver {
     (void)decelerate;
   }
   virtual void scrollViewContentSizeDidChange(ScrollView& scrollView) { (void)scrollView; }
+  // The wheel turned on by `delta` points past the end of content that cannot move that way any more.
+  // Returns whether the observer took the turn (a list's footer loads its next page, as a drag past
+  // the end does).
+  virtual bool scrollViewWheeledPastEnd(ScrollView& scrollView, Point delta) {
+    (void)scrollView;
+    (void)delta;
+    return false;
+  }
 };
 
 // A view whose bounds origin is the content offset. Offsets change at once; an animated change tells the
@@ -131,6 +139,10 @@ class ScrollView : public View {
   void simulateSwipe(Point translation, double duration = 0.2, int steps = 8);
   // The status-bar tap.
   void scrollToTop();
+  // The wheel or touchpad over the view: moves the content by `delta` within its range. Where it cannot
+  // move that way any more, the observers hear of the turn past the end instead. Returns whether the
+  // content moved or an observer took the turn.
+  bool scrollByWheel(Point delta);
 
   void setBounds(const Rect& bounds) override;
   // A scroll view keeps the touches of its content to itself; they go no further up the chain.

@@ -283,13 +283,17 @@ std::vector<Rect> TextInputSupport::markedTextRects() const {
   return rects;
 }
 
-std::size_t TextInputSupport::caretIndexAtPoint(Point point) const {
-  std::size_t shown = shownIndexAtPoint(point);
+std::pair<std::size_t, bool> TextInputSupport::caretPositionAtPoint(Point point) const {
+  auto [shown, trailing] = shownPositionAtPoint(point);
   // Inside the composing text, the caret stays where it composes; after it, back by its length.
   const std::size_t caret = shownUnitsOf(editor_.selectedRange().location);
   const std::size_t marked = editor_.markedText().empty() ? 0 : shownLength(editor_.markedText());
-  if (shown > caret) shown = shown <= caret + marked ? caret : shown - marked;
-  return std::min(unitsOfShown(shown), editor_.length());
+  if (shown > caret) {
+    // A wrap in what is composed is no wrap of the text's own.
+    trailing = trailing && shown > caret + marked;
+    shown = shown <= caret + marked ? caret : shown - marked;
+  }
+  return {std::min(unitsOfShown(shown), editor_.length()), trailing};
 }
 
 bool TextInputSupport::beginTextTouch(Point point, int tapCount) {
@@ -298,13 +302,13 @@ bool TextInputSupport::beginTextTouch(Point point, int tapCount) {
   if (!touching_) return false;
   const ShownChange shown(*this);
   tapCount_ = tapCount;
-  const std::size_t at = caretIndexAtPoint(point);
+  const auto [at, trailing] = caretPositionAtPoint(point);
   if (tapCount_ == 2) {
     editor_.selectWordAt(at);
   } else if (tapCount_ >= 3) {
     selectLineAt(at);
   } else {
-    editor_.select(at, at);
+    editor_.moveTo(at, false, trailing);
   }
   blink_.wake();
   return true;
@@ -325,8 +329,8 @@ bool TextInputSupport::endTextTouch(Point point) {
   if (!std::exchange(touching_, false)) return false;
   const ShownChange shown(*this);
   if (!dragged_ && tapCount_ == 1 && isEditingText()) {
-    const std::size_t at = caretIndexAtPoint(point);
-    editor_.select(at, at);
+    const auto [at, trailing] = caretPositionAtPoint(point);
+    editor_.moveTo(at, false, trailing);
     blink_.wake();
   }
   return true;

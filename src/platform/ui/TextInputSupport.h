@@ -101,7 +101,9 @@ class TextInputSupport : public TextInput, protected TextEditor::Client {
   std::vector<Rect> selectionRects() const override;
   std::vector<Rect> markedTextRects() const override;
   // The caret position nearest a point of the input while editing.
-  std::size_t caretIndexAtPoint(Point point) const;
+  std::size_t caretIndexAtPoint(Point point) const { return caretPositionAtPoint(point).first; }
+  // The same, and whether the caret there stands at the end of a wrapped line rather than the next's start.
+  std::pair<std::size_t, bool> caretPositionAtPoint(Point point) const;
   const TextEditor& editor() const { return editor_; }
   const CaretBlink& blink() const { return blink_; }
 
@@ -121,6 +123,10 @@ class TextInputSupport : public TextInput, protected TextEditor::Client {
   virtual Rect caretRectAtShown(std::size_t shown, bool trailing) const = 0;
   // The shown position nearest a point of the input.
   virtual std::size_t shownIndexAtPoint(Point point) const = 0;
+  // The same, and whether the caret there stands at the end of a line a wrap ends (see caretRectAtShown).
+  virtual std::pair<std::size_t, bool> shownPositionAtPoint(Point point) const {
+    return {shownIndexAtPoint(point), false};
+  }
   // The rectangle the text's lines fill: a selection across lines covers them whole in between.
   virtual Rect textArea() const = 0;
   // The caret drawn at a place of no width.

@@ -391,22 +391,6 @@ Rect TextLayout::caretRect(std::size_t unit) const {
   return Rect(points(strong.x), p.y + points(strong.y), 0, points(strong.height));
 }
 
-std::size_t TextLayout::caretIndexAtPoint(Point point) const {
-  if (text_.empty() || paragraphs_.empty()) return 0;
-  auto after = std::partition_point(paragraphs_.begin(), paragraphs_.end(),
-                                    [&](const Paragraph& p) { return p.y <= point.y; });
-  const Paragraph& p = after == paragraphs_.begin() ? paragraphs_.front() : *(after - 1);
-  const std::string_view text = paragraphText(p);
-  int index = 0;
-  int trailing = 0;
-  pango_layout_xy_to_index(p.layout.get(), base::saturatedInt(point.x * PANGO_SCALE),
-                           base::saturatedInt((point.y - p.y) * PANGO_SCALE), &index, &trailing);
-  auto byte = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
-  // The trailing side of a character is after all of it.
-  for (; trailing > 0 && byte < text.size(); --trailing) byte += utf8CharacterLength(text, byte);
-  return p.unit + utf16Length(text.substr(0, byte));
-}
-
 namespace {
 
 // The start of the character before byte `byte` of a paragraph.
@@ -417,6 +401,25 @@ std::size_t characterBefore(std::string_view text, std::size_t byte) {
 }
 
 }  // namespace
+
+std::pair<std::size_t, bool> TextLayout::caretPositionAtPoint(Point point) const {
+  if (text_.empty() || paragraphs_.empty()) return {0, false};
+  auto after = std::partition_point(paragraphs_.begin(), paragraphs_.end(),
+                                    [&](const Paragraph& p) { return p.y <= point.y; });
+  const Paragraph& p = after == paragraphs_.begin() ? paragraphs_.front() : *(after - 1);
+  const std::string_view text = paragraphText(p);
+  int index = 0;
+  int trailing = 0;
+  const int x = base::saturatedInt(point.x * PANGO_SCALE);
+  pango_layout_xy_to_index(p.layout.get(), x, base::saturatedInt((point.y - p.y) * PANGO_SCALE), &index,
+                           &trailing);
+  auto byte = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
+  if (const auto end = TextMeasure::wrappedLineEndAtPoint(p.layout.get(), x, byte, p.continues))
+    return {p.unit + utf16Length(text.substr(0, *end)), true};
+  // The trailing side of a character is after all of it.
+  for (; trailing > 0 && byte < text.size(); --trailing) byte += utf8CharacterLength(text, byte);
+  return {p.unit + utf16Length(text.substr(0, byte)), false};
+}
 
 Rect TextLayout::caretRect(std::size_t unit, bool trailing) const {
   if (paragraphs_.empty()) return {};

@@ -86,7 +86,11 @@ class TextLayout {
 
   // As TextMeasure's functions of the same names answer for the whole text laid out at once.
   Rect caretRect(std::size_t unit) const;
-  std::size_t caretIndexAtPoint(Point point) const;
+  std::size_t caretIndexAtPoint(Point point) const { return caretPositionAtPoint(point).first; }
+  // The caret's place nearest a point, and whether it stands at the end of a line a wrap ends (a click
+  // right of such a line, or on its last character's right half, puts it after that character on that
+  // line, as End does; Pango's own answer there is before the character, or the next line's start).
+  std::pair<std::size_t, bool> caretPositionAtPoint(Point point) const;
   // For the caret, which at a wrap may stand on either line: `trailing` puts it at the end of the line the
   // wrap ends rather than at the start of the next.
   Rect caretRect(std::size_t unit, bool trailing) const;

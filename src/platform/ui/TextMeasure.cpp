@@ -424,15 +424,40 @@ Rect TextMeasure::caretRect(const TextStyle& style, std::size_t unit) {
               static_cast<double>(strong.height) / PANGO_SCALE);
 }
 
+std::optional<std::size_t> TextMeasure::wrappedLineEndAtPoint(PangoLayout* layout, int x, std::size_t byte,
+                                                              bool wrapsAtEnd) {
+  const std::string_view text = pango_layout_get_text(layout);
+  if (byte >= text.size()) return std::nullopt;
+  int number = 0;
+  pango_layout_index_to_line_x(layout, static_cast<int>(byte), FALSE, &number, nullptr);
+  const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, number);
+  if (!line || line->length <= 0) return std::nullopt;
+  const PangoLayoutLine* next = pango_layout_get_line_readonly(layout, number + 1);
+  if (next ? next->is_paragraph_start : !wrapsAtEnd) return std::nullopt;
+  const auto end = std::min(text.size(), static_cast<std::size_t>(line->start_index + line->length));
+  // A line separator ends its line as a paragraph's break does: no wrap.
+  if (lineBreakEndingAt(text, end) > 0) return std::nullopt;
+  std::size_t last = end - 1;
+  while (last > 0 && (static_cast<unsigned char>(text[last]) & 0xC0) == 0x80) --last;
+  if (byte != last) return std::nullopt;
+  PangoRectangle character;
+  pango_layout_index_to_pos(layout, static_cast<int>(last), &character);
+  if (x < std::min(character.x, character.x + character.width) + std::abs(character.width) / 2)
+    return std::nullopt;
+  return end;
+}
+
 std::size_t TextMeasure::caretIndexAtPoint(const TextStyle& style, Point point) {
   const std::string& text = style.text.string();
   if (text.empty()) return 0;
   PangoLayout* layout = measuringLayout(style);
   int index = 0;
   int trailing = 0;
-  pango_layout_xy_to_index(layout, base::saturatedInt(point.x * PANGO_SCALE),
-                           base::saturatedInt(point.y * PANGO_SCALE), &index, &trailing);
+  const int x = base::saturatedInt(point.x * PANGO_SCALE);
+  pango_layout_xy_to_index(layout, x, base::saturatedInt(point.y * PANGO_SCALE), &index, &trailing);
   auto byte = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
+  if (const auto end = wrappedLineEndAtPoint(layout, x, byte, false))
+    return utf16Length(std::string_view(text).substr(0, std::min(*end, text.size())));
   // The trailing side of a character is after all of it; a line's break stays before its separator.
   for (; trailing > 0 && byte < text.size(); --trailing) {
     if (!style.singleLine && (text[byte] == '\n' || text[byte] == '\r')) break;

@@ -101,8 +101,15 @@ class TextMeasure {
   // the last character.
   static Rect caretRect(const TextStyle& style, std::size_t unit);
   // The caret position (in UTF-16 units) nearest `point` of the laid-out text: the side of the character
-  // under it that the point is closer to, the end of a line right of it.
+  // under it that the point is closer to, the end of a line right of it (of a wrapped line too, where the
+  // caret then stands after its last character rather than at the next line's start).
   static std::size_t caretIndexAtPoint(const TextStyle& style, Point point);
+  // Where Pango's answer for a point `x` (Pango units) at byte `byte` of a layout falls on the last
+  // character of a line a wrap ends, past its middle: the byte of that line's end, after the character.
+  // Pango puts the caret before such a character there (or at the next line's start when it is alone on
+  // its line). `wrapsAtEnd` says the layout's own last line wraps too (a piece of a longer paragraph).
+  static std::optional<std::size_t> wrappedLineEndAtPoint(PangoLayout* layout, int x, std::size_t byte,
+                                                          bool wrapsAtEnd);
 
   static std::string fontConfigPath();
 

@@ -236,8 +236,12 @@ Rect TextView::caretRectAtShown(std::size_t shown, bool trailing) const {
 }
 
 std::size_t TextView::shownIndexAtPoint(Point point) const {
+  return shownPositionAtPoint(point).first;
+}
+
+std::pair<std::size_t, bool> TextView::shownPositionAtPoint(Point point) const {
   const Rect text = textRect();
-  return textLayout().caretIndexAtPoint({point.x - text.x(), point.y - text.y()});
+  return textLayout().caretPositionAtPoint({point.x - text.x(), point.y - text.y()});
 }
 
 void TextView::shownWillChange() {
@@ -245,7 +249,8 @@ void TextView::shownWillChange() {
   damageBelow_.emplace(*this, [this] {
     const Rect caret = caretRect();
     const std::vector<Rect> selection = selectionRects();
-    return std::min(caret.minY() - caret.height(), selection.empty() ? caret.minY() : selection.front().minY());
+    return std::min(caret.minY() - caret.height(),
+                    selection.empty() ? caret.minY() : selection.front().minY());
   });
 }
 

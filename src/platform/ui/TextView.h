@@ -120,6 +120,7 @@ class TextView : public ScrollView, public TextInputSupport {
   virtual void textDidChange() {}
   Rect caretRectAtShown(std::size_t shown, bool trailing) const override;
   std::size_t shownIndexAtPoint(Point point) const override;
+  std::pair<std::size_t, bool> shownPositionAtPoint(Point point) const override;
   Rect textArea() const override { return textRect(); }
   // The caret kept in view, and the content as high as the text with what is composed in it.
   void caretMoved() override;

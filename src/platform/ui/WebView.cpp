@@ -312,6 +312,9 @@ void WebView::engineDidFailLoad(const net::HttpError& error) {
 void WebView::engineUnavailable(std::optional<URLRequest> held, std::optional<std::string> heldHTML) {
   auto protector = shared_from_this();
   engine_.reset();
+  // The live page's ground and picture go with the engine.
+  snapshot_.reset();
+  markDamaged();
   if (held) startNavigation(*held, WebViewNavigationType::other, -1, std::move(heldHTML), false);
 }
 

@@ -127,6 +127,10 @@ class WebView : public View {
   // on and starts there the load the engine held, an address or a page's source with its base (the
   // engine is gone when this returns).
   void engineUnavailable(std::optional<URLRequest> held, std::optional<std::string> heldHTML);
+  // The ground a live page stands on until the engine has painted it: a page's own background where it
+  // sets none, so the screen behind a clear web view (a bar's colour) never shows for the page before it
+  // comes. Painted under the page's picture.
+  static constexpr Color kLivePageGround = Color{1, 1, 1, 1};
   // The picture of the page the engine took last: painted at the view's frame (pictures of the screen,
   // and while something of the platform's lies over the live page).
   std::shared_ptr<Image> pageSnapshot() const { return snapshot_; }

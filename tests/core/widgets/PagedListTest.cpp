@@ -104,6 +104,23 @@ TEST_F(PagedListTest, AttachingLoadsPageOneThenPullUpAppendsAndPullDownReplaces)
   }
 }
 
+TEST_F(PagedListTest, TheWheelTurnedPastTheEndAsksForTheNextPageOnceAsAPullUpDoes) {
+  answerNext(page({"a", "b"}));
+  answerNext(page({"c"}), 0.2);
+  list_->attachToScrollView(scroll_);
+  ASSERT_TRUE(settle());
+  scroll_->setContentSize(ui::Size{320, 2000});
+  const ui::Point down{0, 120};
+  while (scroll_->contentOffset().y < scroll_->maximumContentOffset().y)
+    ASSERT_TRUE(scroll_->scrollByWheel(down));
+  EXPECT_THAT(pagesAsked(), ElementsAre("1")) << "reaching the end asks for nothing";
+  EXPECT_TRUE(scroll_->scrollByWheel(down));
+  EXPECT_TRUE(scroll_->scrollByWheel(down)) << "a turn while the page loads is the same turn's";
+  ASSERT_TRUE(settle());
+  EXPECT_THAT(pagesAsked(), ElementsAre("1", "2"));
+  EXPECT_THAT(rows_, ElementsAre("a", "b", "c"));
+}
+
 TEST_F(PagedListTest, AnEmptyPageIsTakenSoTheNextPullUpAsksOneFurther) {
   answerNext(page({"a"}));
   answerNext(page({}));

@@ -1031,6 +1031,87 @@ TEST_F(InputRouterTest, ShiftDeleteCutsTheSelectionToTheClipboard) {
   EXPECT_EQ(phone->text(), "13800") << "a cut is undone as one step";
 }
 
+// The primary selection, one case for each row of its table: what a selection made since the last offer
+// gives the desktop.
+TEST_F(InputRouterTest, ASelectionMadeInAFieldIsOfferedAsThePrimarySelectionOnceAndNeverAPasswords) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto phone = form->phoneField();
+  auto password = form->passwordField();
+  std::vector<std::string> primary;
+  input_.setPrimaryWriter([&](const std::string& text) { primary.push_back(text); });
+  struct Case {
+    const char* row;
+    std::function<void()> act;
+    std::vector<std::string> offered;  // all offered so far
+  };
+  const Case cases[] = {
+      {"none, other: a caret only",
+       [&] {
+         click(centreOf("手机号"));
+         typeKeys(input_, "13800");
+       },
+       {}},
+      {"some text in a field, other: offered",
+       [&] {
+         input_.pressKey(InputRouter::Key::left, true);
+         input_.pressKey(InputRouter::Key::left, true);
+       },
+       {"00"}},
+      {"some text in a field, the same: nothing", [] {}, {"00"}},
+      {"none, other: the last selection stays offered",
+       [&] { input_.pressKey(InputRouter::Key::right); },
+       {"00"}},
+      {"some text in a field again, other: offered",
+       [&] { input_.pressKey(InputRouter::Key::selectAll); },
+       {"00", "13800"}},
+      {"some text in a password field: nothing, ever",
+       [&] {
+         click(centreOf("密码"));
+         typeKeys(input_, "secret");
+         input_.pressKey(InputRouter::Key::selectAll);
+       },
+       {"00", "13800"}},
+      {"a password revealed by its eye: nothing either",
+       [&] {
+         password->setSecureTextEntry(false);
+         input_.pressKey(InputRouter::Key::left, true);
+       },
+       {"00", "13800"}},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    input_.offerSelection();
+    EXPECT_EQ(primary, c.offered) << c.row;
+  }
+  EXPECT_EQ(phone->text(), "13800");
+}
+
+// The middle button over a field puts the caret where it clicks (beginning the editing there) and is
+// then ready for the primary selection's paste at the caret; over anything else it does nothing.
+TEST_F(InputRouterTest, AMiddleClickInAFieldPastesAtThePointerAndElsewhereDoesNothing) {
+  auto form = openForm();
+  ASSERT_NE(form, nullptr);
+  auto phone = form->phoneField();
+  phone->setText("1380000");
+  EXPECT_FALSE(input_.middleClick(centreOf("提交"))) << "the middle button presses no button";
+  EXPECT_EQ(driver().topControllerAs<demo::ProjectDetailController>(), form);
+  EXPECT_EQ(ui::Responder::currentFirstResponder(), nullptr);
+  const ui::Rect field = phone->convertRectToView(phone->bounds(), nullptr);
+  const ui::Point start{field.x() + 2, field.y() + field.height() / 2};
+  // As a first click does, the first begins the editing at the end of the text.
+  ASSERT_TRUE(input_.middleClick(start));
+  ASSERT_EQ(ui::Responder::currentFirstResponder(), phone.get());
+  ASSERT_TRUE(input_.requestPaste());
+  input_.paste("9");
+  EXPECT_EQ(phone->text(), "13800009");
+  driver().advance(1);  // no double click
+  ASSERT_TRUE(input_.middleClick(start));
+  ASSERT_TRUE(input_.requestPaste());
+  input_.paste("5");
+  EXPECT_EQ(phone->text(), "513800009") << "pasted where the click put the caret";
+}
+
 // A paste or a cut while an input method composes: the composition ends with the change, in the input and
 // in the input method, and none of it stays at the caret.
 TEST_F(InputRouterTest, APasteOrACutDuringACompositionEndsIt) {

@@ -184,6 +184,59 @@ class CountedText : public ui::ViewController, public ui::TextViewDelegate {
   std::shared_ptr<ui::TextView> text;
 };
 
+// The caret's rectangle the input method is given, where its candidates open, at each scale: the caret's
+// own place on the screen in the window's pixels, rounded outwards, wherever the caret stands (a line's
+// start or end, after a wrap, in a text scrolled).
+class InputMethodCaretTest : public testing::AppTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(InputMethodCaretTest, IsTheCaretsPlaceInTheWindowsPixels) {
+  if (!hasDisplay()) QINGLAN_SKIP_OR_FAIL_IN_CI(kNoDisplay);
+  const double scale = GetParam();
+  auto screen = std::make_shared<CountedText>();
+  showInWindow(screen);
+  WindowHost::Options options;
+  options.scale = scale;
+  options.webkit = false;
+  std::string error;
+  auto host = WindowHost::open(options, error);
+  ASSERT_NE(host, nullptr) << error;
+  ASSERT_DOUBLE_EQ(host->scale(), scale) << "the display holds the window at this scale";
+  auto text = screen->text;
+  text->setText(
+      "借款人的还款计划每月按时到账请问为什么没有收到借款人的还款计划\n每月按时到账\n请问\n为什么\n没有\n收到"
+      "\n了吗");
+  ASSERT_TRUE(text->becomeFirstResponder());
+  struct Case {
+    const char* where;
+    std::function<void()> move;
+  };
+  const Case cases[] = {
+      {"the text's end, scrolled to", [&] { text->moveCaret(ui::TextEditor::Motion::textEnd); }},
+      {"the text's start", [&] { text->moveCaret(ui::TextEditor::Motion::textStart); }},
+      {"the end of a wrapped line", [&] { text->moveCaret(ui::TextEditor::Motion::end); }},
+      {"a line's start below", [&] { text->moveCaret(ui::TextEditor::Motion::down); }},
+  };
+  double scrolled = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    c.move();
+    host->inputArrived();
+    scrolled = std::max(scrolled, text->contentOffset().y);
+    const ui::Rect caret = text->convertRectToView(text->caretRect(), nullptr);
+    ASSERT_GT(caret.height(), 0);
+    const WindowHost::InputMethodSettings told = host->inputMethodSettings();
+    EXPECT_EQ(told.caretX, static_cast<int>(std::floor(caret.x() * scale)));
+    EXPECT_EQ(told.caretY, static_cast<int>(std::floor(caret.y() * scale)));
+    EXPECT_EQ(told.caretX + told.caretWidth,
+              std::max(told.caretX + 1, static_cast<int>(std::ceil(caret.maxX() * scale))));
+    EXPECT_EQ(told.caretY + told.caretHeight, static_cast<int>(std::ceil(caret.maxY() * scale)));
+  }
+  EXPECT_GT(scrolled, 0) << "the text was scrolled on the way";
+  host.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, InputMethodCaretTest, ::testing::Values(1.0, 1.25, 1.5, 1.75));
+
 class WindowPictureTest : public testing::AppTest {
  protected:
   void SetUp() override {

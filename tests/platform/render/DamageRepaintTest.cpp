@@ -4,9 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "PixelProbe.h"
 #include "platform/render/FrameDiff.h"
 #include "platform/render/Screenshot.h"
 #include "platform/testing/AppTest.h"
+#include "platform/testing/StillWebEngine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/GraphicsContext.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -263,6 +266,32 @@ TEST_F(DamageRepaint, RepaintingWhatAChangeMarkedGivesTheWholePicture) {
                           << (differs ? differs->y : 0) << " " << (differs ? differs->width : 0) << "x"
                           << (differs ? differs->height : 0);
   }
+}
+
+// A page screen whose view is the bar's red behind a clear web view, as the article screens are: until
+// the engine has painted its page, the page's place shows the page's ground, never the red; and when the
+// page goes over to the headless engine, the change is marked where it shows.
+TEST_F(DamageRepaint, ALivePageStandsOnItsGroundBeforeItPaintsAndItsGoingIsMarked) {
+  ui::WebView::setEngineFactory([](ui::WebView&) { return std::make_unique<testing::StillWebEngine>(); });
+  auto controller = std::make_shared<ui::ViewController>();
+  showInWindow(controller);
+  const Color red = Color::rgb255(191, 46, 46);
+  controller->view()->setBackgroundColor(red);
+  auto page = ui::WebView::create(Rect(0, 64, 320, 504));
+  ui::WebView::setEngineFactory({});
+  page->setBackgroundColor(Color::clearColor());
+  controller->view()->addSubview(page);
+  const auto windows = ui::Application::shared().windows();
+  (void)layOutAndTake();
+  render::SurfacePtr kept = render::paintScreen(windows, kScale);
+  EXPECT_TRUE(probe::at(kept.get(), {160, 300}, kScale).near({255, 255, 255, 255})) << "the page's ground";
+  EXPECT_TRUE(probe::at(kept.get(), {160, 30}, kScale).near({191, 46, 46, 255})) << "the bar's red above it";
+
+  page->engineUnavailable(std::nullopt, std::nullopt);
+  const View::DisplayDamage damage = layOutAndTake();
+  render::SurfacePtr whole = render::paintScreen(windows, kScale);
+  render::paintScreenInto(kept.get(), windows, kScale, damage.rects);
+  EXPECT_FALSE(render::changedPixels(kept.get(), whole.get())) << "the headless page's change was marked";
 }
 
 // With the keyboard up, a change under some of its keys repaints those keys and leaves the others as

@@ -10,6 +10,7 @@
 
 #include "platform/render/Screenshot.h"
 #include "platform/testing/AppTest.h"
+#include "platform/testing/StillWebEngine.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -356,22 +357,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PopUpRow>& info) { return std::string(info.param.name); });
 
 // A live page as the window's engine has one: it takes keys, and says what it was told of them.
-class LivePage : public WebEngine {
+class LivePage : public ::testing::StillWebEngine {
  public:
   explicit LivePage(std::string& told) : told_(told) {}
-  void load(const URLRequest&) override {}
-  void loadHTML(const std::string&, const URL&) override {}
-  void reload() override {}
-  void stop() override {}
-  bool canGoBack() const override { return false; }
-  bool canGoForward() const override { return false; }
-  void goBack() override {}
-  void goForward() override {}
-  bool isLoading() const override { return false; }
-  std::optional<URL> currentURL() const override { return std::nullopt; }
-  std::string title() const override { return {}; }
-  std::string pageText() const override { return {}; }
-  void evaluateScript(const std::string&, std::function<void(std::optional<std::string>)>) override {}
   bool takesKeys() const override { return true; }
   void focusPage(bool forward) override { told_ += forward ? "first " : "last "; }
   void unfocusPage() override { told_ += "away "; }

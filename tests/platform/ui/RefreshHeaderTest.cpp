@@ -164,5 +164,58 @@ TEST_F(RefreshTest, TheFooterOfAnEmptyScrollViewStaysHidden) {
   EXPECT_FALSE(footer->isHidden());
 }
 
+// The wheel at a list's end, one case for each row of the footer's table, and the turns that never reach
+// the table: those that still move the content.
+struct WheelCase {
+  const char* what;
+  bool rows;             // the list holds rows, so the footer shows
+  bool refreshing;       // the footer is loading already
+  double startY;         // where the content stands before the turn
+  Point turn;            // the wheel's turn, in points
+  int wantLoads;         // how many loads the footer has begun after the turn
+  bool wantTaken;        // whether the turn moved something or was taken
+  double wantMoved;      // how far the content moved, unless it loaded: then it stands at its new end
+};
+
+class WheelAtTheEnd : public RefreshTest, public ::testing::WithParamInterface<WheelCase> {};
+
+TEST_P(WheelAtTheEnd, LoadsMoreOnlyWhenTurnedDownPastTheEndOfShownRows) {
+  const WheelCase& c = GetParam();
+  auto source = std::make_shared<CountedRows>();
+  source->rows = c.rows ? 20 : 0;
+  auto table = TableView::create(Rect(0, 0, 320, 400));
+  table->setDataSource(source);
+  list_->addSubview(table);
+  table->reloadData();
+  auto footer = RefreshFooter::addToScrollView(table, [this] { ++footerActions_; });
+  if (c.refreshing) {
+    footer->beginRefreshing();
+    footerActions_ = 0;
+  }
+  table->setContentOffset(Point{0, c.startY < 0 ? table->maximumContentOffset().y : c.startY});
+  const double before = table->contentOffset().y;
+  EXPECT_EQ(table->scrollByWheel(c.turn), c.wantTaken) << c.what;
+  EXPECT_EQ(footerActions_, c.wantLoads) << c.what;
+  EXPECT_EQ(footer->isRefreshing(), c.refreshing || c.wantLoads > 0) << c.what;
+  const double after = table->contentOffset().y;
+  if (c.wantLoads > 0) {
+    EXPECT_DOUBLE_EQ(after, table->maximumContentOffset().y) << c.what << ": the loading strip shows";
+  } else {
+    EXPECT_DOUBLE_EQ(after - before, c.wantMoved) << c.what;
+  }
+}
+
+// clang-format off
+// A start of -1 is the list's end.
+INSTANTIATE_TEST_SUITE_P(RefreshTest, WheelAtTheEnd, ::testing::Values(
+    WheelCase{"idle, shown, down past the end: loads and shows the strip", true,  false, -1,  {0, 50},  1, true,  0},
+    WheelCase{"idle, shown, up from the end: scrolls",                     true,  false, -1,  {0, -50}, 0, true,  -50},
+    WheelCase{"idle, shown, sideways at the end: not taken",               true,  false, -1,  {50, 0},  0, false, 0},
+    WheelCase{"idle, shown, down above the end: scrolls, loads nothing",   true,  false, 100, {0, 50},  0, true,  50},
+    WheelCase{"hidden, no rows, down: not taken",                          false, false, 0,   {0, 50},  0, false, 0},
+    WheelCase{"refreshing, down past the end: taken, nothing more",        true,  true,  -1,  {0, 50},  0, true,  0},
+    WheelCase{"refreshing, up: scrolls",                                   true,  true,  -1,  {0, -50}, 0, true,  -50}));
+// clang-format on
+
 }  // namespace
 }  // namespace ui::testing

@@ -304,6 +304,65 @@ TEST_F(TextViewTest, EndOnAWrappedChineseLineGoesAfterItsLastCharacter) {
             utf16Substring(text, Range{0, last + 1}) + "好" + utf16Substring(text, Range{last + 1, 99}));
 }
 
+// A click right of a line a wrap ends, or on its last character's right half, puts the caret after that
+// character on that line, as End does: Pango's own answer is before the character (a full line) or the
+// next line's start (a line of one character).
+struct ClickCase {
+  const char* text;
+  double width;
+};
+
+class ClickRightOfAWrappedLine : public TextViewTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClickRightOfAWrappedLine, PutsTheCaretAfterItsLastCharacterOnThatLine) {
+  const ClickCase& c = GetParam();
+  auto view = TextView::create(Rect(0, 0, c.width, 400));
+  root_->addSubview(view);
+  view->setFont(Font::systemFontOfSize(14));
+  view->setText(c.text);
+  root_->layoutIfNeeded();
+  sendTap(root_, {c.width / 2, 390});
+  ASSERT_TRUE(view->isFirstResponder());
+  // Where each line starts, by the caret's place before each character.
+  std::vector<std::size_t> starts;
+  std::vector<double> ys;
+  double lastY = -1;
+  for (std::size_t unit = 0; unit < utf16Length(c.text); ++unit) {
+    view->setSelectedRange(Range{unit, 0});
+    if (view->caretRect().midY() > lastY + 1) {
+      lastY = view->caretRect().midY();
+      starts.push_back(unit);
+      ys.push_back(lastY);
+    }
+  }
+  ASSERT_GE(starts.size(), 3u) << c.text << ": the text wraps";
+  for (std::size_t line = 0; line + 1 < starts.size(); ++line) {
+    const std::size_t end = starts[line + 1];
+    view->setSelectedRange(Range{end - 1, 0});
+    const double lastCharacterX = view->caretRect().midX();
+    view->setSelectedRange(Range{end, 0});
+    ASSERT_TRUE(view->moveCaret(TextEditor::Motion::end)) << "End at the next line's start";
+    view->setSelectedRange(Range{starts[line], 0});
+    ASSERT_TRUE(view->moveCaret(TextEditor::Motion::end));
+    const Rect byEnd = view->caretRect();
+    for (double x : {c.width - 2, byEnd.midX() - 1}) {
+      view->setSelectedRange(Range{starts[line], 0});
+      advance(1);  // no double click
+      sendTap(root_, {x, ys[line]});
+      EXPECT_EQ(view->selectedRange(), (Range{end, 0})) << c.text << " line " << line << " x " << x;
+      EXPECT_TRUE(view->editor().isCaretTrailing()) << c.text << " line " << line << " x " << x;
+      EXPECT_NEAR(view->caretRect().midY(), ys[line], 1) << c.text << " line " << line << ": on that line";
+      EXPECT_NEAR(view->caretRect().midX(), byEnd.midX(), 0.01) << "where End puts it";
+      EXPECT_GT(view->caretRect().midX(), lastCharacterX) << "after the last character";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextViewTest, ClickRightOfAWrappedLine,
+                         ::testing::Values(ClickCase{"一二三四五六七八九十一二三四五六七八九十一二三四五", 120},
+                                           ClickCase{"一二三四五", 34},
+                                           ClickCase{"借款人还款 计划 每月按时到账 请问为什么没有收到", 100}));
+
 // The underline of what an input method composes covers that text only, wherever it stands in Chinese
 // lines, and the caret stands right after it, with or without a selection.
 TEST_F(TextViewTest, ACompositionsUnderlineCoversTheComposedTextOnly) {
