@@ -9,12 +9,14 @@
 // installed client reads the settings its user or the system's administrator wrote, and only where there
 // are none the server stand-in's test values, saying so.
 //
+// clang-format off
 //   --settings | QINGLAN_SETTINGS | the user's file | the system's file || read
 //   given      | any              | any             | any               || the file given
 //   none       | set              | any             | any               || the file QINGLAN_SETTINGS names
 //   none       | unset            | present         | any               || the user's file
 //   none       | unset            | absent          | present           || the system's file
 //   none       | unset            | absent          | absent            || the stand-in's values, said in one
+// clang-format on
 //   line
 //
 // The user's own file goes before the system's, as the desktop's configuration folders are searched: the

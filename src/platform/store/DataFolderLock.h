@@ -38,6 +38,7 @@ class DataFolderLock {
   // Takes the run's lock without waiting. The lock is always tried first: a file a live client holds is
   // never replaced, whatever its names and mode.
   //
+  // clang-format off
   // lock file                    | its run byte               | what happens
   // -----------------------------+----------------------------+------------------------------------------------
   // missing                      | -                          | made owner-only, locked: in
@@ -51,10 +52,11 @@ class DataFolderLock {
   // the user's, open to others   | write-locked (a client)    | refused: held, the file left as it is
   // the user's, any mode         | read-locked (no client     | replaced as above under the replacements'
   //                              | takes one: someone who     | turn, only while the name still leads to it:
-  //                              in | could open it, for good)   |
+  //                              | could open it, for good)   | in
   // another user's               | -                          | not used: the start ends, naming it
   // no regular file              | -                          | not used: the start ends, naming it
   // replaced meanwhile           | -                          | opened again (at most 16 times)
+  // clang-format on
   //
   // The replacements' turn (`qinglan.lock.tmp-replacing`, a lock on it) is held for one replacement and
   // removed by its holder before it lets go. A turn file found open to others, with another name or

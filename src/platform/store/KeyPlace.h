@@ -27,6 +27,7 @@ class SecretKeyring;
 // A key file is set aside (moved, never deleted) only when it holds no key at all (of the wrong size, or
 // no regular file).
 //
+// clang-format off
 // keyring           | key file | items    | what happens
 // ------------------+----------+----------+----------------------------------------------------------------
 // has the key       | present  | none     | keyring's key; the key file goes
@@ -73,6 +74,7 @@ class SecretKeyring;
 // any               | any      | unread   | this run only: the store (a link, a pipe, unreadable, too long,
 //                   |          |          | damaged), the key file and the keyring are left as they are,
 //                   |          |          | and the keyring is not asked
+// clang-format on
 //
 // "This run only": nothing stored is read, what the run stores is kept in memory, and a removal still
 // reaches the file (a logout holds whatever the keyring does) where the file can be read. A store given no
