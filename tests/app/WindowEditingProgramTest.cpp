@@ -12,21 +12,6 @@ namespace {
 // double click that selects a word, in the feedback box of the account tab.
 class WindowEditingProgramTest : public support::WindowProgramFixture {
  protected:
-  void openFeedbackBox() {
-    ASSERT_TRUE(rememberLogin());
-    ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
-    click("我");
-    ASSERT_TRUE(expectOnScreen("同意协议并登录"));
-    click("同意协议并登录");
-    ASSERT_TRUE(expectOnScreen("青岚用户8866"));
-    click("帮助与反馈");
-    ASSERT_TRUE(expectOnScreen("意见反馈"));
-    click("意见反馈");
-    ASSERT_TRUE(expectOnScreen("请输入你的宝贵意见"));
-    click("请输入你的宝贵意见");
-  }
-
   // Where the caret stands once `keys` moved it from `was`.
   std::pair<int, int> caretAfter(const std::string& keys, const std::vector<std::pair<int, int>>& was) {
     xdotool("key " + keys);
