@@ -152,7 +152,7 @@ ScriptRunner::Outcome ScriptRunner::swipe(const std::string& way) {
 }
 
 ScriptRunner::Outcome ScriptRunner::type(const std::string& text) {
-  auto* responder = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  ui::View* responder = ui::Responder::currentFirstResponderView();
   if (!responder) return Outcome::failed("no text input is being edited; tap one first");
   return Outcome::of(driver_.type(responder->shared_from_this(), text));
 }

@@ -139,7 +139,8 @@ TEST_F(ProgramInstallTest, AProgramCopiedElsewhereRunsFromTheResourcesBesideItAn
 
 TEST_F(ProgramInstallTest, WithoutAnySettingsFileItSaysItUsesTheStandinsValues) {
   if (fs::exists(SettingsLookup::kSystemFile)) {
-    GTEST_SKIP() << "this machine has " << SettingsLookup::kSystemFile << ", so no run of it falls back";
+    QINGLAN_SKIP_OR_FAIL_IN_CI("this machine has " << SettingsLookup::kSystemFile
+                                                   << ", so no run of it falls back");
   }
   ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
   const auto fallback = playGuide(QINGLAN_PROGRAM, "fallback", false);

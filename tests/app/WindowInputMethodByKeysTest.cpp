@@ -154,11 +154,8 @@ class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
 
   // The phone field of the login screen, then the recharge amount once logged in: 20 runs at each pace.
   void typeIntoThePhoneAndTheAmount() {
-    ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
-    click("我");
-    ASSERT_TRUE(expectOnScreen("同意协议并登录"));
-    click("手机号");
+    openLoginPhoneField();
+    if (HasFatalFailure()) return;
     // Digits that differ, so any change of order shows.
     EXPECT_EQ(typeRuns("1395724", "手机号", kRuns), std::vector<std::string>{}) << "the phone field";
     EXPECT_TRUE(usesIbus()) << "the window did not take ibus as its input method";

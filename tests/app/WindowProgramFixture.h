@@ -122,11 +122,26 @@ class WindowProgramFixture : public ::testing::Test {
     return true;
   }
 
+  // The window open on the home tab.
+  void openHome() {
+    ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  }
+
+  // The login screen of a fresh window, its phone field being edited.
+  void openLoginPhoneField() {
+    openHome();
+    if (HasFatalFailure()) return;
+    click("我");
+    ASSERT_TRUE(expectOnScreen("同意协议并登录"));
+    click("手机号");
+  }
+
   // The account tab, logged in with the remembered account.
   void openAccountTab() {
     ASSERT_TRUE(rememberLogin());
-    ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+    openHome();
+    if (HasFatalFailure()) return;
     click("我");
     ASSERT_TRUE(expectOnScreen("同意协议并登录"));
     click("同意协议并登录");
@@ -136,7 +151,7 @@ class WindowProgramFixture : public ::testing::Test {
   // The feedback box of the account tab, being edited.
   void openFeedbackBox() {
     openAccountTab();
-    if (::testing::Test::HasFatalFailure()) return;
+    if (HasFatalFailure()) return;
     click("帮助与反馈");
     ASSERT_TRUE(expectOnScreen("意见反馈"));
     click("意见反馈");

@@ -20,11 +20,8 @@ namespace {
 class WindowProgramTest : public support::WindowProgramFixture {};
 
 TEST_F(WindowProgramTest, APersonLogsInByKeyboardWritesChineseFeedbackAndUsesTheTabs) {
-  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
-  click("我");
-  ASSERT_TRUE(expectOnScreen("同意协议并登录"));
-  click("手机号");
+  openLoginPhoneField();
+  if (HasFatalFailure()) return;
   typeKeys("13800000000");
   click("密码");
   typeKeys("qinglan123");
@@ -86,8 +83,8 @@ TEST_F(WindowProgramTest, TheWheelScrollsTheListAndAPullRefreshesIt) {
 }
 
 TEST_F(WindowProgramTest, ClosingTheWindowEndsTheProgramWellAndKeepsTheStores) {
-  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  openHome();
+  if (HasFatalFailure()) return;
   control("minimize");
   control("restore");
   ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
@@ -108,8 +105,8 @@ TEST_F(WindowProgramTest, RestoredTheWindowShowsTheGestureLockWhichAPatternDrawn
   ASSERT_TRUE(rememberLogin());
   // A pattern set on an earlier day: no screen the client opens sets one.
   ASSERT_TRUE(store::CredentialStore::open(dataDir())->set("GesturesPassword", "0,1,2,5,8"));
-  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  openHome();
+  if (HasFatalFailure()) return;
   control("minimize");
   control("restore");
   ASSERT_TRUE(expectOnScreen("忘记手势密码"));
@@ -134,12 +131,8 @@ TEST_F(WindowProgramTest, RestoredTheWindowShowsTheGestureLockWhichAPatternDrawn
 // The message box's swipe-to-delete by a mouse drag: the row offers its delete button, which deletes
 // the message at the server.
 TEST_F(WindowProgramTest, AMessageRowSwipedByTheMouseIsDeletedAtTheServer) {
-  ASSERT_TRUE(rememberLogin());
-  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-  click("我");
-  ASSERT_TRUE(expectOnScreen("同意协议并登录"));
-  click("同意协议并登录");
-  ASSERT_TRUE(expectOnScreen("青岚用户8866"));
+  openAccountTab();
+  if (HasFatalFailure()) return;
   // The tab's message action has no control of its own.
   ASSERT_EQ(control("messages").rfind("ok ", 0), 0u) << program_->outputSoFar();
   ASSERT_TRUE(expectOnScreen("投资成功"));
@@ -269,8 +262,8 @@ TEST_F(WindowScaleTest, AtScaleOneAndAHalfItOpensAt480By852AndClicksLandAtEveryS
 // The black bars beside the screen are outside every text input: a click there ends the editing as a
 // click beside the field does, and a key typed after it goes nowhere.
 TEST_F(WindowScaleTest, AClickOnTheBarsBesideTheScreenEndsTheEditing) {
-  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  openHome();
+  if (HasFatalFailure()) return;
   // Wider than the phone's shape: 1.5 pixels a point between bars of 110 pixels left and right.
   ASSERT_TRUE(resizeTo(700, 852, {480, 852}));
   clickScaled("我");

@@ -81,8 +81,8 @@ class WindowTypingProgramTest : public support::WindowProgramFixture {
   // The loan application's information step, logged in, its purpose chosen.
   void openLoanInformation() {
     ASSERT_TRUE(rememberLogin());
-    ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+    openHome();
+    if (HasFatalFailure()) return;
     // The referral shortcut asks for the login first; the loan application has no control of its own.
     control("shortcut 1");
     ASSERT_TRUE(expectOnScreen("同意协议并登录"));
@@ -94,15 +94,6 @@ class WindowTypingProgramTest : public support::WindowProgramFixture {
     ASSERT_TRUE(expectOnScreen("借款信息"));
     click("借款用途");
     click("扩大生产");
-  }
-
-  // The login screen of a fresh window, its phone field being edited.
-  void openLoginPhoneField() {
-    ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
-    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
-    click("我");
-    ASSERT_TRUE(expectOnScreen("同意协议并登录"));
-    click("手机号");
   }
 
   // The display's clients now, as the X server counts them; -1 without xrestop to ask it.

@@ -20,39 +20,36 @@
 // login or page, so no kill, crash, silent engine or folder left behind leaves traces the device says are
 // gone. Every step can run again on what an earlier go left.
 //
-//   state                     | event                                | what happens
-//   --------------------------+--------------------------------------+------------------------------------------
-//   no mark                   | start                                | nothing
-//   no mark                   | logout tapped                        | mark "logout:<owner>", then every
-//   step;
-//                             |                                      | the server's logout is sent beside
-//   logout tapped             | the server confirms or refuses       | nothing more: the removal runs as
-//   above logout tapped             | no answer (offline, time-out, the    | the same; the person is told the
-//   account
-//                             | window closed)                       | is cleared here but the server was not
-//   no mark                   | login of another account             | mark "login:<owner>", every step but
-//   the
-//                             |                                      | secrets (they are the new session's)
-//   marked                    | secrets step (logout only)           | password, password text and gesture
-//                             |                                      | pattern go in one rewrite of the file
-//   secrets gone              | figures step                         | figures removed, avatar address
-//   emptied figures gone              | pictures step                        | image cache (memory, disk) and
-//   the set-
-//                             |                                      | aside caches folders removed
-//   figures gone              | a set-aside folder not removed whole | said, naming it; the mark stays
-//   through
-//                             | (another user's folder in it, too    | the engine step, done(false); the next
-//                             | deep)                                | start tries again and says it again
-//   pictures gone             | engine step, an engine runs          | the engine removes its data, within
-//                             |                                      | WebView::kWebsiteDataClearingBound
-//   pictures gone             | engine step, no engine (headless)    | the engine's folders removed on disk
-//   engine asked              | engine done                          | owner emptied (logout), mark removed,
-//                             |                                      | done(true)
-//   engine asked              | bound passes / not all removed       | mark stays, done(false)
-//   any step                  | the run ends (kill, crash)           | mark stays
-//   marked                    | start                                | every step again, the engine's on disk
-//                             |                                      | (no engine runs yet), then as above
-//   marked (this run)         | login of any account                 | mark "login:<same>", steps again
+// clang-format off
+//   state             | event                                | what happens
+//   ------------------+--------------------------------------+-----------------------------------------
+//   no mark           | start                                | nothing
+//   no mark           | logout tapped                        | mark "logout:<owner>", then every step;
+//                     |                                      | the server's logout is sent beside
+//   logout tapped     | the server confirms or refuses       | nothing more: the removal runs as above
+//   logout tapped     | no answer (offline, time-out, the    | the same; the person is told the account
+//                     | window closed)                       | is cleared here but the server was not
+//   no mark           | login of another account             | mark "login:<owner>", every step but the
+//                     |                                      | secrets (they are the new session's)
+//   marked            | secrets step (logout only)           | password, password text and gesture
+//                     |                                      | pattern go in one rewrite of the file
+//   secrets gone      | figures step                         | figures removed, avatar address emptied
+//   figures gone      | pictures step                        | image cache (memory, disk) and the set-
+//                     |                                      | aside caches folders removed
+//   figures gone      | a set-aside folder not removed whole | said, naming it; the mark stays through
+//                     | (another user's folder in it, too    | the engine step, done(false); the next
+//                     | deep)                                | start tries again and says it again
+//   pictures gone     | engine step, an engine runs          | the engine removes its data, within
+//                     |                                      | WebView::kWebsiteDataClearingBound
+//   pictures gone     | engine step, no engine (headless)    | the engine's folders removed on disk
+//   engine asked      | engine done                          | owner emptied (logout), mark removed,
+//                     |                                      | done(true)
+//   engine asked      | bound passes / not all removed       | mark stays, done(false)
+//   any step          | the run ends (kill, crash)           | mark stays
+//   marked            | start                                | every step again, the engine's on disk
+//                     |                                      | (no engine runs yet), then as above
+//   marked (this run) | login of any account                 | mark "login:<same>", steps again
+// clang-format on
 namespace AccountTraces {
 
 // Earlier versions kept the escrow account number in the settings; nothing writes it now.

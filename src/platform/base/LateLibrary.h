@@ -15,6 +15,7 @@ namespace base {
 //
 // Its states, and what each call does in them:
 //
+// clang-format off
 // | state                | startLoading()                       | wait()                                  |
 // |----------------------|--------------------------------------|-----------------------------------------|
 // | not started          | queues the load on the loader thread;| loads on the caller's thread; → ended   |
@@ -22,6 +23,7 @@ namespace base {
 // | loading (a thread)   | nothing                              | waits for that load; → ended            |
 // | ended: ready         | nothing                              | true at once; functions usable          |
 // | ended: with a problem| nothing (never tried again)          | false at once; problem() says why       |
+// clang-format on
 class LateLibrary {
  public:
   // `soname` as the loader looks it up ("libcurl.so.4"); `functions` the names of everything used.

@@ -36,11 +36,13 @@ class ScreenFit;
 // toolkit's accessibility or the bridge off (GTK_A11Y=none, NO_AT_BRIDGE=1, read before the display
 // opened: see takeAccessibility).
 // The AT-SPI bridge is loaded at the first "on", so a start with no reader loads nothing of it.
+// clang-format off
 //   status \ event      | status read or changed to on  | changed to off
 //   off (or not known)  | on: bridge loaded (once),     | -
 //                       | stand-ins made                |
 //   on                  | -                             | off: stand-ins gone (the application stays,
 //                       |                               | empty: the bridge cannot be unloaded)
+// clang-format on
 //
 // A stand-in lives as long as its element and changes in place (AccessibleProxies.h: keptStandIns), so
 // what the reader does to it always lands and unchanged elements send no events; an entry's text changes by

@@ -19,15 +19,13 @@ namespace host {
 // object of the kind that says and does what the element does, at the element's place; this decides
 // which. Knows no toolkit, so tests can check it.
 //
+// clang-format off
 //  element's traits (first that holds)  | stand-in       | role on the bus         | its actions
 //  -------------------------------------+----------------+-------------------------+------------------------------
-//  secure text entry                    | passwordEntry  | password text           | activate: begin its
-//  editing;
-//                                       |                |                         | text set or inserted:
-//                                       typed
+//  secure text entry                    | passwordEntry  | password text           | activate: begin its editing;
+//                                       |                |                         | text set or inserted: typed
 //  text entry, search field             | entry          | text                    | as above
-//  adjustable (its value in words)      | slider         | slider                  | value up/down: the next
-//  or
+//  adjustable (its value in words)      | slider         | slider                  | value up/down: the next or
 //                                       |                |                         | previous value
 //  tab                                  | button         | page tab                | click: a tap on it
 //  link                                 | button         | link                    | click: a tap on it
@@ -40,6 +38,7 @@ namespace host {
 //  header                               | label          | heading                 | none
 //  image                                | image          | image                   | none
 //  anything else                        | label          | label                   | none
+// clang-format on
 //
 // An alert or sheet on screen, and the message overlay while it shows a message (not while it spins:
 // that is a busy state), come first as an `alert` whose text is what they say. An alert or sheet takes
@@ -113,6 +112,7 @@ TextEdit textEdit(const std::string& was, const std::string& now);
 
 // Where the focus on the bus, which the reader follows and speaks, goes after the stand-ins followed the
 // screen; the first row that holds:
+// clang-format off
 //   what is so since the last time            | the focus goes to
 //   -------------------------------------------+----------------------------------------------------------
 //   an alert or sheet appeared                 | its alert stand-in, which says its text; the stand-in
@@ -132,6 +132,7 @@ TextEdit textEdit(const std::string& was, const std::string& now);
 //   the focus is on a stand-in the bridge      | stays there
 //   chose (a title, an alert)                  |
 //   anything else                              | the picture
+// clang-format on
 struct FocusSituation {
   bool alertAppeared = false;
   bool alertWent = false;

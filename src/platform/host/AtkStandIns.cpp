@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace host {
@@ -22,14 +23,15 @@ struct AtkNodeData {
   int caret = 0;
 };
 
+namespace {
+// The interfaces the stand-in types implement, each filled in after the functions it names.
 void componentInit(AtkComponentIface* iface);
 void windowInit(AtkWindowIface*) {}
-void buttonActionInit(AtkActionIface* iface);
+void actionInit(AtkActionIface* iface);
 void textInit(AtkTextIface* iface);
 void editableInit(AtkEditableTextIface* iface);
-void entryActionInit(AtkActionIface* iface);
 void valueInit(AtkValueIface* iface);
-void sliderActionInit(AtkActionIface* iface);
+}  // namespace
 
 }  // namespace host
 
@@ -63,7 +65,7 @@ G_DEFINE_TYPE_WITH_CODE(QlFrame, ql_frame, ql_node_get_type(),
 typedef QlFrame QlButton;
 typedef QlFrameClass QlButtonClass;
 G_DEFINE_TYPE_WITH_CODE(QlButton, ql_button, ql_node_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::buttonActionInit))
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::actionInit))
 typedef QlFrame QlLabel;
 typedef QlFrameClass QlLabelClass;
 G_DEFINE_TYPE_WITH_CODE(QlLabel, ql_label, ql_node_get_type(),
@@ -76,13 +78,13 @@ typedef struct {
 } QlEntryClass;
 G_DEFINE_TYPE_WITH_CODE(QlEntry, ql_entry, ql_label_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, host::editableInit)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::entryActionInit))
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::actionInit))
 G_DEFINE_TYPE(QlPage, ql_page, ATK_TYPE_SOCKET)
 typedef QlFrame QlSlider;
 typedef QlFrameClass QlSliderClass;
 G_DEFINE_TYPE_WITH_CODE(QlSlider, ql_slider, ql_node_get_type(),
                         G_IMPLEMENT_INTERFACE(ATK_TYPE_VALUE, host::valueInit)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::sliderActionInit))
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::actionInit))
 }
 
 namespace host {
@@ -203,65 +205,58 @@ gboolean grabFocus(AtkComponent* component) {
   return TRUE;
 }
 
-}  // namespace
-
 void componentInit(AtkComponentIface* iface) {
   iface->get_extents = extents;
   iface->ref_accessible_at_point = refAccessibleAtPoint;
   iface->grab_focus = grabFocus;
 }
 
-namespace {
+// ---- Action: what a reader can do on a stand-in, as its kind allows (the table in AtkStandIns.h): a
+// button's click, an entry's activate, a slider's steps.
 
-// ---- Action: a button's click, an entry's activate, a slider's steps.
-
-gint oneAction(AtkAction*) {
-  return 1;
+std::span<const char* const> actionNames(ProxyKind kind) {
+  static constexpr const char* kClick[] = {"click"};
+  static constexpr const char* kActivate[] = {"activate"};
+  static constexpr const char* kSteps[] = {"increment", "decrement"};
+  switch (kind) {
+    case ProxyKind::button:
+      return kClick;
+    case ProxyKind::entry:
+    case ProxyKind::passwordEntry:
+      return kActivate;
+    case ProxyKind::slider:
+      return kSteps;
+    case ProxyKind::label:
+    case ProxyKind::image:
+    case ProxyKind::alert:
+    case ProxyKind::page:
+      break;
+  }
+  return {};
 }
-gboolean doPress(AtkAction* action, gint i) {
+gint nActions(AtkAction* action) {
+  return static_cast<gint>(actionNames(dataOf(action).kind).size());
+}
+const gchar* actionName(AtkAction* action, gint i) {
+  const auto names = actionNames(dataOf(action).kind);
+  return i >= 0 && static_cast<std::size_t>(i) < names.size() ? names[static_cast<std::size_t>(i)] : nullptr;
+}
+gboolean doAction(AtkAction* action, gint i) {
   AtkNodeData& d = dataOf(action);
-  if (i != 0 || !d.owner || !d.states.enabled) return FALSE;
-  d.owner->press(ATK_OBJECT(action));
+  if (i < 0 || i >= nActions(action) || !d.owner || !d.states.enabled) return FALSE;
+  if (d.kind == ProxyKind::slider) {
+    d.owner->step(ATK_OBJECT(action), i == 0);
+  } else {
+    d.owner->press(ATK_OBJECT(action));
+  }
   return TRUE;
 }
-const gchar* clickName(AtkAction*, gint i) {
-  return i == 0 ? "click" : nullptr;
-}
-const gchar* activateName(AtkAction*, gint i) {
-  return i == 0 ? "activate" : nullptr;
-}
-gint twoActions(AtkAction*) {
-  return 2;
-}
-gboolean doStep(AtkAction* action, gint i) {
-  AtkNodeData& d = dataOf(action);
-  if (i < 0 || i > 1 || !d.owner || !d.states.enabled) return FALSE;
-  d.owner->step(ATK_OBJECT(action), i == 0);
-  return TRUE;
-}
-const gchar* stepName(AtkAction*, gint i) {
-  return i == 0 ? "increment" : i == 1 ? "decrement" : nullptr;
-}
 
-}  // namespace
-
-void buttonActionInit(AtkActionIface* iface) {
-  iface->get_n_actions = oneAction;
-  iface->do_action = doPress;
-  iface->get_name = clickName;
+void actionInit(AtkActionIface* iface) {
+  iface->get_n_actions = nActions;
+  iface->do_action = doAction;
+  iface->get_name = actionName;
 }
-void entryActionInit(AtkActionIface* iface) {
-  iface->get_n_actions = oneAction;
-  iface->do_action = doPress;
-  iface->get_name = activateName;
-}
-void sliderActionInit(AtkActionIface* iface) {
-  iface->get_n_actions = twoActions;
-  iface->do_action = doStep;
-  iface->get_name = stepName;
-}
-
-namespace {
 
 // ---- Value: a slider rests in the middle of 0..2, so the next step either way is seen; its value's
 // words (男, 第2页) are the text.
@@ -282,16 +277,12 @@ void setValue(AtkValue* value, gdouble to) {
   d.owner->step(ATK_OBJECT(value), to > 1);
 }
 
-}  // namespace
-
 void valueInit(AtkValueIface* iface) {
   iface->get_value_and_text = valueAndText;
   iface->get_range = valueRange;
   iface->get_increment = valueIncrement;
   iface->set_value = setValue;
 }
-
-namespace {
 
 // ---- Text, by characters.
 
@@ -407,8 +398,6 @@ gchar* noSelection(AtkText*, gint, gint* start, gint* end) {
   return nullptr;
 }
 
-}  // namespace
-
 void textInit(AtkTextIface* iface) {
   iface->get_text = getText;
   iface->get_character_count = getCharacterCount;
@@ -422,8 +411,6 @@ void textInit(AtkTextIface* iface) {
   iface->get_n_selections = noSelections;
   iface->get_selection = noSelection;
 }
-
-namespace {
 
 // ---- Editable text: a reader's edit goes to the owner as typing; the text changes when the screen does.
 
@@ -446,13 +433,13 @@ void deleteText(AtkEditableText* object, gint from, gint to) {
   if (d.owner) d.owner->deleteText(ATK_OBJECT(object), from, to);
 }
 
-}  // namespace
-
 void editableInit(AtkEditableTextIface* iface) {
   iface->set_text_contents = setTextContents;
   iface->insert_text = insertText;
   iface->delete_text = deleteText;
 }
+
+}  // namespace
 
 }  // namespace host
 

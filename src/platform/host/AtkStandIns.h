@@ -16,6 +16,7 @@ namespace host {
 // (AccessibleProxies.h says which kind). The toolkit's own accessibility is off for the process: it could
 // not hold a web page's tree, which another process publishes, under the window's.
 //
+// clang-format off
 //  kind           | ATK interfaces                        | what a reader's call does
 //  ---------------+---------------------------------------+---------------------------------------------
 //  button         | Component, Action (click)             | click: the owner's press
@@ -26,6 +27,7 @@ namespace host {
 //                 | decrement)                            | action: the owner's step up or down
 //  label, alert   | Component, Text (read only)           | -
 //  image          | Component                             | -
+// clang-format on
 //
 // The reader's calls reach the owner only; what the screen then shows comes back through the setters
 // below, which send the events a reader follows (states, text by the piece, caret, name, description).

@@ -17,11 +17,13 @@ void keepFramesMemory();
 // for the display; handed back to the allocator just before the first draw, which then finds them in.
 // Needs keepFramesMemory(): blocks under its threshold come from the heap and stay there once freed.
 //
+// clang-format off
 // | state     | prepare()                                  | giveBack()                            |
 // |-----------|--------------------------------------------|---------------------------------------|
 // | empty     | takes the blocks, begins touching; → held  | nothing                               |
 // | held      | nothing (one first frame)                  | waits for the touching, frees; → done |
 // | done      | nothing                                    | nothing                               |
+// clang-format on
 //
 // The destructor gives back what is still held.
 class FirstFrameMemory {

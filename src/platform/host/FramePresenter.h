@@ -33,6 +33,7 @@ namespace host {
 // cairo's own pictures: a texture is converted pixel by pixel each time cairo draws it, which made a patch
 // cost more than the whole area. A new size draws the area whole.
 //
+// clang-format off
 // what happened \ state      | nothing pending          | rectangles pending        | whole pending
 // rectangles marked          | pending, refresh asked   | added, capped             | stays whole
 // whole screen marked        | whole, refresh asked     | whole                     | whole
@@ -40,6 +41,7 @@ namespace host {
 //                            |                          | (past the bounds: whole)  | compared
 // new size or density        | whole, patches gone      | whole, patches gone       | whole, patches gone
 // toolkit drew area alone    | patches go at refresh    | patches go at refresh     | -
+// clang-format on
 class FramePresenter {
  public:
   // Draws into `area`, lying in `overlay`, where `fit` (kept by the caller, updated before refit()) says.

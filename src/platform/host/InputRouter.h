@@ -38,9 +38,11 @@ class InputRouter {
   // editing is about to end or move: while the input it composed for is still the one edited, so an input
   // method that commits on reset commits there and never into the next input. `focus` gives its context
   // the keyboard's focus or takes it away, by this table (nothing edited: no candidate window anywhere):
+  // clang-format off
   //   window \ editing      | an input is edited | nothing is edited
   //   active               | focused            | unfocused
   //   not active           | unfocused          | unfocused
+  // clang-format on
   // It is told on every change of the answer (editing begins or ends, setWindowActive), and at once when
   // set.
   struct InputMethod {

@@ -15,6 +15,7 @@ namespace host {
 // the input method is still deciding on holds the keys behind it; once it has answered (taken: committed,
 // composed or dropped; or passed back to the screen) they go, in order, each decided in turn.
 //
+// clang-format off
 // | state    | event                                   | what happens                                    |
 // |----------|-----------------------------------------|-------------------------------------------------|
 // | idle     | a key arrives                           | the input method decides on it → deciding       |
@@ -24,6 +25,7 @@ namespace host {
 // | deciding | the input method passes the key back    | the screen has it → idle                        |
 // | holding  | the input method answers                | as above, then the first held key is decided on |
 // |          |                                         | (→ deciding, held keys left behind it)          |
+// clang-format on
 //
 // The screen's handling of a key counts as part of its deciding: a key that arrives while the screen
 // handles the one before is held too.

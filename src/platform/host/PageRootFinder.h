@@ -26,6 +26,7 @@ struct PageRoot {
 // pose as a page; what they answer is bounded (names, introspection's size and nodes, the path's shape)
 // before it is trusted.
 //
+// clang-format off
 //   state \ event      | watch()                     | a root appears           | stop() / destroyed
 //   -------------------+-----------------------------+--------------------------+-------------------------
 //   idle               | watching: each root now,    | -                        | idle
@@ -33,6 +34,7 @@ struct PageRoot {
 //   watching           | the callback replaced       | reported once, then not  | idle, calls in flight
 //                      |                             | again (a process swap    | cancelled, none reported
 //                      |                             | brings a new root)       |
+// clang-format on
 //
 // A root is looked for when a connection joins the bus and again on look() (a page loaded), a bounded
 // number of times, since a page process registers its root some time after it joined.

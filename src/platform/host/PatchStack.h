@@ -15,11 +15,13 @@ namespace host {
 // a patch that lies wholly under a newer one is taken for it (a band that changes at every frame keeps
 // one). Too many patches, or too much of the screen under them, and the area is drawn whole instead.
 //
+// clang-format off
 // what happened \ state          | no patches                | patches shown
 // a frame changed rectangles     | patches for them, on top  | patches for them, on top; those under
 //                                |                           | one wholly are hidden or taken for it
 // ... past the bounds            | whole                     | whole
 // the area was drawn whole       | -                         | none
+// clang-format on
 class PatchStack {
  public:
   // Past this many patches a frame draws the area whole.

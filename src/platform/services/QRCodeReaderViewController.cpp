@@ -29,6 +29,7 @@ QRCodeReaderViewController::QRCodeReaderViewController(std::shared_ptr<ui::View>
                                                        std::shared_ptr<QRCodeReader> codeReader,
                                                        bool startScanningAtLoad)
     : cameraView_(cameraView ? std::move(cameraView) : ui::View::create()),
+      overlay_(dynamic_cast<QRCodeReaderOverlay*>(cameraView_.get())),
       cancelButtonTitle_(std::move(cancelButtonTitle)),
       codeReader_(codeReader ? std::move(codeReader)
                              : QRCodeReader::readerWithMetadataObjectTypes({kMetadataObjectTypeQRCode})),
@@ -90,12 +91,12 @@ void QRCodeReaderViewController::viewWillDisappear(bool animated) {
 
 void QRCodeReaderViewController::startScanning() {
   codeReader_->startScanning();
-  if (auto* overlay = dynamic_cast<QRCodeReaderOverlay*>(cameraView_.get())) overlay->startScanning();
+  if (overlay_) overlay_->startScanning();
 }
 
 void QRCodeReaderViewController::stopScanning() {
   codeReader_->stopScanning();
-  if (auto* overlay = dynamic_cast<QRCodeReaderOverlay*>(cameraView_.get())) overlay->stopScanning();
+  if (overlay_) overlay_->stopScanning();
 }
 
 void QRCodeReaderViewController::cancelAction() {

@@ -14,6 +14,7 @@
 
 namespace services {
 
+class QRCodeReaderOverlay;
 class QRCodeReaderViewController;
 
 // Hears what the reader screen read, and that the user left it.
@@ -79,6 +80,8 @@ class QRCodeReaderViewController : public ui::ViewController {
   void didScan(const std::string& result);
 
   std::shared_ptr<ui::View> cameraView_;
+  // The camera view as an overlay, where it is one; it lives as long as cameraView_.
+  QRCodeReaderOverlay* overlay_;
   std::string cancelButtonTitle_;
   std::shared_ptr<QRCodeReader> codeReader_;
   bool startScanningAtLoad_;

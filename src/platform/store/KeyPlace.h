@@ -78,6 +78,7 @@ class SecretKeyring;
 // any               | any      | unread   | this run only: the store (a link, a pipe, unreadable, too long,
 //                   |          |          | damaged), the key file and the keyring are left as they are,
 //                   |          |          | and the keyring is not asked
+// clang-format on
 //
 // Items kept aside, at a start whose keyring answers without the key of the folder's current id:
 //

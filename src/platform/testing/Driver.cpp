@@ -627,7 +627,7 @@ TapResult Driver::type(const std::string& wanted, const std::string& text) {
 }
 
 TapResult Driver::type(const std::string& text) {
-  auto* current = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  ui::View* current = ui::Responder::currentFirstResponderView();
   if (!current) {
     TapResult r;
     r.failure = TapFailure::notFound;

@@ -65,6 +65,7 @@ struct AccessibilityElement {
 // (host/AccessibleProxies.h); the description is the hint. No relation goes to the bus: a name taken
 // from a label beside is given as the name itself, and the label is still read on its own before it.
 //
+// clang-format off
 //  kind       | role (traits)         | name                  | description     | value        | states
 //  -----------+-----------------------+-----------------------+-----------------+--------------+----------
 //  label      | label (staticText)    | its text              | -               | empty        | disabled
@@ -97,6 +98,7 @@ struct AccessibilityElement {
 //  table row  | push button where the | what it holds, each   | -               | empty        | selected
 //             | table selects, else   | label then value, in  |                 |              |
 //             | label                 | reading order         |                 |              |
+// clang-format on
 //
 // What is set on the view, else what its kind gives.
 bool isAccessibilityElement(const View& view);

@@ -73,6 +73,7 @@ inline constexpr double kControlContrast = 3.0;
 // asks this, as every text asks kTextContrast, so that a person who needs contrast can see where a
 // control is and what state it is in:
 //
+// clang-format off
 //  control           | the parts that stand 3 : 1                | against
 //  ------------------+--------------------------------------------+--------------------------------------
 //  text field        | its border, or its underline where it has  | what is behind the field
@@ -90,6 +91,7 @@ inline constexpr double kControlContrast = 3.0;
 //                    | a field)                                   |
 //  icon in a control | the icon's drawn parts (back arrow, ✕, eye) | what is behind the icon
 //  focus ring        | the ring inside its white halo (always)    | the halo
+// clang-format on
 Color controlColorOn(const Color& color, const Color& background);
 
 }  // namespace ui

@@ -126,7 +126,7 @@ void Keyboard::textInputDidEndEditing(const View& input) {
       kTextInputDidEndEditingNotification, &input,
       std::const_pointer_cast<View>(input.weak_from_this().lock()));
   // The keyboard stays when the first responder passes straight to another text input.
-  auto* next = dynamic_cast<View*>(Responder::incomingFirstResponder());
+  View* next = Responder::incomingFirstResponderView();
   if (next && next->isTextInput()) return;
   if (!gVisible) return;
   View::markScreenRectDamaged(shownFrame());

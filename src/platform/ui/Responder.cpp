@@ -48,6 +48,14 @@ Responder* Responder::currentFirstResponder() {
   return gFirstResponder;
 }
 
+View* Responder::currentFirstResponderView() {
+  return gFirstResponder ? gFirstResponder->responderView() : nullptr;
+}
+
+View* Responder::incomingFirstResponderView() {
+  return gIncoming ? gIncoming->responderView() : nullptr;
+}
+
 bool Responder::isFirstResponder() const {
   return gFirstResponder == this;
 }

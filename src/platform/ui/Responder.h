@@ -69,6 +69,11 @@ class Responder {
   static Responder* currentFirstResponder();
   // While a responder is taking over, the one it takes over from resigns; this is the newcomer then.
   static Responder* incomingFirstResponder();
+  // The two above where they are views, or null.
+  static View* currentFirstResponderView();
+  static View* incomingFirstResponderView();
+  // The view this responder is; null for one that is no view (a controller).
+  virtual View* responderView() { return nullptr; }
   // Resigns even when the responder would refuse (endEditing with force); overrides of
   // resignFirstResponder check isForcedResign and skip their delegate's veto.
   bool forceResignFirstResponder();

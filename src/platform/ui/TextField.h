@@ -196,6 +196,8 @@ class TextField : public Control, public TextInputSupport {
   std::optional<std::string> defaultAccessibilityValue() const override;
   unsigned defaultAccessibilityTraits() const override;
   bool isTextInput() const override { return true; }
+  TextInput* textInput() override { return this; }
+  const TextInput* textInput() const override { return this; }
   bool blocksAncestorTaps() const override { return false; }
   void layoutSubviews() override;
   Size sizeThatFits(Size size) const override;

@@ -23,15 +23,15 @@ class TextInputSupport::ShownChange {
 };
 
 TextInput* TextInput::of(View* view) {
-  return dynamic_cast<TextInput*>(view);
+  return view ? view->textInput() : nullptr;
 }
 
 const TextInput* TextInput::of(const View* view) {
-  return dynamic_cast<const TextInput*>(view);
+  return view ? view->textInput() : nullptr;
 }
 
 TextInput* TextInput::beingEdited() {
-  return dynamic_cast<TextInput*>(Responder::currentFirstResponder());
+  return of(Responder::currentFirstResponderView());
 }
 
 void CaretBlink::wake() {

@@ -52,11 +52,13 @@ class CaretBlink {
 // text stands and which position a point falls on.
 //
 // A touch in the text being edited, by its taps in a row (a tap that begins the editing is none):
+// clang-format off
 //   finger down \ taps | 1                 | 2                       | 3 or more
 //   goes down          | caret there       | the word there selected | the line there selected
 //   moves              | selects from there| past the word: as 1     | past the line: as 1
 //   lifts, not moved   | caret there       | selection kept          | selection kept
 //   cancelled          | nothing more      | nothing more            | nothing more
+// clang-format on
 class TextInputSupport : public TextInput, protected TextEditor::Client {
  public:
   TextInputSupport(const TextInputSupport&) = delete;

@@ -101,6 +101,8 @@ class TextView : public ScrollView, public TextInputSupport {
   bool becomeFirstResponder() override;
   bool resignFirstResponder() override;
   bool isTextInput() const override { return true; }
+  TextInput* textInput() override { return this; }
+  const TextInput* textInput() const override { return this; }
   void layoutSubviews() override;
   Size sizeThatFits(Size size) const override;
   void touchesBeganWithEvent(const TouchSet& touches, const Event* event) override;

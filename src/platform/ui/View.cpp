@@ -244,7 +244,7 @@ void View::notifyDidMoveToWindow() {
 }
 
 void View::resignFirstResponderInTree() {
-  auto* current = dynamic_cast<View*>(Responder::currentFirstResponder());
+  View* current = Responder::currentFirstResponderView();
   if (current && current->isDescendantOfView(this)) current->forceResignFirstResponder();
 }
 
@@ -375,14 +375,14 @@ std::shared_ptr<Responder> View::nextResponder() const {
 }
 
 bool View::endEditing(bool force) {
-  auto* current = dynamic_cast<View*>(Responder::currentFirstResponder());
+  View* current = Responder::currentFirstResponderView();
   if (!current || !current->isDescendantOfView(this)) return true;
   if (force) return current->forceResignFirstResponder();
   return current->resignFirstResponder();
 }
 
 std::shared_ptr<View> View::findFirstResponder() {
-  auto* current = dynamic_cast<View*>(Responder::currentFirstResponder());
+  View* current = Responder::currentFirstResponderView();
   if (!current || !current->isDescendantOfView(this)) return nullptr;
   return current->shared_from_this();
 }

@@ -18,6 +18,7 @@ namespace ui {
 
 class Window;
 class GestureRecognizer;
+class TextInput;
 
 enum class ContentMode {
   scaleToFill,
@@ -193,6 +194,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Text inputs still take the touch that ends a tap a gesture recognizer also recognised, as their own
   // recognisers do on the platform.
   virtual bool isTextInput() const { return false; }
+  // The text protocol of a view that takes text (a field, a text view); null for any other.
+  virtual TextInput* textInput() { return nullptr; }
+  virtual const TextInput* textInput() const { return nullptr; }
   // Whether a drag that begins here goes to this view's own touches instead of scrolling the scroll
   // view it lies in (or is).
   virtual bool selectsWithDrags() const { return false; }
@@ -202,6 +206,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
   // Responder chain: the controller that owns this view comes next, then the superview.
   std::shared_ptr<Responder> nextResponder() const override;
+  View* responderView() override { return this; }
   void setOwningResponder(std::weak_ptr<Responder> responder) { owningResponder_ = std::move(responder); }
   std::shared_ptr<Responder> owningResponder() const { return owningResponder_.lock(); }
 

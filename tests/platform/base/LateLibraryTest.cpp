@@ -1,9 +1,11 @@
 #include "platform/base/LateLibrary.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,18 +90,43 @@ INSTANTIATE_TEST_SUITE_P(
             "libz.so.1 has no qinglan_no_such_function"}),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
+// How many times the library at `path` is open: the loader keeps a count of opens per library and
+// unloads it when its closes reach that count. Each round opens it once more without loading it and
+// closes it twice, one open fewer a round, until it is no longer loaded. Unloads it.
+int opensOf(const char* path) {
+  constexpr int kBound = 64;
+  int opens = 0;
+  while (opens < kBound) {
+    void* handle = ::dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) break;
+    ::dlclose(handle);
+    ::dlclose(handle);
+    ++opens;
+  }
+  return opens;
+}
+
 TEST(LateLibraryTest, ThreadsWaitingTogetherGetTheOneLoad) {
-  LateLibrary library(kPresent, {"zlibVersion"});
-  std::vector<void*> seen(4);
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < seen.size(); ++i) {
-    threads.emplace_back([&, i] { seen[i] = library.wait() ? library.function(0) : nullptr; });
+  using LoadedOn = long (*)();
+  ASSERT_EQ(::dlopen(QINGLAN_PROBE_C, RTLD_NOW | RTLD_NOLOAD), nullptr) << "nothing else loads this probe";
+  std::vector<long> seen(4);
+  {
+    LateLibrary library(QINGLAN_PROBE_C, {"qinglan_probe_loaded_on"});
+    std::latch together(static_cast<std::ptrdiff_t>(seen.size()));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      threads.emplace_back([&, i] {
+        together.arrive_and_wait();
+        seen[i] = library.wait() ? library.as<LoadedOn>(0)() : 0;
+      });
+    }
+    for (auto& thread : threads) thread.join();
   }
-  for (auto& thread : threads) thread.join();
-  for (void* function : seen) {
-    ASSERT_NE(function, nullptr);
-    EXPECT_EQ(function, seen[0]);
+  for (long loadedOn : seen) {
+    ASSERT_NE(loadedOn, 0) << "every thread has the library";
+    EXPECT_EQ(loadedOn, seen[0]) << "the one library's";
   }
+  EXPECT_EQ(opensOf(QINGLAN_PROBE_C), 1) << "one load for the threads together";
 }
 
 // Loads begun together run on one thread, not the caller's, and every one ends: the program's wait for

@@ -138,6 +138,41 @@ TEST_F(AtkStandInsTest, AClickReachesTheOwnerOnlyWhileTheButtonIsEnabledAndOwned
   EXPECT_EQ(owner_.calls, std::vector<std::string>{"press"});
 }
 
+// Every action a kind has, by its name and what doing it tells the owner; none past them.
+struct ActionCase {
+  ProxyKind kind;
+  ProxyRole role;
+  std::vector<std::string> names;
+  std::vector<std::string> calls;  // the owner's, after each action is done once, in order
+};
+
+class AtkStandInActionTest : public AtkStandInsTest, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(AtkStandInActionTest, HasTheActionsOfItsKindAndNoneBeyond) {
+  const ActionCase& c = GetParam();
+  AtkObject* object = make(c.kind, c.role);
+  AtkAction* action = ATK_ACTION(object);
+  const auto count = static_cast<gint>(c.names.size());
+  ASSERT_EQ(atk_action_get_n_actions(action), count);
+  for (gint i = 0; i < count; ++i) {
+    EXPECT_EQ(atk_action_get_name(action, i), c.names[static_cast<std::size_t>(i)]);
+    EXPECT_TRUE(atk_action_do_action(action, i)) << c.names[static_cast<std::size_t>(i)];
+  }
+  EXPECT_EQ(atk_action_get_name(action, count), nullptr);
+  EXPECT_EQ(atk_action_get_name(action, -1), nullptr);
+  EXPECT_FALSE(atk_action_do_action(action, count));
+  EXPECT_FALSE(atk_action_do_action(action, -1));
+  EXPECT_EQ(owner_.calls, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AtkStandInActionTest,
+    ::testing::Values(ActionCase{ProxyKind::button, ProxyRole::pushButton, {"click"}, {"press"}},
+                      ActionCase{ProxyKind::entry, ProxyRole::text, {"activate"}, {"press"}},
+                      ActionCase{ProxyKind::passwordEntry, ProxyRole::passwordText, {"activate"}, {"press"}},
+                      ActionCase{
+                          ProxyKind::slider, ProxyRole::slider, {"increment", "decrement"}, {"up", "down"}}));
+
 TEST_F(AtkStandInsTest, TextSetInsertedOrDeletedGoesToTheOwnerAsTypingAndTheTextWaitsForTheScreen) {
   AtkObject* entry = entryHolding("138");
   atk_editable_text_set_text_contents(ATK_EDITABLE_TEXT(entry), "13800");

@@ -494,7 +494,7 @@ class WindowDamageTest : public WindowHostTest {
  protected:
   void SetUp() override {
     testing::AppTest::SetUp();
-    if (!hasDisplay()) GTEST_SKIP() << kNoDisplay;
+    if (!hasDisplay()) QINGLAN_SKIP_OR_FAIL_IN_CI(kNoDisplay);
     tabs_ = demo::DemoTabBarController::create(std::make_shared<demo::Lifecycle>());
     showInWindow(tabs_);
     std::string error;

@@ -424,7 +424,7 @@ TEST_F(KeyringTest, ADefaultCollectionThatEndsWithTheSessionNeverTakesTheKey) {
   if (session == nullptr) {
     g_clear_error(&error);
     g_object_unref(service);
-    GTEST_SKIP() << "this Secret Service has no session collection";
+    QINGLAN_SKIP_OR_FAIL_IN_CI("this Secret Service has no session collection");
   }
   const bool set =
       secret_service_set_alias_sync(service, SECRET_COLLECTION_DEFAULT, session, nullptr, &error);

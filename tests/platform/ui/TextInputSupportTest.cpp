@@ -5,14 +5,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UiTestSupport.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
 
 namespace ui {
 namespace {
@@ -120,11 +125,53 @@ TEST_P(TextInputTest, TextSetFromCodeEndsTheCompositionAndPostsTheTextSetNotific
   }
 }
 
+// The view being edited answers for itself as the first responder and as the input being edited.
+TEST_P(TextInputTest, TheEditedViewIsTheFirstResponderAndTheInputBeingEdited) {
+  edited("青岚");
+  EXPECT_EQ(Responder::currentFirstResponderView(), view_.get());
+  EXPECT_EQ(TextInput::beingEdited(), input_);
+  EXPECT_EQ(TextInput::of(static_cast<const View*>(view_.get())), input_);
+  view_->resignFirstResponder();
+  EXPECT_EQ(Responder::currentFirstResponderView(), nullptr);
+  EXPECT_EQ(TextInput::beingEdited(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BothInputs, TextInputTest,
     ::testing::Values(InputKind{"field", [] { return TextField::create(Rect(10, 10, 300, 40)); }},
                       InputKind{"view", [] { return TextView::create(Rect(10, 60, 300, 200)); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Views that take no text have no text protocol, whatever else they take.
+TEST(TextInputOfTest, ViewsThatTakeNoTextHaveNone) {
+  const std::vector<std::pair<const char*, std::shared_ptr<View>>> views{
+      {"view", View::create()},
+      {"label", Label::create()},
+      {"button", Button::create()},
+      {"scroll view", ScrollView::create()}};
+  for (const auto& [name, view] : views) {
+    EXPECT_EQ(TextInput::of(view.get()), nullptr) << name;
+    EXPECT_EQ(TextInput::of(static_cast<const View*>(view.get())), nullptr) << name;
+  }
+  EXPECT_EQ(TextInput::of(static_cast<View*>(nullptr)), nullptr);
+}
+
+// A first responder that is no view (a controller) is none of the views' first responder nor an input.
+class AnsweringController : public ViewController {
+ public:
+  bool canBecomeFirstResponder() const override { return true; }
+};
+
+using FirstResponderTest = testing::UiTest;
+
+TEST_F(FirstResponderTest, AControllerAsFirstResponderIsNoViewAndNoInput) {
+  auto controller = std::make_shared<AnsweringController>();
+  ASSERT_TRUE(controller->becomeFirstResponder());
+  EXPECT_EQ(Responder::currentFirstResponder(), controller.get());
+  EXPECT_EQ(Responder::currentFirstResponderView(), nullptr);
+  EXPECT_EQ(TextInput::beingEdited(), nullptr);
+  controller->resignFirstResponder();
+}
 
 using TextFieldClearTest = testing::UiTest;
 
