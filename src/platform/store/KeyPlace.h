@@ -82,6 +82,7 @@ class SecretKeyring;
 //
 // Items kept aside, at a start whose keyring answers without the key of the folder's current id:
 //
+// clang-format off
 // kept aside                           | what happens
 // -------------------------------------+------------------------------------------------------------------
 // a group whose key the keyring has    | it folds back: its id, key home and items are the folder's again
