@@ -156,7 +156,8 @@ TEST_F(ProgramInstallTest, WithoutAnySettingsFileItSaysItUsesTheStandinsValues) 
 // which address it tried and that it was refused, not that there is no network.
 TEST_F(ProgramInstallTest, WithoutAnySettingsFileARefusedAddressIsNamedOnScreen) {
   if (fs::exists(SettingsLookup::kSystemFile)) {
-    GTEST_SKIP() << "this machine has " << SettingsLookup::kSystemFile << ", so no run of it falls back";
+    QINGLAN_SKIP_OR_FAIL_IN_CI("this machine has " << SettingsLookup::kSystemFile
+                                                   << ", so no run of it falls back");
   }
   const std::string address = base::BuildSettings::standinDefaults().apiBaseAddress;
   const std::string port = address.substr(address.rfind(':') + 1);
@@ -232,8 +233,8 @@ TEST_F(ProgramInstallTest, ResourcesAndSettingsOthersCouldHaveWrittenArePassedOv
   EXPECT_EQ(closed.output.find("resources"), std::string::npos) << closed.output;
 
   if (fs::exists(SettingsLookup::kSystemFile)) {
-    GTEST_SKIP() << "this machine has " << SettingsLookup::kSystemFile
-                 << ", which a passed-over file leads to";
+    QINGLAN_SKIP_OR_FAIL_IN_CI("this machine has " << SettingsLookup::kSystemFile
+                                                   << ", which a passed-over file leads to");
   }
   ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
   const fs::path userFile = folder_ / "config/qinglan/settings.json";
