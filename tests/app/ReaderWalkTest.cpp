@@ -167,8 +167,9 @@ std::ostream& operator<<(std::ostream& os, const WalkCase& c) {
 }
 
 // Controls the walk does not press: they leave the application or undo the walk's own state (a back
-// arrow, pressed on the screen it opened, would leave nothing to come back from).
-const std::set<std::string> kNotPressed = {"退出登录", "精选", "投资", "我"};
+// arrow, pressed on the screen it opened, would leave nothing to come back from), or open what the clock
+// chose (a banner that turns opens another advert each time, so the way to one is never taken again).
+const std::set<std::string> kNotPressed = {"退出登录", "精选", "投资", "我", "广告"};
 
 class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::WithParamInterface<WalkCase> {
  protected:
