@@ -239,6 +239,7 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
   // (a back arrow that closes a whole flow), the way there is taken again from the tab.
   void walk(const std::string& path, int depth) {
     learnWhatMoves();
+    checkNoTrap(path);
     const auto controls = controlsByTab(path);
     if (depth == 0) return;
     Where here = where();
@@ -271,6 +272,45 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
         break;
       }
     }
+  }
+
+  // From the first control of what holds the keys, Tab comes round back to it, and so does Shift+Tab, with
+  // the ring shown at every stop: no control, list or pop-up keeps the keyboard.
+  void checkNoTrap(const std::string& path) {
+    auto& keyboard = ui::KeyboardFocus::shared();
+    // An editing under way is the screen's state: the round is left for the walk's own Tabs there.
+    if (ui::Responder::currentFirstResponder()) return;
+    const auto endEditing = [&] {
+      if (ui::Responder::currentFirstResponder()) driver().pressKey(Key::escape);
+    };
+    // The walk goes on from where its focus was: the round leaves the keyboard as it found it.
+    const auto before = keyboard.focusedView();
+    if (before) keyboard.letGo(*before);
+    if (!driver().pressKey(Key::tab)) return;  // nothing to reach by keys
+    const auto first = driver().focusedElement();
+    if (!first) {
+      faults_.insert("Tab reached no control: " + path);
+      return;
+    }
+    for (Key key : {Key::tab, Key::backtab}) {
+      const char* name = key == Key::tab ? "Tab" : "Shift+Tab";
+      bool back = false;
+      for (int k = 0; k < kMostStops && !back; ++k) {
+        if (!driver().pressKey(key)) {
+          faults_.insert(std::string(name) + " did nothing on " + path);
+          break;
+        }
+        const auto at = driver().focusedElement();
+        if (!keyboard.ringFrame())
+          faults_.insert(std::string(name) + " left no ring at \"" + (at ? at->label : "") + "\": " + path);
+        back = at && at->view == first->view;
+      }
+      if (!back) faults_.insert(std::string(name) + " never came back to \"" + first->label + "\": " + path);
+    }
+    endEditing();
+    if (auto now = keyboard.focusedView()) keyboard.letGo(*now);
+    if (before && !keyboard.focus(before, ui::accessibilityWindows())) keyboard.letGo(*before);
+    endEditing();
   }
 
   // What tells one state of a screen from another: its kind and the names of the controls it shows,
@@ -453,6 +493,8 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
   }
 
   static constexpr std::size_t kMostControls = 60;
+  // More Tabs than any screen has stops.
+  static constexpr int kMostStops = 300;
   // Each state met, with the most levels it was walked with.
   std::map<std::string, int> visited_;
   std::vector<std::string> trail_;
