@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -199,6 +200,42 @@ TEST_F(WindowAccessibilityProgramTest, AScreenReaderLogsInOverTheBusAndReadsTheA
 
   ASSERT_EQ(reader("press 同意协议并登录"), "True");
   EXPECT_FALSE(waitForObject("label|青岚用户8866").empty());
+}
+
+// A reader's key listener hears each key of a password typed as a key, never which: no key value, text or
+// place on the keyboard of the characters; a key held with the reader's own modifier (Insert) is its
+// command and is heard whole, and a key typed elsewhere is heard as it is.
+TEST_F(WindowAccessibilityProgramTest, AKeyListenerHearsNoCharacterOfAPasswordAndTheReadersCommandsWhole) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_EQ(reader("press " + quoted("我")), "True");
+  ASSERT_FALSE(waitForObject("password text|密码|").empty());
+  ASSERT_EQ(reader("activate 密码"), "True");
+  ASSERT_TRUE(within([&] { return reader("focused") == "password text|密码"; })) << reader("focused");
+  support::ChildProcess listener(
+      {"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER, "0", "keys", "8"});
+  ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
+  xdotool("type --window " + window_ + " s3cret");
+  xdotool("key --window " + window_ + " Insert+h");
+  const std::string said = listener.output(70);
+  ASSERT_EQ(listener.waitForExit(10), 0) << said;
+  std::vector<std::string> heard;
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);)
+    if (line != "listening") heard.push_back(line);
+  ASSERT_EQ(heard.size(), 8u) << ::testing::PrintToString(heard);
+  std::set<std::string> typed;
+  for (std::size_t i = 0; i < 6; ++i) typed.insert(heard[i]);
+  EXPECT_EQ(typed.size(), 1u) << "every character heard alike: " << ::testing::PrintToString(heard);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::string& line = heard[i];
+    const std::string keyval = line.substr(0, line.find('|'));
+    for (const char* character : {"s", "3", "c", "r", "e", "t"}) {
+      EXPECT_NE(keyval, std::to_string(static_cast<int>(character[0]))) << line;
+      EXPECT_EQ(line.find(std::string("|") + character + "|"), std::string::npos) << line;
+    }
+    EXPECT_EQ(line.substr(line.rfind('|') + 1), "0") << "no place on the keyboard: " << line;
+  }
+  EXPECT_EQ(heard[7].substr(0, heard[7].rfind('|')), "104|h") << "the reader's command is heard whole";
 }
 
 TEST_F(WindowAccessibilityProgramTest, TheScreenIsOnTheBusOnlyWhileAReaderIsOn) {
