@@ -25,7 +25,9 @@
 #include "borrow/ChattelMortgageVCtr.h"
 #include "borrow/GuaranteeViewController.h"
 #include "borrow/PropertyMortgageVCtr.h"
+#include "core/session/AppDefaultUtil.h"
 #include "core/session/ZHttpService.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Json.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
@@ -203,6 +205,9 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
     ASSERT_TRUE(driver().type("密码", "qinglan123"));
     ASSERT_TRUE(driver().activate(LoginViewController::kLoginTitle));
     ASSERT_TRUE(runUntil([&] { return ZHttpService::instance().isLogin(); }));
+    // The walk lets the clock run at every screen it meets, more than the session's hour over a whole tab:
+    // the session outlives it, so a way taken again is not cut by a login asked for midway.
+    AppDefaultUtil::sharedInstance().loginTimeoutTime(base::Clock::current().now() + 100 * 24 * 3600);
     driver().advance(2);
   }
 
