@@ -19,6 +19,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace host {
@@ -600,6 +601,15 @@ namespace {
 // What a listener hears for each character of a password: the bullet the field shows for it.
 constexpr guint kHiddenKey = 0x1002022;  // U+2022, as a key value
 
+// Whether the keys typed now go into a password: a field of the screen's, or one of a live page's.
+bool editsSecret() {
+  if (const ui::TextInput* input = ui::TextInput::beingEdited()) return input->isPasswordField();
+  auto& keyboard = ui::KeyboardFocus::shared();
+  if (!keyboard.isPageFocused()) return false;
+  auto* page = dynamic_cast<ui::WebView*>(keyboard.focusedView().get());
+  return page && page->engine() && page->engine()->editsSecret();
+}
+
 }  // namespace
 
 bool AccessibilityBridge::keyForReaders(GdkEvent* event) {
@@ -615,8 +625,7 @@ bool AccessibilityBridge::keyForReaders(GdkEvent* event) {
   }
   const gunichar typed = gdk_keyval_to_unicode(keyval);
   const bool printable = typed >= 0x20 && typed != 0x7f;
-  const ui::TextInput* input = ui::TextInput::beingEdited();
-  if (printable && input && input->isPasswordField() && readerModifiersHeld_.empty() &&
+  if (printable && editsSecret() && readerModifiersHeld_.empty() &&
       !(state & (GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SUPER_MASK))) {
     // The key value and the key's place on the keyboard both tell the character: neither goes.
     keyval = kHiddenKey;

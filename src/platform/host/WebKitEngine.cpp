@@ -570,6 +570,8 @@ class WebKitEngine : public ui::WebEngine {
 
   // ---- the keyboard ----
 
+  bool editsSecret() const override { return editsSecret_; }
+
   bool takesKeys() const override {
     return pageGuarded() && placed_ && gtk_widget_get_visible(GTK_WIDGET(view_));
   }
@@ -600,7 +602,7 @@ class WebKitEngine : public ui::WebEngine {
     webkit_user_content_manager_register_script_message_handler(content, kPageEndsMessage, kPageEndsWorld);
     g_signal_connect(content, (std::string("script-message-received::") + kPageEndsMessage).c_str(),
                      G_CALLBACK(onPageEnd), this);
-    const std::string source =
+    std::string source =
         std::string(
             "document.addEventListener('keydown',function(k){if((k.key!=='Tab'&&k.keyCode!==9)||k.altKey||k."
             "ctrlKey||"
@@ -609,6 +611,16 @@ class WebKitEngine : public ui::WebEngine {
         ";var at=all.indexOf(document.activeElement);if(all.length&&at!==(k.shiftKey?0:all.length-1))return;"
         "k.preventDefault();k.stopImmediatePropagation();window.webkit.messageHandlers." +
         kPageEndsMessage + ".postMessage(k.shiftKey?'back':'on');},true);";
+    // Which kind of control has the page's focus, as it moves: a password field's keys are secrets.
+    const std::string secrets =
+        std::string(
+            "document.addEventListener('focusin',function(f){var t=f.target;"
+            "window.webkit.messageHandlers.") +
+        kPageEndsMessage +
+        ".postMessage(t&&t.type==='password'?'secret':'plain');},true);"
+        "document.addEventListener('focusout',function(){window.webkit.messageHandlers." +
+        kPageEndsMessage + ".postMessage('plain');},true);";
+    source += secrets;
     WebKitUserScript* script = webkit_user_script_new_for_world(
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
         kPageEndsWorld, nullptr, nullptr);
@@ -619,9 +631,13 @@ class WebKitEngine : public ui::WebEngine {
   static void onPageEnd(WebKitUserContentManager*, JSCValue* value, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
     char* text = jsc_value_to_string(value);
-    const bool forward = g_strcmp0(text, "back") != 0;
+    const std::string said = text ? text : "";
     g_free(text);
-    self->passEnd(forward);
+    if (said == "secret" || said == "plain") {
+      self->editsSecret_ = said == "secret";
+      return;
+    }
+    self->passEnd(said != "back");
   }
 
   // The focus goes on from the page to the screen's next control (`forward`) or its previous.
@@ -1065,6 +1081,7 @@ class WebKitEngine : public ui::WebEngine {
   std::shared_ptr<bool> alive_;
   WebKitWebView* view_ = nullptr;
   GtkEventController* focus_ = nullptr;  // owned by the view
+  bool editsSecret_ = false;             // the page's focused control is a password field
   GCancellable* cancellable_ = nullptr;
   // The view's page went over to the headless engine.
   bool unguarded_ = false;
