@@ -35,6 +35,13 @@ class ZAlertView : public ui::View {
   void setupView();
   void agree();
   void cancel();
+  // A pop-up of the platform's (see KeyboardFocus.h): it holds the keys and the reader while it is up, its
+  // text is said as it opens, and Escape is its 取消.
+  bool isAccessibilityModalByDefault() const override { return true; }
+  bool accessibilityPerformEscape() override {
+    cancel();
+    return true;
+  }
 
   const std::shared_ptr<ui::View>& box() const { return box_; }
   const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }

@@ -6,8 +6,10 @@
 #include "app/Program.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 #include <sstream>
@@ -67,6 +69,43 @@ void ControlChannel::runQueued() {
   running_ = false;
 }
 
+namespace {
+
+// The name of the page's focused control: a field's name (never what is typed in it), else its text; nothing
+// where no control of the page has the focus.
+constexpr const char* kPageFocusScript = R"JS((function () {
+  const e = document.activeElement;
+  if (!document.hasFocus() || !e || e === document.body) return '';
+  if (e.tagName === 'INPUT' || e.tagName === 'SELECT' || e.tagName === 'TEXTAREA') return e.name || e.id;
+  return (e.innerText || e.value || e.id || e.tagName).trim();
+})())JS";
+
+}  // namespace
+
+bool ControlChannel::focusAnswer(std::string& answer, std::string& why) {
+  auto& keyboard = ui::KeyboardFocus::shared();
+  if (keyboard.isPageFocused()) {
+    auto* page = dynamic_cast<ui::WebView*>(keyboard.focusedView().get());
+    ui::WebEngine* engine = page ? page->engine() : nullptr;
+    std::optional<std::optional<std::string>> name;
+    if (engine)
+      engine->evaluateScript(kPageFocusScript, [&name](std::optional<std::string> result) { name = result; });
+    if (!engine || !base::RunLoop::main().runUntil([&] { return name.has_value(); }, 5.0)) {
+      why = "the page did not answer";
+      return false;
+    }
+    answer = " page " + name->value_or("");
+    return true;
+  }
+  const auto element = keyboard.focusedElement(ui::accessibilityWindows());
+  if (!element) {
+    answer = " none";
+    return true;
+  }
+  answer = std::string(keyboard.ringFrame() ? " ring " : " unringed ") + element->label;
+  return true;
+}
+
 bool ControlChannel::runLine(const std::string& line, std::string& answer, std::string& why) {
   const bool every = line.starts_with("where-all ");
   if (every || line.starts_with("where ")) {
@@ -106,6 +145,7 @@ bool ControlChannel::runLine(const std::string& line, std::string& answer, std::
     answer = at.str();
     return true;
   }
+  if (line == "focus") return focusAnswer(answer, why);
   if (line == "minimize" || line == "restore") {
     frontEnd_.setMinimized(line == "minimize");
     return true;

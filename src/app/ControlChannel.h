@@ -20,7 +20,9 @@ class ScriptRunner;
 // application copying TEXT onto the desktop's clipboard, and `where TEXT` answers "ok N at X Y": the centre
 // of what shows TEXT, in points of the screen, where a pointer aims; `where-all TEXT` answers every visible
 // one, the one `where` picks first: "ok N at X1 Y1, X2 Y2"; `caret` answers where the caret of the input
-// being edited stands, in the same form.
+// being edited stands, in the same form. `focus` answers where the keyboard's focus is: "ring LABEL" (the
+// ring drawn round the control), "unringed LABEL" (focused, no ring shows), "page NAME" (a live page holds
+// the keys, NAME its focused control's, empty when none of its controls has the focus) or "none".
 class ControlChannel {
  public:
   ControlChannel(ScriptRunner& runner, FrontEnd& frontEnd, std::ostream& out);
@@ -36,6 +38,7 @@ class ControlChannel {
   void runQueued();
   // `answer` gets what follows "ok N" on success, `why` the reason of a failure.
   bool runLine(const std::string& line, std::string& answer, std::string& why);
+  bool focusAnswer(std::string& answer, std::string& why);
 
   ScriptRunner& runner_;
   FrontEnd& frontEnd_;

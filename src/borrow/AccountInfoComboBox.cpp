@@ -1,5 +1,6 @@
 #include "borrow/AccountInfoComboBox.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -65,6 +66,7 @@ void AccountInfoComboBox::setLabelText(const std::string& text) {
 
 void AccountInfoComboBox::setArrayData(std::vector<AccountItem> items) {
   arrayData_ = std::move(items);
+  chosen_ = false;
   table_->reloadData();
 }
 
@@ -105,6 +107,10 @@ std::shared_ptr<ui::TableViewCell> AccountInfoComboBox::tableViewCellForRowAtInd
   }
   const auto row = static_cast<std::size_t>(indexPath.row);
   cell->textLabel()->setText(row < arrayData_.size() ? arrayData_[row].name : std::string());
+  // The option chosen last is the list's current one, as a reader reads a pick list's.
+  const bool current = chosen_ && indexPath.row == selectedIndex_;
+  cell->setAccessibilityTraits(ui::AccessibilityTrait::button |
+                               (current ? ui::AccessibilityTrait::selected : 0));
   return cell;
 }
 
@@ -127,6 +133,8 @@ void AccountInfoComboBox::tableViewDidSelectRowAtIndexPath(const std::shared_ptr
   if (row >= arrayData_.size()) return;
   auto protector = shared_from_this();
   selectedIndex_ = indexPath.row;
+  chosen_ = true;
+  table_->reloadData();
   hide();
   showChoice(arrayData_[row].name);
   if (auto delegate = delegate_.lock()) delegate->didChangeComboBoxValueSelectedIndex(*this, indexPath.row);

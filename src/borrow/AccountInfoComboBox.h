@@ -81,5 +81,6 @@ class AccountInfoComboBox : public ui::View, public ui::TableViewDataSource, pub
   bool enabled_ = false;
   std::weak_ptr<AccountInfoComboBoxDelegate> delegate_;
   long selectedIndex_ = 0;
+  bool chosen_ = false;  // an option of these options was chosen
   double dropDownHeight_ = 0;
 };

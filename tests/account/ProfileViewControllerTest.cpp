@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "account/AccountFixture.h"
 #include "account/ChangeIconViewController.h"
 #include "account/JoinVipViewController.h"
@@ -10,6 +12,8 @@
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/ZHttpService.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "shell/WebViewController.h"
 #include "user/LoginViewController.h"
 #include "user/UserScreens.h"
@@ -335,6 +339,41 @@ TEST_F(ProfileViewControllerTest, TheMoneyInInvestmentPageShowsTheTabsFigures) {
   expectPicture("money_in_investment");
   tapPresentedBackItem();
   EXPECT_FALSE(presentedScreen());
+}
+
+// The rules' dialog is a pop-up as the platform's are: Tab goes round its two buttons only, with the ring
+// on them, a Space on it presses nothing beneath (the tab bar), Escape is its 取消, and the focus comes back
+// to the switch that opened it.
+TEST_F(ProfileViewControllerTest, TheRulesDialogHoldsTheKeysAndEscapeIsItsCancel) {
+  showLoggedIn();
+  setMarks(true, false);
+  tab_->autoSwitch()->setOn(false);
+  ASSERT_TRUE(driver().tabTo("开启自动投标"));
+  const auto opener = driver().focusedElement();
+  ASSERT_TRUE(opener);
+  ASSERT_TRUE(driver().pressKey(ui::KeyboardFocus::Key::activate));
+  driver().runUntilIdle();
+  ASSERT_TRUE(shownDialog());
+  std::set<std::string> met;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(driver().pressKey(ui::KeyboardFocus::Key::tab));
+    const auto at = driver().focusedElement();
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(at->view->isDescendantOfView(shownDialog().get())) << at->label << " lies under the dialog";
+    EXPECT_TRUE(ui::KeyboardFocus::shared().ringFrame()) << at->label;
+    met.insert(at->label);
+  }
+  EXPECT_EQ(met, (std::set<std::string>{"取消", "同意"}));
+  EXPECT_TRUE(ui::accessibilityModalView(ui::accessibilityWindows()) == shownDialog())
+      << "the reader reads the dialog alone, and says it as it opens";
+  ASSERT_TRUE(driver().pressKey(ui::KeyboardFocus::Key::escape));
+  driver().runUntilIdle();
+  EXPECT_FALSE(shownDialog());
+  EXPECT_FALSE(tab_->backView()->superview());
+  EXPECT_FALSE(tab_->autoSwitch()->isOn());
+  const auto back = driver().focusedElement();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->view, opener->view) << "the focus is back on " << opener->label << ", not " << back->label;
 }
 
 TEST_F(ProfileViewControllerTest, TheSwitchNeverFlipsByItselfAndActsByTheMarkAndWhatItShows) {

@@ -25,7 +25,9 @@
 #include "borrow/ChattelMortgageVCtr.h"
 #include "borrow/GuaranteeViewController.h"
 #include "borrow/PropertyMortgageVCtr.h"
+#include "core/session/AppDefaultUtil.h"
 #include "core/session/ZHttpService.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Json.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
@@ -167,8 +169,9 @@ std::ostream& operator<<(std::ostream& os, const WalkCase& c) {
 }
 
 // Controls the walk does not press: they leave the application or undo the walk's own state (a back
-// arrow, pressed on the screen it opened, would leave nothing to come back from).
-const std::set<std::string> kNotPressed = {"退出登录", "精选", "投资", "我"};
+// arrow, pressed on the screen it opened, would leave nothing to come back from), or open what the clock
+// chose (a banner that turns opens another advert each time, so the way to one is never taken again).
+const std::set<std::string> kNotPressed = {"退出登录", "精选", "投资", "我", "广告"};
 
 class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::WithParamInterface<WalkCase> {
  protected:
@@ -202,6 +205,9 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
     ASSERT_TRUE(driver().type("密码", "qinglan123"));
     ASSERT_TRUE(driver().activate(LoginViewController::kLoginTitle));
     ASSERT_TRUE(runUntil([&] { return ZHttpService::instance().isLogin(); }));
+    // The walk lets the clock run at every screen it meets, more than the session's hour over a whole tab:
+    // the session outlives it, so a way taken again is not cut by a login asked for midway.
+    AppDefaultUtil::sharedInstance().loginTimeoutTime(base::Clock::current().now() + 100 * 24 * 3600);
     driver().advance(2);
   }
 
@@ -238,6 +244,7 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
   // (a back arrow that closes a whole flow), the way there is taken again from the tab.
   void walk(const std::string& path, int depth) {
     learnWhatMoves();
+    checkNoTrap(path);
     const auto controls = controlsByTab(path);
     if (depth == 0) return;
     Where here = where();
@@ -270,6 +277,45 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
         break;
       }
     }
+  }
+
+  // From the first control of what holds the keys, Tab comes round back to it, and so does Shift+Tab, with
+  // the ring shown at every stop: no control, list or pop-up keeps the keyboard.
+  void checkNoTrap(const std::string& path) {
+    auto& keyboard = ui::KeyboardFocus::shared();
+    // An editing under way is the screen's state: the round is left for the walk's own Tabs there.
+    if (ui::Responder::currentFirstResponder()) return;
+    const auto endEditing = [&] {
+      if (ui::Responder::currentFirstResponder()) driver().pressKey(Key::escape);
+    };
+    // The walk goes on from where its focus was: the round leaves the keyboard as it found it.
+    const auto before = keyboard.focusedView();
+    if (before) keyboard.letGo(*before);
+    if (!driver().pressKey(Key::tab)) return;  // nothing to reach by keys
+    const auto first = driver().focusedElement();
+    if (!first) {
+      faults_.insert("Tab reached no control: " + path);
+      return;
+    }
+    for (Key key : {Key::tab, Key::backtab}) {
+      const char* name = key == Key::tab ? "Tab" : "Shift+Tab";
+      bool back = false;
+      for (int k = 0; k < kMostStops && !back; ++k) {
+        if (!driver().pressKey(key)) {
+          faults_.insert(std::string(name) + " did nothing on " + path);
+          break;
+        }
+        const auto at = driver().focusedElement();
+        if (!keyboard.ringFrame())
+          faults_.insert(std::string(name) + " left no ring at \"" + (at ? at->label : "") + "\": " + path);
+        back = at && at->view == first->view;
+      }
+      if (!back) faults_.insert(std::string(name) + " never came back to \"" + first->label + "\": " + path);
+    }
+    endEditing();
+    if (auto now = keyboard.focusedView()) keyboard.letGo(*now);
+    if (before && !keyboard.focus(before, ui::accessibilityWindows())) keyboard.letGo(*before);
+    endEditing();
   }
 
   // What tells one state of a screen from another: its kind and the names of the controls it shows,
@@ -452,6 +498,8 @@ class ReaderWalkTest : public support::RegisteredAppFixture, public ::testing::W
   }
 
   static constexpr std::size_t kMostControls = 60;
+  // More Tabs than any screen has stops.
+  static constexpr int kMostStops = 300;
   // Each state met, with the most levels it was walked with.
   std::map<std::string, int> visited_;
   std::vector<std::string> trail_;

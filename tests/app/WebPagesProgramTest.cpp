@@ -496,6 +496,86 @@ TEST_F(WebPagesByKeysTest, AWithdrawalIsCompletedOnThePartnersPageByKeysAlone) {
   payByKeys(program, "/front/account/submitWithdrawalApp", "取现成功");
 }
 
+// Where the keyboard's focus is, as the control channel's `focus` answers it ("ring 返回", "page bank"),
+// asked again until it is `expected` or a minute has passed (the page answers a Tab in its own time).
+bool focusComesTo(support::ChildProcess& program, const std::string& expected, std::string& last) {
+  return pollUntil([&] {
+    last = program.control("focus");
+    return last.rfind("ok ", 0) == 0 && last.substr(last.find(' ', 3) + 1) == expected;
+  });
+}
+
+struct PageJob {
+  const char* name;
+  // The way to the page: from the featured product's bidding screen (see kToBidding), or from the start.
+  bool fromBidding;
+  const char* script;
+  // The screen's controls before the page, then the page's own in its Tab order, as `focus` names them.
+  std::vector<std::string> screen;
+  std::vector<std::string> page;
+};
+
+// A live page holds no Tab: from the screen's first control, Tab comes round every stop (the screen's
+// controls with the ring, the page's with the engine's) back to it, and Shift+Tab the other way, so the
+// keys are the screen's again past either end of the page. A page with no control of its own is no stop.
+class WebPageTabRoundTest : public WebPagesByKeysTest, public ::testing::WithParamInterface<PageJob> {};
+
+TEST_P(WebPageTabRoundTest, TabAndShiftTabComeRoundThePageBackToTheScreensFirstControl) {
+  const PageJob& job = GetParam();
+  auto opened = openOnPage((job.fromBidding ? std::string(kToBidding) : std::string()) + job.script);
+  ASSERT_TRUE(opened);
+  support::ChildProcess& program = *opened;
+  std::vector<std::string> stops;
+  for (const auto& control : job.screen) stops.push_back("ring " + control);
+  for (const auto& control : job.page) stops.push_back("page " + control);
+  std::string last;
+  const auto at = [&](const std::string& key, const std::string& expected) {
+    keys(key);
+    EXPECT_TRUE(focusComesTo(program, expected, last)) << key << ": " << last << " instead of " << expected;
+  };
+  at("Tab", stops.front());
+  for (std::size_t i = 1; i <= stops.size(); ++i) at("Tab", stops[i % stops.size()]);
+  for (std::size_t i = stops.size(); i-- > 0;) at("shift+Tab", stops[i]);
+  // Into the page once more and out before its first control.
+  for (std::size_t i = 1; i < job.screen.size() + (job.page.empty() ? 0 : 1); ++i) at("Tab", stops[i]);
+  if (!job.page.empty()) at("shift+Tab", stops[job.screen.size() - 1]);
+  EXPECT_EQ(program.control("close").rfind("ok ", 0), 0u);
+  EXPECT_EQ(program.waitForExit(30), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, WebPageTabRoundTest,
+    ::testing::Values(
+        PageJob{"Recharge",
+                true,
+                "tap 充值\nexpect 个人可用金额:12580.50元\ntap 请输入金额(不低于50元)\ntype 60\ntap 确认\n"
+                "expect 确认充值\nexpect 60 元\n",
+                {"返回", "关闭"},
+                {"bank", "确认充值", "取消"}},
+        PageJob{"Bid",
+                true,
+                "tap 起投金额100.00元\ntype 1000\ntap 立即投资\nexpect 确认投标\n",
+                {"返回", "关闭"},
+                {"payPassword", "确认投标", "取消"}},
+        PageJob{
+            "Withdrawal",
+            false,
+            "expect 青岚季盈 QL-1021\ntap 我\nexpect 同意协议并登录\ntap 手机号\ntype 13800000000\ntap 密码\n"
+            "type qinglan123\ntap 同意协议并登录\nexpect 青岚用户8866\ntap 取现\nexpect 请输入取现金额\n"
+            "tap 请输入取现金额\ntype 100\ntap 确认取现\nexpect 到账银行卡\n",
+            {"返回", "关闭"},
+            {"payPassword", "确认取现", "取消"}},
+        PageJob{
+            "Article",
+            false,
+            "expect 青岚季盈 QL-1021\ntap 我\nexpect 同意协议并登录\ntap 手机号\ntype 13800000000\ntap 密码\n"
+            "type qinglan123\ntap 同意协议并登录\nwait 3\ntap 新闻动态\nexpect "
+            "青岚贷完成银行资金存管系统升级\n"
+            "tap 青岚贷完成银行资金存管系统升级\nexpect 升级期间充值与提现均未受影响。\n",
+            {"返回"},
+            {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WebPagesByKeysTest, EscapeOnABidsPageLeavesItForTheBiddingScreen) {
   auto opened = openOnPage(std::string(kToBidding) + kToBidConfirmation);
   ASSERT_TRUE(opened);

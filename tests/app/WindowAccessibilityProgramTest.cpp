@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -165,6 +167,36 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
     return false;
   }
 
+  // The key presses a reader's key listener hears while `type` types, `count` of them at most, a line each:
+  // key value|text|hardware code.
+  std::vector<std::string> keysHeard(int count, const std::function<void()>& type) {
+    support::ChildProcess listener(
+        {"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER, "0", "keys", std::to_string(count)});
+    EXPECT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
+    type();
+    const std::string said = listener.output(70);
+    EXPECT_EQ(listener.waitForExit(10), 0) << said;
+    std::vector<std::string> heard;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);)
+      if (line != "listening") heard.push_back(line);
+    return heard;
+  }
+
+  // Each of `heard` is a key typed with none of the characters of `secret` in it, all alike.
+  static void expectNoCharacterOf(const std::string& secret, const std::vector<std::string>& heard) {
+    const std::set<std::string> kinds(heard.begin(), heard.end());
+    EXPECT_EQ(kinds.size(), 1u) << "every character heard alike: " << ::testing::PrintToString(heard);
+    for (const std::string& line : heard) {
+      const std::string keyval = line.substr(0, line.find('|'));
+      for (const char character : secret) {
+        EXPECT_NE(keyval, std::to_string(static_cast<int>(character))) << line;
+        EXPECT_EQ(line.find(std::string("|") + character + "|"), std::string::npos) << line;
+      }
+      EXPECT_EQ(line.substr(line.rfind('|') + 1), "0") << "no place on the keyboard: " << line;
+    }
+  }
+
   std::string busAddress_;
   std::string runtimeFolder_;
   std::string savedBus_;
@@ -199,6 +231,47 @@ TEST_F(WindowAccessibilityProgramTest, AScreenReaderLogsInOverTheBusAndReadsTheA
 
   ASSERT_EQ(reader("press 同意协议并登录"), "True");
   EXPECT_FALSE(waitForObject("label|青岚用户8866").empty());
+}
+
+// A reader's key listener hears each key of a password typed as a key, never which: no key value, text or
+// place on the keyboard of the characters; a key held with the reader's own modifier (Insert) is its
+// command and is heard whole, and a key typed elsewhere is heard as it is.
+TEST_F(WindowAccessibilityProgramTest, AKeyListenerHearsNoCharacterOfAPasswordAndTheReadersCommandsWhole) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_EQ(reader("press " + quoted("我")), "True");
+  ASSERT_FALSE(waitForObject("password text|密码|").empty());
+  ASSERT_EQ(reader("activate 密码"), "True");
+  ASSERT_TRUE(within([&] { return reader("focused") == "password text|密码"; })) << reader("focused");
+  const auto heard = keysHeard(8, [&] {
+    xdotool("type --window " + window_ + " s3cret");
+    xdotool("key --window " + window_ + " Insert+h");
+  });
+  ASSERT_EQ(heard.size(), 8u) << ::testing::PrintToString(heard);
+  expectNoCharacterOf("s3cret", std::vector<std::string>(heard.begin(), heard.begin() + 6));
+  EXPECT_EQ(heard[7].substr(0, heard[7].rfind('|')), "104|h") << "the reader's command is heard whole";
+}
+
+// The same in a password field of the partner's live page, which the engine edits.
+TEST_F(WindowAccessibilityProgramTest, AKeyListenerHearsNoCharacterOfAPagesPaymentPassword) {
+  ASSERT_TRUE(openWindow("1", "webkit"));
+  for (const char* line :
+       {"tap 我", "expect 同意协议并登录", "tap 手机号", "type 13800000000", "tap 密码", "type qinglan123",
+        "tap 同意协议并登录", "expect 青岚用户8866", "tap 取现", "expect 请输入取现金额",
+        "tap 请输入取现金额", "type 100", "tap 确认取现", "expect 到账银行卡"}) {
+    std::string answer;
+    ASSERT_TRUE(within([&] { return (answer = control(line)).rfind("ok ", 0) == 0; }))
+        << line << ": " << answer;
+  }
+  // Past the screen's back and close buttons into the page, at its payment password.
+  xdotool("key --delay 60 Tab Tab Tab");
+  std::string focus;
+  ASSERT_TRUE(within([&] {
+    focus = control("focus");
+    return focus.find(" page payPassword") != std::string::npos;
+  })) << focus;
+  const auto heard = keysHeard(6, [&] { xdotool("type --delay 60 246810"); });
+  ASSERT_EQ(heard.size(), 6u) << ::testing::PrintToString(heard);
+  expectNoCharacterOf("246810", heard);
 }
 
 TEST_F(WindowAccessibilityProgramTest, TheScreenIsOnTheBusOnlyWhileAReaderIsOn) {

@@ -19,6 +19,9 @@
   atspi-reader.py 0 first-focus         listens before any program starts ("listening"), then prints the
                                         first object any application focuses
   atspi-reader.py 0 listen SECONDS      listens to every event for SECONDS, as a reader does, reading none
+  atspi-reader.py 0 keys N              listens to the keys as a reader's key echo does ("listening" once
+                                        it does), and prints the first N key presses heard, a line each:
+                                        key value|text|hardware code (bounded at a minute)
 
 Exits with 1, and a line on standard error, when the application or the object is not on the bus.
 """
@@ -143,7 +146,33 @@ def listen(seconds):
     Atspi.event_main()
 
 
+def keys(count):
+    heard = []
+
+    def on_key(event):
+        if event.type == Atspi.EventType.KEY_PRESSED_EVENT:
+            heard.append("%d|%s|%d" % (event.id, event.event_string, event.hw_code))
+        return False
+
+    listener = Atspi.DeviceListener.new(on_key)
+    # Each set of modifiers is a listening of its own, as a reader registers them.
+    for mask in range(16):
+        Atspi.register_keystroke_listener(listener, None, mask, 1 << Atspi.EventType.KEY_PRESSED_EVENT,
+                                          Atspi.KeyListenerSyncType.NOSYNC)
+    print("listening", flush=True)
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and len(heard) < count:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+    for line in heard:
+        print(line, flush=True)
+
+
 def main():
+    if sys.argv[2] == "keys":
+        return keys(int(sys.argv[3]))
     if sys.argv[2] == "first-focus":
         return first_focus()
     if sys.argv[2] == "listen":

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/testing/AppTest.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -78,6 +84,41 @@ TEST_F(AccountInfoComboBoxTest, ChoosingARowShowsItsNameClosesTheListAndTellsThe
   driver().advance(ui::FullWindowLayer::kHideDuration);
   EXPECT_FALSE(combo_->isOpen());
   EXPECT_FALSE(combo_->viewControl()->superview());
+}
+
+// The open list is a pop-up: Tab goes round its options only, the one chosen before is the selected
+// option, Escape closes it without a choice, and the focus is back on the list's button.
+TEST_F(AccountInfoComboBoxTest, TheOpenListHoldsTheKeysMarksItsChoiceAndEscapeClosesIt) {
+  using Key = ui::KeyboardFocus::Key;
+  give({{3, 0, "高中"}, {6, 0, "本科"}, {7, 0, "硕士研究生"}});
+  combo_->setEnabled(true);
+  combo_->setAccessibilityName("最高学历");
+  combo_->setLabelText("- 请选择 -");
+  open();
+  ASSERT_TRUE(driver().tap(row(1)));
+  driver().advance(ui::FullWindowLayer::kHideDuration);
+  ASSERT_TRUE(driver().tabTo("最高学历"));
+  ASSERT_TRUE(driver().pressKey(Key::activate));
+  driver().advance(ui::FullWindowLayer::kShowDuration);
+  ASSERT_TRUE(combo_->isOpen());
+  EXPECT_EQ(ui::accessibilityModalView(ui::accessibilityWindows()), combo_->viewControl());
+  std::map<std::string, bool> options;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(driver().pressKey(Key::tab));
+    const auto at = driver().focusedElement();
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(at->view->isDescendantOfView(combo_->viewControl().get()))
+        << at->label << " lies under the list";
+    options[at->label] = at->has(ui::AccessibilityTrait::selected);
+  }
+  EXPECT_EQ(options, (std::map<std::string, bool>{{"高中", false}, {"本科", true}, {"硕士研究生", false}}));
+  ASSERT_TRUE(driver().pressKey(Key::escape));
+  driver().advance(ui::FullWindowLayer::kHideDuration);
+  EXPECT_FALSE(combo_->isOpen());
+  EXPECT_EQ(owner_->rows, std::vector<long>{1}) << "Escape chose nothing";
+  const auto back = driver().focusedElement();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->label, "最高学历");
 }
 
 TEST_F(AccountInfoComboBoxTest, ATapBesideTheListClosesItWithoutAChoice) {

@@ -20,6 +20,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
 namespace host {
@@ -596,11 +597,41 @@ void AccessibilityBridge::step(AtkObject* object, bool up) {
   if (changed_) changed_();
 }
 
+namespace {
+
+// What a listener hears for each character of a password: the bullet the field shows for it.
+constexpr guint kHiddenKey = 0x1002022;  // U+2022, as a key value
+
+// Whether the keys typed now go into a password: a field of the screen's, or one of a live page's.
+bool editsSecret() {
+  if (const ui::TextInput* input = ui::TextInput::beingEdited()) return input->isPasswordField();
+  auto& keyboard = ui::KeyboardFocus::shared();
+  if (!keyboard.isPageFocused()) return false;
+  auto* page = dynamic_cast<ui::WebView*>(keyboard.focusedView().get());
+  return page && page->engine() && page->engine()->editsSecret();
+}
+
+}  // namespace
+
 bool AccessibilityBridge::keyForReaders(GdkEvent* event) {
   if (!active_ || !event) return false;
   const GdkEventType type = gdk_event_get_event_type(event);
   if (type != GDK_KEY_PRESS && type != GDK_KEY_RELEASE) return false;
-  const guint keyval = gdk_key_event_get_keyval(event);
+  guint keyval = gdk_key_event_get_keyval(event);
+  const GdkModifierType state = gdk_event_get_modifier_state(event);
+  guint16 keycode = static_cast<guint16>(gdk_key_event_get_keycode(event));
+  if (keyval == GDK_KEY_Insert || keyval == GDK_KEY_KP_Insert || keyval == GDK_KEY_Caps_Lock) {
+    std::erase(readerModifiersHeld_, keyval);
+    if (type == GDK_KEY_PRESS) readerModifiersHeld_.push_back(keyval);
+  }
+  const gunichar typed = gdk_keyval_to_unicode(keyval);
+  const bool printable = typed >= 0x20 && typed != 0x7f;
+  if (printable && editsSecret() && readerModifiersHeld_.empty() &&
+      !(state & (GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SUPER_MASK))) {
+    // The key value and the key's place on the keyboard both tell the character: neither goes.
+    keyval = kHiddenKey;
+    keycode = 0;
+  }
   // The key's text, or its name where it types none (a reader says "Tab").
   char text[32] = {};
   if (const gunichar c = gdk_keyval_to_unicode(keyval); c >= 0x20 && c != 0x7f) {
@@ -610,11 +641,11 @@ bool AccessibilityBridge::keyForReaders(GdkEvent* event) {
   }
   AtkKeyEventStruct key{};
   key.type = type == GDK_KEY_PRESS ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
-  key.state = gdk_event_get_modifier_state(event);
+  key.state = state;
   key.keyval = keyval;
   key.length = static_cast<gint>(std::strlen(text));
   key.string = text;
-  key.keycode = static_cast<guint16>(gdk_key_event_get_keycode(event));
+  key.keycode = keycode;
   key.timestamp = gdk_event_get_time(event);
   return passKey(key);
 }

@@ -76,6 +76,9 @@ class AccessibilityBridge : private StandInOwner {
   void refit();
   // A key press or release, handed to the readers' key listeners before anything else sees it (as GTK 3
   // did): true when a reader kept it, and the window drops it.
+  // While a password is typed, a listener hears that a key was typed, never which: a printable key
+  // goes to it as a neutral one (see kHiddenKey), unless a reader's own modifier (Insert, Caps Lock) is
+  // held or a shortcut's (Ctrl, Alt, Super), which make it the reader's command or a shortcut, no character.
   bool keyForReaders(GdkEvent* event);
 
  private:
@@ -146,6 +149,8 @@ class AccessibilityBridge : private StandInOwner {
   GDBusProxy* status_ = nullptr;
   GCancellable* cancellable_ = nullptr;
   bool active_ = false;
+  // The reader's modifiers held down now (Insert, Caps Lock), by key value.
+  std::vector<unsigned> readerModifiersHeld_;
   // ---- end of status
   GdkFrameClock* frameClock_ = nullptr;
   gulong afterPaint_ = 0;

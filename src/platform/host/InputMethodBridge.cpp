@@ -41,7 +41,8 @@ bool typesText(GdkEvent* event) {
 }  // namespace
 
 InputMethodBridge::InputMethodBridge(GtkWidget* widget, InputRouter& input, const ScreenFit& fit,
-                                     std::function<void()> changed, std::function<bool(GdkEvent*)> route)
+                                     std::function<void()> changed, std::function<bool(GdkEvent*)> route,
+                                     std::function<bool(GdkEvent*)> elsewhere)
     : input_(input),
       fit_(fit),
       changed_(std::move(changed)),
@@ -54,7 +55,10 @@ InputMethodBridge::InputMethodBridge(GtkWidget* widget, InputRouter& input, cons
             return gtk_im_context_filter_keypress(im_, key.event) ? KeyHold<HeldEvent>::Answer::taken
                                                                   : KeyHold<HeldEvent>::Answer::passedBack;
           },
-          [this](const HeldEvent& key) { return route_ && route_(key.event); }) {
+          [this](const HeldEvent& key) { return route_ && route_(key.event); },
+          [elsewhere = std::move(elsewhere)](const HeldEvent& key) {
+            return elsewhere && elsewhere(key.event);
+          }) {
   gtk_im_context_set_client_widget(im_, widget);
   input_.setInputMethod({[this](InputRouter::InputPurpose purpose) { editingBegan(purpose); },
                          [this] { reset(); }, [this](bool focused) { setFocused(focused); }});

@@ -23,9 +23,11 @@ class ScreenFit;
 class InputMethodBridge {
  public:
   // `changed` runs after the router took what the input method sent; `route` gives the screen a key the
-  // input method passed back, and says whether the screen took it.
+  // input method passed back, and says whether the screen took it; `elsewhere` gives a held key to a live
+  // page that holds the keys now, and says whether one did (see KeyHold).
   InputMethodBridge(GtkWidget* widget, InputRouter& input, const ScreenFit& fit,
-                    std::function<void()> changed, std::function<bool(GdkEvent*)> route);
+                    std::function<void()> changed, std::function<bool(GdkEvent*)> route,
+                    std::function<bool(GdkEvent*)> elsewhere = {});
   ~InputMethodBridge();
   InputMethodBridge(const InputMethodBridge&) = delete;
   InputMethodBridge& operator=(const InputMethodBridge&) = delete;

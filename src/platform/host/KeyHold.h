@@ -25,7 +25,13 @@ namespace host {
 // | deciding | the input method passes the key back    | the screen has it → idle                        |
 // | holding  | the input method answers                | as above, then the first held key is decided on |
 // |          |                                         | (→ deciding, held keys left behind it)          |
+// | holding  | a held key's turn comes while the keys  | it goes to that holder undecided, and the next  |
+// |          | are no longer the screen's (a Tab moved | held key's turn comes                           |
+// |          | the focus into a live page)             |                                                 |
 // clang-format on
+//
+// Where a key goes is decided as it is delivered, not as it was pressed: the keys typed right behind a Tab
+// that moved the focus go where the focus went.
 //
 // The screen's handling of a key counts as part of its deciding: a key that arrives while the screen
 // handles the one before is held too.
@@ -37,8 +43,11 @@ class KeyHold {
 
   // `decide` is the input method's answer on a key (it may run the loop, so that further keys arrive
   // meanwhile); `route` gives a key passed back to the screen, and says whether the screen took it.
-  KeyHold(std::function<Answer(const Key&)> decide, std::function<bool(const Key&)> route)
-      : decide_(std::move(decide)), route_(std::move(route)) {}
+  // `elsewhere` gives a held key to whoever holds the keys instead of the screen now, and says whether
+  // there was one.
+  KeyHold(std::function<Answer(const Key&)> decide, std::function<bool(const Key&)> route,
+          std::function<bool(const Key&)> elsewhere = {})
+      : decide_(std::move(decide)), route_(std::move(route)), elsewhere_(std::move(elsewhere)) {}
   KeyHold(const KeyHold&) = delete;
   KeyHold& operator=(const KeyHold&) = delete;
 
@@ -76,6 +85,7 @@ class KeyHold {
     while (!held_.empty()) {
       Key next = std::move(held_.front());
       held_.pop_front();
+      if (elsewhere_ && elsewhere_(next)) continue;
       // The toolkit was told a held key was taken: whether the screen took it is no one's to know.
       decideOn(next);
     }
@@ -84,6 +94,7 @@ class KeyHold {
 
   std::function<Answer(const Key&)> decide_;
   std::function<bool(const Key&)> route_;
+  std::function<bool(const Key&)> elsewhere_;
   std::deque<Key> held_;
   bool deciding_ = false;
   bool releasing_ = false;

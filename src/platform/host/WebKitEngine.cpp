@@ -427,6 +427,15 @@ class PageDialog : public ui::AlertViewDelegate, public std::enable_shared_from_
   bool answered_ = false;
 };
 
+// The page's controls in its Tab order, as a script's expression: what a browser's Tab stops at (the
+// stand-in partner's pages set no tabindex above 0, so the document's order is theirs).
+constexpr const char* kPageControls =
+    "Array.prototype.filter.call(document.querySelectorAll('a[href],button,input,select,textarea,[tabindex]')"
+    ","
+    "function(e){return e.tabIndex>=0&&!e.disabled&&e.type!=='hidden'&&e.getClientRects().length>0;})";
+constexpr const char* kPageEndsMessage = "qinglanPageEnds";
+constexpr const char* kPageEndsWorld = "qinglan-keys";
+
 class WebKitEngine : public ui::WebEngine {
  public:
   explicit WebKitEngine(ui::WebView& owner) : owner_(owner), alive_(std::make_shared<bool>(true)) {
@@ -441,6 +450,7 @@ class WebKitEngine : public ui::WebEngine {
                                      "network-session", engines().session, "settings", settings, nullptr));
     g_object_unref(settings);
     g_object_ref_sink(view_);
+    watchPageEnds();
     cancellable_ = g_cancellable_new();
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
@@ -476,6 +486,7 @@ class WebKitEngine : public ui::WebEngine {
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);
     g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
     g_signal_handlers_disconnect_by_data(focus_, this);
     unfocusPage();
     webkit_web_view_stop_loading(view_);
@@ -559,6 +570,8 @@ class WebKitEngine : public ui::WebEngine {
 
   // ---- the keyboard ----
 
+  bool editsSecret() const override { return editsSecret_; }
+
   bool takesKeys() const override {
     return pageGuarded() && placed_ && gtk_widget_get_visible(GTK_WIDGET(view_));
   }
@@ -568,14 +581,71 @@ class WebKitEngine : public ui::WebEngine {
     if (gtk_widget_has_focus(widget)) return;
     gtk_widget_grab_focus(widget);
     // The engine gives the page the keys without focusing any of its controls: the page's own order
-    // starts at its first control, or its last going backwards, as a browser's Tab into a page does.
-    const std::string script =
+    // starts at its first control, or its last going backwards, as a browser's Tab into a page does. A
+    // page with no control of its own (an article) is no stop: the focus goes on past it, where a ring shows.
+    const std::string script = std::string("(function(){var all=") + kPageControls + ";var e=all[" +
+                               (forward ? "0" : "all.length-1") +
+                               "];if(!e)return 'none';e.focus();return 'in';})()";
+    std::weak_ptr<bool> alive = alive_;
+    evaluateScript(script, [this, alive, forward](std::optional<std::string> answer) {
+      if (!alive.lock() || answer != "none") return;
+      passEnd(forward);
+    });
+  }
+
+  // The page's ends are the window's to pass, not the engine's: it would let the toolkit's focus go nowhere
+  // past its last control and keep the keys. A script of the engine's own (apart from the page's scripts,
+  // which cannot speak for it) takes a Tab on the page's last control or a Shift+Tab on its first, and says
+  // so; the window then moves the focus on to the screen's controls, round the ends.
+  void watchPageEnds() {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
+    webkit_user_content_manager_register_script_message_handler(content, kPageEndsMessage, kPageEndsWorld);
+    g_signal_connect(content, (std::string("script-message-received::") + kPageEndsMessage).c_str(),
+                     G_CALLBACK(onPageEnd), this);
+    std::string source =
         std::string(
-            "(function(){var all=Array.prototype.filter.call(document.querySelectorAll("
-            "'a[href],button,input,select,textarea,[tabindex]'),function(e){return e.tabIndex>=0&&"
-            "!e.disabled&&e.type!=='hidden'&&e.getClientRects().length>0;});var e=all[") +
-        (forward ? "0" : "all.length-1") + "];if(e)e.focus();})()";
-    evaluateScript(script, nullptr);
+            "document.addEventListener('keydown',function(k){if((k.key!=='Tab'&&k.keyCode!==9)||k.altKey||k."
+            "ctrlKey||"
+            "k.metaKey)return;var all=") +
+        kPageControls +
+        ";var at=all.indexOf(document.activeElement);if(all.length&&at!==(k.shiftKey?0:all.length-1))return;"
+        "k.preventDefault();k.stopImmediatePropagation();window.webkit.messageHandlers." +
+        kPageEndsMessage + ".postMessage(k.shiftKey?'back':'on');},true);";
+    // Which kind of control has the page's focus, as it moves: a password field's keys are secrets.
+    const std::string secrets =
+        std::string(
+            "document.addEventListener('focusin',function(f){var t=f.target;"
+            "window.webkit.messageHandlers.") +
+        kPageEndsMessage +
+        ".postMessage(t&&t.type==='password'?'secret':'plain');},true);"
+        "document.addEventListener('focusout',function(){window.webkit.messageHandlers." +
+        kPageEndsMessage + ".postMessage('plain');},true);";
+    source += secrets;
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kPageEndsWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+
+  static void onPageEnd(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    char* text = jsc_value_to_string(value);
+    const std::string said = text ? text : "";
+    g_free(text);
+    if (said == "secret" || said == "plain") {
+      self->editsSecret_ = said == "secret";
+      return;
+    }
+    self->passEnd(said != "back");
+  }
+
+  // The focus goes on from the page to the screen's next control (`forward`) or its previous.
+  void passEnd(bool forward) {
+    auto& keyboard = ui::KeyboardFocus::shared();
+    keyboard.notePageKey(forward ? ui::KeyboardFocus::Key::tab : ui::KeyboardFocus::Key::backtab);
+    keyboard.pageLetFocusGo(owner_);
+    base::RunLoop::main().post([] {});
   }
 
   void unfocusPage() override {
@@ -1011,6 +1081,7 @@ class WebKitEngine : public ui::WebEngine {
   std::shared_ptr<bool> alive_;
   WebKitWebView* view_ = nullptr;
   GtkEventController* focus_ = nullptr;  // owned by the view
+  bool editsSecret_ = false;             // the page's focused control is a password field
   GCancellable* cancellable_ = nullptr;
   // The view's page went over to the headless engine.
   bool unguarded_ = false;

@@ -235,7 +235,8 @@ struct WindowHost::Impl {
   InputMethodBridge& im() {
     if (!inputMethod) {
       inputMethod = std::make_unique<InputMethodBridge>(
-          area, input, fit, [this] { changed(); }, [this](GdkEvent* event) { return routeKey(event); });
+          area, input, fit, [this] { changed(); }, [this](GdkEvent* event) { return routeKey(event); },
+          [this](GdkEvent* event) { return keyToPage(event); });
     }
     return *inputMethod;
   }
@@ -412,6 +413,16 @@ struct WindowHost::Impl {
     if (self->accessibility && self->accessibility->keyForReaders(event)) return;
     if (self->keysToPage) return;
     if (event) self->im().keyArrived(event);
+  }
+
+  // A key held behind the input method's decision whose turn came after a key before it (a Tab) gave a
+  // live page the keys: it is delivered again, and goes to the page as a key typed now would. False where
+  // the keys are still the screen's.
+  bool keyToPage(GdkEvent* event) {
+    followPageFocus();
+    if (!keysToPage) return false;
+    gdk_display_put_event(gdk_event_get_display(event), event);
+    return true;
   }
 
   // A key the input method passed back, for the screen: true when the screen took it.

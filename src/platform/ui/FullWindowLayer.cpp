@@ -43,4 +43,11 @@ void FullWindowLayer::hide(double fadeDuration, std::function<void()> completion
       });
 }
 
+bool FullWindowLayer::accessibilityPerformEscape() {
+  if (!shown_) return false;
+  auto keep = shared_from_this();
+  sendActionsForControlEvents(ControlEvents::touchUpInside);
+  return true;
+}
+
 }  // namespace ui

@@ -27,6 +27,11 @@ class FullWindowLayer : public Control {
   // In a window and not fading out.
   bool isShown() const { return shown_; }
 
+  // While shown it is a pop-up (see KeyboardFocus.h): it holds the keys and the reader, its text is said as
+  // it opens, and Escape is a tap on it beside what it holds.
+  bool isAccessibilityModalByDefault() const override { return shown_; }
+  bool accessibilityPerformEscape() override;
+
  private:
   bool shown_ = false;
   // Counts shows and hides, so that a fade-out that a later show overtook does not remove the layer.

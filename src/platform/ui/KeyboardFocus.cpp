@@ -164,6 +164,33 @@ void scrollIntoView(View& view) {
   }
 }
 
+void gatherLists(const std::shared_ptr<View>& view, std::vector<ScrollView*>& out) {
+  if (!isShown(*view)) return;
+  if (auto* list = dynamic_cast<ScrollView*>(view.get()); list && list->isScrollEnabled())
+    out.push_back(list);
+  for (auto& child : view->subviews()) gatherLists(child, out);
+}
+
+// Scrolls every list of what holds the keys back to its top; whether any moved.
+bool scrollToTops(const std::vector<std::shared_ptr<Window>>& windows) {
+  std::vector<ScrollView*> lists;
+  const auto modal = accessibilityModalView(windows);
+  for (auto& w : windows) {
+    if (modal && modal->window() != w) continue;
+    gatherLists(modal ? modal : w, lists);
+  }
+  bool moved = false;
+  for (auto* list : lists) {
+    const Point before = list->contentOffset();
+    const double top = -list->contentInset().top;
+    if (before.y <= top) continue;
+    list->setContentOffset(Point{before.x, top});
+    list->layoutIfNeeded();
+    moved = true;
+  }
+  return moved;
+}
+
 // Whether the view is still in a visible window, nothing above it hidden.
 bool isOnScreen(const View& view) {
   auto window = view.window();
@@ -205,12 +232,18 @@ bool KeyboardFocus::pressKey(Key key, const std::vector<std::shared_ptr<Window>>
   switch (key) {
     case Key::tab:
     case Key::backtab: {
-      const auto elements = focusables(windows);
+      auto elements = focusables(windows);
       if (elements.empty()) return false;
-      const int n = static_cast<int>(elements.size());
+      int n = static_cast<int>(elements.size());
       const int at = indexOf(elements, focusedView().get());
+      const bool wraps = at >= 0 && (key == Key::tab ? at == n - 1 : at == 0);
+      if (wraps && scrollToTops(windows)) {
+        // Round the end the screen starts over as it opened: what its lists scrolled past is first again.
+        elements = focusables(windows);
+        n = static_cast<int>(elements.size());
+      }
       int next = 0;
-      if (at < 0)
+      if (at < 0 || wraps)
         next = key == Key::tab ? 0 : n - 1;
       else
         next = (at + (key == Key::tab ? 1 : n - 1)) % n;

@@ -32,9 +32,11 @@ class Window;
 //  ------------------+------------------------+----------------------+------------------------+------------------
 //  the screen, no    | first / last control   | nothing              | presses the back       | as a tap
 //  control focused   |                        |                      | arrow, else nothing    |
-//  the screen, a     | next / previous, round | presses it as a tap  | presses the back arrow | as a tap; the
-//  control focused   | the ends; onto a live  | on its middle would  | (the focus stays)      | ring hides
-//                    | page: the page's keys  |                      |                        |
+//  the screen, a     | next / previous; round | presses it as a tap  | presses the back arrow | as a tap; the
+//  control focused   | the ends the lists go  | on its middle would  | (the focus stays)      | ring hides
+//                    | back to their top; onto|                      |                        |
+//                    | a live page: its keys  |                      |                        |
+//                    | (none: past it)        |                      |                        |
 //  an editing        | next / previous; a     | the input's own      | the editing ends, and  | the editing ends
 //                    | text input begins its  | (return key)         | only that              | (beside the
 //                    | editing, any other     |                      |                        | input)

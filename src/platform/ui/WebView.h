@@ -73,6 +73,8 @@ class WebEngine {
   // then go to the engine and none to the screen; giving it them, at its first control (forward) or its
   // last; taking them back for the screen's controls.
   virtual bool takesKeys() const { return false; }
+  // Whether the page's focused control is a password field: its keys are secrets (see keyForReaders).
+  virtual bool editsSecret() const { return false; }
   virtual void focusPage(bool forward) { (void)forward; }
   virtual void unfocusPage() {}
 };

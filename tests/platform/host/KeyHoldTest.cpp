@@ -23,10 +23,18 @@ struct HoldHarness {
   std::string log;  // what the input method and the screen saw, in order
   std::vector<bool> arrivals;
   std::vector<Hold::State> states;
+  // A key after which the keys are a page's, not the screen's (a Tab that moved the focus into it).
+  char movesToPage = 0;
+  bool pageHolds = false;
   Hold hold{[this](const char& key) { return decide(key); },
             [this](const char& key) {
               log += std::string("screen:") + key + " ";
+              pageHolds = pageHolds || key == movesToPage;
               return screenTakes;
+            },
+            [this](const char& key) {
+              if (pageHolds) log += std::string("page:") + key + " ";
+              return pageHolds;
             }};
 
   Hold::Answer decide(char key) {
@@ -96,6 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "im:1 screen:1 im:5 screen:5 im:0 screen:0 ",
                 {true, true, true},
                 {HoldState::deciding, HoldState::holding, HoldState::holding, HoldState::deciding}},
+        HoldRow{"HoldingAKeysTurnComesWhileAPageHoldsTheKeysAndItGoesThereUndecided",
+                [](HoldHarness& h) {
+                  h.movesToPage = 'T';
+                  h.during['T'] = [](HoldHarness& h) {
+                    h.arrive('s');
+                    h.arrive('3');
+                  };
+                  h.arrive('T');
+                },
+                "im:T screen:T page:s page:3 ",
+                {true, true, true},
+                {HoldState::deciding}},
         HoldRow{"DecidingTheInputMethodTakesTheKeyAndTheScreenSeesNothing",
                 [](HoldHarness& h) {
                   h.commits = {'1'};

@@ -587,6 +587,41 @@ TEST_F(KeyboardFocusTest, ArrowsWalkAListPastItsVisibleRowsAndEnterOpensTheRow) 
   EXPECT_EQ(rows->opened, std::vector<int>{9});
 }
 
+// Round the end Tab comes to the screen's first control even where it lies in a list scrolled past it (a
+// banner at the top of the home list), and the screen shows it with the ring round it.
+class KeyboardFocusListScreen : public ::testing::AppTest {
+ protected:
+  std::string focused() {
+    auto e = driver().focusedElement();
+    return e ? e->label : std::string("<none>");
+  }
+};
+
+TEST_F(KeyboardFocusListScreen, TabRoundTheEndComesToTheFirstControlOfAListScrolledPastIt) {
+  auto rows = std::make_shared<Rows>();
+  auto screen = ViewController::make<ViewController>();
+  auto table = TableView::create(Rect(0, 0, 320, 480));
+  table->setRowHeight(44);
+  table->setDataSource(rows);
+  table->setDelegate(rows);
+  screen->view()->addSubview(table);
+  showInWindow(screen);
+  table->setContentOffset(Point{0, 44 * 20});
+  table->layoutIfNeeded();
+  ASSERT_TRUE(driver().pressKey(Key::tab));
+  const std::string firstOnScreen = focused();
+  ASSERT_NE(firstOnScreen, "行 1");
+  bool cameRound = false;
+  for (int i = 0; i < 30 && !cameRound; ++i) {
+    ASSERT_TRUE(driver().pressKey(Key::tab));
+    cameRound = focused() == "行 1";
+    ASSERT_TRUE(cameRound || focused() != firstOnScreen) << "came round to " << focused() << " at Tab " << i;
+  }
+  EXPECT_TRUE(cameRound);
+  EXPECT_EQ(table->contentOffset().y, 0);
+  EXPECT_TRUE(KeyboardFocus::shared().ringFrame());
+}
+
 // The ring is painted round the focused control while the keyboard moved it last, and goes with a pointer.
 // The reader's focus went where no key goes (a title): the focus lets go of its control, the ring's place is
 // painted over at once, and the next Tab, which puts the ring back there, is a change that is painted too.
