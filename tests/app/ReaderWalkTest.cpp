@@ -475,7 +475,9 @@ TEST_P(ReaderWalkTest, EveryControlIsNamedEveryAmountHasItsUnitAndEveryChoiceIts
   for (const auto& fault : faults_) all += "\n  " + fault;
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults over " << visited_.size() << " screens:" << all;
   // A screen opened by itself may have nothing that opens more.
-  if (!c.make) EXPECT_GE(visited_.size(), 2u) << "the walk reached screens beyond the tab";
+  if (!c.make) {
+    EXPECT_GE(visited_.size(), 2u) << "the walk reached screens beyond the tab";
+  }
   std::cout << "[ walked   ] " << visited_.size() << " screens from " << c << "\n";
 }
 
