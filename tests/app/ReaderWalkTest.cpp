@@ -155,8 +155,8 @@ struct WalkCase {
   // A screen opened as a link or a message opens it, over the tab, where a person reaches it only past a
   // form the walk does not fill (a product's page, a transfer, the account's pages), and how many levels
   // from it are walked.
-  std::string screen;
-  std::function<std::shared_ptr<ui::ViewController>()> make;
+  std::string screen{};
+  std::function<std::shared_ptr<ui::ViewController>()> make{};
   int levels = 4;
 };
 
