@@ -2,7 +2,7 @@
 if(TARGET qinglan_platform_host)
   qinglan_bench(window_frame SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/window_frame.cpp
                 ${QINGLAN_SOURCE_DIR}/tests/platform/testing/DemoScreens.cpp
-                LIBS qinglan_invest qinglan_platform_host qinglan_platform_testing qinglan_standin)
+                LIBS qinglan_invest qinglan_platform_host qinglan_platform_driver qinglan_standin)
   target_include_directories(window_frame PRIVATE ${QINGLAN_SOURCE_DIR}/tests/platform/testing)
   add_dependencies(window_frame qinglan)
   target_compile_definitions(window_frame PRIVATE QINGLAN_PROGRAM="$<TARGET_FILE:qinglan>"

@@ -3,6 +3,6 @@
 if(TARGET qinglan_platform_host)
   qinglan_bench(window_list SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/window_list.cpp
                 ${QINGLAN_SOURCE_DIR}/tests/platform/testing/DemoScreens.cpp
-                LIBS qinglan_platform_host qinglan_platform_testing)
+                LIBS qinglan_platform_host qinglan_platform_driver)
   target_include_directories(window_list PRIVATE ${QINGLAN_SOURCE_DIR}/tests/platform/testing)
 endif()

@@ -1,6 +1,9 @@
 # Writes the manual page of `qinglan` from the README's section on the program (its synopsis, options
 # table and exit codes), so the options are described in one place.
-#   cmake -DREADME=README.md -DVERSION=x.y.z -DDATE=yyyy-mm-dd -DOUTPUT=qinglan.1 -P man-page.cmake
+# The documents the section links to must be among DOCS, the ones the package installs (compressed) in
+# DOC_DIR, which the page names.
+#   cmake -DREADME=README.md -DVERSION=x.y.z -DDATE=yyyy-mm-dd -DDOCS="a.md;b.md" -DDOC_DIR=/usr/share/doc/qinglan
+#         -DOUTPUT=qinglan.1 -P man-page.cmake
 
 cmake_policy(VERSION 3.25)
 
@@ -21,6 +24,7 @@ set(description "")
 set(options "")
 set(exit_codes "")
 set(part synopsis)
+set(linked "")
 foreach(line IN LISTS lines)
   if(line STREQUAL "## The program")
     set(in_section ON)
@@ -32,6 +36,11 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^##")
     break()
   endif()
+  string(REGEX MATCHALL "\\]\\(docs/[A-Za-z0-9_-]+\\.md" links "${line}")
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^\\]\\(docs/" "" link "${link}")
+    list(APPEND linked ${link})
+  endforeach()
   if(line MATCHES "^    (.*)$")
     string(STRIP "${CMAKE_MATCH_1}" code)
     string(REGEX REPLACE "^qinglan " "" code "${code}")
@@ -62,6 +71,16 @@ endforeach()
 if(synopsis STREQUAL "" OR options STREQUAL "" OR exit_codes STREQUAL "")
   message(FATAL_ERROR "${README} has no section \"## The program\" with a synopsis, an options table and exit codes")
 endif()
+list(REMOVE_DUPLICATES linked)
+set(documents "")
+foreach(doc IN LISTS linked)
+  if(NOT doc IN_LIST DOCS)
+    message(FATAL_ERROR "The program's section of ${README} names docs/${doc}, which the package does not install")
+  endif()
+endforeach()
+foreach(doc IN LISTS DOCS)
+  string(APPEND documents ".br\n.I ${DOC_DIR}/${doc}.gz\n")
+endforeach()
 
 file(WRITE ${OUTPUT} ".TH QINGLAN 1 ${DATE} \"qinglan ${VERSION}\" \"User Commands\"
 .SH NAME
@@ -110,4 +129,6 @@ is given.
 the folder of the client's fonts configuration, pictures and tour, instead of the one installed with it.
 .SH SEE ALSO
 .BR qinglan\\-server (1)
-")
+.PP
+The documents the options name, installed with the client:
+${documents}")

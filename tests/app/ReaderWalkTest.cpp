@@ -157,8 +157,8 @@ struct WalkCase {
   // A screen opened as a link or a message opens it, over the tab, where a person reaches it only past a
   // form the walk does not fill (a product's page, a transfer, the account's pages), and how many levels
   // from it are walked.
-  std::string screen;
-  std::function<std::shared_ptr<ui::ViewController>()> make;
+  std::string screen{};
+  std::function<std::shared_ptr<ui::ViewController>()> make{};
   int levels = 4;
 };
 
@@ -523,7 +523,9 @@ TEST_P(ReaderWalkTest, EveryControlIsNamedEveryAmountHasItsUnitAndEveryChoiceIts
   for (const auto& fault : faults_) all += "\n  " + fault;
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults over " << visited_.size() << " screens:" << all;
   // A screen opened by itself may have nothing that opens more.
-  if (!c.make) EXPECT_GE(visited_.size(), 2u) << "the walk reached screens beyond the tab";
+  if (!c.make) {
+    EXPECT_GE(visited_.size(), 2u) << "the walk reached screens beyond the tab";
+  }
   std::cout << "[ walked   ] " << visited_.size() << " screens from " << c << "\n";
 }
 

@@ -203,7 +203,9 @@ TEST_F(WindowInputMethodByKeysTest, RingMovesOverALivePageShowWhatWasPainted) {
                                                         {"type 100", ""},
                                                         {"tap 确认", "选择银行"}}) {
     ASSERT_EQ(control(step).rfind("ok ", 0), 0u) << step;
-    if (!then.empty()) ASSERT_TRUE(expectOnScreen(then));
+    if (!then.empty()) {
+      ASSERT_TRUE(expectOnScreen(then));
+    }
   }
   window_ = lineOf(support::commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
                                           std::to_string(program_->pid()) + " 2>/dev/null | head -n 1"));

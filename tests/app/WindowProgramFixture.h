@@ -106,20 +106,40 @@ class WindowProgramFixture : public ::testing::Test {
     return (folder_ / "data").string();
   }
 
-  // Opens the window (at `scale`; none: the program's own choice; pages on `engine`); true once it is on
-  // the display and the program runs.
-  bool openWindow(const std::string& scale = "1", const std::string& engine = "headless") {
+  // Opens the window (at `scale`; none: the program's own choice; pages on `engine`); succeeds once it is
+  // on the display and the program runs. Waits on the program's own events (its ready line, its window
+  // mapped), each bounded by a minute; a failure says why, with the program's exit status and output.
+  ::testing::AssertionResult openWindow(const std::string& scale = "1",
+                                        const std::string& engine = "headless") {
     std::vector<std::string> args{programUnderTest(), "--window", "--control",  "--web-engine", engine,
                                   "--settings",       settings(), "--data-dir", dataDir()};
     if (!scale.empty()) args.insert(args.end(), {"--scale", scale});
     program_ = std::make_unique<support::ChildProcess>(args, true);
-    if (!program_->started() || !program_->waitForText("qinglan: running until stopped", 60)) return false;
-    window_ = commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
+    if (!program_->started())
+      return ::testing::AssertionFailure() << "could not start " << programUnderTest();
+    if (!program_->waitForText("qinglan: running until stopped", 60)) {
+      // A program that closed its output is ending, and its status comes as it ends; one still running
+      // after the minute is not waited on long.
+      const int status = program_->waitForExit(5);
+      auto failure = ::testing::AssertionFailure();
+      if (status >= 0) {
+        failure << "the window program ended with status " << status << " before it was running";
+      } else {
+        failure << "the window program did not say it was running within a minute";
+      }
+      return failure << "; its output:\n" << program_->outputSoFar();
+    }
+    window_ = commandOutput("timeout 60 xdotool search --sync --onlyvisible --pid " +
                             std::to_string(program_->pid()) + " 2>/dev/null | head -n 1");
     while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
-    if (window_.empty()) return false;
+    if (window_.empty()) {
+      return ::testing::AssertionFailure()
+             << "the window program runs, but no window of it was shown within a "
+                "minute; its output:\n"
+             << program_->outputSoFar();
+    }
     xdotool("windowfocus --sync " + window_);
-    return true;
+    return ::testing::AssertionSuccess();
   }
 
   // The window open on the home tab.

@@ -145,8 +145,6 @@ TEST_F(GuideViewControllerTest, FinishMayReplaceTheGuideAsRoot) {
   EXPECT_TRUE(weakGuide.expired());
 }
 
-}  // namespace
-
 // A reader turns the pages by the dots and finds the way in by its name, as the picture says it.
 TEST_F(GuideViewControllerTest, AReaderTurnsThePagesAndEntersByName) {
   show();
@@ -162,3 +160,5 @@ TEST_F(GuideViewControllerTest, AReaderTurnsThePagesAndEntersByName) {
   ASSERT_TRUE(driver().activate(GuideViewController::kEnterName));
   EXPECT_EQ(finishes_, 1);
 }
+
+}  // namespace

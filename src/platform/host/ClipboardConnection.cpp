@@ -157,7 +157,7 @@ struct ClipboardConnection::State {
 
   xcb_atom_t atom(xcb_intern_atom_cookie_t cookie) {
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
   }
 };
 

@@ -292,7 +292,7 @@ bool ensurePrivateDirectory(const std::filesystem::path& dir) {
 static void keepToOwner(const std::filesystem::path& aside) {
   struct stat st {};
   if (::lstat(aside.c_str(), &st) != 0 || st.st_uid != ::geteuid() || S_ISLNK(st.st_mode)) return;
-  if ((st.st_mode & 077) != 0) ::fchmodat(AT_FDCWD, aside.c_str(), st.st_mode & 07700, 0);
+  if ((st.st_mode & 077) != 0 && ::fchmodat(AT_FDCWD, aside.c_str(), st.st_mode & 07700, 0) != 0) return;
 }
 
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file) {

@@ -11,7 +11,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/render/Screenshot.h"
-#include "platform/testing/ImageCompare.h"
+#include "platform/testing/DriverReport.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -200,11 +200,6 @@ std::ostream& operator<<(std::ostream& os, TapFailure failure) {
       return os << "refused";
   }
   return os << "unknown";
-}
-
-TapResult::operator ::testing::AssertionResult() const {
-  if (tapped) return ::testing::AssertionSuccess() << reason;
-  return ::testing::AssertionFailure() << reason;
 }
 
 Driver::Driver() = default;
@@ -497,7 +492,7 @@ DoubleTapResult Driver::doubleTap(const std::string& wanted) {
   if (view) window = view->isWindow() ? view : std::static_pointer_cast<ui::View>(view->window());
   result.first = view ? tapImpl(view, wanted) : notFound(wanted);
   if (!result.first.tapped) {
-    ADD_FAILURE() << "doubleTap: " << result.first.reason;
+    DriverFailure() << "doubleTap: " << result.first.reason;
     return result;
   }
   result.secondHitView = ui::sendTap(window, result.first.point);
@@ -527,13 +522,13 @@ TapResult Driver::tryTap(const std::shared_ptr<ui::View>& view) {
 
 TapResult Driver::tap(const std::string& wanted) {
   TapResult r = tryTap(wanted);
-  if (!r.tapped) ADD_FAILURE() << "tap: " << r.reason;
+  if (!r.tapped) DriverFailure() << "tap: " << r.reason;
   return r;
 }
 
 TapResult Driver::tap(const std::shared_ptr<ui::View>& view) {
   TapResult r = tryTap(view);
-  if (!r.tapped) ADD_FAILURE() << "tap: " << r.reason;
+  if (!r.tapped) DriverFailure() << "tap: " << r.reason;
   return r;
 }
 
@@ -547,7 +542,7 @@ TapResult Driver::tapAlertButton(const std::string& title) {
   for (auto& button : buttons) {
     if (button->currentTitle() != title) continue;
     TapResult r = tapImpl(button, title);
-    if (!r.tapped) ADD_FAILURE() << "tapAlertButton: " << r.reason;
+    if (!r.tapped) DriverFailure() << "tapAlertButton: " << r.reason;
     return r;
   }
   TapResult r;
@@ -562,7 +557,7 @@ TapResult Driver::tapAlertButton(const std::string& title) {
   }
   if (shown.empty()) os << " none";
   r.reason = os.str();
-  ADD_FAILURE() << "tapAlertButton: " << r.reason;
+  DriverFailure() << "tapAlertButton: " << r.reason;
   return r;
 }
 
@@ -573,21 +568,21 @@ TapResult Driver::type(const std::shared_ptr<ui::View>& input, const std::string
   if (!text_input) {
     r.failure = TapFailure::notFound;
     r.reason = input ? describe(*input) + " is not a text input" : "no text input to type into";
-    ADD_FAILURE() << "type: " << r.reason;
+    DriverFailure() << "type: " << r.reason;
     return r;
   }
   if (!input->isFirstResponder()) {
     r = tapImpl(input, {});
     if (!r.tapped) {
       r.reason = "cannot type into it: " + r.reason;
-      ADD_FAILURE() << "type: " << r.reason;
+      DriverFailure() << "type: " << r.reason;
       return r;
     }
     if (!input->isFirstResponder()) {
       r.tapped = false;
       r.failure = TapFailure::noInteraction;
       r.reason = describe(*input) + " did not become first responder (its delegate or state refused)";
-      ADD_FAILURE() << "type: " << r.reason;
+      DriverFailure() << "type: " << r.reason;
       return r;
     }
   }
@@ -598,7 +593,7 @@ TapResult Driver::type(const std::shared_ptr<ui::View>& input, const std::string
     r.failure = TapFailure::refused;
     r.reason = "the keyboard of " + describe(*input) + " has no key " + quoted(text.substr(i, 1)) +
                " (paste() puts any text in)";
-    ADD_FAILURE() << "type: " << r.reason;
+    DriverFailure() << "type: " << r.reason;
     return r;
   }
   text_input->insertText(text);
@@ -622,7 +617,7 @@ TapResult Driver::type(const std::string& wanted, const std::string& text) {
   }
   TapResult r = notFound(wanted);
   r.reason = "no text input " + quoted(wanted) + ": " + r.reason;
-  ADD_FAILURE() << "type: " << r.reason;
+  DriverFailure() << "type: " << r.reason;
   return r;
 }
 
@@ -632,7 +627,7 @@ TapResult Driver::type(const std::string& text) {
     TapResult r;
     r.failure = TapFailure::notFound;
     r.reason = "no first responder to type " + quoted(text) + " into";
-    ADD_FAILURE() << "type: " << r.reason;
+    DriverFailure() << "type: " << r.reason;
     return r;
   }
   return type(current->shared_from_this(), text);
@@ -645,7 +640,7 @@ bool Driver::pressReturn() {
     input->pressReturnKey();
     return true;
   }
-  ADD_FAILURE() << "pressReturn: no text input is first responder";
+  DriverFailure() << "pressReturn: no text input is first responder";
   return false;
 }
 
@@ -657,7 +652,7 @@ TapResult Driver::swipe(const std::shared_ptr<ui::View>& view, Direction directi
   TapResult r = aim(view);
   if (!r.tapped) {
     r.reason = "cannot swipe: " + r.reason;
-    ADD_FAILURE() << "swipe: " << r.reason;
+    DriverFailure() << "swipe: " << r.reason;
     return r;
   }
   ui::Point delta;
@@ -772,7 +767,7 @@ std::shared_ptr<T> Driver::holderOf(const std::string& wanted) const {
 }
 
 TapResult Driver::recorded(const char* what, TapResult result) {
-  if (!result.tapped) ADD_FAILURE() << what << ": " << result.reason;
+  if (!result.tapped) DriverFailure() << what << ": " << result.reason;
   return result;
 }
 
@@ -913,7 +908,8 @@ TapResult Driver::flipSwitch(const std::string& wanted) {
 
 void Driver::advance(double seconds) {
   if (!base::Clock::current().isManual()) {
-    ADD_FAILURE() << "advance: the clock is not manual; install a base::ManualClock (testing::AppTest does)";
+    DriverFailure()
+        << "advance: the clock is not manual; install a base::ManualClock (testing::AppTest does)";
     return;
   }
   base::RunLoop::main().advance(seconds);
@@ -976,11 +972,11 @@ std::vector<std::string> Driver::hudMessages() const {
 
 std::string Driver::snapshot(const std::string& path) const {
   std::filesystem::path p(path);
-  if (p.is_relative()) p = std::filesystem::path(ImageCompare::outputDir()) / p;
+  if (p.is_relative()) p = std::filesystem::path(DriverReport::outputDir()) / p;
   std::error_code ec;
   std::filesystem::create_directories(p.parent_path(), ec);
   if (!render::writeScreenPNG(windows(), p.string(), ui::Screen::main().scale())) {
-    ADD_FAILURE() << "snapshot: cannot write " << p.string();
+    DriverFailure() << "snapshot: cannot write " << p.string();
     return {};
   }
   return p.string();

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/KeyboardFocus.h"
@@ -22,6 +20,9 @@ class Window;
 }  // namespace ui
 
 namespace testing {
+
+// Defined by the tests' framework; the conversion below is defined with the tests' adapter.
+class AssertionResult;
 
 // Why a tap did not reach its view.
 enum class TapFailure {
@@ -86,8 +87,9 @@ struct DoubleTapResult {
 // change in flight end (on a manual clock, time moves on to its end); only doubleTap touches twice
 // without waiting.
 //
-// `tap`, `type` and `swipe` record a test failure (gtest's ADD_FAILURE) with the reason when they cannot
-// act, and return the result; the `try` forms only return it, for tests that expect the refusal.
+// `tap`, `type` and `swipe` record a failure with the reason when they cannot act (DriverReport: in a
+// test, a failure of the test), and return the result; the `try` forms only return it, for tests that expect
+// the refusal.
 class Driver {
  public:
   // Drives every visible window of the shared application, as they are at each call.

@@ -1,5 +1,6 @@
 // The driver's reading of the screen as a screen reader does, and its keys for the keyboard focus.
 #include "platform/testing/Driver.h"
+#include "platform/testing/DriverReport.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -19,12 +20,12 @@ bool Driver::activate(const std::string& label) {
   waitForTransitions();
   auto element = accessibilityElement(label);
   if (!element) {
-    ADD_FAILURE() << "activate: no element reads \"" << label << "\"";
+    DriverFailure() << "activate: no element reads \"" << label << "\"";
     return false;
   }
   if (!ui::accessibilityActivate(*element)) {
-    ADD_FAILURE() << "activate: \"" << label << "\" (" << ui::accessibilityTraitNames(element->traits)
-                  << ") took no activation";
+    DriverFailure() << "activate: \"" << label << "\" (" << ui::accessibilityTraitNames(element->traits)
+                    << ") took no activation";
     return false;
   }
   return true;
@@ -34,7 +35,7 @@ bool Driver::adjust(const std::string& label, bool increment) {
   waitForTransitions();
   auto element = accessibilityElement(label);
   if (!element || !element->has(ui::AccessibilityTrait::adjustable)) {
-    ADD_FAILURE() << "adjust: no adjustable element reads \"" << label << "\"";
+    DriverFailure() << "adjust: no adjustable element reads \"" << label << "\"";
     return false;
   }
   return increment ? element->view->accessibilityIncrement() : element->view->accessibilityDecrement();
@@ -64,7 +65,7 @@ bool Driver::tabTo(const std::string& label, bool backwards) {
       break;
     }
   }
-  ADD_FAILURE() << "tabTo: Tab never reached \"" << label << "\"";
+  DriverFailure() << "tabTo: Tab never reached \"" << label << "\"";
   return false;
 }
 

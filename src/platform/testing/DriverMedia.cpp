@@ -7,6 +7,7 @@
 #include "platform/services/ShareService.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/testing/Driver.h"
+#include "platform/testing/DriverReport.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/TouchDispatch.h"
 #include "platform/ui/Window.h"
@@ -18,12 +19,12 @@ namespace {
 TapResult refused(const std::string& what, TapResult r, bool report = true) {
   r.tapped = false;
   r.reason = "cannot " + what + ": " + r.reason;
-  if (report) ADD_FAILURE() << what << ": " << r.reason;
+  if (report) DriverFailure() << what << ": " << r.reason;
   return r;
 }
 
 TapResult reported(TapResult r, const char* what) {
-  if (!r.tapped) ADD_FAILURE() << what << ": " << r.reason;
+  if (!r.tapped) DriverFailure() << what << ": " << r.reason;
   return r;
 }
 

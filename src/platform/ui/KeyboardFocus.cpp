@@ -121,7 +121,8 @@ bool isShown(const View& view) {
 EdgeInsets barsOver(const ScrollView& list) {
   const Rect area = list.convertRectToView(list.bounds(), nullptr);
   EdgeInsets bars;
-  for (auto branch = list.shared_from_this(); auto parent = branch->superview(); branch = parent) {
+  for (std::shared_ptr<const View> branch = list.shared_from_this(), parent; (parent = branch->superview());
+       branch = parent) {
     const auto& siblings = parent->subviews();
     auto it = std::find(siblings.begin(), siblings.end(), branch);
     if (it == siblings.end()) continue;

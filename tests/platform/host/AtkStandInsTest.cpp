@@ -89,7 +89,9 @@ TEST_P(AtkStandInKindTest, HasTheRoleAndTheInterfacesOfItsKind) {
   EXPECT_EQ(ATK_IS_EDITABLE_TEXT(object), c.editable);
   EXPECT_EQ(ATK_IS_VALUE(object), c.value);
   ASSERT_EQ(ATK_IS_ACTION(object), c.action != nullptr);
-  if (c.action) EXPECT_STREQ(atk_action_get_name(ATK_ACTION(object), 0), c.action);
+  if (c.action) {
+    EXPECT_STREQ(atk_action_get_name(ATK_ACTION(object), 0), c.action);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

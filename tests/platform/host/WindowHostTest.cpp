@@ -479,7 +479,9 @@ TEST_P(UploadMemoryTest, IsHeldFromTheFirstInputOrFrameThatDrawsOnlyWhatChanged)
       base::RunLoop::main().post([&] { screen_->count->setText("12345"); });
     }
   }));
-  if (!byInput) ASSERT_GT(host_->pixelsDrawnLastFrame(), 0) << "the count alone was drawn";
+  if (!byInput) {
+    ASSERT_GT(host_->pixelsDrawnLastFrame(), 0) << "the count alone was drawn";
+  }
   const render::PixelSize window = render::screenPixelSize(host_->scale());
   EXPECT_GE(host_->uploadMemoryHeld(), static_cast<std::size_t>(window.width) * window.height * 4);
   EXPECT_EQ(pixelsShownOtherwise(), 0);

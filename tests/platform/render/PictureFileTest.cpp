@@ -84,7 +84,9 @@ TEST_F(PictureFileTest, SaysWhenTheFileCannotBeWritten) {
   EXPECT_FALSE(writePicturePNG(picture.get(), (dir_ / "no-such-folder" / "shot.png").string()));
   EXPECT_FALSE(writePicturePNG(picture.get(), dir_.string()));
   // A device that takes no byte: the fault comes while the rows are written or at the close.
-  if (std::filesystem::exists("/dev/full")) EXPECT_FALSE(writePicturePNG(picture.get(), "/dev/full"));
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_FALSE(writePicturePNG(picture.get(), "/dev/full"));
+  }
 }
 
 }  // namespace

@@ -188,7 +188,9 @@ TEST(DataFolderLock, ALockFileOthersCouldOpenOrWithASecondNameIsReplacedBeforeIt
     EXPECT_EQ(after.st_mode & 07777, 0600u);
     EXPECT_EQ(after.st_nlink, 1u);
     EXPECT_EQ(readBytes(file), std::to_string(::getpid()) + "\n");
-    if (c.linked) EXPECT_EQ(readBytes(other), "kept\n") << "the other name's file is not written";
+    if (c.linked) {
+      EXPECT_EQ(readBytes(other), "kept\n") << "the other name's file is not written";
+    }
     std::string error;
     EXPECT_NE(DataFolderLock::lockForWriting(dir.path(), error), nullptr) << error;
   }
@@ -302,7 +304,9 @@ TEST(DataFolderLock, EveryStateOfTheLockFileDoesWhatItsRowSays) {
     EXPECT_EQ(claim.isHeld, !row.in) << claim.error;
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    if (row.present) EXPECT_EQ(after.st_ino != before.st_ino, row.replaced);
+    if (row.present) {
+      EXPECT_EQ(after.st_ino != before.st_ino, row.replaced);
+    }
     if (row.in) {
       EXPECT_EQ(after.st_mode & 07777, 0600u);
       EXPECT_EQ(readBytes(file), std::to_string(::getpid()) + "\n");

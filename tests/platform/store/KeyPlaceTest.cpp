@@ -149,7 +149,9 @@ TEST_P(KeyPlaceTable, TheStartDoesWhatItsRowSays) {
 
   EXPECT_EQ(entriesStartingWith(dir(), std::string(CredentialStore::kFileName) + ".corrupt-").size(),
             row.setAside ? 1u : 0u);
-  if (row.items == StoredItems::unread) EXPECT_TRUE(keyring_->deadlines.empty()) << "the keyring was asked";
+  if (row.items == StoredItems::unread) {
+    EXPECT_TRUE(keyring_->deadlines.empty()) << "the keyring was asked";
+  }
   // No start deletes a key or an item: every key stays, and every item no key opened stays as it was.
   for (const auto& [entry, secret] : keyringBefore) {
     auto now = keyring_->secrets.find(entry);
@@ -219,7 +221,9 @@ TEST_P(KeyPlaceTable, TheStartDoesWhatItsRowSays) {
   log_.clear();
   auto next = open();
   EXPECT_EQ(next->get("access_token").has_value(), row.keeps);
-  if (row.items != StoredItems::none) EXPECT_EQ(next->get("Password").has_value(), row.remembers);
+  if (row.items != StoredItems::none) {
+    EXPECT_EQ(next->get("Password").has_value(), row.remembers);
+  }
 }
 
 constexpr auto has = KeyringState::hasKey;

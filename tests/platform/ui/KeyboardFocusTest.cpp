@@ -464,7 +464,9 @@ TEST_P(KeyboardFocusPageRows, ThePageTakesTheKeysAsTheTableSays) {
   EXPECT_EQ(focus.isPageFocused(), row.pageHoldsKeys);
   EXPECT_EQ(told_, row.told);
   EXPECT_EQ(backs_, row.backs);
-  if (row.pageHoldsKeys) EXPECT_FALSE(focus.ringFrame()) << "the page draws its own ring";
+  if (row.pageHoldsKeys) {
+    EXPECT_FALSE(focus.ringFrame()) << "the page draws its own ring";
+  }
 }
 
 using P = PageAct;

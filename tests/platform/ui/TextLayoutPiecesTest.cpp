@@ -545,7 +545,9 @@ TEST(TextLayoutPieces, AfterEditsTheLongParagraphAnswersAsTheWholeOne) {
         EXPECT_LE(linesOf(pieces).size(), linesOf(whole).size() + loose);
         EXPECT_LE(pieces.size().height,
                   whole.size().height + static_cast<double>(loose) * tallestLine(whole) + 0.01);
-        if (kind.settles) ASSERT_EQ(loose, 0u) << "after " << history;
+        if (kind.settles) {
+          ASSERT_EQ(loose, 0u) << "after " << history;
+        }
       }
       TextLayout whole(kWhole);
       whole.update(wrappedAt(kWidth), pieces.text());
