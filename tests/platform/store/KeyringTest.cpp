@@ -342,8 +342,12 @@ TEST_P(KeyringRenumberedDisk, TheSameDiskUnderAnotherDeviceNumberKeepsItsLogin) 
 
   ASSERT_TRUE(disk.attachAndMount());
   // Btrfs gives each mount a device number of its own, not the loop device's, and may give the same again.
-  if (kind != "btrfs") ASSERT_NE(placeOf(folder).first, device) << "the disk came back under the same number";
-  if (kind == "xfs") EXPECT_NE(store::fileSystemIdOf(folder), before) << "XFS names its device as its id";
+  if (kind != "btrfs") {
+    ASSERT_NE(placeOf(folder).first, device) << "the disk came back under the same number";
+  }
+  if (kind == "xfs") {
+    EXPECT_NE(store::fileSystemIdOf(folder), before) << "XFS names its device as its id";
+  }
   CredentialStore::resetStandardForTesting();
   EXPECT_EQ(open(folder)->get("Password"), "qinglan123");
   EXPECT_EQ(store::parseCredentials(readBytes(folder / CredentialStore::kFileName))->folderId, id)
