@@ -154,7 +154,9 @@ TEST_F(SettingsLookupChoose, AStandardFileAnotherUserCouldChangeIsPassedOverSayi
       EXPECT_EQ(choice.refused[i].rfind(want, 0), 0u) << choice.refused[i];
       EXPECT_EQ(choice.refused[i].find('\n'), std::string::npos);
     }
-    if (row.want == Source::standin) EXPECT_TRUE(choice.fallbackNote.empty()) << choice.fallbackNote;
+    if (row.want == Source::standin) {
+      EXPECT_TRUE(choice.fallbackNote.empty()) << choice.fallbackNote;
+    }
     // Named on purpose, nothing is passed over here.
     EXPECT_TRUE(SettingsLookup::choose(false, files_.user->c_str(), files_).refused.empty());
     EXPECT_TRUE(SettingsLookup::choose(true, nullptr, files_).refused.empty());

@@ -64,7 +64,9 @@ TEST_P(EngineSandboxTable, AnswersAsTheRowSays) {
   const auto answer = EngineSandbox::check(bubblewrap.c_str(), flatpakInfo.c_str(), 1.0);
   EXPECT_EQ(answer.canRun, c.canRun) << answer.why;
   EXPECT_NE(answer.why.find(c.why), std::string::npos) << answer.why;
-  if (c.canRun) EXPECT_EQ(answer.why, "");
+  if (c.canRun) {
+    EXPECT_EQ(answer.why, "");
+  }
 }
 
 // clang-format off
