@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <future>
 #include <optional>
@@ -27,8 +30,9 @@ struct EnvironmentRow {
 
 class EnvironmentTable : public ::testing::TestWithParam<EnvironmentRow> {};
 
-TEST_P(EnvironmentTable, SetsAndSaysAChangeWhileAnotherThreadRuns) {
-  const EnvironmentRow& c = GetParam();
+// What the setter did in one row, as one line: returned value, read value, late changes, errors, whether
+// the error names the variable, threads at the change.
+std::string runRow(const EnvironmentRow& c) {
   if (c.before) {
     ::setenv(kName, c.before, 1);
   } else {
@@ -48,21 +52,49 @@ TEST_P(EnvironmentTable, SetsAndSaysAChangeWhileAnotherThreadRuns) {
     });
     started.get_future().wait();
   }
-  ASSERT_EQ(threadCount(), c.anotherThread ? 2u : 1u);
+  const std::size_t threads = threadCount();
   const std::size_t lateBefore = lateEnvironmentChanges();
-  EXPECT_TRUE(setEnvironment(kName, "new", c.overwrite) == (std::string(c.want) == "new"));
+  const bool changed = setEnvironment(kName, "new", c.overwrite);
   if (other) {
     release.set_value();
     other->join();
   }
   setLogSink({});
-  EXPECT_STREQ(std::getenv(kName), c.want);
-  EXPECT_EQ(lateEnvironmentChanges() - lateBefore, c.said ? 1u : 0u);
-  ASSERT_EQ(errors.size(), c.said ? 1u : 0u);
-  if (c.said) {
-    EXPECT_NE(errors.front().find(kName), std::string::npos) << errors.front();
+  const char* now = std::getenv(kName);
+  const bool named = !errors.empty() && errors.front().find(kName) != std::string::npos;
+  return std::to_string(changed) + " " + (now ? now : "(unset)") + " " +
+         std::to_string(lateEnvironmentChanges() - lateBefore) + " " + std::to_string(errors.size()) + " " +
+         std::to_string(named) + " " + std::to_string(threads);
+}
+
+// Each row runs in a child of this process: a fork holds the forking thread alone, whatever threads the
+// program's earlier cases left running (a loader, a run loop's worker), so "alone" means alone.
+TEST_P(EnvironmentTable, SetsAndSaysAChangeWhileAnotherThreadRuns) {
+  const EnvironmentRow& c = GetParam();
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe[0]);
+    const std::string line = runRow(c);
+    const bool written = ::write(pipe[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::_exit(written ? 0 : 1);
   }
-  ::unsetenv(kName);
+  ::close(pipe[1]);
+  std::string line;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+    line.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << line;
+  const bool said = c.said;
+  const std::string want = std::to_string(std::string(c.want) == "new") + " " + c.want + " " +
+                           std::to_string(said ? 1 : 0) + " " + std::to_string(said ? 1 : 0) + " " +
+                           std::to_string(said ? 1 : 0) + " " + std::to_string(c.anotherThread ? 2 : 1);
+  EXPECT_EQ(line, want) << "changed, value, late changes, errors, error names it, threads";
 }
 
 // clang-format off
