@@ -16,7 +16,7 @@ namespace host {
 // The engine of a web view in a window whose web engine cannot run here (its sandbox cannot be made):
 // every page it is asked for fails, and the view says why in its place, so the screen around it (its
 // way back among the rest) stays usable and the window stays up.
-class UnavailableWebEngine : public ui::WebEngine {
+class UnavailableWebEngine : public ui::StillPageEngine {
  public:
   // What the view shows, above `why` (the reason in the system's words).
   static constexpr const char* kMessage = "网页无法显示：本机不能建立网页沙盒";
@@ -28,14 +28,6 @@ class UnavailableWebEngine : public ui::WebEngine {
   void load(const ui::URLRequest& request) override;
   void loadHTML(const std::string& html, const ui::URL& baseURL) override;
   void reload() override;
-  void stop() override {}
-  bool canGoBack() const override { return false; }
-  bool canGoForward() const override { return false; }
-  void goBack() override {}
-  void goForward() override {}
-  bool isLoading() const override { return false; }
-  std::optional<ui::URL> currentURL() const override { return std::nullopt; }
-  std::string title() const override { return {}; }
   std::string pageText() const override;
   void evaluateScript(const std::string& script,
                       std::function<void(std::optional<std::string> answer)> done) override;

@@ -79,6 +79,20 @@ class WebEngine {
   virtual void unfocusPage() {}
 };
 
+// An engine with no page that moves: never loading, no history, no address and no title. What shows in
+// place of a page (an engine that cannot run here, a test's still page) builds on it.
+class StillPageEngine : public WebEngine {
+ public:
+  void stop() override {}
+  bool canGoBack() const override { return false; }
+  bool canGoForward() const override { return false; }
+  void goBack() override {}
+  void goForward() override {}
+  bool isLoading() const override { return false; }
+  std::optional<URL> currentURL() const override { return std::nullopt; }
+  std::string title() const override { return {}; }
+};
+
 // The embedded web view, headless: it fetches pages through the HTTP session, following redirects one
 // by one through its delegate, keeps the page's source and title and a back list, and draws no page.
 // Loads start on the main run loop after the call that asked for them, as on the platform, so a
