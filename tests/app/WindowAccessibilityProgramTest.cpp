@@ -238,6 +238,8 @@ TEST_F(WindowAccessibilityProgramTest, AScreenReaderLogsInOverTheBusAndReadsTheA
 // command and is heard whole, and a key typed elsewhere is heard as it is.
 TEST_F(WindowAccessibilityProgramTest, AKeyListenerHearsNoCharacterOfAPasswordAndTheReadersCommandsWhole) {
   ASSERT_TRUE(openWindow());
+  // The window shows before its objects are on the bus.
+  ASSERT_FALSE(waitForObject("page tab|我|").empty());
   ASSERT_EQ(reader("press " + quoted("我")), "True");
   ASSERT_FALSE(waitForObject("password text|密码|").empty());
   ASSERT_EQ(reader("activate 密码"), "True");
