@@ -53,7 +53,9 @@ TEST_F(WindowProgramTest, APersonLogsInByKeyboardWritesChineseFeedbackAndUsesThe
 }
 
 TEST_F(WindowProgramTest, TheWheelScrollsTheListAndAPullRefreshesIt) {
-  ASSERT_TRUE(openWindow()) << (program_ ? program_->outputSoFar() : "");
+  // The tab is clicked once the home screen shows, as a person would.
+  openHome();
+  if (HasFatalFailure()) return;
   click("投资");
   ASSERT_TRUE(expectOnScreen("投资项目"));
   ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
@@ -72,14 +74,20 @@ TEST_F(WindowProgramTest, TheWheelScrollsTheListAndAPullRefreshesIt) {
   };
   // Back to the top, then a finger pulls the list down past its refresh point.
   xdotool("mousemove --window " + window_ + " 160 300 click 4 click 4 click 4 click 4 click 4 click 4");
+  // The list has stopped where the wheel took it: at its top, whatever showed above it when it first came.
+  int settled = -1;
+  EXPECT_TRUE(within([&] {
+    const int was = settled;
+    return where(second, x, settled) && settled != after && settled == was;
+  }));
   const auto pagesBefore = productPages();
   xdotool("mousemove --window " + window_ + " 160 200 mousedown 1");
   for (int step = 1; step <= 10; ++step) {
     xdotool("mousemove --window " + window_ + " 160 " + std::to_string(200 + 20 * step));
   }
   xdotool("mouseup 1");
-  control("wait 2");
-  EXPECT_GT(productPages(), pagesBefore) << "the pull asked for the first page again";
+  EXPECT_TRUE(within([&] { return productPages() > pagesBefore; }))
+      << "the pull asked for the first page again";
 }
 
 TEST_F(WindowProgramTest, ClosingTheWindowEndsTheProgramWellAndKeepsTheStores) {

@@ -87,7 +87,8 @@ class WindowTypingProgramTest : public support::WindowProgramFixture {
     control("shortcut 1");
     ASSERT_TRUE(expectOnScreen("同意协议并登录"));
     click("同意协议并登录");
-    control("wait 2");
+    // The shortcut asks for the login again until the login screen has gone.
+    ASSERT_TRUE(goneFromScreen("同意协议并登录"));
     control("shortcut 2");
     ASSERT_TRUE(expectOnScreen("林青岚"));
     click("下一步");
