@@ -476,4 +476,74 @@ TEST_F(WindowAccessibilityProgramTest, ThePagesDocumentIsAChildOfTheWindowsTreeA
   EXPECT_EQ(posted[0].formFields.at("payPassword"), "246810");
 }
 
+// The partner's money pages say what is paid in rows of two texts side by side, which the engine leaves out
+// of its tree unless the client marks them. A reader walking the window meets, in the page's order, its
+// heading, each caption with its amount, and only then its buttons.
+struct PageTextsCase {
+  const char* name;
+  std::vector<const char*> steps;  // from the home tab, logged out, to the page shown
+  const char* heading;             // the page's own header
+  std::vector<const char*> texts;  // in reading order
+  const char* button;              // the page's first button
+};
+
+void PrintTo(const PageTextsCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PageTextsTest : public WindowAccessibilityProgramTest,
+                      public ::testing::WithParamInterface<PageTextsCase> {};
+
+TEST_P(PageTextsTest, CaptionsAndAmountsAreReadInOrderBetweenThePagesHeadingAndItsButtons) {
+  const PageTextsCase& c = GetParam();
+  ASSERT_TRUE(openWindow("1", "webkit"));
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  for (const char* line : c.steps) {
+    std::string answer;
+    ASSERT_TRUE(within([&] { return (answer = control(line)).rfind("ok ", 0) == 0; }))
+        << line << ": " << answer;
+  }
+  // Each line of the walk is role|name|states|text; a page's text is the last field.
+  const auto textOf = [](const std::string& line) { return line.substr(line.rfind('|') + 1); };
+  std::vector<std::string> lines;
+  const bool read = within([&] {
+    lines = tree();
+    std::size_t from = 0;
+    while (from < lines.size() && lines[from].rfind("document web|", 0) != 0) ++from;
+    const auto next = [&](const std::function<bool(const std::string&)>& is) {
+      while (from < lines.size() && !is(lines[from])) ++from;
+      return from++ < lines.size();
+    };
+    if (!next([&](const std::string& l) { return textOf(l) == c.heading; })) return false;
+    for (const char* text : c.texts)
+      if (!next([&](const std::string& l) { return textOf(l) == text; })) return false;
+    return next(
+        [&](const std::string& l) { return l.rfind(std::string("push button|") + c.button + "|", 0) == 0; });
+  });
+  EXPECT_TRUE(read) << "the page's heading, its texts and its button, in this order: "
+                    << ::testing::PrintToString(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MoneyPages, PageTextsTest,
+    ::testing::Values(PageTextsCase{"recharge",
+                                    {"tap 我", "expect 同意协议并登录", "tap 手机号", "type 13800000000",
+                                     "tap 密码", "type qinglan123", "tap 同意协议并登录",
+                                     "expect 青岚用户8866", "tap 充值", "expect 个人可用金额:12580.50元",
+                                     "tap 请输入金额(不低于50元)", "type 1500", "tap 确认", "expect 确认充值",
+                                     "expect 1500 元"},
+                                    "充值",
+                                    {"充值金额", "1500 元", "可用余额", "12580.50 元"},
+                                    "确认充值"},
+                      PageTextsCase{"bid",
+                                    {"tap 青岚季盈 QL-1021", "expect 立即投资", "wait 1.2", "tap 立即投资",
+                                     "expect 同意协议并登录", "tap 手机号", "type 13800000000", "tap 密码",
+                                     "type qinglan123", "tap 同意协议并登录", "wait 3", "tap 立即投资",
+                                     "expect 个人可用余额:12580.50", "tap 起投金额100.00元", "type 1000",
+                                     "tap 立即投资", "expect 确认投标"},
+                                    "投标确认",
+                                    {"投标金额", "1000 元", "可用余额", "12580.50 元"},
+                                    "确认投标"}),
+    [](const ::testing::TestParamInfo<PageTextsCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

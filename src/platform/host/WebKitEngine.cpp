@@ -436,6 +436,28 @@ constexpr const char* kPageControls =
 constexpr const char* kPageEndsMessage = "qinglanPageEnds";
 constexpr const char* kPageEndsWorld = "qinglan-keys";
 
+// The engine leaves a <span> out of its accessible tree unless something names or focuses it: its words
+// are then the text of the object around it. A span laid out as a block (an item of a flex row, as in
+// "充值金额 | 1500 元") has no such object, since the row around it holds no line of text, so the words were
+// read nowhere. Such a span that holds words of its own is given its own implicit role, which the engine
+// exposes as a section with its text in the page's order; a span inside a line of text is left as the page
+// made it. The page's later changes are marked as they come; each pass is bounded.
+constexpr const char* kPageTextsWorld = "qinglan-texts";
+constexpr const char* kMarkPageTexts =
+    "(function(){var most=4000;"
+    "function own(e){for(var c=e.firstChild;c;c=c.nextSibling)"
+    "if(c.nodeType===3&&c.data.trim()!=='')return true;return false;}"
+    "function mark(e){if(!e||e.nodeType!==1||e.localName!=='span'||e.hasAttribute('role')||!own(e))return;"
+    "var d=getComputedStyle(e).display;"
+    "if(d==='block'||d==='flex'||d==='grid'||d==='flow-root')e.setAttribute('role','generic');}"
+    "function within(r){if(!r||r.nodeType!==1)return;mark(r);var all=r.getElementsByTagName('span');"
+    "for(var i=0;i<all.length&&i<most;i++)mark(all[i]);}"
+    "within(document.documentElement);"
+    "new MutationObserver(function(changes){for(var i=0;i<changes.length&&i<most;i++){var c=changes[i];"
+    "if(c.type==='characterData'){mark(c.target.parentNode);continue;}mark(c.target);"
+    "for(var j=0;j<c.addedNodes.length&&j<most;j++)within(c.addedNodes[j]);}})"
+    ".observe(document.documentElement,{childList:true,subtree:true,characterData:true});})();";
+
 class WebKitEngine : public ui::WebEngine {
  public:
   explicit WebKitEngine(ui::WebView& owner) : owner_(owner), alive_(std::make_shared<bool>(true)) {
@@ -451,6 +473,7 @@ class WebKitEngine : public ui::WebEngine {
     g_object_unref(settings);
     g_object_ref_sink(view_);
     watchPageEnds();
+    markPageTexts();
     cancellable_ = g_cancellable_new();
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
@@ -625,6 +648,14 @@ class WebKitEngine : public ui::WebEngine {
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
         kPageEndsWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  }
+
+  void markPageTexts() {
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        kMarkPageTexts, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+        kPageTextsWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view_), script);
     webkit_user_script_unref(script);
   }
 
