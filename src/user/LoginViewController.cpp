@@ -11,6 +11,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Text.h"
 #include "platform/base/value.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/LoginParameters.h"
@@ -245,6 +246,11 @@ void LoginViewController::loginSuccess() {
   // The session holds before the screen closes: the screens under it appear during the closing and
   // must find the user logged in, to show it and to send their refreshes.
   ZHttpService::instance().setIsLoginStatus(true);
+  // The screen beneath need not show who is in, and a reader would hear only where its focus lands: it is
+  // told once, by the name the account tab shows (the number typed where the answer gave none).
+  const auto record = UserInfoHolder::userInfo();
+  const std::string name = record && !record->userName().empty() ? record->userName() : sentName_;
+  ui::postAccessibilityAnnouncement(kLoggedIn + name);
   dismissViewController(true);
   if (loginHandler_) loginHandler_();
 }

@@ -24,6 +24,8 @@ class LoginViewController : public ui::ViewController,
   static constexpr const char* kBusyText = "登录中...";
   static constexpr const char* kNoAccount = "请输入账号";
   static constexpr const char* kNoPassword = "请输入密码";
+  // What a screen reader hears after the login, before the account's name.
+  static constexpr const char* kLoggedIn = "已登录，";
   static constexpr double kSessionSeconds = 3600;
   static constexpr int kCloseTag = 1;
   static constexpr int kRegisterTag = 2;

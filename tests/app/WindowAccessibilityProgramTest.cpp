@@ -197,6 +197,33 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
     }
   }
 
+  // Tab until the reader's focus is on `name` in the partner's page (the page's own objects, which the
+  // page marks focused with its document); false when a few Tabs never reach it.
+  bool tabIntoPageTo(const std::string& name) {
+    std::string focused = reader("focused");
+    for (int i = 0; i < 8; ++i) {
+      if (focused.find(name) != std::string::npos) return true;
+      const std::string was = focused;
+      xdotool("key --window " + window_ + " Tab");
+      if (!within([&] { return !(focused = reader("focused")).empty() && focused != was; })) break;
+    }
+    ADD_FAILURE() << "Tab never reached " << name << " in the page; the bus said " << focused;
+    return false;
+  }
+
+  // Runs the program's own lines (tap, type, expect, web-type...), each asked again within the fixture's
+  // bound until what it acts on came; false at the first that never succeeds.
+  bool steps(const std::vector<std::string>& lines) {
+    for (const auto& line : lines) {
+      std::string answer;
+      if (!within([&] { return (answer = control(line)).rfind("ok ", 0) == 0; })) {
+        ADD_FAILURE() << line << ": " << answer;
+        return false;
+      }
+    }
+    return true;
+  }
+
   std::string busAddress_;
   std::string runtimeFolder_;
   std::string savedBus_;
@@ -545,5 +572,109 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"投标金额", "1000 元", "可用余额", "12580.50 元"},
                                     "确认投标"}),
     [](const ::testing::TestParamInfo<PageTextsCase>& info) { return std::string(info.param.name); });
+
+// What a reader hears of each money job's outcome and of a login: its text once, whichever way the screen
+// leaves the partner's page (popped, dismissed, or the whole window replaced a moment later), with the
+// reader's focus in the page when its button is pressed, as a person's is who tabbed there.
+struct Outcome {
+  const char* name;
+  std::vector<std::vector<std::string>> before;  // the program's lines up to the job
+  const char* button;                            // the page's, pressed with Enter; none: the login's
+  const char* heard;
+  const char* after;  // on screen once the job's screen left
+};
+
+// A failure names the case.
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+  *out << outcome.name;
+}
+
+const std::vector<std::string> kLogIn = {"tap 我", "tap 同意协议并登录", "expect 青岚用户8866"};
+const std::vector<std::string> kToBid = {"tap 精选",
+                                         "expect 青岚季盈 QL-1021",
+                                         "tap 青岚季盈 QL-1021",
+                                         "expect 立即投资",
+                                         "wait 1.2",
+                                         "tap 立即投资",
+                                         "expect 个人可用余额:12580.50",
+                                         "tap 起投金额100.00元",
+                                         "type 1000",
+                                         "tap 立即投资",
+                                         "expect 确认投标"};
+
+const Outcome kOutcomes[] = {
+    {"login", {{"tap 我", "expect 同意协议并登录"}}, nullptr, "已登录，青岚用户8866", "青岚用户8866"},
+    {"recharge",
+     {kLogIn,
+      {"tap 充值", "tap 请输入金额(不低于50元)", "type 60", "tap 确认", "expect 确认充值",
+       "web-type bank 工商银行"}},
+     "push button|确认充值",
+     "充值成功",
+     "青岚用户8866"},
+    {"withdrawal",
+     {kLogIn,
+      {"tap 取现", "tap 请输入取现金额", "type 100", "tap 确认取现", "expect 到账银行卡",
+       "web-type payPassword 246810"}},
+     "push button|确认取现",
+     "取现成功",
+     "青岚用户8866"},
+    {"bid",
+     {kLogIn, kToBid, {"web-type payPassword 246810"}},
+     "push button|确认投标",
+     "投标成功",
+     "个人可用余额:12580.50"},
+    {"refusedBid",
+     {kLogIn, kToBid, {"web-type payPassword 111111"}},
+     "push button|确认投标",
+     "支付密码错误",
+     "个人可用余额:12580.50"},
+    {"claimPurchase",
+     {kLogIn,
+      {"tap 投资", "expect 投资项目", "tap 债权转让", "expect 青岚季盈 QL-0988 债权",
+       "tap 青岚季盈 QL-0988 债权", "expect 立即抢拍", "wait 1.2", "tap 立即抢拍", "expect 确认购买"}},
+     "push button|确认购买",
+     "购买成功",
+     "投资项目"},
+};
+
+class WindowAccessibilityOutcomeTest : public WindowAccessibilityProgramTest,
+                                       public ::testing::WithParamInterface<Outcome> {};
+
+TEST_P(WindowAccessibilityOutcomeTest, IsHeardOnce) {
+  const Outcome& c = GetParam();
+  ASSERT_TRUE(rememberLogin());
+  ASSERT_TRUE(openWindow("1", c.button ? "webkit" : "headless"));
+  for (const auto& part : c.before) {
+    ASSERT_TRUE(steps(part));
+  }
+  if (c.button) {
+    ASSERT_TRUE(tabIntoPageTo(c.button));
+  }
+  support::ChildProcess listener(
+      {"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER, std::to_string(program_->pid()), "hear"},
+      true);
+  ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
+  if (c.button) {
+    xdotool("key --window " + window_ + " Return");
+  } else {
+    ASSERT_TRUE(steps({"tap 同意协议并登录"}));
+  }
+  EXPECT_TRUE(listener.waitForText(c.heard, 60)) << listener.outputSoFar();
+  EXPECT_TRUE(goneFromScreen(c.heard));
+  EXPECT_TRUE(expectOnScreen(c.after));
+  ASSERT_TRUE(listener.write("stop\n"));
+  ASSERT_TRUE(listener.waitForText("stopped\n", 60)) << listener.outputSoFar();
+  std::vector<std::string> said;
+  std::istringstream lines(listener.outputSoFar());
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(c.heard) != std::string::npos) said.push_back(line);
+  EXPECT_EQ(said.size(), 1u) << listener.outputSoFar();
+  EXPECT_EQ(listener.waitForExit(10), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, WindowAccessibilityOutcomeTest, ::testing::ValuesIn(kOutcomes),
+                         [](const ::testing::TestParamInfo<Outcome>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -19,12 +19,20 @@
   atspi-reader.py 0 first-focus         listens before any program starts ("listening"), then prints the
                                         first object any application focuses
   atspi-reader.py 0 listen SECONDS      listens to every event for SECONDS, as a reader does, reading none
+  atspi-reader.py PID hear              listens as Orca 43 speaks ("listening" once it does) and prints, a
+                                        line each as it comes, what a reader says: each focus (role, name
+                                        and the description read then), each new description or name of the
+                                        focused object, each announcement and each notification shown; at a
+                                        line "stop" on its input it takes in what the window sent before it
+                                        answers once more, prints "stopped" and ends (bounded at five minutes)
   atspi-reader.py 0 keys N              listens to the keys as a reader's key echo does ("listening" once
                                         it does), and prints the first N key presses heard, a line each:
                                         key value|text|hardware code (bounded at a minute)
 
 Exits with 1, and a line on standard error, when the application or the object is not on the bus.
 """
+import os
+import select
 import sys
 import time
 
@@ -170,7 +178,76 @@ def keys(count):
         print(line, flush=True)
 
 
+def hear():
+    """What a reader says, as Orca 43 does: a focus event says the object's name, role and the description
+    it has when the reader gets to it; a new description or name is said only of the object the focus is
+    on; an alert that appears unfocused is not said, a notification is."""
+    locus = []
+
+    def say(kind, *parts):
+        print("said|%s|%s" % (kind, "|".join(part or "" for part in parts)), flush=True)
+
+    def on_event(event):
+        try:
+            source = event.source
+            if event.type.startswith("object:state-changed:focused"):
+                if event.detail1 == 1:
+                    locus[:] = [source]
+                    say("focus", source.get_role_name(), source.get_name(), source.get_description())
+            elif event.type.startswith("object:property-change:accessible-description"):
+                if locus and source == locus[0] and event.any_data:
+                    say("description", source.get_role_name(), str(event.any_data))
+            elif event.type.startswith("object:property-change:accessible-name"):
+                if locus and source == locus[0] and event.any_data:
+                    say("name", source.get_role_name(), str(event.any_data))
+            elif event.type.startswith("object:announcement"):
+                say("announcement", str(event.any_data))
+            elif event.type.startswith("object:children-changed:add"):
+                child = event.any_data
+                if child is not None and child.get_role() == Atspi.Role.NOTIFICATION:
+                    say("notification", child.get_name())
+        except GLib.Error:
+            # An object that went before it was read is not said.
+            pass
+
+    listener = Atspi.EventListener.new(on_event)
+    for kind in ("object:state-changed:focused", "object:property-change:accessible-description",
+                 "object:property-change:accessible-name", "object:announcement",
+                 "object:children-changed:add"):
+        listener.register(kind)
+    print("listening", flush=True)
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + 300
+    pending = ""
+    while time.monotonic() < deadline:
+        while context.iteration(False):
+            pass
+        ready, _, _ = select.select([sys.stdin], [], [], 0.01)
+        if not ready:
+            continue
+        chunk = os.read(sys.stdin.fileno(), 256).decode("utf-8", "replace")
+        if not chunk:
+            break
+        pending += chunk
+        if "stop" in pending:
+            break
+    # The bus keeps one sender's messages in order: once the window answered, every event it sent before
+    # has come and waits to be dispatched.
+    app = application(int(sys.argv[1]))
+    if app is not None:
+        try:
+            app.get_attributes()
+        except GLib.Error:
+            pass
+    while context.iteration(False):
+        pass
+    print("stopped", flush=True)
+
+
 def main():
+    if sys.argv[2] == "hear":
+        Atspi.set_timeout(20000, 30000)
+        return hear()
     if sys.argv[2] == "keys":
         return keys(int(sys.argv[3]))
     if sys.argv[2] == "first-focus":

@@ -9,6 +9,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/services/PushService.h"
 #include "platform/testing/ImageCompare.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/MessageHUD.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
@@ -107,12 +108,15 @@ TEST_F(LoginViewControllerTest, TheLoginsAnswerFillsTheRecordAndTheEscrowMark) {
     SCOPED_TRACE(c.phone);
     // A mark left from before is replaced by the answer's.
     defaults().setBankAccount(!c.escrow);
+    ui::takeAccessibilityAnnouncement();
     auto screen = open();
     screen->nameWindow()->setText("");
     logInThroughTheScreen(screen, c.phone, kPassword);
     ASSERT_TRUE(ZHttpService::isLogin());
     const auto record = UserInfoHolder::userInfo();
     EXPECT_EQ(record->userName(), c.name);
+    // A screen reader is told who is in by the name the account tab shows.
+    EXPECT_EQ(ui::takeAccessibilityAnnouncement(), std::string(LoginViewController::kLoggedIn) + c.name);
     EXPECT_EQ(record->availableBalance(), c.balance);
     EXPECT_EQ(record->receive_corpus(), c.corpus);
     EXPECT_EQ(defaults().isBankAccount(), c.escrow);
@@ -166,12 +170,14 @@ TEST_F(LoginViewControllerTest, RefusedLoginShowsTheMessageAndLeavesNoHalfSessio
     defaults().setDefaultUserNoPassword(kPassword);
     defaults().setDefaultUserPassword("ENCIPHERED");
     server_->enqueue("1001", {.answer = c.answer});
+    ui::takeAccessibilityAnnouncement();
 
     auto screen = open();
     ASSERT_TRUE(driver().tap(LoginViewController::kLoginTitle));
     ASSERT_TRUE(waitForRequests("1001"));
 
     EXPECT_EQ(lastMessage(), c.message);
+    EXPECT_EQ(ui::takeAccessibilityAnnouncement(), "") << "nobody is logged in to be named";
     EXPECT_EQ(defaults().getDefaultAccount(), "");
     EXPECT_EQ(defaults().getDefaultUserNoPassword(), "");
     EXPECT_EQ(defaults().getDefaultUserId(), "");

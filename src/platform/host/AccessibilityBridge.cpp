@@ -81,6 +81,11 @@ bool startAtSpiBridge() {
 
 constexpr std::size_t kMostPageRoots = 16;
 
+// The notices' clock: how long one waits is all it is asked.
+double secondsNow() {
+  return static_cast<double>(g_get_monotonic_time()) / G_USEC_PER_SEC;
+}
+
 bool focusableKind(const StandInPlan& plan) {
   return plan.kind != ProxyKind::label && plan.kind != ProxyKind::image ? true
                                                                         : plan.role == ProxyRole::heading;
@@ -264,7 +269,11 @@ AccessibilityBridge::~AccessibilityBridge() {
 }
 
 void AccessibilityBridge::sync() {
-  if (!active_) return;
+  if (!active_) {
+    // No reader heard it when it was news.
+    ui::takeAccessibilityAnnouncement();
+    return;
+  }
   // While a screen slides in or out, touches go nowhere: the reader is told of the new screen (and its
   // focus moves there) once it can act on it, after the frame that ends the slide.
   if (ui::Application::shared().isInTransition() && gtk_widget_get_frame_clock(picture_))
@@ -287,39 +296,55 @@ void AccessibilityBridge::sync() {
   const bool alertAppeared = hasModal && !(hadModal && plans.front().sameStandIn(standIns_.front().plan));
   // Remembered before the screen beneath the alert, and the focused stand-in with it, goes.
   if (alertAppeared && !hadModal) remembered_ = focusedElement();
+  const double now = secondsNow();
+  notices_.announced(ui::takeAccessibilityAnnouncement(), now);
+  const std::string notice = alert.modal ? std::string() : alert.text;
+  notices_.shown(notice, now);
   follow(plans, screenChanged);
   moveFocus(screenChanged, alertAppeared, hadModal && !hasModal);
-  announce(alert.modal ? std::string() : alert.text);
+  announce(!notice.empty());
   if (const bool busy = ui::accessibilityBusy(windows); busy != busy_) {
     busy_ = busy;
     setBusy(frame_, busy);
   }
 }
 
-void AccessibilityBridge::announce(const std::string& notice) {
-  const StandIn* carrier = nullptr;
-  for (const auto& standIn : standIns_)
-    if (standIn.object == noticeCarrier_) carrier = &standIn;
-  if (noticeCarrier_ && !carrier) noticeCarrier_ = nullptr;  // it went with its element
-  const auto giveBack = [&] {
-    if (carrier) atk_object_set_description(carrier->object, carrier->plan.description.c_str());
+void AccessibilityBridge::announce(bool noticeOnScreen) {
+  // Inside a page the reader's focus is on the page's own objects, which never carry ours.
+  const StandIn* on = standInOf(focused_);
+  const bool readerOnOurs =
+      on && on->plan.kind != ProxyKind::alert && !ui::KeyboardFocus::shared().isPageFocused();
+  if (const std::string notice = notices_.takeNow(readerOnOurs, secondsNow()); !notice.empty()) {
+    carry(*on, notice);
+    return;
+  }
+  const StandIn* carrier = standInOf(noticeCarrier_);
+  if (!carrier) {
+    noticeCarrier_ = nullptr;  // it went with its element
+    return;
+  }
+  // Given back once the reader would not say it again. An announcement stays while the focus does: taken
+  // back at once, it would be gone before the reader asked for the description its focus event brings.
+  if (carrier->object != focused_ ||
+      (carriesOverlay_ && !noticeOnScreen && carrier->plan.description.empty())) {
+    atk_object_set_description(carrier->object, carrier->plan.description.c_str());
     noticeCarrier_ = nullptr;
-  };
-  if (notice.empty()) {
-    announced_.clear();
-    // Given back once the reader would not say it again: its own description is empty, or the focus left.
-    if (carrier && (carrier->plan.description.empty() || carrier->object != focused_)) giveBack();
-    return;
   }
-  if (notice == announced_) return;
-  announced_ = notice;
-  giveBack();
-  for (const auto& standIn : standIns_) {
-    if (standIn.plan.kind == ProxyKind::alert || standIn.object != focused_) continue;
-    noticeCarrier_ = standIn.object;
-    atk_object_set_description(standIn.object, notice.c_str());
-    return;
-  }
+}
+
+void AccessibilityBridge::carryNotice(AtkObject* object) {
+  const StandIn* standIn = standInOf(object);
+  if (!standIn || standIn->plan.kind == ProxyKind::alert) return;
+  if (const std::string notice = notices_.takeWithFocus(secondsNow()); !notice.empty())
+    carry(*standIn, notice);
+}
+
+void AccessibilityBridge::carry(const StandIn& standIn, const std::string& notice) {
+  if (const StandIn* carrier = standInOf(noticeCarrier_); carrier && carrier != &standIn)
+    atk_object_set_description(carrier->object, carrier->plan.description.c_str());
+  noticeCarrier_ = standIn.object;
+  carriesOverlay_ = notices_.takenShows();
+  atk_object_set_description(standIn.object, notice.c_str());
 }
 
 void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool screenChanged) {
@@ -465,7 +490,10 @@ void AccessibilityBridge::focus(AtkObject* object) {
   if (object == focused_) return;
   if (focused_) setFocused(focused_, false);
   focused_ = object;
-  if (focused_) setFocused(focused_, true);
+  if (!focused_) return;
+  // Before the focus event: the reader reads the description with it, and hears no change after.
+  carryNotice(focused_);
+  setFocused(focused_, true);
 }
 
 void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool alertWent) {

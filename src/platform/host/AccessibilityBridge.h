@@ -11,6 +11,7 @@
 #include "platform/host/AccessibleProxies.h"
 #include "platform/host/AtkStandIns.h"
 #include "platform/host/PageRootFinder.h"
+#include "platform/host/PassingNotice.h"
 
 namespace ui {
 class TextInput;
@@ -130,13 +131,20 @@ class AccessibilityBridge : private StandInOwner {
   // and comes back, a new one, when the alert goes.
   std::weak_ptr<ui::View> remembered_;
   // ---- end of focus
-  // ---- A passing notice (the message overlay), said without taking the focus. Orca 43 says nothing of
-  // an alert that appears unfocused (a child added is not read). What it says is a new description of the
-  // object it has the focus on: the focused stand-in carries the notice as its description while the
-  // notice shows, and gets its own back when the notice went and the reader would not say it again.
-  void announce(const std::string& notice);
-  std::string announced_;
+  // ---- A passing notice (the message overlay, a screen's announcement), said without taking the focus.
+  // Orca 43 says nothing of an alert that appears unfocused (a child added is not read). What it says is a
+  // new description of the object it has the focus on, and the description of an object the focus comes
+  // to: the stand-in the reader's focus is on, or lands on, carries the notice as its description, once
+  // (PassingNotice.h says when), and gets its own back when the reader would not say it again: the focus
+  // left it, or the overlay went and its own description is empty.
+  void announce(bool noticeOnScreen);
+  // The focus is about to land on `object`: a notice waiting goes with it.
+  void carryNotice(AtkObject* object);
+  // `standIn` says `notice` as its description; the stand-in that said the last one gets its own back.
+  void carry(const StandIn& standIn, const std::string& notice);
+  PassingNotice notices_;
   AtkObject* noticeCarrier_ = nullptr;
+  bool carriesOverlay_ = false;  // the notice carried is the overlay's, not an announcement
   // A request in flight: the frame is busy.
   bool busy_ = false;
   // ---- end of notice

@@ -237,6 +237,25 @@ std::string accessibilityNotice() {
   return hud->form() == MessageHUD::Form::status ? std::string() : hud->status();
 }
 
+namespace {
+
+std::string& announcement() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace
+
+void postAccessibilityAnnouncement(const std::string& text) {
+  announcement() = text;
+  // The bridge follows the screen after a frame that changed it: one frame more takes the notice there.
+  if (auto window = Application::shared().keyWindow()) window->setNeedsDisplay();
+}
+
+std::string takeAccessibilityAnnouncement() {
+  return std::exchange(announcement(), std::string());
+}
+
 std::string combinedAccessibilityLabel(const View& view) {
   std::string out;
   const auto join = [&](const std::string& part) {

@@ -126,6 +126,10 @@ bool accessibilityBusy(const std::vector<std::shared_ptr<Window>>& windows);
 // The passing notice on screen, said without taking the focus: the message overlay's success, error or
 // note while it shows; empty otherwise (its spinning form is a busy state, not a notice).
 std::string accessibilityNotice();
+// A notice for a reader that nothing on screen shows (the phone's announcement), such as who is now logged
+// in: said once, as the overlay's are. The last one posted waits for the reader's bridge to take it.
+void postAccessibilityAnnouncement(const std::string& text);
+std::string takeAccessibilityAnnouncement();
 
 // What a row that is one element says: the labels and values of the elements inside, in reading order.
 std::string combinedAccessibilityLabel(const View& view);
