@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/base/value.h"
 #include "platform/ui/TextLineBreaks.h"
@@ -26,10 +27,10 @@ bool isContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// Whether byte `at` of `text` is between two characters as a reader sees them (no flag, joined emoji or
-// letter with its marks split there). Asked of the text around it only: no cluster is that long.
-bool isClusterBoundary(std::string_view text, std::size_t at) {
-  if (at == 0 || at >= text.size()) return true;
+// What Pango tells of byte `at` of `text` (a character's start), asked of the text around it only: no
+// cluster is that long. Nothing at the ends or in text that is not UTF-8.
+std::optional<PangoLogAttr> logAttrAt(std::string_view text, std::size_t at) {
+  if (at == 0 || at >= text.size()) return std::nullopt;
   constexpr std::size_t kContext = 128;
   std::size_t begin = at > kContext ? at - kContext : 0;
   while (begin > 0 && isContinuationByte(text[begin])) --begin;
@@ -42,14 +43,28 @@ bool isClusterBoundary(std::string_view text, std::size_t at) {
   while (end < text.size() && isContinuationByte(text[end])) ++end;
   const std::string_view around = text.substr(begin, end - begin);
   const auto bytes = static_cast<gssize>(around.size());
-  if (!g_utf8_validate_len(around.data(), bytes, nullptr)) return true;
+  if (!g_utf8_validate_len(around.data(), bytes, nullptr)) return std::nullopt;
   std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(g_utf8_strlen(around.data(), bytes)) + 1);
   pango_get_log_attrs(around.data(), static_cast<int>(bytes), -1, pango_language_get_default(), attrs.data(),
                       static_cast<int>(attrs.size()));
   const auto index =
       static_cast<std::size_t>(g_utf8_pointer_to_offset(around.data(), around.data() + (at - begin)));
-  return attrs[index].is_cursor_position;
+  return attrs[index];
 }
+
+// Whether byte `at` of `text` is between two characters as a reader sees them (no flag, joined emoji or
+// letter with its marks split there).
+bool isClusterBoundary(std::string_view text, std::size_t at) {
+  const std::optional<PangoLogAttr> attr = logAttrAt(text, at);
+  return !attr || attr->is_cursor_position;
+}
+
+// Whether a line may end at byte `at` with nothing added or hung there: no hyphen, no blank before it.
+bool breaksPlainly(const PangoLogAttr& attr) {
+  return attr.is_line_break && !attr.break_inserts_hyphen && !attr.break_removes_preceding;
+}
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // Bytes of the first line of a laid-out paragraph or piece.
 std::size_t firstLineLength(const TextLayout::Paragraph& paragraph) {
@@ -147,16 +162,23 @@ void TextLayout::update(const Style& style, const std::string& text,
                                       : paragraphs_[front - 1].byte + paragraphs_[front - 1].length +
                                             paragraphs_[front - 1].separator;
   text_ = text;
-  // Laid out again from `from` up to a kept piece, and on through the kept pieces after it while its
+  relay(front, back, from, delta, kSettlingPieces);
+}
+
+void TextLayout::relay(std::size_t front, std::size_t back, std::size_t start, std::ptrdiff_t delta,
+                       std::size_t settlingPieces) const {
+  const auto shifted = [delta](std::size_t byte) {
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(byte) + delta);
+  };
+  // Laid out again from `start` up to a kept piece, and on through the kept pieces after it while its
   // start is no longer where a line of the whole paragraph starts (a line's break moved by the key): once
   // a join falls on a wrap of the run laid out again, the lines after it are the whole paragraph's, as
   // greedy wrapping goes on from a line's start alone. A run that has not settled after a bound of pieces
-  // ends at a loose join.
+  // ends at a loose join, mended before anything past it is asked for.
   std::vector<Paragraph> middle;
-  std::size_t start = from;
   for (std::size_t settling = 0;; ++settling) {
     const bool toEnd = back == paragraphs_.size();
-    const std::size_t to = toEnd ? text.size() : shifted(paragraphs_[back].byte);
+    const std::size_t to = toEnd ? text_.size() : shifted(paragraphs_[back].byte);
     const bool joins = !toEnd && back > 0 && paragraphs_[back - 1].continues;
     // A loose join left by an earlier key just past the bound is reached, so that keys moving back over
     // a join leave one loose join, not one more each.
@@ -166,7 +188,7 @@ void TextLayout::update(const Style& style, const std::string& text,
       return false;
     };
     const bool mayStayLoose =
-        settling >= kSettlingPieces && (settling >= kSettlingPieces + 2 || joins == false || !looseAhead());
+        settling >= settlingPieces && (settling >= settlingPieces + 2 || joins == false || !looseAhead());
     Join join = Join::settled;
     std::vector<Paragraph> part =
         split(start, to, toEnd, joins ? firstLineLength(paragraphs_[back]) : 0, mayStayLoose, &join);
@@ -336,26 +358,165 @@ void TextLayout::layOut(Paragraph& paragraph) const {
   take(paragraph, std::move(layout), lines);
 }
 
-void TextLayout::place() {
+void TextLayout::place() const {
   std::size_t unit = 0;
   double y = 0;
   width_ = 0;
-  for (auto& p : paragraphs_) {
+  firstLoose_ = kNone;
+  for (std::size_t i = 0; i < paragraphs_.size(); ++i) {
+    Paragraph& p = paragraphs_[i];
     p.unit = unit;
     p.y = y;
     unit += p.units + (p.separator ? lineBreakUnits(text_, p.byte + p.length) : 0);
     y += p.height + spacing_;
     width_ = std::max(width_, p.width);
+    if (firstLoose_ == kNone && endsLoose(p)) firstLoose_ = i;
   }
+}
+
+void TextLayout::mendStep() const {
+  const std::size_t loose = firstLoose_;
+  relay(loose, loose + 1, paragraphs_[loose].byte, 0, kMendingPieces);
+}
+
+void TextLayout::mendPast(std::size_t unit) const {
+  while (firstLoose_ != kNone && firstLoose_ <= paragraphAtUnit(unit) + 1) mendStep();
+}
+
+void TextLayout::mendAll() const {
+  while (firstLoose_ != kNone) mendStep();
+}
+
+const TextLayout::Paragraph::Even& TextLayout::evenRun(const Paragraph& paragraph) const {
+  Paragraph::Even& even = paragraph.even;
+  if (even.checked) return even;
+  even.checked = true;
+  PangoLayout* layout = paragraph.layout.get();
+  const std::string_view text = paragraphText(paragraph);
+  const auto characters =
+      static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+  int attrCount = 0;
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
+  if (characters == 0 || static_cast<std::size_t>(attrCount) < characters + 1) return even;
+  for (std::size_t c = 0; c < characters; ++c) {
+    if (attrs[c].is_white || (c > 0 && !breaksPlainly(attrs[c]))) return even;
+  }
+  Paragraph::Even found;
+  std::size_t counted = 0;
+  for (int number = 0; number < paragraph.lines; ++number) {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, number);
+    if (!line) return even;
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    if (number == 0) found.lineHeight = logical.height;
+    if (logical.height != found.lineHeight) return even;
+    std::size_t inLine = 0;
+    for (GSList* r = line->runs; r != nullptr; r = r->next) {
+      const auto* run = static_cast<const PangoLayoutRun*>(r->data);
+      if (!run->item || !run->glyphs || run->glyphs->num_glyphs != run->item->num_chars) return even;
+      if (found.font == nullptr) found.font = run->item->analysis.font;
+      if (found.font != run->item->analysis.font) return even;
+      for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
+        const int advance = run->glyphs->glyphs[g].geometry.width;
+        if (found.advance == 0) found.advance = advance;
+        if (advance != found.advance || advance <= 0) return even;
+      }
+      inLine += static_cast<std::size_t>(run->item->num_chars);
+    }
+    if (number + 1 == paragraph.lines) {
+      found.lastLine = inLine;
+    } else if (found.otherLines == 0 || found.otherLines == inLine) {
+      found.otherLines = inLine;
+    } else {
+      return even;
+    }
+    counted += inLine;
+  }
+  if (counted != characters) return even;
+  found.checked = true;
+  found.even = true;
+  found.characters = characters;
+  even = found;
+  return even;
+}
+
+std::optional<std::pair<long long, int>> TextLayout::countedTail(std::size_t first, std::size_t last) const {
+  // Every character advancing alike, with a plain break before any, each line from a line's start holds
+  // as many as the width takes, as Pango wraps: the lines' count follows from the characters'. The old
+  // lines of the rest, full ones of the same count, vouch for it.
+  const Paragraph::Even& head = evenRun(paragraphs_[first]);
+  const int width = pango_layout_get_width(paragraphs_[first].layout.get());
+  if (!head.even || width <= 0) return std::nullopt;
+  const auto perLine = static_cast<std::size_t>(width / head.advance);
+  if (perLine == 0) return std::nullopt;
+  std::size_t characters = 0;
+  bool vouched = false;
+  for (std::size_t i = first; i <= last; ++i) {
+    const Paragraph& p = paragraphs_[i];
+    const Paragraph::Even& even = evenRun(p);
+    if (!even.even || even.font != head.font || even.advance != head.advance ||
+        even.lineHeight != head.lineHeight || pango_layout_get_width(p.layout.get()) != width)
+      return std::nullopt;
+    if (i > first) {
+      const std::optional<PangoLogAttr> join = logAttrAt(text_, p.byte);
+      if (!join || join->is_white || !breaksPlainly(*join)) return std::nullopt;
+    }
+    if (even.otherLines != 0) {
+      if (even.otherLines != perLine) return std::nullopt;
+      vouched = true;
+    }
+    // A piece's last line is a full one, but where it is cut short at a loose join or ends the paragraph.
+    if (i < last && !endsLoose(p)) {
+      if (even.lastLine != perLine) return std::nullopt;
+      vouched = true;
+    }
+    characters += even.characters;
+  }
+  if (!vouched) return std::nullopt;
+  const std::size_t lines = (characters + perLine - 1) / perLine;
+  return std::pair{static_cast<long long>(lines) * head.lineHeight,
+                   static_cast<int>(std::min(characters, perLine)) * head.advance};
 }
 
 Size TextLayout::size() const {
   if (text_.empty() || paragraphs_.empty()) return {0, 0};
-  const Paragraph& last = paragraphs_.back();
-  return {width_, last.y + last.height};
+  for (;;) {
+    if (firstLoose_ == kNone) {
+      const Paragraph& last = paragraphs_.back();
+      return {width_, last.y + last.height};
+    }
+    // Before the first loose join all is as laid out whole; from there on, each paragraph with a loose
+    // join is counted where it can be, or mended.
+    double height = paragraphs_[firstLoose_].y;
+    double width = 0;
+    for (std::size_t i = 0; i < firstLoose_; ++i) width = std::max(width, paragraphs_[i].width);
+    bool counted = true;
+    for (std::size_t i = firstLoose_; i < paragraphs_.size();) {
+      const Paragraph& p = paragraphs_[i];
+      if (!endsLoose(p)) {
+        height += p.height + spacing_;
+        width = std::max(width, p.width);
+        ++i;
+        continue;
+      }
+      std::size_t last = i;
+      while (last + 1 < paragraphs_.size() && paragraphs_[last].continues) ++last;
+      const auto tail = countedTail(i, last);
+      if (!tail) {
+        while (firstLoose_ != kNone && firstLoose_ <= last) mendStep();
+        counted = false;
+        break;
+      }
+      height += static_cast<double>(tail->first) / PANGO_SCALE + spacing_;
+      width = std::max(width, points(tail->second));
+      i = last + 1;
+    }
+    if (counted) return {width, height - spacing_};
+  }
 }
 
 std::pair<std::size_t, std::size_t> TextLayout::paragraphsBetween(double top, double bottom) const {
+  while (firstLoose_ != kNone && paragraphs_[firstLoose_].y < bottom) mendStep();
   auto first = std::partition_point(paragraphs_.begin(), paragraphs_.end(),
                                     [&](const Paragraph& p) { return p.y + p.height <= top; });
   auto last =
@@ -384,6 +545,7 @@ std::pair<std::size_t, std::size_t> TextLayout::placeOf(std::size_t unit, bool t
 
 Rect TextLayout::caretRect(std::size_t unit) const {
   if (paragraphs_.empty()) return {};
+  mendPast(unit);
   const auto [index, byte] = placeOf(unit, false);
   const Paragraph& p = paragraphs_[index];
   PangoRectangle strong;
@@ -404,6 +566,7 @@ std::size_t characterBefore(std::string_view text, std::size_t byte) {
 
 std::pair<std::size_t, bool> TextLayout::caretPositionAtPoint(Point point) const {
   if (text_.empty() || paragraphs_.empty()) return {0, false};
+  while (firstLoose_ != kNone && paragraphs_[firstLoose_].y <= point.y) mendStep();
   auto after = std::partition_point(paragraphs_.begin(), paragraphs_.end(),
                                     [&](const Paragraph& p) { return p.y <= point.y; });
   const Paragraph& p = after == paragraphs_.begin() ? paragraphs_.front() : *(after - 1);
@@ -423,6 +586,7 @@ std::pair<std::size_t, bool> TextLayout::caretPositionAtPoint(Point point) const
 
 Rect TextLayout::caretRect(std::size_t unit, bool trailing) const {
   if (paragraphs_.empty()) return {};
+  mendPast(unit);
   const auto [index, byte] = placeOf(unit, trailing);
   const Paragraph& p = paragraphs_[index];
   const std::string_view text = paragraphText(p);
@@ -436,6 +600,7 @@ Rect TextLayout::caretRect(std::size_t unit, bool trailing) const {
 
 Range TextLayout::lineAt(std::size_t unit, bool trailing) const {
   if (text_.empty() || paragraphs_.empty()) return {};
+  mendPast(unit);
   auto [index, byte] = placeOf(unit, trailing);
   const Paragraph& p = paragraphs_[index];
   const std::string_view text = paragraphText(p);
@@ -453,6 +618,7 @@ Range TextLayout::lineAt(std::size_t unit, bool trailing) const {
 std::optional<std::pair<std::size_t, bool>> TextLayout::positionOnNextLine(std::size_t unit, bool trailing,
                                                                            bool down, double& across) const {
   if (text_.empty() || paragraphs_.empty()) return std::nullopt;
+  mendPast(unit);
   auto [index, byte] = placeOf(unit, trailing);
   const Paragraph& from = paragraphs_[index];
   const std::string_view fromText = paragraphText(from);
