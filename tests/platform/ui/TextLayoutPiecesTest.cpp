@@ -311,12 +311,15 @@ std::vector<std::pair<std::size_t, double>> linesOf(const TextLayout& layout) {
   for (const auto& p : layout.paragraphs()) {
     const std::string_view text = std::string_view(layout.text()).substr(p.byte, p.length);
     PangoLayoutIter* it = pango_layout_get_iter(p.layout.get());
+    // Counted on from the line before: a paragraph laid out whole has many lines.
+    std::size_t byte = 0, unit = p.unit;
     for (int line = 0; line < p.lines; ++line) {
-      const auto start = static_cast<std::size_t>(pango_layout_iter_get_index(it));
+      const auto start = std::min(static_cast<std::size_t>(pango_layout_iter_get_index(it)), text.size());
       int top = 0, bottom = 0;
       pango_layout_iter_get_line_yrange(it, &top, &bottom);
-      out.emplace_back(p.unit + utf16Length(text.substr(0, std::min(start, text.size()))),
-                       p.y + static_cast<double>(top) / PANGO_SCALE);
+      unit += utf16Length(text.substr(byte, start - byte));
+      byte = start;
+      out.emplace_back(unit, p.y + static_cast<double>(top) / PANGO_SCALE);
       pango_layout_iter_next_line(it);
     }
     pango_layout_iter_free(it);
@@ -554,6 +557,99 @@ TEST(TextLayoutPieces, KeysAtOnePlaceShowNoLooseJoin) {
   TextLayout whole(kWhole);
   whole.update(wrappedAt(kWidth), text);
   EXPECT_EQ(firstDifference(pieces, whole, 0.01), "");
+}
+
+// The lines that show between two heights, as the painter draws them: of the paragraphs it is given.
+std::vector<std::pair<std::size_t, double>> linesBetween(const TextLayout& layout, double top,
+                                                         double bottom) {
+  const auto [first, last] = layout.paragraphsBetween(top, bottom);
+  std::vector<std::pair<std::size_t, double>> out;
+  const auto all = linesOf(layout);
+  const TextLayout::Paragraph* from = first < last ? &layout.paragraphs()[first] : nullptr;
+  const TextLayout::Paragraph* to = last > first ? &layout.paragraphs()[last - 1] : nullptr;
+  for (const auto& [unit, y] : all) {
+    if (!from || unit < from->unit || unit > to->unit + to->units) continue;
+    if (y >= top && y < bottom) out.emplace_back(unit, y);
+  }
+  return out;
+}
+
+// Keys, Backspace and a paste at the start, in the middle and at the end of long paragraphs: after each,
+// the size, the lines a frame around the caret draws and the carets there are the whole layout's, asked
+// in that order (each may lay out what a loose join left), and so is every line and caret after. In
+// Chinese without punctuation the rest of the paragraph is counted, not laid out, so the key and its
+// frame lay out a bounded part of the paragraph.
+TEST(TextLayoutPieces, EditsAnywhereShowWhatTheWholeLayoutShows) {
+  const std::string chinese = repeated("借款人的还款计划每月按时到账请问为什么没有收到", 870);  // 20,010
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t pieceBytes;
+    std::string key;  // typed, and pasted seven times
+    std::size_t stride;
+    bool cheap;  // the rest of the paragraph counted: a key lays out a bounded part of it
+  };
+  const Case cases[] = {
+      {"chinese without punctuation", chinese, TextLayout::kPieceBytes, "好", 997, true},
+      {"chinese without punctuation, small pieces",
+       repeated("借款人的还款计划每月按时到账请问为什么没有收到", 40), kSmallPieces, "好", 1, false},
+      {"a run with no break opportunity", repeated("QmFzZTY0IHRva2VuIGZyb20gYSBwYXN0ZQ", 40), kSmallPieces,
+       "e", 1, false},
+      {"latin words", repeated("the borrower repays the escrow account monthly, ", 30), kSmallPieces, "e", 1,
+       false},
+  };
+  enum class Edit { key, backspace, paste };
+  const Edit edits[] = {Edit::key, Edit::key, Edit::key, Edit::backspace, Edit::backspace, Edit::paste};
+  for (const Case& c : cases) {
+    for (double share : {0.0, 0.5, 1.0}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", at " << share);
+      TextLayout pieces(c.pieceBytes);
+      pieces.update(wrappedAt(kWidth), c.text);
+      ASSERT_GE(piecesOf(pieces), 8u);
+      std::string text = c.text;
+      // After the first character: a key there moves every later wrap of the paragraph.
+      std::size_t at = std::max(characterStart(text, static_cast<std::size_t>(share * text.size())),
+                                utf8CharacterLength(text, 0));
+      for (Edit edit : edits) {
+        if (edit == Edit::key) {
+          text.insert(at, c.key);
+          at += c.key.size();
+        } else if (edit == Edit::backspace) {
+          const std::size_t before = characterStart(text, at - 1);
+          text.erase(before, at - before);
+          at = before;
+        } else {
+          text.insert(at, repeated(c.key, 7));
+          at += 7 * c.key.size();
+        }
+        SCOPED_TRACE(::testing::Message() << "edit " << static_cast<int>(edit) << " at byte " << at);
+        TextLayout whole(kWhole);
+        whole.update(wrappedAt(kWidth), text);
+        const TextMeasure::LayoutCount was = TextMeasure::layoutCount();
+        pieces.update(wrappedAt(kWidth), text);
+        const Size size = pieces.size();
+        EXPECT_NEAR(size.height, whole.size().height, 0.01);
+        EXPECT_NEAR(size.width, whole.size().width, 0.01);
+        // The frame that shows the key: the caret, and what a view of 300 points around it draws.
+        const std::size_t unit = utf16Length(std::string_view(text).substr(0, at));
+        const Rect caret = pieces.caretRect(unit);
+        EXPECT_EQ(caret, whole.caretRect(unit));
+        EXPECT_EQ(linesBetween(pieces, caret.y() - 150, caret.y() + 150),
+                  linesBetween(whole, caret.y() - 150, caret.y() + 150));
+        const TextMeasure::LayoutCount now = TextMeasure::layoutCount();
+        if (c.cheap) {
+          EXPECT_LE(now.bytes - was.bytes, 16 * c.pieceBytes);
+        }
+        for (std::size_t near : {unit, unit + 1, unit + 40}) {
+          for (bool trailing : {false, true}) {
+            EXPECT_EQ(pieces.caretRect(near, trailing), whole.caretRect(near, trailing)) << near;
+          }
+        }
+        ASSERT_EQ(firstDifference(pieces, whole, 0.01, c.stride), "");
+      }
+      expectWellCut(pieces);
+    }
+  }
 }
 
 }  // namespace
