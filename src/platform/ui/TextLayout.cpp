@@ -387,95 +387,117 @@ void TextLayout::mendAll() const {
   while (firstLoose_ != kNone) mendStep();
 }
 
-const TextLayout::Paragraph::Even& TextLayout::evenRun(const Paragraph& paragraph) const {
-  Paragraph::Even& even = paragraph.even;
-  if (even.checked) return even;
-  even.checked = true;
+const TextLayout::Paragraph::Glyphs& TextLayout::glyphsOf(const Paragraph& paragraph) const {
+  Paragraph::Glyphs& glyphs = paragraph.glyphs;
+  if (glyphs.checked) return glyphs;
+  glyphs.checked = true;
   PangoLayout* layout = paragraph.layout.get();
   const std::string_view text = paragraphText(paragraph);
   const auto characters =
       static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
   int attrCount = 0;
   const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
-  if (characters == 0 || static_cast<std::size_t>(attrCount) < characters + 1) return even;
+  if (characters == 0 || static_cast<std::size_t>(attrCount) < characters + 1) return glyphs;
+  Paragraph::Glyphs found;
+  found.breaks.resize(characters);
   for (std::size_t c = 0; c < characters; ++c) {
-    if (attrs[c].is_white || (c > 0 && !breaksPlainly(attrs[c]))) return even;
+    // A blank hangs at a line's end and a hyphen is added where a word is cut: not counted here.
+    if (attrs[c].is_white || (attrs[c].is_line_break && !breaksPlainly(attrs[c]))) return glyphs;
+    found.breaks[c] = attrs[c].is_line_break;
   }
-  Paragraph::Even found;
-  std::size_t counted = 0;
+  found.advances.reserve(characters);
   for (int number = 0; number < paragraph.lines; ++number) {
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout, number);
-    if (!line) return even;
+    if (!line) return glyphs;
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
     if (number == 0) found.lineHeight = logical.height;
-    if (logical.height != found.lineHeight) return even;
+    if (logical.height != found.lineHeight) return glyphs;
     std::size_t inLine = 0;
     for (GSList* r = line->runs; r != nullptr; r = r->next) {
       const auto* run = static_cast<const PangoLayoutRun*>(r->data);
-      if (!run->item || !run->glyphs || run->glyphs->num_glyphs != run->item->num_chars) return even;
+      if (!run->item || !run->glyphs || run->glyphs->num_glyphs != run->item->num_chars ||
+          (run->item->analysis.level & 1) != 0)
+        return glyphs;
       if (found.font == nullptr) found.font = run->item->analysis.font;
-      if (found.font != run->item->analysis.font) return even;
+      if (found.font != run->item->analysis.font) return glyphs;
       for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
-        const int advance = run->glyphs->glyphs[g].geometry.width;
-        if (found.advance == 0) found.advance = advance;
-        if (advance != found.advance || advance <= 0) return even;
+        // One glyph a character, in order.
+        if (g > 0 && run->glyphs->log_clusters[g] <= run->glyphs->log_clusters[g - 1]) return glyphs;
+        found.advances.push_back(run->glyphs->glyphs[g].geometry.width);
       }
       inLine += static_cast<std::size_t>(run->item->num_chars);
     }
-    if (number + 1 == paragraph.lines) {
-      found.lastLine = inLine;
-    } else if (found.otherLines == 0 || found.otherLines == inLine) {
-      found.otherLines = inLine;
-    } else {
-      return even;
-    }
-    counted += inLine;
+    found.lineLengths.push_back(inLine);
   }
-  if (counted != characters) return even;
+  if (found.advances.size() != characters) return glyphs;
   found.checked = true;
-  found.even = true;
-  found.characters = characters;
-  even = found;
-  return even;
+  found.usable = true;
+  glyphs = std::move(found);
+  return glyphs;
 }
 
 std::optional<std::pair<long long, int>> TextLayout::countedTail(std::size_t first, std::size_t last) const {
-  // Every character advancing alike, with a plain break before any, each line from a line's start holds
-  // as many as the width takes, as Pango wraps: the lines' count follows from the characters'. The old
-  // lines of the rest, full ones of the same count, vouch for it.
-  const Paragraph::Even& head = evenRun(paragraphs_[first]);
+  // The rest of the paragraph as one run of characters, each with its advance and whether a line may
+  // break before it.
+  const Paragraph::Glyphs& head = glyphsOf(paragraphs_[first]);
   const int width = pango_layout_get_width(paragraphs_[first].layout.get());
-  if (!head.even || width <= 0) return std::nullopt;
-  const auto perLine = static_cast<std::size_t>(width / head.advance);
-  if (perLine == 0) return std::nullopt;
-  std::size_t characters = 0;
-  bool vouched = false;
+  if (!head.usable || width <= 0) return std::nullopt;
+  std::vector<int> advances;
+  std::vector<bool> breaks;
+  // The lines the kept layouts hold, each from a line's start, as characters from the run's start: what
+  // Pango did, which the count must do too.
+  std::vector<std::pair<std::size_t, std::size_t>> known;
   for (std::size_t i = first; i <= last; ++i) {
     const Paragraph& p = paragraphs_[i];
-    const Paragraph::Even& even = evenRun(p);
-    if (!even.even || even.font != head.font || even.advance != head.advance ||
-        even.lineHeight != head.lineHeight || pango_layout_get_width(p.layout.get()) != width)
+    const Paragraph::Glyphs& glyphs = glyphsOf(p);
+    if (!glyphs.usable || glyphs.font != head.font || glyphs.lineHeight != head.lineHeight ||
+        pango_layout_get_width(p.layout.get()) != width)
       return std::nullopt;
+    std::size_t at = advances.size();
+    advances.insert(advances.end(), glyphs.advances.begin(), glyphs.advances.end());
+    breaks.insert(breaks.end(), glyphs.breaks.begin(), glyphs.breaks.end());
     if (i > first) {
       const std::optional<PangoLogAttr> join = logAttrAt(text_, p.byte);
-      if (!join || join->is_white || !breaksPlainly(*join)) return std::nullopt;
+      if (!join || join->is_white || (join->is_line_break && !breaksPlainly(*join))) return std::nullopt;
+      breaks[at] = join->is_line_break;
     }
-    if (even.otherLines != 0) {
-      if (even.otherLines != perLine) return std::nullopt;
-      vouched = true;
+    // A loose piece's last line is cut short at its join, not where Pango wraps.
+    const std::size_t lines = glyphs.lineLengths.size() - (endsLoose(p) ? 1 : 0);
+    for (std::size_t line = 0; line < lines; ++line) {
+      known.emplace_back(at, glyphs.lineLengths[line]);
+      at += glyphs.lineLengths[line];
     }
-    // A piece's last line is a full one, but where it is cut short at a loose join or ends the paragraph.
-    if (i < last && !endsLoose(p)) {
-      if (even.lastLine != perLine) return std::nullopt;
-      vouched = true;
-    }
-    characters += even.characters;
   }
-  if (!vouched) return std::nullopt;
-  const std::size_t lines = (characters + perLine - 1) / perLine;
-  return std::pair{static_cast<long long>(lines) * head.lineHeight,
-                   static_cast<int>(std::min(characters, perLine)) * head.advance};
+  const std::size_t count = advances.size();
+  // Greedy, as Pango wraps words: the last break before the width is passed, or the end; nothing where no
+  // break fits (Pango would cut a word there).
+  const auto lineEnd = [&](std::size_t start) -> std::optional<std::size_t> {
+    long long taken = 0;
+    std::optional<std::size_t> end;
+    for (std::size_t c = start; c < count; ++c) {
+      taken += advances[c];
+      if (taken > width) break;
+      if (c + 1 == count) return count;
+      if (breaks[c + 1]) end = c + 1;
+    }
+    return end;
+  };
+  for (const auto& [start, length] : known) {
+    if (lineEnd(start) != start + length) return std::nullopt;
+  }
+  long long lines = 0;
+  long long widest = 0;
+  for (std::size_t start = 0; start < count;) {
+    const std::optional<std::size_t> end = lineEnd(start);
+    if (!end || *end <= start) return std::nullopt;
+    long long taken = 0;
+    for (std::size_t c = start; c < *end; ++c) taken += advances[c];
+    widest = std::max(widest, taken);
+    ++lines;
+    start = *end;
+  }
+  return std::pair{lines * head.lineHeight, static_cast<int>(widest)};
 }
 
 Size TextLayout::size() const {

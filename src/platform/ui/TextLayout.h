@@ -58,19 +58,18 @@ class TextLayout {
     double height = 0;
     double width = 0;
     PangoLayoutPtr layout;
-    // Whether its own lines are a run of one font whose characters all advance alike, with a break
-    // opportunity between any two: worked out once, when first asked (see `evenRun`).
-    struct Even {
+    // What its own lines tell of its characters, for counting lines without Pango (see `countedTail`):
+    // worked out once, when first asked.
+    struct Glyphs {
       bool checked = false;
-      bool even = false;
+      bool usable = false;  // one font, a glyph a character, no blank, no break that adds or takes
       const void* font = nullptr;
-      int advance = 0;             // of each character, in Pango units
-      int lineHeight = 0;          // of each line, in Pango units
-      std::size_t characters = 0;  // its own
-      std::size_t lastLine = 0;    // characters of its own last line
-      std::size_t otherLines = 0;  // characters of each of its other lines; 0: none
+      int lineHeight = 0;         // of each line, in Pango units
+      std::vector<int> advances;  // of each character, in Pango units
+      std::vector<bool> breaks;   // whether a line may break before each character (the first: unknown)
+      std::vector<std::size_t> lineLengths;  // characters of each of its lines
     };
-    mutable Even even;
+    mutable Glyphs glyphs;
   };
 
   // A wrapped paragraph of more bytes than this is laid out in pieces of about this many (less the line
@@ -136,9 +135,10 @@ class TextLayout {
   void relay(std::size_t front, std::size_t back, std::size_t start, std::ptrdiff_t delta,
              std::size_t settlingPieces) const;
   // The lines' height and widest line, in Pango units, of the paragraph from the loose piece `first` to
-  // its end, counted where the run is even (see `Paragraph::Even`); nothing where it is not.
+  // the piece `last` that ends it, counted from the characters' advances where that can be trusted;
+  // nothing where it cannot.
   std::optional<std::pair<long long, int>> countedTail(std::size_t first, std::size_t last) const;
-  const Paragraph::Even& evenRun(const Paragraph& paragraph) const;
+  const Paragraph::Glyphs& glyphsOf(const Paragraph& paragraph) const;
   std::string_view paragraphText(const Paragraph& paragraph) const;
   // The paragraph or piece that holds `unit`, the piece before when the caret trails at a join: the
   // index and the byte in it.
