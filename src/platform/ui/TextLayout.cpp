@@ -363,6 +363,7 @@ void TextLayout::place() const {
   double y = 0;
   width_ = 0;
   firstLoose_ = kNone;
+  counted_.clear();
   for (std::size_t i = 0; i < paragraphs_.size(); ++i) {
     Paragraph& p = paragraphs_[i];
     p.unit = unit;
@@ -438,13 +439,39 @@ const TextLayout::Paragraph::Glyphs& TextLayout::glyphsOf(const Paragraph& parag
 }
 
 std::optional<std::pair<long long, int>> TextLayout::countedTail(std::size_t first, std::size_t last) const {
+  for (const Counted& c : counted_) {
+    if (c.first == first && c.last == last) return c.tail;
+  }
+  const std::optional<std::pair<long long, int>> tail = countTail(first, last);
+  counted_.push_back({first, last, tail});
+  return tail;
+}
+
+int TextLayout::breaksAtStart(const Paragraph& paragraph) const {
+  Paragraph::Glyphs& glyphs = paragraph.glyphs;
+  const std::string_view text = text_;
+  const char* at = text.data() + paragraph.byte;
+  const char* one = g_utf8_find_prev_char(text.data(), at);
+  const char* two = one ? g_utf8_find_prev_char(text.data(), one) : nullptr;
+  const std::pair<std::uint32_t, std::uint32_t> before{one ? g_utf8_get_char(one) : 0,
+                                                       two ? g_utf8_get_char(two) : 0};
+  if (glyphs.startBreaks >= 0 && glyphs.before == before) return glyphs.startBreaks;
+  const std::optional<PangoLogAttr> join = logAttrAt(text_, paragraph.byte);
+  glyphs.before = before;
+  glyphs.startBreaks = !join || join->is_white || (join->is_line_break && !breaksPlainly(*join)) ? 2
+                       : join->is_line_break                                                     ? 1
+                                                                                                 : 0;
+  return glyphs.startBreaks;
+}
+
+std::optional<std::pair<long long, int>> TextLayout::countTail(std::size_t first, std::size_t last) const {
   // The rest of the paragraph as one run of characters, each with its advance and whether a line may
   // break before it.
   const Paragraph::Glyphs& head = glyphsOf(paragraphs_[first]);
   const int width = pango_layout_get_width(paragraphs_[first].layout.get());
   if (!head.usable || width <= 0) return std::nullopt;
   std::vector<int> advances;
-  std::vector<bool> breaks;
+  std::vector<char> breaks;
   // The lines the kept layouts hold, each from a line's start, as characters from the run's start: what
   // Pango did, which the count must do too.
   std::vector<std::pair<std::size_t, std::size_t>> known;
@@ -458,9 +485,9 @@ std::optional<std::pair<long long, int>> TextLayout::countedTail(std::size_t fir
     advances.insert(advances.end(), glyphs.advances.begin(), glyphs.advances.end());
     breaks.insert(breaks.end(), glyphs.breaks.begin(), glyphs.breaks.end());
     if (i > first) {
-      const std::optional<PangoLogAttr> join = logAttrAt(text_, p.byte);
-      if (!join || join->is_white || (join->is_line_break && !breaksPlainly(*join))) return std::nullopt;
-      breaks[at] = join->is_line_break;
+      const int startBreaks = breaksAtStart(p);
+      if (startBreaks == 2) return std::nullopt;
+      breaks[at] = static_cast<char>(startBreaks);
     }
     // A loose piece's last line is cut short at its join, not where Pango wraps.
     const std::size_t lines = glyphs.lineLengths.size() - (endsLoose(p) ? 1 : 0);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,12 @@ class TextLayout {
       const void* font = nullptr;
       int lineHeight = 0;         // of each line, in Pango units
       std::vector<int> advances;  // of each character, in Pango units
-      std::vector<bool> breaks;   // whether a line may break before each character (the first: unknown)
+      std::vector<char> breaks;   // whether a line may break before each character (the first: unknown)
       std::vector<std::size_t> lineLengths;  // characters of each of its lines
+      // Whether a line may break where it starts, asked of the text around it: kept with the two
+      // characters before it, which decide it here.
+      std::pair<std::uint32_t, std::uint32_t> before{0, 0};
+      int startBreaks = -1;  // -1: not asked; 0: no; 1: yes; 2: not a plain break
     };
     mutable Glyphs glyphs;
   };
@@ -138,7 +143,10 @@ class TextLayout {
   // the piece `last` that ends it, counted from the characters' advances where that can be trusted;
   // nothing where it cannot.
   std::optional<std::pair<long long, int>> countedTail(std::size_t first, std::size_t last) const;
+  std::optional<std::pair<long long, int>> countTail(std::size_t first, std::size_t last) const;
   const Paragraph::Glyphs& glyphsOf(const Paragraph& paragraph) const;
+  // Whether a line may break where a piece starts: 0 no, 1 yes, 2 not plainly (see `glyphsOf`).
+  int breaksAtStart(const Paragraph& paragraph) const;
   std::string_view paragraphText(const Paragraph& paragraph) const;
   // The paragraph or piece that holds `unit`, the piece before when the caret trails at a join: the
   // index and the byte in it.
@@ -181,6 +189,13 @@ class TextLayout {
   mutable double width_ = 0;
   // The first piece that ends at a loose join; none: npos.
   mutable std::size_t firstLoose_ = static_cast<std::size_t>(-1);
+  // Tails counted since the paragraphs were last placed: a frame asks the size more than once.
+  struct Counted {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::optional<std::pair<long long, int>> tail;
+  };
+  mutable std::vector<Counted> counted_;
 };
 
 }  // namespace ui
