@@ -59,12 +59,23 @@ bool isClusterBoundary(std::string_view text, std::size_t at) {
   return !attr || attr->is_cursor_position;
 }
 
-// Whether a line may end at byte `at` with nothing added or hung there: no hyphen, no blank before it.
-bool breaksPlainly(const PangoLogAttr& attr) {
-  return attr.is_line_break && !attr.break_inserts_hyphen && !attr.break_removes_preceding;
-}
-
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// How a line may break before a character, for counting lines: not at all, between words, between
+// characters only (Pango's fallback where a word does not fit), between characters with a hyphen added;
+// or in a way not counted (a blank that hangs, a break that takes the character before).
+constexpr char kBreakNone = 0;
+constexpr char kBreakWords = 1;
+constexpr char kBreakCharacters = 2;
+constexpr char kBreakHyphened = 3;
+constexpr char kBreakUncounted = 4;
+
+char breakKind(const PangoLogAttr& attr) {
+  if (attr.is_white || attr.break_removes_preceding) return kBreakUncounted;
+  if (attr.is_line_break) return attr.break_inserts_hyphen ? kBreakUncounted : kBreakWords;
+  if (!attr.is_char_break) return kBreakNone;
+  return attr.break_inserts_hyphen ? kBreakHyphened : kBreakCharacters;
+}
 
 // Bytes of the first line of a laid-out paragraph or piece.
 std::size_t firstLineLength(const TextLayout::Paragraph& paragraph) {
@@ -402,9 +413,9 @@ const TextLayout::Paragraph::Glyphs& TextLayout::glyphsOf(const Paragraph& parag
   Paragraph::Glyphs found;
   found.breaks.resize(characters);
   for (std::size_t c = 0; c < characters; ++c) {
-    // A blank hangs at a line's end and a hyphen is added where a word is cut: not counted here.
-    if (attrs[c].is_white || (attrs[c].is_line_break && !breaksPlainly(attrs[c]))) return glyphs;
-    found.breaks[c] = attrs[c].is_line_break;
+    const char kind = breakKind(attrs[c]);
+    if (kind == kBreakUncounted) return glyphs;
+    found.breaks[c] = kind;
   }
   found.advances.reserve(characters);
   for (int number = 0; number < paragraph.lines; ++number) {
@@ -417,16 +428,18 @@ const TextLayout::Paragraph::Glyphs& TextLayout::glyphsOf(const Paragraph& parag
     std::size_t inLine = 0;
     for (GSList* r = line->runs; r != nullptr; r = r->next) {
       const auto* run = static_cast<const PangoLayoutRun*>(r->data);
-      if (!run->item || !run->glyphs || run->glyphs->num_glyphs != run->item->num_chars ||
-          (run->item->analysis.level & 1) != 0)
-        return glyphs;
+      if (!run->item || !run->glyphs || (run->item->analysis.level & 1) != 0) return glyphs;
+      // A line cut inside a word ends with a hyphen Pango adds: a glyph more in its last run.
+      const bool hyphened = r->next == nullptr && run->glyphs->num_glyphs == run->item->num_chars + 1;
+      if (run->glyphs->num_glyphs != run->item->num_chars && !hyphened) return glyphs;
       if (found.font == nullptr) found.font = run->item->analysis.font;
       if (found.font != run->item->analysis.font) return glyphs;
-      for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
+      for (int g = 0; g < run->item->num_chars; ++g) {
         // One glyph a character, in order.
         if (g > 0 && run->glyphs->log_clusters[g] <= run->glyphs->log_clusters[g - 1]) return glyphs;
         found.advances.push_back(run->glyphs->glyphs[g].geometry.width);
       }
+      if (hyphened) found.hyphen = run->glyphs->glyphs[run->item->num_chars].geometry.width;
       inLine += static_cast<std::size_t>(run->item->num_chars);
     }
     found.lineLengths.push_back(inLine);
@@ -458,9 +471,7 @@ int TextLayout::breaksAtStart(const Paragraph& paragraph) const {
   if (glyphs.startBreaks >= 0 && glyphs.before == before) return glyphs.startBreaks;
   const std::optional<PangoLogAttr> join = logAttrAt(text_, paragraph.byte);
   glyphs.before = before;
-  glyphs.startBreaks = !join || join->is_white || (join->is_line_break && !breaksPlainly(*join)) ? 2
-                       : join->is_line_break                                                     ? 1
-                                                                                                 : 0;
+  glyphs.startBreaks = join ? breakKind(*join) : kBreakUncounted;
   return glyphs.startBreaks;
 }
 
@@ -472,6 +483,7 @@ std::optional<std::pair<long long, int>> TextLayout::countTail(std::size_t first
   if (!head.usable || width <= 0) return std::nullopt;
   std::vector<int> advances;
   std::vector<char> breaks;
+  int hyphen = 0;
   // The lines the kept layouts hold, each from a line's start, as characters from the run's start: what
   // Pango did, which the count must do too.
   std::vector<std::pair<std::size_t, std::size_t>> known;
@@ -481,12 +493,13 @@ std::optional<std::pair<long long, int>> TextLayout::countTail(std::size_t first
     if (!glyphs.usable || glyphs.font != head.font || glyphs.lineHeight != head.lineHeight ||
         pango_layout_get_width(p.layout.get()) != width)
       return std::nullopt;
+    if (glyphs.hyphen != 0) hyphen = glyphs.hyphen;
     std::size_t at = advances.size();
     advances.insert(advances.end(), glyphs.advances.begin(), glyphs.advances.end());
     breaks.insert(breaks.end(), glyphs.breaks.begin(), glyphs.breaks.end());
     if (i > first) {
       const int startBreaks = breaksAtStart(p);
-      if (startBreaks == 2) return std::nullopt;
+      if (startBreaks == kBreakUncounted) return std::nullopt;
       breaks[at] = static_cast<char>(startBreaks);
     }
     // A loose piece's last line is cut short at its join, not where Pango wraps.
@@ -497,32 +510,39 @@ std::optional<std::pair<long long, int>> TextLayout::countTail(std::size_t first
     }
   }
   const std::size_t count = advances.size();
-  // Greedy, as Pango wraps words: the last break before the width is passed, or the end; nothing where no
-  // break fits (Pango would cut a word there).
-  const auto lineEnd = [&](std::size_t start) -> std::optional<std::size_t> {
-    long long taken = 0;
-    std::optional<std::size_t> end;
-    for (std::size_t c = start; c < count; ++c) {
-      taken += advances[c];
-      if (taken > width) break;
-      if (c + 1 == count) return count;
-      if (breaks[c + 1]) end = c + 1;
+  // Greedy, as Pango wraps words: the last break between words before the width is passed, or the end;
+  // where none fits, the last break between characters, with the hyphen it adds. The line's end and its
+  // width.
+  const auto lineEnd = [&](std::size_t start) -> std::optional<std::pair<std::size_t, long long>> {
+    for (const bool words : {true, false}) {
+      long long taken = 0;
+      std::optional<std::pair<std::size_t, long long>> end;
+      for (std::size_t c = start; c < count; ++c) {
+        taken += advances[c];
+        if (taken > width) break;
+        if (c + 1 == count) return std::pair{count, taken};
+        const char kind = breaks[c + 1];
+        if (kind == kBreakWords || (!words && kind == kBreakCharacters)) end = std::pair{c + 1, taken};
+        if (!words && kind == kBreakHyphened && hyphen != 0 && taken + hyphen <= width)
+          end = std::pair{c + 1, taken + hyphen};
+        if (!words && kind == kBreakHyphened && hyphen == 0) return std::nullopt;
+      }
+      if (end) return end;
     }
-    return end;
+    return std::nullopt;
   };
   for (const auto& [start, length] : known) {
-    if (lineEnd(start) != start + length) return std::nullopt;
+    const auto end = lineEnd(start);
+    if (!end || end->first != start + length) return std::nullopt;
   }
   long long lines = 0;
   long long widest = 0;
   for (std::size_t start = 0; start < count;) {
-    const std::optional<std::size_t> end = lineEnd(start);
-    if (!end || *end <= start) return std::nullopt;
-    long long taken = 0;
-    for (std::size_t c = start; c < *end; ++c) taken += advances[c];
-    widest = std::max(widest, taken);
+    const auto end = lineEnd(start);
+    if (!end || end->first <= start) return std::nullopt;
+    widest = std::max(widest, end->second);
     ++lines;
-    start = *end;
+    start = end->first;
   }
   return std::pair{lines * head.lineHeight, static_cast<int>(widest)};
 }

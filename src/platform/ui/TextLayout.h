@@ -63,16 +63,17 @@ class TextLayout {
     // worked out once, when first asked.
     struct Glyphs {
       bool checked = false;
-      bool usable = false;  // one font, a glyph a character, no blank, no break that adds or takes
+      bool usable = false;  // one font, a glyph a character, no blank, no break that takes a character
       const void* font = nullptr;
       int lineHeight = 0;         // of each line, in Pango units
       std::vector<int> advances;  // of each character, in Pango units
-      std::vector<char> breaks;   // whether a line may break before each character (the first: unknown)
+      std::vector<char> breaks;   // how a line may break before each character (the first: asked apart)
+      int hyphen = 0;             // the advance of a hyphen ending one of its lines; 0: none does
       std::vector<std::size_t> lineLengths;  // characters of each of its lines
       // Whether a line may break where it starts, asked of the text around it: kept with the two
       // characters before it, which decide it here.
       std::pair<std::uint32_t, std::uint32_t> before{0, 0};
-      int startBreaks = -1;  // -1: not asked; 0: no; 1: yes; 2: not a plain break
+      int startBreaks = -1;  // -1: not asked; else as `breaks`
     };
     mutable Glyphs glyphs;
   };
@@ -145,7 +146,7 @@ class TextLayout {
   std::optional<std::pair<long long, int>> countedTail(std::size_t first, std::size_t last) const;
   std::optional<std::pair<long long, int>> countTail(std::size_t first, std::size_t last) const;
   const Paragraph::Glyphs& glyphsOf(const Paragraph& paragraph) const;
-  // Whether a line may break where a piece starts: 0 no, 1 yes, 2 not plainly (see `glyphsOf`).
+  // How a line may break where a piece starts, as `Glyphs::breaks`.
   int breaksAtStart(const Paragraph& paragraph) const;
   std::string_view paragraphText(const Paragraph& paragraph) const;
   // The paragraph or piece that holds `unit`, the piece before when the caret trails at a join: the

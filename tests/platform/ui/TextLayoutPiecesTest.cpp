@@ -577,8 +577,8 @@ std::vector<std::pair<std::size_t, double>> linesBetween(const TextLayout& layou
 // Keys, Backspace and a paste at the start, in the middle and at the end of long paragraphs: after each,
 // the size, the lines a frame around the caret draws and the carets there are the whole layout's, asked
 // in that order (each may lay out what a loose join left), and so is every line and caret after. In
-// Chinese without punctuation the rest of the paragraph is counted, not laid out, so the key and its
-// frame lay out a bounded part of the paragraph.
+// Chinese without punctuation and in a run with no break opportunity the rest of the paragraph is
+// counted, not laid out, so the key and its frame lay out a bounded part of the paragraph.
 TEST(TextLayoutPieces, EditsAnywhereShowWhatTheWholeLayoutShows) {
   const std::string chinese = repeated("借款人的还款计划每月按时到账请问为什么没有收到", 870);  // 20,010
   struct Case {
@@ -588,11 +588,16 @@ TEST(TextLayoutPieces, EditsAnywhereShowWhatTheWholeLayoutShows) {
     std::string key;  // typed, and pasted seven times
     std::size_t stride;
     bool cheap;  // the rest of the paragraph counted: a key lays out a bounded part of it
+    // What the edits are compared with: the paragraph laid out whole, or, where Pango takes too long over
+    // that (a long run with no break), cut into pieces afresh, which answers as the whole one does.
+    std::size_t reference = kWhole;
   };
   const Case cases[] = {
       {"chinese without punctuation", chinese, TextLayout::kPieceBytes, "好", 997, true},
       {"chinese without punctuation, small pieces",
        repeated("借款人的还款计划每月按时到账请问为什么没有收到", 40), kSmallPieces, "好", 1, false},
+      {"a long run with no break opportunity", repeated("QmFzZTY0IHRva2VuIGZyb20gYSBwYXN0ZQ", 600),
+       TextLayout::kPieceBytes, "e", 997, true, TextLayout::kPieceBytes},
       {"a run with no break opportunity", repeated("QmFzZTY0IHRva2VuIGZyb20gYSBwYXN0ZQ", 40), kSmallPieces,
        "e", 1, false},
       {"latin words", repeated("the borrower repays the escrow account monthly, ", 30), kSmallPieces, "e", 1,
@@ -623,7 +628,7 @@ TEST(TextLayoutPieces, EditsAnywhereShowWhatTheWholeLayoutShows) {
           at += 7 * c.key.size();
         }
         SCOPED_TRACE(::testing::Message() << "edit " << static_cast<int>(edit) << " at byte " << at);
-        TextLayout whole(kWhole);
+        TextLayout whole(c.reference);
         whole.update(wrappedAt(kWidth), text);
         const TextMeasure::LayoutCount was = TextMeasure::layoutCount();
         pieces.update(wrappedAt(kWidth), text);
