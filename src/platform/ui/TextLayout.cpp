@@ -357,6 +357,7 @@ PangoLayoutPtr TextLayout::layOutBytes(std::size_t byte, std::size_t length, std
 
 void TextLayout::take(Paragraph& paragraph, PangoLayoutPtr layout, int lines) {
   paragraph.layout = std::move(layout);
+  paragraph.glyphs = {};
   paragraph.lines = lines;
   const Size extent = TextMeasure::extentOf(paragraph.layout.get(), lines);
   paragraph.width = extent.width;

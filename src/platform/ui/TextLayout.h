@@ -101,9 +101,9 @@ class TextLayout {
   // In order, a long paragraph as its pieces, as laid out so far: the ones `paragraphsBetween` returns
   // are mended, so are all of them after `mendAll`.
   const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
-  // The widest line and the height of all the lines; (0, 0) for no text. Where a loose join stands in a
-  // run of characters that all advance alike (Chinese without punctuation), the lines of the rest of its
-  // paragraph are counted, not laid out.
+  // The widest line and the height of all the lines; (0, 0) for no text. Past a loose join in a run of one
+  // font without blanks (Chinese, a pasted token), the lines of the rest of its paragraph are counted
+  // from its characters' advances, not laid out.
   Size size() const;
   // The paragraphs that show between `top` and `bottom`, as indexes [first, last), mended.
   std::pair<std::size_t, std::size_t> paragraphsBetween(double top, double bottom) const;
