@@ -1,9 +1,9 @@
 // One key in a text input through the window's own road (the input router), with the layout and the
 // painting of the frame that shows it: typing, Backspace, the arrows, a click and Shift+End/Home in a
 // text view holding 100 to 65,536 characters of Latin or Chinese paragraphs, or one paragraph of that
-// many (Chinese, or a run with no break opportunity, as a pasted token), and in a field holding 255. A
-// key should cost about the same whatever the length and however long its paragraph, and well under a
-// 60 Hz frame.
+// many (Chinese with or without punctuation, or a run with no break opportunity, as a pasted token), and
+// in a field holding 255. A key should cost about the same whatever the length and however long its
+// paragraph, and well under a 60 Hz frame.
 #include <benchmark/benchmark.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -30,7 +30,7 @@ namespace {
 
 using Key = host::InputRouter::Key;
 
-enum class Script { latin, chinese, chineseParagraph, unbroken };
+enum class Script { latin, chinese, chineseParagraph, unpunctuated, unbroken };
 enum class Action { insert, backspace, arrows, click, shiftEnd };
 
 // `characters` characters of paragraphs of 40 to 300 characters, as a long piece of feedback reads.
@@ -50,7 +50,8 @@ std::string paragraphs(Script script, std::size_t characters) {
   std::size_t count = 0, inParagraph = 0, word = 0, paragraph = 0;
   const std::size_t lengths[] = {120, 40, 300, 80, 200, 60};
   while (count < characters) {
-    if (script != Script::chineseParagraph && inParagraph >= lengths[paragraph % 6]) {
+    const bool oneParagraph = script == Script::chineseParagraph || script == Script::unpunctuated;
+    if (!oneParagraph && inParagraph >= lengths[paragraph % 6]) {
       text += '\n';
       ++count;
       ++paragraph;
@@ -59,6 +60,8 @@ std::string paragraphs(Script script, std::size_t characters) {
     }
     const std::string piece = script == Script::latin ? latin[word % 11] : chinese[word % 13];
     ++word;
+    // Chinese without punctuation: every later wrap moves with a key, however far the paragraph runs.
+    if (script == Script::unpunctuated && (piece == "，" || piece == "。")) continue;
     for (std::size_t i = 0; i < piece.size() && count < characters;) {
       const std::size_t n = ui::utf8CharacterLength(piece, i);
       text.append(piece, i, n);
@@ -244,8 +247,10 @@ void oneParagraphSizes(benchmark::internal::Benchmark* b) {
   BENCHMARK(name)->Apply(oneParagraphSizes)
 
 ONE_PARAGRAPH_BENCH(BM_OneParagraphInsertChinese, Script::chineseParagraph, Action::insert);
+ONE_PARAGRAPH_BENCH(BM_OneParagraphInsertUnpunctuated, Script::unpunctuated, Action::insert);
 ONE_PARAGRAPH_BENCH(BM_OneParagraphInsertUnbroken, Script::unbroken, Action::insert);
 ONE_PARAGRAPH_BENCH(BM_OneParagraphBackspaceChinese, Script::chineseParagraph, Action::backspace);
+ONE_PARAGRAPH_BENCH(BM_OneParagraphBackspaceUnpunctuated, Script::unpunctuated, Action::backspace);
 ONE_PARAGRAPH_BENCH(BM_OneParagraphBackspaceUnbroken, Script::unbroken, Action::backspace);
 ONE_PARAGRAPH_BENCH(BM_OneParagraphArrowsChinese, Script::chineseParagraph, Action::arrows);
 ONE_PARAGRAPH_BENCH(BM_OneParagraphArrowsUnbroken, Script::unbroken, Action::arrows);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/base/value.h"
 #include "platform/ui/TextLineBreaks.h"
@@ -26,10 +27,10 @@ bool isContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// Whether byte `at` of `text` is between two characters as a reader sees them (no flag, joined emoji or
-// letter with its marks split there). Asked of the text around it only: no cluster is that long.
-bool isClusterBoundary(std::string_view text, std::size_t at) {
-  if (at == 0 || at >= text.size()) return true;
+// What Pango tells of byte `at` of `text` (a character's start), asked of the text around it only: no
+// cluster is that long. Nothing at the ends or in text that is not UTF-8.
+std::optional<PangoLogAttr> logAttrAt(std::string_view text, std::size_t at) {
+  if (at == 0 || at >= text.size()) return std::nullopt;
   constexpr std::size_t kContext = 128;
   std::size_t begin = at > kContext ? at - kContext : 0;
   while (begin > 0 && isContinuationByte(text[begin])) --begin;
@@ -42,13 +43,38 @@ bool isClusterBoundary(std::string_view text, std::size_t at) {
   while (end < text.size() && isContinuationByte(text[end])) ++end;
   const std::string_view around = text.substr(begin, end - begin);
   const auto bytes = static_cast<gssize>(around.size());
-  if (!g_utf8_validate_len(around.data(), bytes, nullptr)) return true;
+  if (!g_utf8_validate_len(around.data(), bytes, nullptr)) return std::nullopt;
   std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(g_utf8_strlen(around.data(), bytes)) + 1);
   pango_get_log_attrs(around.data(), static_cast<int>(bytes), -1, pango_language_get_default(), attrs.data(),
                       static_cast<int>(attrs.size()));
   const auto index =
       static_cast<std::size_t>(g_utf8_pointer_to_offset(around.data(), around.data() + (at - begin)));
-  return attrs[index].is_cursor_position;
+  return attrs[index];
+}
+
+// Whether byte `at` of `text` is between two characters as a reader sees them (no flag, joined emoji or
+// letter with its marks split there).
+bool isClusterBoundary(std::string_view text, std::size_t at) {
+  const std::optional<PangoLogAttr> attr = logAttrAt(text, at);
+  return !attr || attr->is_cursor_position;
+}
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// How a line may break before a character, for counting lines: not at all, between words, between
+// characters only (Pango's fallback where a word does not fit), between characters with a hyphen added;
+// or in a way not counted (a blank that hangs, a break that takes the character before).
+constexpr char kBreakNone = 0;
+constexpr char kBreakWords = 1;
+constexpr char kBreakCharacters = 2;
+constexpr char kBreakHyphened = 3;
+constexpr char kBreakUncounted = 4;
+
+char breakKind(const PangoLogAttr& attr) {
+  if (attr.is_white || attr.break_removes_preceding) return kBreakUncounted;
+  if (attr.is_line_break) return attr.break_inserts_hyphen ? kBreakUncounted : kBreakWords;
+  if (!attr.is_char_break) return kBreakNone;
+  return attr.break_inserts_hyphen ? kBreakHyphened : kBreakCharacters;
 }
 
 // Bytes of the first line of a laid-out paragraph or piece.
@@ -147,16 +173,23 @@ void TextLayout::update(const Style& style, const std::string& text,
                                       : paragraphs_[front - 1].byte + paragraphs_[front - 1].length +
                                             paragraphs_[front - 1].separator;
   text_ = text;
-  // Laid out again from `from` up to a kept piece, and on through the kept pieces after it while its
+  relay(front, back, from, delta, kSettlingPieces);
+}
+
+void TextLayout::relay(std::size_t front, std::size_t back, std::size_t start, std::ptrdiff_t delta,
+                       std::size_t settlingPieces) const {
+  const auto shifted = [delta](std::size_t byte) {
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(byte) + delta);
+  };
+  // Laid out again from `start` up to a kept piece, and on through the kept pieces after it while its
   // start is no longer where a line of the whole paragraph starts (a line's break moved by the key): once
   // a join falls on a wrap of the run laid out again, the lines after it are the whole paragraph's, as
   // greedy wrapping goes on from a line's start alone. A run that has not settled after a bound of pieces
-  // ends at a loose join.
+  // ends at a loose join, mended before anything past it is asked for.
   std::vector<Paragraph> middle;
-  std::size_t start = from;
   for (std::size_t settling = 0;; ++settling) {
     const bool toEnd = back == paragraphs_.size();
-    const std::size_t to = toEnd ? text.size() : shifted(paragraphs_[back].byte);
+    const std::size_t to = toEnd ? text_.size() : shifted(paragraphs_[back].byte);
     const bool joins = !toEnd && back > 0 && paragraphs_[back - 1].continues;
     // A loose join left by an earlier key just past the bound is reached, so that keys moving back over
     // a join leave one loose join, not one more each.
@@ -166,7 +199,7 @@ void TextLayout::update(const Style& style, const std::string& text,
       return false;
     };
     const bool mayStayLoose =
-        settling >= kSettlingPieces && (settling >= kSettlingPieces + 2 || joins == false || !looseAhead());
+        settling >= settlingPieces && (settling >= settlingPieces + 2 || joins == false || !looseAhead());
     Join join = Join::settled;
     std::vector<Paragraph> part =
         split(start, to, toEnd, joins ? firstLineLength(paragraphs_[back]) : 0, mayStayLoose, &join);
@@ -324,6 +357,7 @@ PangoLayoutPtr TextLayout::layOutBytes(std::size_t byte, std::size_t length, std
 
 void TextLayout::take(Paragraph& paragraph, PangoLayoutPtr layout, int lines) {
   paragraph.layout = std::move(layout);
+  paragraph.glyphs = {};
   paragraph.lines = lines;
   const Size extent = TextMeasure::extentOf(paragraph.layout.get(), lines);
   paragraph.width = extent.width;
@@ -336,26 +370,223 @@ void TextLayout::layOut(Paragraph& paragraph) const {
   take(paragraph, std::move(layout), lines);
 }
 
-void TextLayout::place() {
+void TextLayout::place() const {
   std::size_t unit = 0;
   double y = 0;
   width_ = 0;
-  for (auto& p : paragraphs_) {
+  firstLoose_ = kNone;
+  counted_.clear();
+  for (std::size_t i = 0; i < paragraphs_.size(); ++i) {
+    Paragraph& p = paragraphs_[i];
     p.unit = unit;
     p.y = y;
     unit += p.units + (p.separator ? lineBreakUnits(text_, p.byte + p.length) : 0);
     y += p.height + spacing_;
     width_ = std::max(width_, p.width);
+    if (firstLoose_ == kNone && endsLoose(p)) firstLoose_ = i;
   }
+}
+
+void TextLayout::mendStep() const {
+  const std::size_t loose = firstLoose_;
+  relay(loose, loose + 1, paragraphs_[loose].byte, 0, kMendingPieces);
+}
+
+void TextLayout::mendPast(std::size_t unit) const {
+  while (firstLoose_ != kNone && firstLoose_ <= paragraphAtUnit(unit) + 1) mendStep();
+}
+
+void TextLayout::mendAll() const {
+  while (firstLoose_ != kNone) mendStep();
+}
+
+const TextLayout::Paragraph::Glyphs& TextLayout::glyphsOf(const Paragraph& paragraph) const {
+  Paragraph::Glyphs& glyphs = paragraph.glyphs;
+  if (glyphs.checked) return glyphs;
+  glyphs.checked = true;
+  PangoLayout* layout = paragraph.layout.get();
+  const std::string_view text = paragraphText(paragraph);
+  const auto characters =
+      static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+  int attrCount = 0;
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
+  if (characters == 0 || static_cast<std::size_t>(attrCount) < characters + 1) return glyphs;
+  Paragraph::Glyphs found;
+  found.breaks.resize(characters);
+  for (std::size_t c = 0; c < characters; ++c) {
+    const char kind = breakKind(attrs[c]);
+    if (kind == kBreakUncounted) return glyphs;
+    found.breaks[c] = kind;
+  }
+  found.advances.reserve(characters);
+  for (int number = 0; number < paragraph.lines; ++number) {
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, number);
+    if (!line) return glyphs;
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    if (number == 0) found.lineHeight = logical.height;
+    if (logical.height != found.lineHeight) return glyphs;
+    std::size_t inLine = 0;
+    for (GSList* r = line->runs; r != nullptr; r = r->next) {
+      const auto* run = static_cast<const PangoLayoutRun*>(r->data);
+      if (!run->item || !run->glyphs || (run->item->analysis.level & 1) != 0) return glyphs;
+      // A line cut inside a word ends with a hyphen Pango adds: a glyph more in its last run.
+      const bool hyphened = r->next == nullptr && run->glyphs->num_glyphs == run->item->num_chars + 1;
+      if (run->glyphs->num_glyphs != run->item->num_chars && !hyphened) return glyphs;
+      if (found.font == nullptr) found.font = run->item->analysis.font;
+      if (found.font != run->item->analysis.font) return glyphs;
+      for (int g = 0; g < run->item->num_chars; ++g) {
+        // One glyph a character, in order.
+        if (g > 0 && run->glyphs->log_clusters[g] <= run->glyphs->log_clusters[g - 1]) return glyphs;
+        found.advances.push_back(run->glyphs->glyphs[g].geometry.width);
+      }
+      if (hyphened) found.hyphen = run->glyphs->glyphs[run->item->num_chars].geometry.width;
+      inLine += static_cast<std::size_t>(run->item->num_chars);
+    }
+    found.lineLengths.push_back(inLine);
+  }
+  if (found.advances.size() != characters) return glyphs;
+  found.checked = true;
+  found.usable = true;
+  glyphs = std::move(found);
+  return glyphs;
+}
+
+std::optional<std::pair<long long, int>> TextLayout::countedTail(std::size_t first, std::size_t last) const {
+  for (const Counted& c : counted_) {
+    if (c.first == first && c.last == last) return c.tail;
+  }
+  const std::optional<std::pair<long long, int>> tail = countTail(first, last);
+  counted_.push_back({first, last, tail});
+  return tail;
+}
+
+int TextLayout::breaksAtStart(const Paragraph& paragraph) const {
+  Paragraph::Glyphs& glyphs = paragraph.glyphs;
+  const std::string_view text = text_;
+  const char* at = text.data() + paragraph.byte;
+  const char* one = g_utf8_find_prev_char(text.data(), at);
+  const char* two = one ? g_utf8_find_prev_char(text.data(), one) : nullptr;
+  const std::pair<std::uint32_t, std::uint32_t> before{one ? g_utf8_get_char(one) : 0,
+                                                       two ? g_utf8_get_char(two) : 0};
+  if (glyphs.startBreaks >= 0 && glyphs.before == before) return glyphs.startBreaks;
+  const std::optional<PangoLogAttr> join = logAttrAt(text_, paragraph.byte);
+  glyphs.before = before;
+  glyphs.startBreaks = join ? breakKind(*join) : kBreakUncounted;
+  return glyphs.startBreaks;
+}
+
+std::optional<std::pair<long long, int>> TextLayout::countTail(std::size_t first, std::size_t last) const {
+  // The rest of the paragraph as one run of characters, each with its advance and whether a line may
+  // break before it.
+  const Paragraph::Glyphs& head = glyphsOf(paragraphs_[first]);
+  const int width = pango_layout_get_width(paragraphs_[first].layout.get());
+  if (!head.usable || width <= 0) return std::nullopt;
+  std::vector<int> advances;
+  std::vector<char> breaks;
+  int hyphen = 0;
+  // The lines the kept layouts hold, each from a line's start, as characters from the run's start: what
+  // Pango did, which the count must do too.
+  std::vector<std::pair<std::size_t, std::size_t>> known;
+  for (std::size_t i = first; i <= last; ++i) {
+    const Paragraph& p = paragraphs_[i];
+    const Paragraph::Glyphs& glyphs = glyphsOf(p);
+    if (!glyphs.usable || glyphs.font != head.font || glyphs.lineHeight != head.lineHeight ||
+        pango_layout_get_width(p.layout.get()) != width)
+      return std::nullopt;
+    if (glyphs.hyphen != 0) hyphen = glyphs.hyphen;
+    std::size_t at = advances.size();
+    advances.insert(advances.end(), glyphs.advances.begin(), glyphs.advances.end());
+    breaks.insert(breaks.end(), glyphs.breaks.begin(), glyphs.breaks.end());
+    if (i > first) {
+      const int startBreaks = breaksAtStart(p);
+      if (startBreaks == kBreakUncounted) return std::nullopt;
+      breaks[at] = static_cast<char>(startBreaks);
+    }
+    // A loose piece's last line is cut short at its join, not where Pango wraps.
+    const std::size_t lines = glyphs.lineLengths.size() - (endsLoose(p) ? 1 : 0);
+    for (std::size_t line = 0; line < lines; ++line) {
+      known.emplace_back(at, glyphs.lineLengths[line]);
+      at += glyphs.lineLengths[line];
+    }
+  }
+  const std::size_t count = advances.size();
+  // Greedy, as Pango wraps words: the last break between words before the width is passed, or the end;
+  // where none fits, the last break between characters, with the hyphen it adds. The line's end and its
+  // width.
+  const auto lineEnd = [&](std::size_t start) -> std::optional<std::pair<std::size_t, long long>> {
+    for (const bool words : {true, false}) {
+      long long taken = 0;
+      std::optional<std::pair<std::size_t, long long>> end;
+      for (std::size_t c = start; c < count; ++c) {
+        taken += advances[c];
+        if (taken > width) break;
+        if (c + 1 == count) return std::pair{count, taken};
+        const char kind = breaks[c + 1];
+        if (kind == kBreakWords || (!words && kind == kBreakCharacters)) end = std::pair{c + 1, taken};
+        if (!words && kind == kBreakHyphened && hyphen != 0 && taken + hyphen <= width)
+          end = std::pair{c + 1, taken + hyphen};
+        if (!words && kind == kBreakHyphened && hyphen == 0) return std::nullopt;
+      }
+      if (end) return end;
+    }
+    return std::nullopt;
+  };
+  for (const auto& [start, length] : known) {
+    const auto end = lineEnd(start);
+    if (!end || end->first != start + length) return std::nullopt;
+  }
+  long long lines = 0;
+  long long widest = 0;
+  for (std::size_t start = 0; start < count;) {
+    const auto end = lineEnd(start);
+    if (!end || end->first <= start) return std::nullopt;
+    widest = std::max(widest, end->second);
+    ++lines;
+    start = end->first;
+  }
+  return std::pair{lines * head.lineHeight, static_cast<int>(widest)};
 }
 
 Size TextLayout::size() const {
   if (text_.empty() || paragraphs_.empty()) return {0, 0};
-  const Paragraph& last = paragraphs_.back();
-  return {width_, last.y + last.height};
+  for (;;) {
+    if (firstLoose_ == kNone) {
+      const Paragraph& last = paragraphs_.back();
+      return {width_, last.y + last.height};
+    }
+    // Before the first loose join all is as laid out whole; from there on, each paragraph with a loose
+    // join is counted where it can be, or mended.
+    double height = paragraphs_[firstLoose_].y;
+    double width = 0;
+    for (std::size_t i = 0; i < firstLoose_; ++i) width = std::max(width, paragraphs_[i].width);
+    bool counted = true;
+    for (std::size_t i = firstLoose_; i < paragraphs_.size();) {
+      const Paragraph& p = paragraphs_[i];
+      if (!endsLoose(p)) {
+        height += p.height + spacing_;
+        width = std::max(width, p.width);
+        ++i;
+        continue;
+      }
+      std::size_t last = i;
+      while (last + 1 < paragraphs_.size() && paragraphs_[last].continues) ++last;
+      const auto tail = countedTail(i, last);
+      if (!tail) {
+        while (firstLoose_ != kNone && firstLoose_ <= last) mendStep();
+        counted = false;
+        break;
+      }
+      height += static_cast<double>(tail->first) / PANGO_SCALE + spacing_;
+      width = std::max(width, points(tail->second));
+      i = last + 1;
+    }
+    if (counted) return {width, height - spacing_};
+  }
 }
 
 std::pair<std::size_t, std::size_t> TextLayout::paragraphsBetween(double top, double bottom) const {
+  while (firstLoose_ != kNone && paragraphs_[firstLoose_].y < bottom) mendStep();
   auto first = std::partition_point(paragraphs_.begin(), paragraphs_.end(),
                                     [&](const Paragraph& p) { return p.y + p.height <= top; });
   auto last =
@@ -384,6 +615,7 @@ std::pair<std::size_t, std::size_t> TextLayout::placeOf(std::size_t unit, bool t
 
 Rect TextLayout::caretRect(std::size_t unit) const {
   if (paragraphs_.empty()) return {};
+  mendPast(unit);
   const auto [index, byte] = placeOf(unit, false);
   const Paragraph& p = paragraphs_[index];
   PangoRectangle strong;
@@ -404,6 +636,7 @@ std::size_t characterBefore(std::string_view text, std::size_t byte) {
 
 std::pair<std::size_t, bool> TextLayout::caretPositionAtPoint(Point point) const {
   if (text_.empty() || paragraphs_.empty()) return {0, false};
+  while (firstLoose_ != kNone && paragraphs_[firstLoose_].y <= point.y) mendStep();
   auto after = std::partition_point(paragraphs_.begin(), paragraphs_.end(),
                                     [&](const Paragraph& p) { return p.y <= point.y; });
   const Paragraph& p = after == paragraphs_.begin() ? paragraphs_.front() : *(after - 1);
@@ -423,6 +656,7 @@ std::pair<std::size_t, bool> TextLayout::caretPositionAtPoint(Point point) const
 
 Rect TextLayout::caretRect(std::size_t unit, bool trailing) const {
   if (paragraphs_.empty()) return {};
+  mendPast(unit);
   const auto [index, byte] = placeOf(unit, trailing);
   const Paragraph& p = paragraphs_[index];
   const std::string_view text = paragraphText(p);
@@ -436,6 +670,7 @@ Rect TextLayout::caretRect(std::size_t unit, bool trailing) const {
 
 Range TextLayout::lineAt(std::size_t unit, bool trailing) const {
   if (text_.empty() || paragraphs_.empty()) return {};
+  mendPast(unit);
   auto [index, byte] = placeOf(unit, trailing);
   const Paragraph& p = paragraphs_[index];
   const std::string_view text = paragraphText(p);
@@ -453,6 +688,7 @@ Range TextLayout::lineAt(std::size_t unit, bool trailing) const {
 std::optional<std::pair<std::size_t, bool>> TextLayout::positionOnNextLine(std::size_t unit, bool trailing,
                                                                            bool down, double& across) const {
   if (text_.empty() || paragraphs_.empty()) return std::nullopt;
+  mendPast(unit);
   auto [index, byte] = placeOf(unit, trailing);
   const Paragraph& from = paragraphs_[index];
   const std::string_view fromText = paragraphText(from);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,10 @@ class TextLayout {
   // with no line break between. Its last line ends where a line of the whole paragraph does, freshly cut
   // and after keys, which lay out again the pieces whose wraps they moved; only where a key's moved wraps
   // have not come back to the old ones `kSettlingPieces` pieces after it (in Chinese or a run with no
-  // break opportunity they may never), the join there is loose: the piece is laid out alone, its last
-  // line cut short, one line's break the whole paragraph does not have, until a later key's run reaches
-  // it.
+  // break opportunity they may never), the join there is loose for a while: the piece is laid out alone,
+  // its last line cut short. Nothing at or past a loose join is answered as it stands: each question
+  // (what shows between two heights, a caret, a point, the size) first lays out again, from the loose
+  // join on, as far as it reaches, so every answer is the whole paragraph's.
   struct Paragraph {
     std::size_t byte = 0;       // where it starts in the text
     std::size_t length = 0;     // bytes of its own, without the line break after it
@@ -57,6 +59,23 @@ class TextLayout {
     double height = 0;
     double width = 0;
     PangoLayoutPtr layout;
+    // What its own lines tell of its characters, for counting lines without Pango (see `countedTail`):
+    // worked out once, when first asked.
+    struct Glyphs {
+      bool checked = false;
+      bool usable = false;  // one font, a glyph a character, no blank, no break that takes a character
+      const void* font = nullptr;
+      int lineHeight = 0;         // of each line, in Pango units
+      std::vector<int> advances;  // of each character, in Pango units
+      std::vector<char> breaks;   // how a line may break before each character (the first: asked apart)
+      int hyphen = 0;             // the advance of a hyphen ending one of its lines; 0: none does
+      std::vector<std::size_t> lineLengths;  // characters of each of its lines
+      // Whether a line may break where it starts, asked of the text around it: kept with the two
+      // characters before it, which decide it here.
+      std::pair<std::uint32_t, std::uint32_t> before{0, 0};
+      int startBreaks = -1;  // -1: not asked; else as `breaks`
+    };
+    mutable Glyphs glyphs;
   };
 
   // A wrapped paragraph of more bytes than this is laid out in pieces of about this many (less the line
@@ -64,8 +83,10 @@ class TextLayout {
   // break opportunity in time that grows faster than its length, so the pieces are small.
   static constexpr std::size_t kPieceBytes = 512;
   // After a change, the kept pieces after it laid out again, at most, while their joins are not where Pango
-  // wraps the run laid out again; past them, a join stays loose.
+  // wraps the run laid out again; past them, a join stays loose until something past it is asked for.
   static constexpr std::size_t kSettlingPieces = 4;
+  // Pieces laid out again at a time when a question reaches a loose join.
+  static constexpr std::size_t kMendingPieces = 8;
 
   explicit TextLayout(std::size_t pieceBytes = kPieceBytes);
   TextLayout(const TextLayout&) = delete;
@@ -77,12 +98,17 @@ class TextLayout {
               const std::vector<AttributedString::Run>* runs = nullptr);
 
   const std::string& text() const { return text_; }
-  // In order, a long paragraph as its pieces.
+  // In order, a long paragraph as its pieces, as laid out so far: the ones `paragraphsBetween` returns
+  // are mended, so are all of them after `mendAll`.
   const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
-  // The widest line and the height of all the lines; (0, 0) for no text.
+  // The widest line and the height of all the lines; (0, 0) for no text. Past a loose join in a run of one
+  // font without blanks (Chinese, a pasted token), the lines of the rest of its paragraph are counted
+  // from its characters' advances, not laid out.
   Size size() const;
-  // The paragraphs that show between `top` and `bottom`, as indexes [first, last).
+  // The paragraphs that show between `top` and `bottom`, as indexes [first, last), mended.
   std::pair<std::size_t, std::size_t> paragraphsBetween(double top, double bottom) const;
+  // Mends every loose join: what a whole picture of the text needs.
+  void mendAll() const;
 
   // As TextMeasure's functions of the same names answer for the whole text laid out at once.
   Rect caretRect(std::size_t unit) const;
@@ -104,6 +130,24 @@ class TextLayout {
 
  private:
   std::size_t paragraphAtUnit(std::size_t unit) const;
+  // Lays out again from the first loose join on, a bound of pieces, and places the paragraphs again.
+  void mendStep() const;
+  // Mends until no loose join is in, or next to, the piece that holds `unit`.
+  void mendPast(std::size_t unit) const;
+  // Lays out again from byte `start` (where a line of the whole paragraph starts) to the kept paragraph
+  // `back`, the paragraphs before `front` kept, and on through kept pieces whose joins its wraps moved,
+  // at most `settlingPieces` of them before a join may stay loose. Kept paragraphs from `back` on are at
+  // their old bytes less `delta`.
+  void relay(std::size_t front, std::size_t back, std::size_t start, std::ptrdiff_t delta,
+             std::size_t settlingPieces) const;
+  // The lines' height and widest line, in Pango units, of the paragraph from the loose piece `first` to
+  // the piece `last` that ends it, counted from the characters' advances where that can be trusted;
+  // nothing where it cannot.
+  std::optional<std::pair<long long, int>> countedTail(std::size_t first, std::size_t last) const;
+  std::optional<std::pair<long long, int>> countTail(std::size_t first, std::size_t last) const;
+  const Paragraph::Glyphs& glyphsOf(const Paragraph& paragraph) const;
+  // How a line may break where a piece starts, as `Glyphs::breaks`.
+  int breaksAtStart(const Paragraph& paragraph) const;
   std::string_view paragraphText(const Paragraph& paragraph) const;
   // The paragraph or piece that holds `unit`, the piece before when the caret trails at a join: the
   // index and the byte in it.
@@ -131,7 +175,7 @@ class TextLayout {
   static void take(Paragraph& paragraph, PangoLayoutPtr layout, int lines);
   void layOut(Paragraph& paragraph) const;
   // The units, places and the widest width after paragraphs changed.
-  void place();
+  void place() const;
 
   PangoContextPtr context_;
   std::size_t pieceBytes_;
@@ -141,8 +185,18 @@ class TextLayout {
   std::vector<AttributedString::Run> runs_;
   bool hasRuns_ = false;
   double spacing_ = 0;
-  std::vector<Paragraph> paragraphs_;
-  double width_ = 0;
+  // Questions are const; mending lays out again under them.
+  mutable std::vector<Paragraph> paragraphs_;
+  mutable double width_ = 0;
+  // The first piece that ends at a loose join; none: npos.
+  mutable std::size_t firstLoose_ = static_cast<std::size_t>(-1);
+  // Tails counted since the paragraphs were last placed: a frame asks the size more than once.
+  struct Counted {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::optional<std::pair<long long, int>> tail;
+  };
+  mutable std::vector<Counted> counted_;
 };
 
 }  // namespace ui

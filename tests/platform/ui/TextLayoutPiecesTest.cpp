@@ -258,9 +258,9 @@ TEST(TextLayoutPieces, AKeyLaysOutItsPieceAndTheNeighbourWhoseCutMoves) {
 }
 
 // A key lays out its piece and, while the wraps after it move (in Chinese, a character typed moves every
-// later wrap), a bounded number of the pieces after; the pieces past those keep their text, their place
-// below and the carets in them.
-TEST(TextLayoutPieces, AKeyLeavesThePiecesPastABoundWhereTheyWere) {
+// later wrap), a bounded number of the pieces after; the pieces past those are laid out again only when
+// asked for, and then answer as the whole paragraph does.
+TEST(TextLayoutPieces, AKeyLeavesThePiecesPastABoundUntilTheyAreAskedFor) {
   const std::string text = repeated("借款人的还款计划每月按时到账，请问为什么没有收到。", 20);
   TextLayout layout(kSmallPieces);
   layout.update(wrappedAt(kWidth), text);
@@ -280,9 +280,12 @@ TEST(TextLayoutPieces, AKeyLeavesThePiecesPastABoundWhereTheyWere) {
   EXPECT_LE(now.bytes - was.bytes, (TextLayout::kSettlingPieces + 3) * (kSmallPieces + 3 + 8 * 3));
   expectWellCut(layout);
   EXPECT_EQ(layout.caretRect(5), firstCaret);
-  // One character more before it: a piece after the key is where it was, unless the key took a line.
+  // One character more before it: a piece after the key is where the whole layout puts it, on the line
+  // it was on or the next one.
+  TextLayout whole(kWhole);
+  whole.update(wrappedAt(kWidth), typed);
   const Rect moved = layout.caretRect(lastUnit + 2);
-  EXPECT_NEAR(moved.x(), lastCaret.x(), 0.01);
+  EXPECT_EQ(moved, whole.caretRect(lastUnit + 2));
   EXPECT_TRUE(std::abs(moved.y() - lastCaret.y()) < 0.01 ||
               std::abs(moved.y() - lastCaret.y() - lastCaret.height()) < 0.5)
       << moved.y() << " vs " << lastCaret.y();
@@ -308,28 +311,20 @@ std::vector<std::pair<std::size_t, double>> linesOf(const TextLayout& layout) {
   for (const auto& p : layout.paragraphs()) {
     const std::string_view text = std::string_view(layout.text()).substr(p.byte, p.length);
     PangoLayoutIter* it = pango_layout_get_iter(p.layout.get());
+    // Counted on from the line before: a paragraph laid out whole has many lines.
+    std::size_t byte = 0, unit = p.unit;
     for (int line = 0; line < p.lines; ++line) {
-      const auto start = static_cast<std::size_t>(pango_layout_iter_get_index(it));
+      const auto start = std::min(static_cast<std::size_t>(pango_layout_iter_get_index(it)), text.size());
       int top = 0, bottom = 0;
       pango_layout_iter_get_line_yrange(it, &top, &bottom);
-      out.emplace_back(p.unit + utf16Length(text.substr(0, std::min(start, text.size()))),
-                       p.y + static_cast<double>(top) / PANGO_SCALE);
+      unit += utf16Length(text.substr(byte, start - byte));
+      byte = start;
+      out.emplace_back(unit, p.y + static_cast<double>(top) / PANGO_SCALE);
       pango_layout_iter_next_line(it);
     }
     pango_layout_iter_free(it);
   }
   return out;
-}
-
-// The height of the tallest line.
-double tallestLine(const TextLayout& layout) {
-  const auto lines = linesOf(layout);
-  double tallest = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const double bottom = i + 1 < lines.size() ? lines[i + 1].second : layout.size().height;
-    tallest = std::max(tallest, bottom - lines[i].second);
-  }
-  return tallest;
 }
 
 // Where pieces end at a loose join: laid out alone, the last line cut short at the join.
@@ -342,57 +337,33 @@ std::vector<std::size_t> looseJoins(const TextLayout& layout) {
   return out;
 }
 
-// The lines of the text laid out whole with a break forced at each of `joins`: each stretch between them
-// laid out whole, one below the other.
-std::vector<std::pair<std::size_t, double>> linesBrokenAt(const std::string& text,
-                                                          const std::vector<std::size_t>& joins,
-                                                          double* height) {
-  std::vector<std::pair<std::size_t, double>> out;
-  std::size_t from = 0, unit = 0;
-  double y = 0;
-  std::vector<std::size_t> ends = joins;
-  ends.push_back(text.size());
-  for (std::size_t end : ends) {
-    TextLayout stretch(kWhole);
-    stretch.update(wrappedAt(kWidth), text.substr(from, end - from));
-    for (auto [start, top] : linesOf(stretch)) out.emplace_back(unit + start, y + top);
-    unit += utf16Length(std::string_view(text).substr(from, end - from));
-    y += stretch.size().height;
-    from = end;
-  }
-  *height = y;
-  return out;
-}
-
-// The first line or caret at which the pieces differ from the whole layout, or nothing, the pieces' loose
-// joins taken as breaks: lighter than every question, asked after each edit. `near`: how far apart in
-// points carets may be.
-std::string firstDifference(const TextLayout& pieces, const TextLayout& whole, double near) {
-  const std::vector<std::size_t> loose = looseJoins(pieces);
-  double height = 0;
-  const auto a = linesOf(pieces), b = linesBrokenAt(whole.text(), loose, &height);
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    if (i >= a.size() || i >= b.size() || a[i].first != b[i].first ||
-        std::abs(a[i].second - b[i].second) > 0.01) {
-      return "line " + std::to_string(i) + " of " + std::to_string(b.size()) + " starts at " +
-             (i < a.size() ? std::to_string(a[i].first) : "-") + " in pieces, " +
-             (i < b.size() ? std::to_string(b[i].first) : "-") + " whole";
+// The first difference between what the pieces answer and what the whole layout does, or nothing: the
+// size first (asked before anything else lays out again what a loose join left), then every line, then
+// the carets at every `stride`-th unit. `near`: how far apart in points carets may be.
+std::string firstDifference(const TextLayout& pieces, const TextLayout& whole, double near,
+                            std::size_t stride = 1) {
+  const Size a = pieces.size(), b = whole.size();
+  if (std::abs(a.height - b.height) > 0.01 || std::abs(a.width - b.width) > 0.01)
+    return "size " + std::to_string(a.width) + "x" + std::to_string(a.height) + " in pieces, " +
+           std::to_string(b.width) + "x" + std::to_string(b.height) + " whole";
+  pieces.mendAll();
+  const auto x = linesOf(pieces), y = linesOf(whole);
+  for (std::size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+    if (i >= x.size() || i >= y.size() || x[i].first != y[i].first ||
+        std::abs(x[i].second - y[i].second) > 0.01) {
+      return "line " + std::to_string(i) + " of " + std::to_string(y.size()) + " starts at " +
+             (i < x.size() ? std::to_string(x[i].first) : "-") + " in pieces, " +
+             (i < y.size() ? std::to_string(y[i].first) : "-") + " whole";
     }
   }
-  if (std::abs(pieces.size().height - height) > 0.01) return "heights differ";
-  // Up to the first loose join, the carets of the whole layout itself.
-  const std::size_t units = loose.empty() ? utf16Length(whole.text())
-                                          : utf16Length(std::string_view(whole.text()).substr(0, loose[0]));
-  for (std::size_t unit = 0; unit <= units; ++unit) {
+  const std::size_t units = utf16Length(whole.text());
+  for (std::size_t unit = 0; unit <= units; unit += stride) {
     for (bool trailing : {false, true}) {
-      // Either side of a loose join is its own, and so is a unit inside the character before it (an emoji
-      // of up to 8 units): the whole layout rounds it to a place inside its line.
-      if (!loose.empty() && unit + 8 > units) continue;
-      const Rect x = pieces.caretRect(unit, trailing), y = whole.caretRect(unit, trailing);
-      if (std::abs(x.x() - y.x()) > near || std::abs(x.y() - y.y()) > near)
+      const Rect p = pieces.caretRect(unit, trailing), w = whole.caretRect(unit, trailing);
+      if (std::abs(p.x() - w.x()) > near || std::abs(p.y() - w.y()) > near)
         return "caret at unit " + std::to_string(unit) + (trailing ? " trailing" : "") + ": " +
-               std::to_string(x.x()) + "," + std::to_string(x.y()) + " in pieces, " + std::to_string(y.x()) +
-               "," + std::to_string(y.y()) + " whole";
+               std::to_string(p.x()) + "," + std::to_string(p.y()) + " in pieces, " + std::to_string(w.x()) +
+               "," + std::to_string(w.y()) + " whole";
     }
   }
   return {};
@@ -514,7 +485,7 @@ std::string drawEdit(Draws& draws, const TextKind& kind, const TextLayout& layou
 // After any sequence of edits, the pieces give the lines, the height and the caret positions of the same
 // text laid out whole: kinds of text that wrap in different ways, edits anywhere, in a piece's first and
 // last line and at its joins. Where the wraps an edit moved have not come back to the whole paragraph's
-// a bound of pieces after it, a loose join is one line's break more than the whole layout has, no more.
+// a bound of pieces after it, the loose join left there shows nowhere.
 TEST(TextLayoutPieces, AfterEditsTheLongParagraphAnswersAsTheWholeOne) {
   constexpr int kSeeds = 4;
   constexpr int kEdits = 16;
@@ -540,53 +511,150 @@ TEST(TextLayoutPieces, AfterEditsTheLongParagraphAnswersAsTheWholeOne) {
         TextLayout whole(kWhole);
         whole.update(wrappedAt(kWidth), text);
         expectWellCut(pieces);
-        ASSERT_EQ(firstDifference(pieces, whole, near), "") << "after " << history;
-        const std::size_t loose = looseJoins(pieces).size();
-        EXPECT_LE(linesOf(pieces).size(), linesOf(whole).size() + loose);
-        EXPECT_LE(pieces.size().height,
-                  whole.size().height + static_cast<double>(loose) * tallestLine(whole) + 0.01);
         if (kind.settles) {
-          ASSERT_EQ(loose, 0u) << "after " << history;
+          ASSERT_EQ(looseJoins(pieces).size(), 0u) << "after " << history;
         }
+        ASSERT_EQ(firstDifference(pieces, whole, near), "") << "after " << history;
+        expectWellCut(pieces);
       }
       TextLayout whole(kWhole);
       whole.update(wrappedAt(kWidth), pieces.text());
-      if (looseJoins(pieces).empty() && !kind.emoji) expectSameAnswers(pieces, whole);
+      if (!kind.emoji) expectSameAnswers(pieces, whole);
     }
   }
 }
 
 // Keys at one place near the start of a long Chinese paragraph, where a character moves every later wrap,
-// keep one loose join after them, never more; taken back, the wraps meet again and it is mended.
-TEST(TextLayoutPieces, KeysAtOnePlaceKeepOneLooseJoinAndTakenBackMendIt) {
+// leave the rest of the paragraph to be laid out again when asked for (one loose join after them, never
+// more), and none shows: the size, the lines and the carets are the whole layout's after every key, and
+// after the keys are taken back.
+TEST(TextLayoutPieces, KeysAtOnePlaceShowNoLooseJoin) {
   const std::string text = repeated("借款人的还款计划每月按时到账请问为什么没有收到", 40);
   TextLayout pieces(kSmallPieces);
   pieces.update(wrappedAt(kWidth), text);
   ASSERT_GE(piecesOf(pieces), 2 * TextLayout::kSettlingPieces + 4);
   const std::size_t at = pieces.paragraphs()[1].byte + 9;
   std::string typed = text;
-  std::size_t loose = 0;
+  std::size_t leftToMend = 0;
   for (int key = 0; key < 12; ++key) {
     typed.insert(at + 3 * static_cast<std::size_t>(key), "好");
     pieces.update(wrappedAt(kWidth), typed);
     TextLayout whole(kWhole);
     whole.update(wrappedAt(kWidth), typed);
     SCOPED_TRACE(::testing::Message() << "key " << key);
-    // A whole line's worth typed brings the wraps back where they were: none then.
     EXPECT_LE(looseJoins(pieces).size(), 1u);
-    loose += looseJoins(pieces).size();
+    leftToMend += looseJoins(pieces).size();
     ASSERT_EQ(firstDifference(pieces, whole, 0.01), "");
+    EXPECT_TRUE(looseJoins(pieces).empty());
   }
-  EXPECT_GE(loose, 6u);
+  // The keys' runs stopped short of the paragraph's end: what is compared above was laid out when asked.
+  EXPECT_GE(leftToMend, 6u);
   for (int key = 12; key-- > 0;) {
     typed.erase(at + 3 * static_cast<std::size_t>(key), 3);
     pieces.update(wrappedAt(kWidth), typed);
   }
   ASSERT_EQ(pieces.text(), text);
-  EXPECT_TRUE(looseJoins(pieces).empty());
   TextLayout whole(kWhole);
   whole.update(wrappedAt(kWidth), text);
   EXPECT_EQ(firstDifference(pieces, whole, 0.01), "");
+}
+
+// The lines that show between two heights, as the painter draws them: of the paragraphs it is given.
+std::vector<std::pair<std::size_t, double>> linesBetween(const TextLayout& layout, double top,
+                                                         double bottom) {
+  const auto [first, last] = layout.paragraphsBetween(top, bottom);
+  std::vector<std::pair<std::size_t, double>> out;
+  const auto all = linesOf(layout);
+  const TextLayout::Paragraph* from = first < last ? &layout.paragraphs()[first] : nullptr;
+  const TextLayout::Paragraph* to = last > first ? &layout.paragraphs()[last - 1] : nullptr;
+  for (const auto& [unit, y] : all) {
+    if (!from || unit < from->unit || unit > to->unit + to->units) continue;
+    if (y >= top && y < bottom) out.emplace_back(unit, y);
+  }
+  return out;
+}
+
+// Keys, Backspace and a paste at the start, in the middle and at the end of long paragraphs: after each,
+// the size, the lines a frame around the caret draws and the carets there are the whole layout's, asked
+// in that order (each may lay out what a loose join left), and so is every line and caret after. In
+// Chinese without punctuation and in a run with no break opportunity the rest of the paragraph is
+// counted, not laid out, so the key and its frame lay out a bounded part of the paragraph.
+TEST(TextLayoutPieces, EditsAnywhereShowWhatTheWholeLayoutShows) {
+  const std::string chinese = repeated("借款人的还款计划每月按时到账请问为什么没有收到", 870);  // 20,010
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t pieceBytes;
+    std::string key;  // typed, and pasted seven times
+    std::size_t stride;
+    bool cheap;  // the rest of the paragraph counted: a key lays out a bounded part of it
+    // What the edits are compared with: the paragraph laid out whole, or, where Pango takes too long over
+    // that (a long run with no break), cut into pieces afresh, which answers as the whole one does.
+    std::size_t reference = kWhole;
+  };
+  const Case cases[] = {
+      {"chinese without punctuation", chinese, TextLayout::kPieceBytes, "好", 997, true},
+      {"chinese without punctuation, small pieces",
+       repeated("借款人的还款计划每月按时到账请问为什么没有收到", 40), kSmallPieces, "好", 1, false},
+      {"a long run with no break opportunity", repeated("QmFzZTY0IHRva2VuIGZyb20gYSBwYXN0ZQ", 600),
+       TextLayout::kPieceBytes, "e", 997, true, TextLayout::kPieceBytes},
+      {"a run with no break opportunity", repeated("QmFzZTY0IHRva2VuIGZyb20gYSBwYXN0ZQ", 40), kSmallPieces,
+       "e", 1, false},
+      {"latin words", repeated("the borrower repays the escrow account monthly, ", 30), kSmallPieces, "e", 1,
+       false},
+  };
+  enum class Edit { key, backspace, paste };
+  const Edit edits[] = {Edit::key, Edit::key, Edit::key, Edit::backspace, Edit::backspace, Edit::paste};
+  for (const Case& c : cases) {
+    for (double share : {0.0, 0.5, 1.0}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", at " << share);
+      TextLayout pieces(c.pieceBytes);
+      pieces.update(wrappedAt(kWidth), c.text);
+      ASSERT_GE(piecesOf(pieces), 8u);
+      std::string text = c.text;
+      // After the first character: a key there moves every later wrap of the paragraph.
+      std::size_t at = std::max(characterStart(text, static_cast<std::size_t>(share * text.size())),
+                                utf8CharacterLength(text, 0));
+      for (Edit edit : edits) {
+        if (edit == Edit::key) {
+          text.insert(at, c.key);
+          at += c.key.size();
+        } else if (edit == Edit::backspace) {
+          const std::size_t before = characterStart(text, at - 1);
+          text.erase(before, at - before);
+          at = before;
+        } else {
+          text.insert(at, repeated(c.key, 7));
+          at += 7 * c.key.size();
+        }
+        SCOPED_TRACE(::testing::Message() << "edit " << static_cast<int>(edit) << " at byte " << at);
+        TextLayout whole(c.reference);
+        whole.update(wrappedAt(kWidth), text);
+        const TextMeasure::LayoutCount was = TextMeasure::layoutCount();
+        pieces.update(wrappedAt(kWidth), text);
+        const Size size = pieces.size();
+        EXPECT_NEAR(size.height, whole.size().height, 0.01);
+        EXPECT_NEAR(size.width, whole.size().width, 0.01);
+        // The frame that shows the key: the caret, and what a view of 300 points around it draws.
+        const std::size_t unit = utf16Length(std::string_view(text).substr(0, at));
+        const Rect caret = pieces.caretRect(unit);
+        EXPECT_EQ(caret, whole.caretRect(unit));
+        EXPECT_EQ(linesBetween(pieces, caret.y() - 150, caret.y() + 150),
+                  linesBetween(whole, caret.y() - 150, caret.y() + 150));
+        const TextMeasure::LayoutCount now = TextMeasure::layoutCount();
+        if (c.cheap) {
+          EXPECT_LE(now.bytes - was.bytes, 16 * c.pieceBytes);
+        }
+        for (std::size_t near : {unit, unit + 1, unit + 40}) {
+          for (bool trailing : {false, true}) {
+            EXPECT_EQ(pieces.caretRect(near, trailing), whole.caretRect(near, trailing)) << near;
+          }
+        }
+        ASSERT_EQ(firstDifference(pieces, whole, 0.01, c.stride), "");
+      }
+      expectWellCut(pieces);
+    }
+  }
 }
 
 }  // namespace
