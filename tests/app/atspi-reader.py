@@ -19,6 +19,9 @@
   atspi-reader.py 0 first-focus         listens before any program starts ("listening"), then prints the
                                         first object any application focuses
   atspi-reader.py 0 listen SECONDS      listens to every event for SECONDS, as a reader does, reading none
+  atspi-reader.py PID heard TEXT        listens ("listening" once it does) to the application's text,
+                                        children and state events until an entry holds TEXT (bounded at a
+                                        minute), and prints them, a line each: type|detail1|detail2|data
   atspi-reader.py 0 keys N              listens to the keys as a reader's key echo does ("listening" once
                                         it does), and prints the first N key presses heard, a line each:
                                         key value|text|hardware code (bounded at a minute)
@@ -146,6 +149,56 @@ def listen(seconds):
     Atspi.event_main()
 
 
+def heard_until(pid, wanted):
+    """The application's text, children and state events until one of its entries holds `wanted`."""
+    app = application(pid)
+    if app is None:
+        sys.stderr.write("no application of process %d on the bus\n" % pid)
+        sys.exit(1)
+    heard, entries = [], []
+
+    def on_event(event):
+        try:
+            if event.source.get_process_id() != pid:
+                return
+            if "EditableText" in event.source.get_interfaces() and event.source not in entries:
+                entries.append(event.source)
+        except GLib.Error:
+            pass
+        data = event.any_data if isinstance(event.any_data, str) else ""
+        heard.append("%s|%d|%d|%s" % (event.type, event.detail1, event.detail2, data))
+
+    listener = Atspi.EventListener.new(on_event)
+    for kind in ("object:text-changed", "object:children-changed", "object:state-changed"):
+        listener.register(kind)
+    entries.extend(node for node in walk(app) if "EditableText" in node.get_interfaces())
+    context = GLib.MainContext.default()
+    # A new listener is told again where the focus is: that news is the listener's, not the typing's.
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and not any("state-changed:focused|1" in line for line in heard):
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+    del heard[:]
+    print("listening", flush=True)
+    deadline = time.monotonic() + 60
+    # The bus keeps one sender's messages in order: once an entry read back holds the text, every event
+    # sent before it has come and waits to be dispatched.
+    while time.monotonic() < deadline:
+        while context.iteration(False):
+            pass
+        try:
+            if any(wanted in (text_of(node) or "") for node in entries):
+                break
+        except GLib.Error:
+            pass
+        time.sleep(0.02)
+    while context.iteration(False):
+        pass
+    for line in heard:
+        print(line, flush=True)
+
+
 def keys(count):
     heard = []
 
@@ -181,6 +234,8 @@ def main():
     # The library gives an application 0.8 s an answer; a window busy on a loaded machine takes longer, and
     # a walk that gave up on the root would read as an empty tree. Its answers are waited for, bounded.
     Atspi.set_timeout(20000, 30000)
+    if command == "heard":
+        return heard_until(pid, args[0])
     app = application(pid)
     if app is None:
         sys.stderr.write("no application of process %d on the bus\n" % pid)
