@@ -404,6 +404,38 @@ TEST_F(WindowAccessibilityProgramTest, AReaderListeningBeforeTheStartHearsTheFir
   EXPECT_TRUE(listener.waitForText("focused|", 70)) << listener.outputSoFar();
 }
 
+// The same keys from a fresh start reach the same controls whether a reader is on or not: each of the first
+// Tabs lands where it lands without one.
+TEST_F(WindowAccessibilityProgramTest, TabsFromAFreshStartLandOnTheSameControlsWithAndWithoutAReader) {
+  std::vector<std::vector<std::string>> landed;
+  for (const bool readerOn : {true, false}) {
+    SCOPED_TRACE(readerOn ? "a reader on" : "no reader");
+    setReaderOn(readerOn);
+    ASSERT_TRUE(openWindow());
+    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+    // With a reader, the first screen is on the bus and its focus told before the first key.
+    if (readerOn) {
+      ASSERT_TRUE(within([&] { return !reader("focused").empty(); })) << ::testing::PrintToString(tree());
+    }
+    landed.emplace_back();
+    std::string was;
+    for (int i = 0; i < 4; ++i) {
+      xdotool("key --window " + window_ + " Tab");
+      // The control the ring is on, once the key moved it.
+      std::string focus;
+      ASSERT_TRUE(within([&] {
+        focus = control("focus");
+        const std::size_t ring = focus.find(" ring ");
+        return focus.rfind("ok ", 0) == 0 && ring != std::string::npos && focus.substr(ring) != was;
+      })) << focus;
+      was = focus.substr(focus.find(" ring "));
+      landed.back().push_back(was);
+    }
+    program_.reset();
+  }
+  EXPECT_EQ(landed[0], landed[1]);
+}
+
 TEST_F(WindowAccessibilityProgramTest, ATabPressedOverTheBusLandsEveryTimeWhileTheBannerTurns) {
   ASSERT_TRUE(openWindow());
   ASSERT_FALSE(waitForObject("page tab|我|").empty());
