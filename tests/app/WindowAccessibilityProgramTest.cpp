@@ -5,10 +5,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -434,6 +436,37 @@ TEST_F(WindowAccessibilityProgramTest, TabsFromAFreshStartLandOnTheSameControlsW
     program_.reset();
   }
   EXPECT_EQ(landed[0], landed[1]);
+}
+
+// A magnifier or a review by the pointer finds each object where it is drawn on the screen, and the
+// frame as large as the window, wherever the window stands.
+TEST_F(WindowAccessibilityProgramTest, ObjectsAreWhereTheyAreDrawnOnTheScreenAndTheFrameIsTheWindow) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_FALSE(waitForObject("page tab|我|").empty());
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {137, 61}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    xdotool("windowmove --sync " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
+    std::map<std::string, int> geometry;
+    std::istringstream lines(support::commandOutput("xdotool getwindowgeometry --shell " + window_));
+    for (std::string line; std::getline(lines, line);) {
+      if (const auto eq = line.find('='); eq != std::string::npos)
+        geometry[line.substr(0, eq)] = std::atoi(line.substr(eq + 1).c_str());
+    }
+    ASSERT_EQ(geometry["X"], x);
+    const auto rect = [&](const std::string& command) {
+      std::istringstream words(reader(command));
+      std::array<int, 4> r{-1, -1, -1, -1};
+      words >> r[0] >> r[1] >> r[2] >> r[3];
+      return r;
+    };
+    EXPECT_EQ(rect("frame-extents"), (std::array<int, 4>{x, y, geometry["WIDTH"], geometry["HEIGHT"]}));
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(where("我", cx, cy));
+    const std::array<int, 4> tab = rect("extents " + quoted("我"));
+    EXPECT_TRUE(tab[2] > 0 && tab[3] > 0 && tab[0] <= x + cx && x + cx < tab[0] + tab[2] &&
+                tab[1] <= y + cy && y + cy < tab[1] + tab[3])
+        << "drawn round " << x + cx << "," << y + cy << "; the bus says " << ::testing::PrintToString(tab);
+  }
 }
 
 TEST_F(WindowAccessibilityProgramTest, ATabPressedOverTheBusLandsEveryTimeWhileTheBannerTurns) {

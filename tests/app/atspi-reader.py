@@ -7,6 +7,8 @@
   atspi-reader.py PID set-text NAME T   the entry named NAME's text set to T
   atspi-reader.py PID insert NAME T     T inserted at the end of the entry named NAME
   atspi-reader.py PID text NAME         what the bus gives as the text of the object named NAME
+  atspi-reader.py PID extents NAME      where the object named NAME is on the screen: x y width height
+  atspi-reader.py PID frame-extents     the same, for the window's frame
   atspi-reader.py PID focused           the focused object: role and name
   atspi-reader.py PID focused-description   the same, and its description
   atspi-reader.py PID alternate N A B   presses the objects named A and B in turn, N times each, on the
@@ -258,6 +260,13 @@ def main():
         print(node.get_editable_text_iface().insert_text(end, args[1], len(args[1])))
     elif command == "text":
         print(text_of(named(app, args[0], True)))
+    elif command in ("extents", "frame-extents"):
+        if command == "extents":
+            node = named(app, args[0], False, True)
+        else:
+            node = next(node for node in walk(app) if node.get_role_name() == "frame")
+        r = node.get_extents(Atspi.CoordType.SCREEN)
+        print("%d %d %d %d" % (r.x, r.y, r.width, r.height))
     elif command == "focused":
         for node in walk(app):
             if node.get_state_set().contains(Atspi.StateType.FOCUSED) and node.get_role_name() != "frame":

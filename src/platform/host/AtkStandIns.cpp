@@ -179,8 +179,25 @@ void finalizeNode(GObject* object) {
 
 // ---- Component: where it shows.
 
-void extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType) {
-  const AtkRectangle& r = dataOf(component).extents;
+std::function<WindowPlace()>& windowPlace() {
+  static std::function<WindowPlace()> where;
+  return where;
+}
+
+void extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
+  const AtkNodeData& d = dataOf(component);
+  const WindowPlace place = windowPlace() ? windowPlace()() : WindowPlace{};
+  AtkRectangle r{0, 0, place.width, place.height};
+  if (!d.frame) {
+    const int s = place.scale;
+    r = {place.pictureX + d.extents.x * s, place.pictureY + d.extents.y * s, d.extents.width * s,
+         d.extents.height * s};
+  }
+  // The frame's parent is the application, which lies nowhere: its place is the screen's.
+  if (coords == ATK_XY_SCREEN || (d.frame && coords == ATK_XY_PARENT)) {
+    r.x += place.x;
+    r.y += place.y;
+  }
   if (x) *x = r.x;
   if (y) *y = r.y;
   if (width) *width = r.width;
@@ -645,6 +662,10 @@ void setExtents(AtkObject* object, int x, int y, int width, int height) {
   r = now;
   AtkRectangle sent = now;
   g_signal_emit_by_name(object, "bounds-changed", &sent);
+}
+
+void placeWindowBy(std::function<WindowPlace()> where) {
+  windowPlace() = std::move(where);
 }
 
 void editText(AtkObject* object, const TextEdit& edit) {
