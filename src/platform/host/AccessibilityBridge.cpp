@@ -455,9 +455,13 @@ void AccessibilityBridge::removeAll() {
 void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool force) {
   AtkObject* object = standIn.object;
   const StandInPlan& was = standIn.plan;
-  if (force || plan.name != was.name) atk_object_set_name(object, plan.name.c_str());
-  if ((force || plan.description != was.description) && object != noticeCarrier_)
-    atk_object_set_description(object, plan.description.c_str());
+  if (force) {
+    startName(object, plan.name, plan.description);
+  } else {
+    if (plan.name != was.name) atk_object_set_name(object, plan.name.c_str());
+    if (plan.description != was.description && object != noticeCarrier_)
+      atk_object_set_description(object, plan.description.c_str());
+  }
   if (force || plan.text != was.text) {
     switch (plan.kind) {
       case ProxyKind::entry:

@@ -78,6 +78,9 @@ struct WindowPlace {
 void placeWindowBy(std::function<WindowPlace()> where);
 // The text changed from what it held by `edit` (AccessibleProxies.h: textEdit), sent as the piece.
 void editText(AtkObject* object, const TextEdit& edit);
+// What a new stand-in is called and says, told to no one: a reader learns a new object whole, when it
+// comes among its parent's children.
+void startName(AtkObject* object, const std::string& name, const std::string& description);
 // What a new stand-in holds, told to no one: it is news only with the object. (Orca takes a text event of
 // an object that holds the focus as that focus, silently, and says nothing at the focus event after.)
 void startText(AtkObject* object, const std::string& text);
