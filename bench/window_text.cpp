@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchWindow.h"
 #include "FeedbackText.h"
 #include "ProcessorTime.h"
 #include "platform/base/Clock.h"
@@ -57,23 +58,7 @@ struct Scene {
   std::shared_ptr<ui::TextView> box;
 };
 
-std::unique_ptr<host::WindowHost> openWindow(benchmark::State& state) {
-  std::string error;
-  if (!host::WindowHost::connectDisplay(error)) {
-    state.SkipWithError(("no display: " + error + " (run under xvfb-run)").c_str());
-    return nullptr;
-  }
-  host::WindowHost::Options options;
-  options.webkit = false;
-  options.scale = 2;
-  auto window = host::WindowHost::open(options, error);
-  if (!window) {
-    state.SkipWithError(error.c_str());
-    return nullptr;
-  }
-  base::RunLoop::main().runUntil([&] { return window->framesPresented() > 0; }, 10.0);
-  return window;
-}
+using bench::openWindow;
 
 // Each key, as `typed` gives it, from the input router to the frame that shows it. Each key comes a
 // display refresh after the last frame, as a person's keys do, so the time is the window's own work and

@@ -5,10 +5,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -431,6 +433,69 @@ TEST_F(WindowAccessibilityProgramTest, AReaderListeningBeforeTheStartHearsTheFir
   ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
   ASSERT_TRUE(openWindow());
   EXPECT_TRUE(listener.waitForText("focused|", 70)) << listener.outputSoFar();
+}
+
+// The same keys from a fresh start reach the same controls whether a reader is on or not: each of the first
+// Tabs lands where it lands without one.
+TEST_F(WindowAccessibilityProgramTest, TabsFromAFreshStartLandOnTheSameControlsWithAndWithoutAReader) {
+  std::vector<std::vector<std::string>> landed;
+  for (const bool readerOn : {true, false}) {
+    SCOPED_TRACE(readerOn ? "a reader on" : "no reader");
+    setReaderOn(readerOn);
+    ASSERT_TRUE(openWindow());
+    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+    // With a reader, the first screen is on the bus and its focus told before the first key.
+    if (readerOn) {
+      ASSERT_TRUE(within([&] { return !reader("focused").empty(); })) << ::testing::PrintToString(tree());
+    }
+    landed.emplace_back();
+    std::string was;
+    for (int i = 0; i < 4; ++i) {
+      xdotool("key --window " + window_ + " Tab");
+      // The control the ring is on, once the key moved it.
+      std::string focus;
+      ASSERT_TRUE(within([&] {
+        focus = control("focus");
+        const std::size_t ring = focus.find(" ring ");
+        return focus.rfind("ok ", 0) == 0 && ring != std::string::npos && focus.substr(ring) != was;
+      })) << focus;
+      was = focus.substr(focus.find(" ring "));
+      landed.back().push_back(was);
+    }
+    program_.reset();
+  }
+  EXPECT_EQ(landed[0], landed[1]);
+}
+
+// A magnifier or a review by the pointer finds each object where it is drawn on the screen, and the
+// frame as large as the window, wherever the window stands.
+TEST_F(WindowAccessibilityProgramTest, ObjectsAreWhereTheyAreDrawnOnTheScreenAndTheFrameIsTheWindow) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_FALSE(waitForObject("page tab|我|").empty());
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {137, 61}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    xdotool("windowmove --sync " + window_ + " " + std::to_string(x) + " " + std::to_string(y));
+    std::map<std::string, int> geometry;
+    std::istringstream lines(support::commandOutput("xdotool getwindowgeometry --shell " + window_));
+    for (std::string line; std::getline(lines, line);) {
+      if (const auto eq = line.find('='); eq != std::string::npos)
+        geometry[line.substr(0, eq)] = std::atoi(line.substr(eq + 1).c_str());
+    }
+    ASSERT_EQ(geometry["X"], x);
+    const auto rect = [&](const std::string& command) {
+      std::istringstream words(reader(command));
+      std::array<int, 4> r{-1, -1, -1, -1};
+      words >> r[0] >> r[1] >> r[2] >> r[3];
+      return r;
+    };
+    EXPECT_EQ(rect("frame-extents"), (std::array<int, 4>{x, y, geometry["WIDTH"], geometry["HEIGHT"]}));
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(where("我", cx, cy));
+    const std::array<int, 4> tab = rect("extents " + quoted("我"));
+    EXPECT_TRUE(tab[2] > 0 && tab[3] > 0 && tab[0] <= x + cx && x + cx < tab[0] + tab[2] &&
+                tab[1] <= y + cy && y + cy < tab[1] + tab[3])
+        << "drawn round " << x + cx << "," << y + cy << "; the bus says " << ::testing::PrintToString(tab);
+  }
 }
 
 TEST_F(WindowAccessibilityProgramTest, ATabPressedOverTheBusLandsEveryTimeWhileTheBannerTurns) {

@@ -279,6 +279,40 @@ TEST_F(WindowInputMethodByKeysTest, PinyinAfterTheEditingEndsAndComesBackCompose
   EXPECT_TRUE(usesIbus()) << "the window did not take ibus as its input method";
 }
 
+// Pinyin composed and committed in the feedback box while a reader listens, behind a long text: the
+// reader hears the commit as one insertion of the characters at the end, and nothing of the letters
+// composed; the box's object and its neighbours stay (no child comes or goes, no state changes).
+TEST_F(WindowInputMethodByKeysTest, AReaderHearsACommitAsOneInsertionOfItsCharacters) {
+  support::setScreenReaderStatus(true);
+  openFeedbackBox();
+  if (HasFatalFailure()) return;
+  std::string before;
+  for (int i = 0; i < 200; ++i) before += "1234567890";
+  ASSERT_EQ(control("type " + before).rfind("ok ", 0), 0u);
+  support::ChildProcess listener({"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER,
+                                  std::to_string(program_->pid()), "heard", "你好"});
+  ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
+  xdotool("type --delay 60 'nihao '");
+  ASSERT_TRUE(shownWithin(before + "你好", std::chrono::seconds(30))) << control("where 你好");
+  const std::string said = listener.output(70);
+  ASSERT_EQ(listener.waitForExit(10), 0) << said;
+  std::vector<std::string> texts;
+  std::map<std::string, int> others;
+  std::istringstream lines(said);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "listening") continue;
+    const std::string type = line.substr(0, line.find('|'));
+    if (type.rfind("object:text-changed", 0) == 0) {
+      texts.push_back(line);
+    } else {
+      ++others[type];
+    }
+  }
+  EXPECT_EQ(texts, std::vector<std::string>{"object:text-changed:insert|2000|2|你好"});
+  EXPECT_EQ(others, (std::map<std::string, int>{})) << said;
+  EXPECT_TRUE(usesIbus()) << "the window did not take ibus as its input method";
+}
+
 TEST_F(WindowInputMethodByKeysTest, DigitsArriveAsTypedWithAScreenReaderOn) {
   support::setScreenReaderStatus(true);
   typeIntoThePhoneAndTheAmount();

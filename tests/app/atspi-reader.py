@@ -7,6 +7,8 @@
   atspi-reader.py PID set-text NAME T   the entry named NAME's text set to T
   atspi-reader.py PID insert NAME T     T inserted at the end of the entry named NAME
   atspi-reader.py PID text NAME         what the bus gives as the text of the object named NAME
+  atspi-reader.py PID extents NAME      where the object named NAME is on the screen: x y width height
+  atspi-reader.py PID frame-extents     the same, for the window's frame
   atspi-reader.py PID focused           the focused object: role and name
   atspi-reader.py PID focused-description   the same, and its description
   atspi-reader.py PID alternate N A B   presses the objects named A and B in turn, N times each, on the
@@ -25,6 +27,9 @@
                                         focused object, each announcement and each notification shown; at a
                                         line "stop" on its input it takes in what the window sent before it
                                         answers once more, prints "stopped" and ends (bounded at five minutes)
+  atspi-reader.py PID heard TEXT        listens ("listening" once it does) to the application's text,
+                                        children and state events until an entry holds TEXT (bounded at a
+                                        minute), and prints them, a line each: type|detail1|detail2|data
   atspi-reader.py 0 keys N              listens to the keys as a reader's key echo does ("listening" once
                                         it does), and prints the first N key presses heard, a line each:
                                         key value|text|hardware code (bounded at a minute)
@@ -154,6 +159,56 @@ def listen(seconds):
     Atspi.event_main()
 
 
+def heard_until(pid, wanted):
+    """The application's text, children and state events until one of its entries holds `wanted`."""
+    app = application(pid)
+    if app is None:
+        sys.stderr.write("no application of process %d on the bus\n" % pid)
+        sys.exit(1)
+    heard, entries = [], []
+
+    def on_event(event):
+        try:
+            if event.source.get_process_id() != pid:
+                return
+            if "EditableText" in event.source.get_interfaces() and event.source not in entries:
+                entries.append(event.source)
+        except GLib.Error:
+            pass
+        data = event.any_data if isinstance(event.any_data, str) else ""
+        heard.append("%s|%d|%d|%s" % (event.type, event.detail1, event.detail2, data))
+
+    listener = Atspi.EventListener.new(on_event)
+    for kind in ("object:text-changed", "object:children-changed", "object:state-changed"):
+        listener.register(kind)
+    entries.extend(node for node in walk(app) if "EditableText" in node.get_interfaces())
+    context = GLib.MainContext.default()
+    # A new listener is told again where the focus is: that news is the listener's, not the typing's.
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and not any("state-changed:focused|1" in line for line in heard):
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+    del heard[:]
+    print("listening", flush=True)
+    deadline = time.monotonic() + 60
+    # The bus keeps one sender's messages in order: once an entry read back holds the text, every event
+    # sent before it has come and waits to be dispatched.
+    while time.monotonic() < deadline:
+        while context.iteration(False):
+            pass
+        try:
+            if any(wanted in (text_of(node) or "") for node in entries):
+                break
+        except GLib.Error:
+            pass
+        time.sleep(0.02)
+    while context.iteration(False):
+        pass
+    for line in heard:
+        print(line, flush=True)
+
+
 def keys(count):
     heard = []
 
@@ -258,6 +313,8 @@ def main():
     # The library gives an application 0.8 s an answer; a window busy on a loaded machine takes longer, and
     # a walk that gave up on the root would read as an empty tree. Its answers are waited for, bounded.
     Atspi.set_timeout(20000, 30000)
+    if command == "heard":
+        return heard_until(pid, args[0])
     app = application(pid)
     if app is None:
         sys.stderr.write("no application of process %d on the bus\n" % pid)
@@ -280,6 +337,13 @@ def main():
         print(node.get_editable_text_iface().insert_text(end, args[1], len(args[1])))
     elif command == "text":
         print(text_of(named(app, args[0], True)))
+    elif command in ("extents", "frame-extents"):
+        if command == "extents":
+            node = named(app, args[0], False, True)
+        else:
+            node = next(node for node in walk(app) if node.get_role_name() == "frame")
+        r = node.get_extents(Atspi.CoordType.SCREEN)
+        print("%d %d %d %d" % (r.x, r.y, r.width, r.height))
     elif command == "focused":
         for node in walk(app):
             if node.get_state_set().contains(Atspi.StateType.FOCUSED) and node.get_role_name() != "frame":

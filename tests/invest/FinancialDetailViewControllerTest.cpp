@@ -14,6 +14,7 @@
 #include "platform/base/BuildSettings.h"
 #include "platform/services/ShareService.h"
 #include "platform/services/ShareSheet.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshHeader.h"
@@ -249,6 +250,32 @@ TEST_F(FinancialDetailViewControllerTest, CalculatorShowsTheProductsTermAndATapC
   driver().tap(calculator);
   EXPECT_FALSE(FinancialDetailViewController::overlayWindow());
   EXPECT_FALSE(calculator->calculateField()->isFirstResponder());
+}
+
+// What a reader says of the calculator's results is the figure as the screen shows it, after its caption
+// and with its unit, for a term in years, months and days.
+TEST_F(FinancialDetailViewControllerTest, CalculatorSaysEachResultAsItIsShownWithItsUnit) {
+  struct Case {
+    const char* unit;
+    const char* period;
+    const char* amount;
+  };
+  for (const Case& c : {Case{"-1", "2", "1000"}, Case{"1", "30", "1000"}, Case{"0", "6", "1000"},
+                        Case{"1", "365", "987654.32"}, Case{"-1", "3", "0.5"}}) {
+    SCOPED_TRACE(std::string(c.unit) + " " + c.period + " " + c.amount);
+    server_->setFixture("4004", product({{"period_unit", c.unit}, {"period", c.period}, {"aprStr", "9.6"}}));
+    auto detail = present(5);
+    driver().tap("计算器");
+    auto calculator = detail->calculate();
+    ASSERT_TRUE(calculator);
+    driver().type(calculator->calculateField(), c.amount);
+    const std::string income = calculator->expectedEarningNumber()->text();
+    const std::string total = calculator->TotalNumber()->text();
+    ASSERT_FALSE(income.empty());
+    EXPECT_EQ(ui::accessibilityLabelOf(*calculator->expectedEarningNumber()), "预期收益 " + income + "元");
+    EXPECT_EQ(ui::accessibilityLabelOf(*calculator->TotalNumber()), "合计本息 " + total + "元");
+    driver().tap(calculator);
+  }
 }
 
 TEST_F(FinancialDetailViewControllerTest, ShareOffersTheProductAndSaysWhenNothingCanTakeIt) {

@@ -23,6 +23,11 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
+#ifdef GDK_WINDOWING_X11
+// Last: X11's headers define words (None, Status) as macros.
+#include <gdk/x11/gdkx.h>
+#endif
+
 namespace host {
 
 namespace {
@@ -120,12 +125,46 @@ AccessibilityBridge::AccessibilityBridge(GtkWindow* window, GtkWidget* picture, 
   host::setActive(frame_, gtk_window_is_active(window_));
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(onWindowActive), this);
   serveRoot(application_);
+  placeWindowBy([this] { return windowPlace(); });
   // A reader that listens only from now on is told where the window and its focus are.
   host::whenReadersListen([this] { host::tellAgain(frame_, focused_); });
   // Asked without waiting, so the window's start never waits for the bus; no bus, no reader.
   cancellable_ = g_cancellable_new();
   g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, "org.a11y.Bus",
                            "/org/a11y/bus", "org.a11y.Status", cancellable_, onStatusProxy, this);
+}
+
+WindowPlace AccessibilityBridge::windowPlace() const {
+  WindowPlace place;
+  auto* window = GTK_WIDGET(window_);
+  place.scale = std::max(1, gtk_widget_get_scale_factor(window));
+  place.width = gtk_widget_get_width(window) * place.scale;
+  place.height = gtk_widget_get_height(window) * place.scale;
+  graphene_point_t picture = GRAPHENE_POINT_INIT(0, 0);
+  const graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
+  if (gtk_widget_compute_point(picture_, window, &origin, &picture)) {
+    place.pictureX = static_cast<int>(picture.x) * place.scale;
+    place.pictureY = static_cast<int>(picture.y) * place.scale;
+  }
+#ifdef GDK_WINDOWING_X11
+  // Only X11 says where a window is; elsewhere the screen's origin stands for it.
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
+  if (!surface || !GDK_IS_X11_SURFACE(surface)) return place;
+  Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+  ::Window child = 0;
+  int x = 0;
+  int y = 0;
+  if (!XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface), DefaultRootWindow(display), 0, 0, &x,
+                             &y, &child))
+    return place;
+  // The surface may hold a margin round the window (its shadow).
+  double marginX = 0;
+  double marginY = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window_), &marginX, &marginY);
+  place.x = x + static_cast<int>(marginX) * place.scale;
+  place.y = y + static_cast<int>(marginY) * place.scale;
+#endif
+  return place;
 }
 
 void AccessibilityBridge::onWindowActive(GObject* window, GParamSpec*, gpointer data) {
@@ -245,7 +284,10 @@ void AccessibilityBridge::readContrast() {
 }
 
 AccessibilityBridge::~AccessibilityBridge() {
-  if (application_) host::whenReadersListen(nullptr);
+  if (application_) {
+    host::whenReadersListen(nullptr);
+    placeWindowBy(nullptr);
+  }
   g_signal_handlers_disconnect_by_data(gtk_widget_get_settings(picture_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
   if (a11ySettings_) {
@@ -438,9 +480,13 @@ void AccessibilityBridge::removeAll() {
 void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool force) {
   AtkObject* object = standIn.object;
   const StandInPlan& was = standIn.plan;
-  if (force || plan.name != was.name) atk_object_set_name(object, plan.name.c_str());
-  if ((force || plan.description != was.description) && object != noticeCarrier_)
-    atk_object_set_description(object, plan.description.c_str());
+  if (force) {
+    startName(object, plan.name, plan.description);
+  } else {
+    if (plan.name != was.name) atk_object_set_name(object, plan.name.c_str());
+    if (plan.description != was.description && object != noticeCarrier_)
+      atk_object_set_description(object, plan.description.c_str());
+  }
   if (force || plan.text != was.text) {
     switch (plan.kind) {
       case ProxyKind::entry:

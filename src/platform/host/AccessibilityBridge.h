@@ -95,6 +95,8 @@ class AccessibilityBridge : private StandInOwner {
   void removeAll();
   void update(StandIn& standIn, const StandInPlan& plan, bool force);
   void place(const StandIn& standIn);
+  // Where the window and its picture are on the screen now.
+  WindowPlace windowPlace() const;
   // The stand-ins' focus after they followed the screen (AccessibleProxies.h: focusAfterSync).
   void moveFocus(bool screenChanged, bool alertAppeared, bool alertWent);
   void focus(AtkObject* object);

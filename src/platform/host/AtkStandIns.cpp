@@ -179,8 +179,25 @@ void finalizeNode(GObject* object) {
 
 // ---- Component: where it shows.
 
-void extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType) {
-  const AtkRectangle& r = dataOf(component).extents;
+std::function<WindowPlace()>& windowPlace() {
+  static std::function<WindowPlace()> where;
+  return where;
+}
+
+void extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
+  const AtkNodeData& d = dataOf(component);
+  const WindowPlace place = windowPlace() ? windowPlace()() : WindowPlace{};
+  AtkRectangle r{0, 0, place.width, place.height};
+  if (!d.frame) {
+    const int s = place.scale;
+    r = {place.pictureX + d.extents.x * s, place.pictureY + d.extents.y * s, d.extents.width * s,
+         d.extents.height * s};
+  }
+  // The frame's parent is the application, which lies nowhere: its place is the screen's.
+  if (coords == ATK_XY_SCREEN || (d.frame && coords == ATK_XY_PARENT)) {
+    r.x += place.x;
+    r.y += place.y;
+  }
   if (x) *x = r.x;
   if (y) *y = r.y;
   if (width) *width = r.width;
@@ -538,9 +555,17 @@ GType typeFor(ProxyKind kind) {
 
 AtkObject* make(GType type, AtkRole role, const std::string& name) {
   auto* object = ATK_OBJECT(g_object_new(type, nullptr));
-  atk_object_set_role(object, role);
-  atk_object_set_name(object, name.c_str());
+  // Set in place: ATK's setters tell every listener of an object no reader knows yet.
+  object->role = role;
+  object->name = g_strdup(name.c_str());
   return object;
+}
+
+// As atk_object_set_parent, without its notice to every listener: the parent's children-changed says it.
+void setParentQuietly(AtkObject* child, AtkObject* parent) {
+  if (child->accessible_parent == parent) return;
+  if (child->accessible_parent) g_object_unref(child->accessible_parent);
+  child->accessible_parent = parent ? ATK_OBJECT(g_object_ref(parent)) : nullptr;
 }
 
 void changeState(AtkObject* object, bool& field, bool value, AtkStateType state) {
@@ -579,7 +604,7 @@ void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children) {
     AtkObject* gone = now[i];
     now.erase(now.begin() + static_cast<std::ptrdiff_t>(i));
     g_signal_emit_by_name(parent, "children-changed::remove", static_cast<guint>(i), gone);
-    if (atk_object_get_parent(gone) == parent) atk_object_set_parent(gone, nullptr);
+    if (gone->accessible_parent == parent) setParentQuietly(gone, nullptr);
     g_object_unref(gone);
   }
   // Those kept stay in their order; one out of it goes and comes back at its new place.
@@ -599,7 +624,7 @@ void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children) {
     if (j < now.size() && now[j] == children[j]) continue;
     AtkObject* child = ATK_OBJECT(g_object_ref(children[j]));
     now.insert(now.begin() + static_cast<std::ptrdiff_t>(j), child);
-    atk_object_set_parent(child, parent);
+    setParentQuietly(child, parent);
     g_signal_emit_by_name(parent, "children-changed::add", static_cast<guint>(j), child);
   }
 }
@@ -643,8 +668,14 @@ void setExtents(AtkObject* object, int x, int y, int width, int height) {
   const AtkRectangle now{x, y, width, height};
   if (r.x == x && r.y == y && r.width == width && r.height == height) return;
   r = now;
+  // Not in the tree yet: a reader learns where it is when it comes.
+  if (!atk_object_get_parent(object)) return;
   AtkRectangle sent = now;
   g_signal_emit_by_name(object, "bounds-changed", &sent);
+}
+
+void placeWindowBy(std::function<WindowPlace()> where) {
+  windowPlace() = std::move(where);
 }
 
 void editText(AtkObject* object, const TextEdit& edit) {
@@ -662,6 +693,14 @@ void editText(AtkObject* object, const TextEdit& edit) {
     g_signal_emit_by_name(object, "text-insert", at, characterCount(edit.inserted), edit.inserted.c_str());
   }
   d.caret = std::min(d.caret, characterCount(d.text));
+}
+
+void startName(AtkObject* object, const std::string& name, const std::string& description) {
+  // ATK's own setters notify every listener of each; the fields are the object's, read by its getters.
+  g_free(object->name);
+  object->name = g_strdup(name.c_str());
+  g_free(object->description);
+  object->description = g_strdup(description.c_str());
 }
 
 void startText(AtkObject* object, const std::string& text) {

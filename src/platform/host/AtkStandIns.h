@@ -62,10 +62,25 @@ bool isFocused(AtkObject* object);
 // The frame's own: the window active, a request in flight.
 void setActive(AtkObject* frame, bool active);
 void setBusy(AtkObject* frame, bool busy);
-// Where it shows, in the window's pixels (the window's place on the screen is not known to it).
+// Where it shows, in the picture's pixels. A reader asks in the screen's pixels (a magnifier, a review by
+// the pointer) or the window's, and the window moves without telling its objects: where it is is asked
+// then, from `where`, which the frame's own extents come from too.
 void setExtents(AtkObject* object, int x, int y, int width, int height);
+struct WindowPlace {
+  int x = 0;  // the window's origin on the screen
+  int y = 0;
+  int width = 0;  // the window's size
+  int height = 0;
+  int pictureX = 0;  // the picture's origin in the window
+  int pictureY = 0;
+  int scale = 1;  // the screen's pixels a picture's pixel
+};
+void placeWindowBy(std::function<WindowPlace()> where);
 // The text changed from what it held by `edit` (AccessibleProxies.h: textEdit), sent as the piece.
 void editText(AtkObject* object, const TextEdit& edit);
+// What a new stand-in is called and says, told to no one: a reader learns a new object whole, when it
+// comes among its parent's children.
+void startName(AtkObject* object, const std::string& name, const std::string& description);
 // What a new stand-in holds, told to no one: it is news only with the object. (Orca takes a text event of
 // an object that holds the focus as that focus, silently, and says nothing at the focus event after.)
 void startText(AtkObject* object, const std::string& text);
