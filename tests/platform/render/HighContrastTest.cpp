@@ -160,9 +160,9 @@ TEST_F(HighContrastTest, WordsAreReadAgainstWhatLiesUnderThemNotBesideThem) {
       {"white words on a picture's pale band, the picture mostly dark", white, pale,
        [&](ui::View& back) {
          auto picture = ui::ImageView::create(ui::Rect(0, 0, 200, 100));
-         picture->setImage(bandedPicture({200, 100}, darkRed, pale, 60));
+         picture->setImage(bandedPicture({200, 100}, darkRed, pale, 72));
          back.addSubview(picture);
-         auto label = words(ui::Rect(10, 65, 180, 30), white);
+         auto label = words(ui::Rect(10, 74, 180, 24), white);
          picture->addSubview(label);
          return label;
        }},
