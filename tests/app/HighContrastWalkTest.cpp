@@ -1,8 +1,9 @@
 // Every screen the three tabs lead to, with the desktop's high contrast on, measured on the drawn pixels:
 // each text in sight (labels, buttons' titles, cells' texts, fields' texts and placeholders) is drawn at
-// least 4.5 : 1 from what is drawn behind its glyphs. A text's ink is found by drawing the screen again
-// with that text left out: the pixels inside its frame that change are its ink, the same pixels of the
-// picture without it are its ground.
+// least 4.5 : 1 from what is drawn behind its glyphs, and each field's edge, switch, segmented control,
+// check box and page dots 3 : 1. A text's ink is found by drawing the screen again with that text left
+// out: the pixels inside its frame that change are its ink, the same pixels of the picture without it
+// are its ground.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -329,11 +330,11 @@ class HighContrastWalkTest : public ScreenWalk {
   int controls_ = 0;
 };
 
-TEST_P(HighContrastWalkTest, EveryTextInSightStandsFourAndAHalfToOneFromWhatIsDrawnBehindIt) {
+TEST_P(HighContrastWalkTest, TextsStandFourAndAHalfAndControlsThreeToOneFromWhatIsDrawnBehindThem) {
   ASSERT_NO_FATAL_FAILURE(walkTheCase());
   std::string all;
   for (const auto& [key, fault] : found_) all += "\n  " + fault;
-  EXPECT_TRUE(found_.empty()) << found_.size() << " texts too faint over " << visited_.size()
+  EXPECT_TRUE(found_.empty()) << found_.size() << " texts or controls too faint over " << visited_.size()
                               << " screens:" << all;
   EXPECT_GT(texts_, 0) << "the walk measured texts";
   std::cout << "[ measured ] " << texts_ << " texts and " << controls_ << " controls on " << visited_.size()
