@@ -341,22 +341,27 @@ bool accessibilityActivate(const AccessibilityElement& element) {
 Color backgroundBehind(const View& view) {
   std::vector<Color> layers;
   // Whether `v` shows a ground; true once it is opaque, so nothing further back shows.
-  const auto take = [&layers, &view](const View& v) {
+  const Point centre = view.bounds().center();
+  const auto take = [&layers, &view, &centre](const View& v) {
+    // A superview's ground shows only where it reaches: a view laid out past its superview's bounds
+    // stands on what lies further back.
+    if (&v != &view && !v.bounds().contains(view.convertPointToView(centre, &v))) return false;
     auto colour = v.backgroundColor();
     // What a view draws itself (a ribbon's picture) is a ground for what lies over it, not for itself.
-    if ((!colour || colour->isClear()) && &v != &view) colour = v.drawnGround();
+    if ((!colour || colour->isClear()) && &v != &view)
+      colour = v.drawnGround(view.convertRectToView(view.bounds(), &v));
     if (!colour || colour->isClear() || !isShown(v)) return false;
     layers.push_back(*colour);
     return colour->alpha >= 1;
   };
-  // A ground may also be a sibling drawn below the view that covers it (a bar's or a card's own ground).
+  // A ground may also be a sibling drawn below the view, under its middle (a bar's or a card's own ground).
   const auto takeCoveringSibling = [&](const View& v, const View& parent) {
-    const Rect part = view.convertRectToView(view.bounds(), &parent);
+    const Point middle = view.convertPointToView(centre, &parent);
     const auto& siblings = parent.subviews();
     auto it = std::find_if(siblings.begin(), siblings.end(), [&v](const auto& s) { return s.get() == &v; });
     while (it != siblings.begin()) {
       const View& below = **--it;
-      if (below.frame().contains(part) && take(below)) return true;
+      if (below.frame().contains(middle) && take(below)) return true;
     }
     return false;
   };

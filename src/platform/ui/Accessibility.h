@@ -155,8 +155,9 @@ std::string spokenPairs(const std::vector<SpokenPair>& pairs);
 // middle of its part on screen through the same touch path as a finger's. Returns whether it acted.
 bool accessibilityActivate(const AccessibilityElement& element);
 
-// What shows behind the view: its background and its superviews', blended, over white where none is
-// opaque. High contrast takes texts far enough from it.
+// What shows behind the view's middle: its background and the grounds of its superviews and of the
+// siblings drawn below it that reach there (a colour, or the part of a picture under it), blended, over
+// white where none is opaque. High contrast takes texts far enough from it.
 Color backgroundBehind(const View& view);
 
 // Orders rectangles as a page is read: by rows top to bottom (a rectangle whose middle lies within the

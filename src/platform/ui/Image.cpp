@@ -383,7 +383,7 @@ void Image::clearCache() {
   r.cache.clear();
 }
 
-std::optional<Color> Image::meanColor() const {
+std::optional<Color> Image::mostCommonColor(std::optional<Rect> part) const {
   if (surface_ == nullptr || cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32)
     return std::nullopt;
   cairo_surface_flush(surface_);
@@ -392,23 +392,52 @@ std::optional<Color> Image::meanColor() const {
   const int stride = cairo_image_surface_get_stride(surface_);
   const unsigned char* data = cairo_image_surface_get_data(surface_);
   if (width <= 0 || height <= 0 || data == nullptr) return std::nullopt;
+  int left = 0, top = 0, right = width, bottom = height;
+  if (part) {
+    const double px = width / std::max(size_.width, 1e-9), py = height / std::max(size_.height, 1e-9);
+    left = std::clamp(static_cast<int>(std::floor(part->minX() * px)), 0, width);
+    top = std::clamp(static_cast<int>(std::floor(part->minY() * py)), 0, height);
+    right = std::clamp(static_cast<int>(std::ceil(part->maxX() * px)), left, width);
+    bottom = std::clamp(static_cast<int>(std::ceil(part->maxY() * py)), top, height);
+  }
+  if (right <= left || bottom <= top) return std::nullopt;
   constexpr int kSide = 64;
-  const int stepX = std::max(1, width / kSide), stepY = std::max(1, height / kSide);
-  double red = 0, green = 0, blue = 0, alpha = 0, count = 0;
-  for (int y = stepY / 2; y < height; y += stepY) {
+  const int stepX = std::max(1, (right - left) / kSide), stepY = std::max(1, (bottom - top) / kSide);
+  // Colours fall into bins of 16 levels a channel; the fullest bin's pixels are averaged. A mean would
+  // be pulled off the picture's own colour by its edges, shades and highlights.
+  struct Bin {
+    double red = 0, green = 0, blue = 0;
+    int count = 0;
+  };
+  std::vector<Bin> bins(16 * 16 * 16);
+  double alpha = 0;
+  int count = 0;
+  for (int y = top + stepY / 2; y < bottom; y += stepY) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = stepX / 2; x < width; x += stepX) {
-      // Premultiplied: summed as they are, then divided by the summed alpha.
+    for (int x = left + stepX / 2; x < right; x += stepX) {
       const std::uint32_t v = row[x];
-      red += (v >> 16) & 0xff;
-      green += (v >> 8) & 0xff;
-      blue += v & 0xff;
-      alpha += v >> 24;
+      const unsigned a = v >> 24;
+      alpha += a;
       ++count;
+      // Mostly transparent pixels are the picture's outside, not its ground.
+      if (a < 128) continue;
+      // Premultiplied: divided by the alpha back to the colour.
+      const double r = ((v >> 16) & 0xff) * 255.0 / a, g = ((v >> 8) & 0xff) * 255.0 / a,
+                   b = (v & 0xff) * 255.0 / a;
+      const auto level = [](double c) { return std::min(15, static_cast<int>(c) / 16); };
+      Bin& bin = bins[static_cast<std::size_t>(level(r) * 256 + level(g) * 16 + level(b))];
+      bin.red += r;
+      bin.green += g;
+      bin.blue += b;
+      ++bin.count;
     }
   }
   if (count == 0 || alpha < 0.5 * 255 * count) return std::nullopt;
-  return Color{red / alpha, green / alpha, blue / alpha, 1};
+  const Bin& most = *std::max_element(bins.begin(), bins.end(),
+                                      [](const Bin& l, const Bin& r) { return l.count < r.count; });
+  if (most.count == 0) return std::nullopt;
+  return Color{most.red / (255.0 * most.count), most.green / (255.0 * most.count),
+               most.blue / (255.0 * most.count), 1};
 }
 
 std::shared_ptr<Image> Image::copy() const {

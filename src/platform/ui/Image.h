@@ -85,9 +85,10 @@ class Image {
 
   std::shared_ptr<Image> imageWithRenderingMode(RenderingMode mode) const;
 
-  // The mean colour of the pixels, transparent ones left out; none where less than half of the image is
-  // covered (an outline, a glyph) or for a placeholder. At most 4,096 pixels are read, evenly spread.
-  std::optional<Color> meanColor() const;
+  // The colour most of the picture shows inside `part` (in points; the whole picture where none), the
+  // mean of its most common shade, transparent pixels left out; none where less than half of that part
+  // is covered (an outline, a glyph) or for a placeholder. At most 4,096 pixels are read, evenly spread.
+  std::optional<Color> mostCommonColor(std::optional<Rect> part = std::nullopt) const;
 
   // The part inside `rect` (in points of this image, clamped to it) redrawn into a new image of
   // `pixels` pixels at scale 1; null for a placeholder or an empty part.

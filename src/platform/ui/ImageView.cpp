@@ -50,11 +50,17 @@ std::shared_ptr<Image> ImageView::displayedImage() const {
   return image_;
 }
 
-std::optional<Color> ImageView::drawnGround() const {
+std::optional<Color> ImageView::drawnGround(const Rect& part) const {
   const auto image = displayedImage();
   // A template is drawn in the tint, not in its own colours.
   if (!image || image->renderingMode() == Image::RenderingMode::alwaysTemplate) return std::nullopt;
-  return image->meanColor();
+  // The part of the picture drawn under `part`: a banner's text stands on its own band of the picture.
+  const Rect drawn = imageRect();
+  const Size size = image->size();
+  if (drawn.width() <= 0 || drawn.height() <= 0) return std::nullopt;
+  const double sx = size.width / drawn.width(), sy = size.height / drawn.height();
+  return image->mostCommonColor(
+      Rect((part.x() - drawn.x()) * sx, (part.y() - drawn.y()) * sy, part.width() * sx, part.height() * sy));
 }
 
 Size ImageView::sizeThatFits(Size) const {

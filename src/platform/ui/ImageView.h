@@ -45,7 +45,7 @@ class ImageView : public View {
   // Accessibility: what a reader says of it.
   // A picture is read only where a screen named what it shows.
   bool isAccessibilityElementByDefault() const override { return !accessibilityLabel().empty(); }
-  std::optional<Color> drawnGround() const override;
+  std::optional<Color> drawnGround(const Rect& part) const override;
   unsigned defaultAccessibilityTraits() const override;
 
   Size sizeThatFits(Size size) const override;

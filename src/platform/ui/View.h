@@ -293,9 +293,13 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // What the view's own drawing covers, in its own coordinates: its bounds, and what it draws past them
   // (an image larger than the view, text wider than a label).
   virtual Rect paintedExtent() const { return bounds_; }
-  // The colour the view's own drawing lays over most of its bounds besides its background colour (a
-  // picture's mean colour): high contrast reads a text over it against it. None by default.
-  virtual std::optional<Color> drawnGround() const { return std::nullopt; }
+  // The colour the view's own drawing lays over most of `part` (in its own coordinates) besides its
+  // background colour (the most common colour of a picture there): high contrast reads a text over that
+  // part against it. None by default.
+  virtual std::optional<Color> drawnGround(const Rect& part) const {
+    (void)part;
+    return std::nullopt;
+  }
 
   // ---- Accessibility: what a screen reader reads of this view and what it may do with it. A value
   // set here wins over what the view's kind gives by default (the hooks below); Accessibility.h gathers

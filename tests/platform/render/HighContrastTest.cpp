@@ -1,9 +1,11 @@
 // Texts drawn in the design's pale greys are taken dark enough to read when the desktop asks for high
 // contrast, and stay as designed otherwise.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "platform/render/Painter.h"
 #include "platform/ui/AttributedString.h"
@@ -111,6 +113,93 @@ TEST_F(HighContrastTest, WordsOverAPictureAreReadAgainstThePicture) {
       for (double x = 12; x < 108; x += 0.5) {
         const probe::Rgba c = probe::at(surface.get(), ui::Point{x, y}, 2);
         best = std::max(best, ui::contrastRatio(ui::Color::rgb255(c.r, c.g, c.b), ribbon));
+      }
+    EXPECT_GE(best, ui::kTextContrast - 0.05);
+  }
+}
+
+// A picture of `size` points at scale 2: `main` everywhere, a band of `band` across its lower part.
+std::shared_ptr<ui::Image> bandedPicture(ui::Size size, const ui::Color& main, const ui::Color& band,
+                                         double bandTop) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width * 2),
+                                                        static_cast<int>(size.height * 2));
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, main.red, main.green, main.blue);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, band.red, band.green, band.blue);
+  cairo_rectangle(cr, 0, bandTop * 2, size.width * 2, (size.height - bandTop) * 2);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  auto image = ui::Image::fromSurface(surface, 2);
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+// Under high contrast a text is read against what is drawn under it: the part of a picture its words lie
+// over, the ground its superview shows only where it reaches, a sibling under the text's middle.
+TEST_F(HighContrastTest, WordsAreReadAgainstWhatLiesUnderThemNotBesideThem) {
+  const ui::Color darkRed = ui::Color::rgb255(0x96, 0x1E, 0x1E);
+  const ui::Color pale = ui::Color::rgb255(0xFA, 0xC8, 0xBE);
+  const ui::Color red = ui::Color::rgb255(0xBF, 0x2E, 0x2E);
+  const ui::Color white = ui::Color::whiteColor();
+  struct Case {
+    const char* what;
+    ui::Color text;
+    // What lies under the words, and the views: the words are the label `make` returns.
+    ui::Color under;
+    std::function<std::shared_ptr<ui::Label>(ui::View& back)> make;
+  };
+  const auto words = [](const ui::Rect& frame, const ui::Color& colour) {
+    auto label = ui::Label::create(frame);
+    label->setFont(ui::Font::boldSystemFontOfSize(20));
+    label->setTextColor(colour);
+    label->setText("任务完成");
+    return label;
+  };
+  const Case cases[] = {
+      {"white words on a picture's pale band, the picture mostly dark", white, pale,
+       [&](ui::View& back) {
+         auto picture = ui::ImageView::create(ui::Rect(0, 0, 200, 100));
+         picture->setImage(bandedPicture({200, 100}, darkRed, pale, 72));
+         back.addSubview(picture);
+         auto label = words(ui::Rect(10, 74, 180, 24), white);
+         picture->addSubview(label);
+         return label;
+       }},
+      {"black words laid out past a red strip, over the white beside it", ui::Color::blackColor(), white,
+       [&](ui::View& back) {
+         auto strip = ui::View::create(ui::Rect(0, 0, 60, 100));
+         strip->setBackgroundColor(red);
+         back.addSubview(strip);
+         auto label = words(ui::Rect(80, 35, 110, 30), ui::Color::blackColor());
+         strip->addSubview(label);
+         return label;
+       }},
+      {"black words on a white box a little narrower than them, on red", ui::Color::blackColor(), white,
+       [&](ui::View& back) {
+         back.setBackgroundColor(red);
+         auto box = ui::View::create(ui::Rect(20, 20, 150, 60));
+         box->setBackgroundColor(white);
+         back.addSubview(box);
+         auto label = words(ui::Rect(10, 35, 180, 30), ui::Color::blackColor());
+         back.addSubview(label);
+         return label;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::setHighContrast(true);
+    auto back = ui::View::create(ui::Rect(0, 0, 200, 100));
+    back->setBackgroundColor(white);
+    const auto label = c.make(*back);
+    const ui::Rect frame = label->convertRectToView(label->bounds(), back.get());
+    auto surface = render::paintToSurface(*back, 2);
+    // The glyphs' cores, where the words lie over the ground named: the painted pixel farthest from it.
+    double best = 1;
+    for (double y = frame.minY(); y < frame.maxY(); y += 0.5)
+      for (double x = std::max(frame.minX(), 25.0); x < std::min(frame.maxX(), 165.0); x += 0.5) {
+        const probe::Rgba p = probe::at(surface.get(), ui::Point{x, y}, 2);
+        best = std::max(best, ui::contrastRatio(ui::Color::rgb255(p.r, p.g, p.b), c.under));
       }
     EXPECT_GE(best, ui::kTextContrast - 0.05);
   }

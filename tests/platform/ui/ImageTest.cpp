@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/ui/ImageView.h"
@@ -199,6 +200,50 @@ TEST_F(ImageTest, StretchableCapsLeaveOneColumnAndRowToStretch) {
   EXPECT_EQ(stretchable->capInsets(), (EdgeInsets{4, 7, 4, 7}));
   EXPECT_EQ(stretchable->size(), image->size());
   EXPECT_FALSE(image->isResizable());
+}
+
+// A card picture: mostly one red, a dark frame round it, a light band across its lower part and a
+// transparent strip down its right side, 100 by 50 points at scale 2.
+std::shared_ptr<Image> cardPicture() {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 100);
+  cairo_t* cr = cairo_create(surface);
+  const auto fill = [&](double r, double g, double b, double x, double y, double w, double h) {
+    cairo_set_source_rgb(cr, r / 255, g / 255, b / 255);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+  };
+  fill(60, 10, 10, 0, 0, 180, 100);
+  fill(217, 66, 59, 6, 6, 168, 88);
+  fill(250, 200, 190, 6, 70, 168, 24);
+  cairo_destroy(cr);
+  auto image = Image::fromSurface(surface, 2);
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+TEST_F(ImageTest, TheGroundOfAPictureIsItsMostCommonColourWhereAsked) {
+  const auto card = cardPicture();
+  struct Case {
+    const char* where;
+    std::optional<Rect> part;
+    std::optional<Color> want;
+  };
+  const Case cases[] = {
+      // The frame and the band pull a mean far off the card's red; the most common colour is the red.
+      {"the whole card", std::nullopt, Color::rgb255(217, 66, 59)},
+      {"the band", Rect(20, 38, 50, 6), Color::rgb255(250, 200, 190)},
+      {"the frame's corner", Rect(0, 0, 2, 2), Color::rgb255(60, 10, 10)},
+      {"the transparent strip", Rect(92, 0, 8, 50), std::nullopt},
+      {"past the picture", Rect(200, 200, 10, 10), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto got = card->mostCommonColor(c.part);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.where;
+    if (!c.want) continue;
+    EXPECT_NEAR(got->red, c.want->red, 1.0 / 255) << c.where;
+    EXPECT_NEAR(got->green, c.want->green, 1.0 / 255) << c.where;
+    EXPECT_NEAR(got->blue, c.want->blue, 1.0 / 255) << c.where;
+  }
 }
 
 }  // namespace
