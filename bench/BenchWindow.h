@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/base/RunLoop.h"
-#include "platform/host/WindowHost.h"
+#include "platform/host/window/WindowHost.h"
 
 namespace bench {
 

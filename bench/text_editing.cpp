@@ -18,7 +18,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
-#include "platform/host/InputRouter.h"
+#include "platform/host/input/InputRouter.h"
 #include "platform/render/Painter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"

@@ -14,7 +14,7 @@
 
 #include "platform/base/BuildSettings.h"
 #include "platform/base/RunLoop.h"
-#include "platform/host/WindowHost.h"
+#include "platform/host/window/WindowHost.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/URLRequest.h"

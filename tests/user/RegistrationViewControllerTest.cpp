@@ -4,7 +4,7 @@
 
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
-#include "platform/host/InputRouter.h"
+#include "platform/host/input/InputRouter.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Responder.h"

@@ -1,0 +1,727 @@
+#include "platform/host/a11y/AccessibilityBridge.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Environment.h"
+#include "platform/base/Text.h"
+#include "platform/host/input/InputRouter.h"
+#include "platform/host/paint/ScreenFit.h"
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/KeyboardFocus.h"
+#include "platform/ui/MessageHUD.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+
+#ifdef GDK_WINDOWING_X11
+// Last: X11's headers define words (None, Status) as macros.
+#include <gdk/x11/gdkx.h>
+#endif
+
+namespace host {
+
+namespace {
+
+// What an alert or sheet on screen says, or the message overlay while it shows, and where.
+struct AlertOnScreen {
+  std::string text;
+  ui::Rect frame;
+  std::shared_ptr<ui::View> modal;  // null for the overlay
+};
+AlertOnScreen alertOnScreen(const std::vector<std::shared_ptr<ui::Window>>& windows) {
+  // The overlay spinning is a busy state, not something to say.
+  if (std::string notice = ui::accessibilityNotice(); !notice.empty()) {
+    auto hud = ui::MessageHUD::shared();
+    return {notice, hud->convertRectToView(hud->bounds(), nullptr), nullptr};
+  }
+  auto modal = ui::accessibilityModalView(windows);
+  if (!modal) return {};
+  std::string text;
+  for (const auto& element : ui::accessibilityElementsInside(*modal)) {
+    if (element.isFocusable() || element.label.empty()) continue;
+    if (!text.empty()) text += "，";
+    text += element.label;
+  }
+  return {text, modal->convertRectToView(modal->bounds(), nullptr), modal};
+}
+
+// The controller whose screen is in front, in the front-most window that shows one.
+std::shared_ptr<ui::ViewController> screenInFront(const std::vector<std::shared_ptr<ui::Window>>& windows) {
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (auto controller = (*it)->visibleViewController()) return controller;
+  return nullptr;
+}
+
+template <typename T>
+bool sameObject(const std::weak_ptr<T>& a, const std::weak_ptr<T>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// The AT-SPI bridge's start, from its library, loaded at the first reader: a start with none loads
+// nothing of it (nor the bus library it brings).
+bool startAtSpiBridge() {
+  static bool started = false;
+  if (started) return true;
+  void* library = ::dlopen("libatk-bridge-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  using Init = int (*)(int*, char***);
+  auto init = library ? reinterpret_cast<Init>(::dlsym(library, "atk_bridge_adaptor_init")) : nullptr;
+  if (!init) return false;
+  static char name[] = "qinglan";
+  static char* words[] = {name, nullptr};
+  int count = 1;
+  char** argv = words;
+  started = init(&count, &argv) == 0;
+  return started;
+}
+
+constexpr std::size_t kMostPageRoots = 16;
+
+// The notices' clock: how long one waits is all it is asked.
+double secondsNow() {
+  return static_cast<double>(g_get_monotonic_time()) / G_USEC_PER_SEC;
+}
+
+bool focusableKind(const StandInPlan& plan) {
+  return plan.kind != ProxyKind::label && plan.kind != ProxyKind::image ? true
+                                                                        : plan.role == ProxyRole::heading;
+}
+
+}  // namespace
+
+bool AccessibilityBridge::takeAccessibility() {
+  static const bool serve = [] {
+    // Either switch the desktop knows turns it off: the toolkit's, or the bridge's own.
+    const char* toolkit = std::getenv("GTK_A11Y");
+    const char* bridge = std::getenv("NO_AT_BRIDGE");
+    const bool turnedOff =
+        (toolkit && std::string_view(toolkit) == "none") || (bridge && std::string_view(bridge) == "1");
+    base::setEnvironment("GTK_A11Y", "none");
+    return !turnedOff;
+  }();
+  return serve;
+}
+
+AccessibilityBridge::AccessibilityBridge(GtkWindow* window, GtkWidget* picture, const ScreenFit& fit,
+                                         InputRouter& input, bool serve, std::function<void()> changed)
+    : window_(window), picture_(picture), fit_(fit), input_(input), changed_(std::move(changed)) {
+  watchContrast();
+  if (!serve) return;
+  // One application for the process: the bridge publishes the root it found at its start, for good.
+  static AtkObject* const application = makeApplication("青岚贷");
+  application_ = application;
+  const char* title = gtk_window_get_title(window_);
+  frame_ = makeFrame(title ? title : "");
+  setChildren(application_, {frame_});
+  host::setActive(frame_, gtk_window_is_active(window_));
+  g_signal_connect(window_, "notify::is-active", G_CALLBACK(onWindowActive), this);
+  serveRoot(application_);
+  placeWindowBy([this] { return windowPlace(); });
+  // A reader that listens only from now on is told where the window and its focus are.
+  host::whenReadersListen([this] { host::tellAgain(frame_, focused_); });
+  // Asked without waiting, so the window's start never waits for the bus; no bus, no reader.
+  cancellable_ = g_cancellable_new();
+  g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, "org.a11y.Bus",
+                           "/org/a11y/bus", "org.a11y.Status", cancellable_, onStatusProxy, this);
+}
+
+WindowPlace AccessibilityBridge::windowPlace() const {
+  WindowPlace place;
+  auto* window = GTK_WIDGET(window_);
+  place.scale = std::max(1, gtk_widget_get_scale_factor(window));
+  place.width = gtk_widget_get_width(window) * place.scale;
+  place.height = gtk_widget_get_height(window) * place.scale;
+  graphene_point_t picture = GRAPHENE_POINT_INIT(0, 0);
+  const graphene_point_t origin = GRAPHENE_POINT_INIT(0, 0);
+  if (gtk_widget_compute_point(picture_, window, &origin, &picture)) {
+    place.pictureX = static_cast<int>(picture.x) * place.scale;
+    place.pictureY = static_cast<int>(picture.y) * place.scale;
+  }
+#ifdef GDK_WINDOWING_X11
+  // Only X11 says where a window is; elsewhere the screen's origin stands for it.
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
+  if (!surface || !GDK_IS_X11_SURFACE(surface)) return place;
+  Display* display = gdk_x11_display_get_xdisplay(gdk_surface_get_display(surface));
+  ::Window child = 0;
+  int x = 0;
+  int y = 0;
+  if (!XTranslateCoordinates(display, gdk_x11_surface_get_xid(surface), DefaultRootWindow(display), 0, 0, &x,
+                             &y, &child))
+    return place;
+  // The surface may hold a margin round the window (its shadow).
+  double marginX = 0;
+  double marginY = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window_), &marginX, &marginY);
+  place.x = x + static_cast<int>(marginX) * place.scale;
+  place.y = y + static_cast<int>(marginY) * place.scale;
+#endif
+  return place;
+}
+
+void AccessibilityBridge::onWindowActive(GObject* window, GParamSpec*, gpointer data) {
+  auto* self = static_cast<AccessibilityBridge*>(data);
+  host::setActive(self->frame_, gtk_window_is_active(GTK_WINDOW(window)));
+}
+
+void AccessibilityBridge::onStatusProxy(GObject*, GAsyncResult* result, gpointer data) {
+  GDBusProxy* proxy = g_dbus_proxy_new_for_bus_finish(result, nullptr);
+  if (!proxy) return;  // cancelled (the bridge is gone) or no session bus
+  auto* self = static_cast<AccessibilityBridge*>(data);
+  self->status_ = proxy;
+  g_signal_connect(proxy, "g-properties-changed", G_CALLBACK(onStatusChanged), self);
+  // The launcher may start later (a reader turned on): its properties come with it.
+  g_signal_connect_swapped(
+      proxy, "notify::g-name-owner",
+      G_CALLBACK(+[](gpointer data) { static_cast<AccessibilityBridge*>(data)->readStatus(); }), self);
+  self->readStatus();
+}
+
+void AccessibilityBridge::onStatusChanged(GDBusProxy*, GVariant*, GStrv, gpointer data) {
+  static_cast<AccessibilityBridge*>(data)->readStatus();
+}
+
+void AccessibilityBridge::readStatus() {
+  bool on = false;
+  for (const char* name : {"IsEnabled", "ScreenReaderEnabled"}) {
+    if (GVariant* value = g_dbus_proxy_get_cached_property(status_, name)) {
+      if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) on = on || g_variant_get_boolean(value);
+      g_variant_unref(value);
+    }
+  }
+  setActive(on);
+}
+
+void AccessibilityBridge::setActive(bool active) {
+  if (active == active_) return;
+  if (active && !startAtSpiBridge()) return;
+  active_ = active;
+  if (active) {
+    findPages();
+    sync();
+  } else {
+    removeAll();
+  }
+}
+
+void AccessibilityBridge::findPages() {
+  if (finder_ || findingPages_) return;
+  findingPages_ = true;
+  // The callback may come after the bridge went (cancelled): then with no bus, and `this` is not touched.
+  connectAccessibilityBus(cancellable_, [this](GDBusConnection* bus) {
+    if (!bus) return;
+    finder_ = std::make_unique<PageRootFinder>(bus, getpid());
+    g_object_unref(bus);
+    finder_->watch([this](const PageRoot& root) {
+      // A few pages live at once; older roots belong to processes long gone.
+      if (pageRoots_.size() >= kMostPageRoots) pageRoots_.erase(pageRoots_.begin());
+      pageRoots_.push_back(root);
+      embedPages();
+    });
+  });
+}
+
+void AccessibilityBridge::embedPages() {
+  for (auto& standIn : standIns_) {
+    if (standIn.plan.kind != ProxyKind::page) continue;
+    // The newest root whose document is the page shown, else the newest held by no page: a process swap
+    // brings a new root, whose document may not be named yet.
+    const PageRoot* chosen = nullptr;
+    for (auto it = pageRoots_.rbegin(); it != pageRoots_.rend() && !chosen; ++it)
+      if (!it->documentName.empty() && it->documentName == standIn.plan.name) chosen = &*it;
+    for (auto it = pageRoots_.rbegin(); it != pageRoots_.rend() && !chosen; ++it) {
+      const bool held = std::any_of(standIns_.begin(), standIns_.end(),
+                                    [&](const StandIn& other) { return other.embedded == it->plugId; });
+      if (!held) chosen = &*it;
+    }
+    if (!chosen || chosen->plugId == standIn.embedded) continue;
+    standIn.embedded = chosen->plugId;
+    atk_socket_embed(ATK_SOCKET(standIn.object), chosen->plugId.c_str());
+  }
+}
+
+void AccessibilityBridge::watchContrast() {
+  const auto read = +[](gpointer data) { static_cast<AccessibilityBridge*>(data)->readContrast(); };
+  g_signal_connect_swapped(gtk_widget_get_settings(picture_), "notify::gtk-theme-name", G_CALLBACK(read),
+                           this);
+  // The desktop's schemas may not be installed: no setting then, only the theme.
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  if (GSettingsSchema* schema =
+          source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.a11y.interface", TRUE)
+                 : nullptr) {
+    if (g_settings_schema_has_key(schema, "high-contrast")) {
+      a11ySettings_ = g_settings_new("org.gnome.desktop.a11y.interface");
+      g_signal_connect_swapped(a11ySettings_, "changed::high-contrast", G_CALLBACK(read), this);
+    }
+    g_settings_schema_unref(schema);
+  }
+  readContrast();
+}
+
+void AccessibilityBridge::readContrast() {
+  bool on = a11ySettings_ && g_settings_get_boolean(a11ySettings_, "high-contrast");
+  gchar* theme = nullptr;
+  g_object_get(gtk_widget_get_settings(picture_), "gtk-theme-name", &theme, nullptr);
+  if (theme && std::string_view(theme).find("HighContrast") != std::string_view::npos) on = true;
+  g_free(theme);
+  if (on == ui::isHighContrast()) return;
+  ui::setHighContrast(on);
+  const auto redraw = [](const auto& self, ui::View& view) -> void {
+    view.setNeedsDisplay();
+    for (const auto& child : view.subviews()) self(self, *child);
+  };
+  for (const auto& window : ui::Application::shared().windows())
+    if (window) redraw(redraw, *window);
+  if (changed_) changed_();
+}
+
+AccessibilityBridge::~AccessibilityBridge() {
+  if (application_) {
+    host::whenReadersListen(nullptr);
+    placeWindowBy(nullptr);
+  }
+  g_signal_handlers_disconnect_by_data(gtk_widget_get_settings(picture_), this);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  if (a11ySettings_) {
+    g_signal_handlers_disconnect_by_data(a11ySettings_, this);
+    g_object_unref(a11ySettings_);
+  }
+  if (cancellable_) {
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+  }
+  if (status_) {
+    g_signal_handlers_disconnect_by_data(status_, this);
+    g_object_unref(status_);
+  }
+  if (afterPaint_ != 0) g_signal_handler_disconnect(frameClock_, afterPaint_);
+  finder_.reset();
+  removeAll();
+  // The application stays, published, without the window.
+  if (application_) setChildren(application_, {});
+  if (frame_) g_object_unref(frame_);
+}
+
+void AccessibilityBridge::sync() {
+  if (!active_) {
+    // No reader heard it when it was news.
+    ui::takeAccessibilityAnnouncement();
+    return;
+  }
+  // While a screen slides in or out, touches go nowhere: the reader is told of the new screen (and its
+  // focus moves there) once it can act on it, after the frame that ends the slide.
+  if (ui::Application::shared().isInTransition() && gtk_widget_get_frame_clock(picture_))
+    return syncAfterFrame();
+  const auto windows = ui::accessibilityWindows();
+  const AlertOnScreen alert = alertOnScreen(windows);
+  std::vector<StandInPlan> plans =
+      proxiesFor(ui::accessibilityElements(windows), alert.text, alert.frame, alert.modal != nullptr);
+  if (!alert.text.empty() && alert.modal) {
+    // Each alert or sheet is an object of its own, so the next one is announced as it appears.
+    plans.front().view = alert.modal;
+    plans.front().id = alert.modal.get();
+  }
+  std::weak_ptr<ui::ViewController> screen = screenInFront(windows);
+  const bool screenChanged = !sameObject(screen, screen_);
+  screen_ = screen;
+  const bool hadModal =
+      !standIns_.empty() && standIns_.front().plan.kind == ProxyKind::alert && standIns_.front().plan.modal;
+  const bool hasModal = !plans.empty() && plans.front().kind == ProxyKind::alert && plans.front().modal;
+  const bool alertAppeared = hasModal && !(hadModal && plans.front().sameStandIn(standIns_.front().plan));
+  // Remembered before the screen beneath the alert, and the focused stand-in with it, goes.
+  if (alertAppeared && !hadModal) remembered_ = focusedElement();
+  const double now = secondsNow();
+  notices_.announced(ui::takeAccessibilityAnnouncement(), now);
+  const std::string notice = alert.modal ? std::string() : alert.text;
+  notices_.shown(notice, now);
+  follow(plans, screenChanged);
+  moveFocus(screenChanged, alertAppeared, hadModal && !hasModal);
+  announce(!notice.empty());
+  if (const bool busy = ui::accessibilityBusy(windows); busy != busy_) {
+    busy_ = busy;
+    setBusy(frame_, busy);
+  }
+}
+
+void AccessibilityBridge::announce(bool noticeOnScreen) {
+  // Inside a page the reader's focus is on the page's own objects, which never carry ours.
+  const StandIn* on = standInOf(focused_);
+  const bool readerOnOurs =
+      on && on->plan.kind != ProxyKind::alert && !ui::KeyboardFocus::shared().isPageFocused();
+  if (const std::string notice = notices_.takeNow(readerOnOurs, secondsNow()); !notice.empty()) {
+    carry(*on, notice);
+    return;
+  }
+  const StandIn* carrier = standInOf(noticeCarrier_);
+  if (!carrier) {
+    noticeCarrier_ = nullptr;  // it went with its element
+    return;
+  }
+  // Given back once the reader would not say it again. An announcement stays while the focus does: taken
+  // back at once, it would be gone before the reader asked for the description its focus event brings.
+  if (carrier->object != focused_ ||
+      (carriesOverlay_ && !noticeOnScreen && carrier->plan.description.empty())) {
+    atk_object_set_description(carrier->object, carrier->plan.description.c_str());
+    noticeCarrier_ = nullptr;
+  }
+}
+
+void AccessibilityBridge::carryNotice(AtkObject* object) {
+  const StandIn* standIn = standInOf(object);
+  if (!standIn || standIn->plan.kind == ProxyKind::alert) return;
+  if (const std::string notice = notices_.takeWithFocus(secondsNow()); !notice.empty())
+    carry(*standIn, notice);
+}
+
+void AccessibilityBridge::carry(const StandIn& standIn, const std::string& notice) {
+  if (const StandIn* carrier = standInOf(noticeCarrier_); carrier && carrier != &standIn)
+    atk_object_set_description(carrier->object, carrier->plan.description.c_str());
+  noticeCarrier_ = standIn.object;
+  carriesOverlay_ = notices_.takenShows();
+  atk_object_set_description(standIn.object, notice.c_str());
+}
+
+void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool screenChanged) {
+  std::vector<StandInPlan> was;
+  was.reserve(standIns_.size());
+  for (const auto& standIn : standIns_) was.push_back(standIn.plan);
+  std::vector<std::optional<std::size_t>> kept = keptStandIns(was, plans);
+  // A new screen's title is a new object even where its bar is the old one's, so the focus that goes to
+  // it is an event the reader speaks.
+  if (screenChanged) {
+    for (std::size_t j = 0; j < plans.size(); ++j)
+      if (plans[j].role == ProxyRole::heading) kept[j].reset();
+  }
+  std::vector<bool> keep(standIns_.size(), false);
+  for (const auto& k : kept)
+    if (k) keep[*k] = true;
+  std::vector<StandIn> next;
+  next.reserve(plans.size());
+  std::vector<AtkObject*> children;
+  children.reserve(plans.size());
+  bool pageCame = false;
+  titleCame_ = false;
+  for (std::size_t j = 0; j < plans.size(); ++j) {
+    StandIn standIn;
+    if (kept[j]) {
+      standIn = standIns_[*kept[j]];
+      if (!(standIn.plan == plans[j])) update(standIn, plans[j], false);
+    } else {
+      if (!screenChanged && plans[j].role == ProxyRole::heading) titleCame_ = true;
+      standIn.plan = plans[j];
+      standIn.object = makeStandIn(plans[j].kind, plans[j].role, this);
+      update(standIn, plans[j], true);
+    }
+    if (plans[j].kind == ProxyKind::page && (!kept[j] || standIns_[*kept[j]].plan.name != plans[j].name))
+      pageCame = true;
+    children.push_back(standIn.object);
+    next.push_back(std::move(standIn));
+  }
+  // The frame's children in reading order; the new ones told once they say what they are.
+  setChildren(frame_, children);
+  for (std::size_t i = 0; i < standIns_.size(); ++i)
+    if (!keep[i]) remove(standIns_[i]);
+  standIns_ = std::move(next);
+  if (pageCame) {
+    // A page loaded (or its title came): its root may be on the bus now.
+    if (finder_) finder_->look();
+    embedPages();
+  }
+}
+
+void AccessibilityBridge::remove(const StandIn& standIn) {
+  if (standIn.object == focused_) focus(nullptr);
+  if (standIn.object == chosen_) chosen_ = nullptr;
+  if (standIn.object == noticeCarrier_) noticeCarrier_ = nullptr;
+  // A reader may still hold it: its calls then reach no one.
+  disown(standIn.object);
+  g_object_unref(standIn.object);
+}
+
+void AccessibilityBridge::syncAfterFrame() {
+  if (!active_ || afterPaint_ != 0) return;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(picture_);
+  if (!clock) return sync();
+  frameClock_ = clock;
+  afterPaint_ = g_signal_connect(clock, "after-paint", G_CALLBACK(onAfterPaint), this);
+  // The frame that shows the change may have been painted already: a cycle is asked for, so the bus is
+  // told even when nothing more is drawn.
+  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+}
+
+void AccessibilityBridge::onAfterPaint(GdkFrameClock* clock, gpointer data) {
+  auto* self = static_cast<AccessibilityBridge*>(data);
+  g_signal_handler_disconnect(clock, self->afterPaint_);
+  self->afterPaint_ = 0;
+  self->frameClock_ = nullptr;
+  self->sync();
+}
+
+void AccessibilityBridge::refit() {
+  if (!active_) return;
+  for (const auto& standIn : standIns_) place(standIn);
+}
+
+void AccessibilityBridge::removeAll() {
+  if (frame_) setChildren(frame_, {});
+  for (const auto& standIn : standIns_) remove(standIn);
+  standIns_.clear();
+  screen_.reset();
+}
+
+void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool force) {
+  AtkObject* object = standIn.object;
+  const StandInPlan& was = standIn.plan;
+  if (force) {
+    startName(object, plan.name, plan.description);
+  } else {
+    if (plan.name != was.name) atk_object_set_name(object, plan.name.c_str());
+    if (plan.description != was.description && object != noticeCarrier_)
+      atk_object_set_description(object, plan.description.c_str());
+  }
+  if (force || plan.text != was.text) {
+    switch (plan.kind) {
+      case ProxyKind::entry:
+      case ProxyKind::passwordEntry:
+      case ProxyKind::label:
+      case ProxyKind::alert:
+        // The piece that changed, as a toolkit's own entry sends a key: the reader hears what was typed.
+        if (force) {
+          startText(object, plan.text);
+        } else {
+          editText(object, textEdit(textOf(object), plan.text));
+        }
+        break;
+      case ProxyKind::slider:
+        setValueText(object, plan.text);
+        break;
+      case ProxyKind::button:
+      case ProxyKind::image:
+      case ProxyKind::page:
+        break;
+    }
+  }
+  if (plan.kind == ProxyKind::entry || plan.kind == ProxyKind::passwordEntry) {
+    // The caret where the input has it, for the reader to follow.
+    auto view = plan.view.lock();
+    const ui::TextInput* input = view ? ui::TextInput::of(view.get()) : nullptr;
+    if (input && input->isEditingText())
+      setCaret(object,
+               static_cast<int>(base::characterOffsetOfNs(input->text(), input->selectedRange().end())));
+  }
+  setStates(object, {.enabled = plan.enabled,
+                     .checked = plan.checked,
+                     .selected = plan.selected,
+                     .focusable = focusableKind(plan)});
+  const bool moved = force || !(plan.frame == was.frame);
+  standIn.plan = plan;
+  if (moved) place(standIn);
+}
+
+void AccessibilityBridge::place(const StandIn& standIn) {
+  const ui::Rect r = fit_.toWindow(standIn.plan.frame);
+  setExtents(standIn.object, static_cast<int>(r.x()), static_cast<int>(r.y()),
+             std::max(1, static_cast<int>(r.width())), std::max(1, static_cast<int>(r.height())));
+}
+
+void AccessibilityBridge::focus(AtkObject* object) {
+  if (object == focused_) return;
+  if (focused_) setFocused(focused_, false);
+  focused_ = object;
+  if (!focused_) return;
+  // Before the focus event: the reader reads the description with it, and hears no change after.
+  carryNotice(focused_);
+  setFocused(focused_, true);
+}
+
+void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool alertWent) {
+  const auto focused = ui::KeyboardFocus::shared().focusedView();
+  FocusSituation situation;
+  situation.alertAppeared = alertAppeared;
+  situation.alertWent = alertWent;
+  situation.screenChanged = screenChanged;
+  situation.keyboardMoved = !sameObject(std::weak_ptr<ui::View>(focused), keyboardWas_);
+  keyboardWas_ = focused;
+  std::optional<std::size_t> first;
+  for (std::size_t i = 0; i < standIns_.size(); ++i) {
+    const StandIn& standIn = standIns_[i];
+    if (standIn.plan.kind == ProxyKind::alert || standIn.plan.kind == ProxyKind::page) continue;
+    if (!remembered_.expired() && sameObject(standIn.plan.view, remembered_)) situation.remembered = i;
+    if (focused && standIn.plan.id == focused.get()) situation.keyboard = i;
+    if (!situation.title && standIn.plan.role == ProxyRole::heading) situation.title = i;
+    if (!first) first = i;
+  }
+  const bool hasTitle = situation.title.has_value();
+  if (!situation.title) situation.title = first;
+  situation.onChosen = chosen_ && chosen_ == focused_;
+  if (const StandIn* on = standInOf(chosen_))
+    situation.titleCame =
+        titleCame_ && !screenChanged && hasTitle && situation.onChosen && on->plan.role != ProxyRole::heading;
+  const FocusTarget target = focusAfterSync(situation);
+  if (alertWent) remembered_.reset();
+  switch (target.kind) {
+    case FocusTarget::Kind::stay:
+      return;
+    case FocusTarget::Kind::picture:
+      chosen_ = nullptr;
+      focus(nullptr);
+      return;
+    case FocusTarget::Kind::standIn:
+      break;
+  }
+  const StandIn& standIn = standIns_[target.index];
+  chosen_ = target.chosen ? standIn.object : nullptr;
+  focus(standIn.object);
+  if (situation.titleCame && standIn.plan.role == ProxyRole::heading) {
+    // The title is where no key goes: Tab starts again from the first control.
+    if (focused) ui::KeyboardFocus::shared().letGo(*focused);
+    keyboardWas_ = ui::KeyboardFocus::shared().focusedView();
+    return;
+  }
+  // A screen with no title starts the reader on its first control: the keyboard starts there too, or the
+  // first Tab would go to where the reader already is and nothing would be said. (A field is left alone:
+  // focusing it would begin an editing nobody asked for.)
+  if (target.chosen && screenChanged && standIn.plan.role != ProxyRole::heading &&
+      standIn.plan.kind == ProxyKind::button && standIn.plan.enabled) {
+    if (auto view = standIn.plan.view.lock(); view && view != focused) {
+      ui::KeyboardFocus::shared().focus(view, ui::accessibilityWindows());
+      // The bridge's own move: the reader stays on what the bridge chose.
+      keyboardWas_ = ui::KeyboardFocus::shared().focusedView();
+    }
+  }
+}
+
+std::shared_ptr<ui::View> AccessibilityBridge::focusedElement() const {
+  const StandIn* standIn = standInOf(focused_);
+  return standIn ? standIn->plan.view.lock() : nullptr;
+}
+
+const AccessibilityBridge::StandIn* AccessibilityBridge::standInOf(AtkObject* object) const {
+  if (!object) return nullptr;
+  for (const auto& standIn : standIns_)
+    if (standIn.object == object) return &standIn;
+  return nullptr;
+}
+
+ui::TextInput* AccessibilityBridge::beginEditing(const StandIn& standIn) {
+  auto view = standIn.plan.view.lock();
+  ui::TextInput* input = view ? ui::TextInput::of(view.get()) : nullptr;
+  if (!input) return nullptr;
+  if (!input->isEditingText()) ui::KeyboardFocus::shared().focus(view, ui::accessibilityWindows());
+  return input->isEditingText() ? input : nullptr;
+}
+
+void AccessibilityBridge::press(AtkObject* object) {
+  const StandIn* standIn = standInOf(object);
+  if (!standIn) return;
+  if (standIn->plan.kind == ProxyKind::entry || standIn->plan.kind == ProxyKind::passwordEntry) {
+    beginEditing(*standIn);
+  } else if (auto view = standIn->plan.view.lock()) {
+    for (const auto& element : ui::accessibilityElements(ui::accessibilityWindows())) {
+      if (element.view != view) continue;
+      ui::accessibilityActivate(element);
+      break;
+    }
+  }
+  if (changed_) changed_();
+}
+
+void AccessibilityBridge::insertText(AtkObject* object, int at, const std::string& text) {
+  // The reader's text goes to the input, as typing; the stand-in shows it when the input took it.
+  const StandIn* standIn = standInOf(object);
+  ui::TextInput* input = standIn ? beginEditing(*standIn) : nullptr;
+  if (!input || text.empty()) return;
+  input->setSelectedRange(
+      {base::nsOffsetOfCharacter(input->text(), static_cast<std::size_t>(std::max(0, at))), 0});
+  input_.commitText(text);
+  if (changed_) changed_();
+}
+
+void AccessibilityBridge::deleteText(AtkObject* object, int start, int end) {
+  const StandIn* standIn = standInOf(object);
+  ui::TextInput* input = standIn ? beginEditing(*standIn) : nullptr;
+  if (!input) return;
+  const std::string& text = input->text();
+  const std::size_t from = base::nsOffsetOfCharacter(text, static_cast<std::size_t>(std::max(0, start)));
+  const std::size_t to =
+      end < 0 ? base::nsLength(text) : base::nsOffsetOfCharacter(text, static_cast<std::size_t>(end));
+  if (to <= from) return;
+  input->setSelectedRange({from, to - from});
+  input_.pressKey(InputRouter::Key::backspace);
+  if (changed_) changed_();
+}
+
+void AccessibilityBridge::step(AtkObject* object, bool up) {
+  const StandIn* standIn = standInOf(object);
+  auto view = standIn ? standIn->plan.view.lock() : nullptr;
+  if (!view) return;
+  if (up) {
+    view->accessibilityIncrement();
+  } else {
+    view->accessibilityDecrement();
+  }
+  if (changed_) changed_();
+}
+
+namespace {
+
+// What a listener hears for each character of a password: the bullet the field shows for it.
+constexpr guint kHiddenKey = 0x1002022;  // U+2022, as a key value
+
+// Whether the keys typed now go into a password: a field of the screen's, or one of a live page's.
+bool editsSecret() {
+  if (const ui::TextInput* input = ui::TextInput::beingEdited()) return input->isPasswordField();
+  auto& keyboard = ui::KeyboardFocus::shared();
+  if (!keyboard.isPageFocused()) return false;
+  auto* page = dynamic_cast<ui::WebView*>(keyboard.focusedView().get());
+  return page && page->engine() && page->engine()->editsSecret();
+}
+
+}  // namespace
+
+bool AccessibilityBridge::keyForReaders(GdkEvent* event) {
+  if (!active_ || !event) return false;
+  const GdkEventType type = gdk_event_get_event_type(event);
+  if (type != GDK_KEY_PRESS && type != GDK_KEY_RELEASE) return false;
+  guint keyval = gdk_key_event_get_keyval(event);
+  const GdkModifierType state = gdk_event_get_modifier_state(event);
+  guint16 keycode = static_cast<guint16>(gdk_key_event_get_keycode(event));
+  if (keyval == GDK_KEY_Insert || keyval == GDK_KEY_KP_Insert || keyval == GDK_KEY_Caps_Lock) {
+    std::erase(readerModifiersHeld_, keyval);
+    if (type == GDK_KEY_PRESS) readerModifiersHeld_.push_back(keyval);
+  }
+  const gunichar typed = gdk_keyval_to_unicode(keyval);
+  const bool printable = typed >= 0x20 && typed != 0x7f;
+  if (printable && editsSecret() && readerModifiersHeld_.empty() &&
+      !(state & (GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SUPER_MASK))) {
+    // The key value and the key's place on the keyboard both tell the character: neither goes.
+    keyval = kHiddenKey;
+    keycode = 0;
+  }
+  // The key's text, or its name where it types none (a reader says "Tab").
+  char text[32] = {};
+  if (const gunichar c = gdk_keyval_to_unicode(keyval); c >= 0x20 && c != 0x7f) {
+    g_unichar_to_utf8(c, text);
+  } else if (const char* name = gdk_keyval_name(keyval)) {
+    g_strlcpy(text, name, sizeof text);
+  }
+  AtkKeyEventStruct key{};
+  key.type = type == GDK_KEY_PRESS ? ATK_KEY_EVENT_PRESS : ATK_KEY_EVENT_RELEASE;
+  key.state = state;
+  key.keyval = keyval;
+  key.length = static_cast<gint>(std::strlen(text));
+  key.string = text;
+  key.keycode = keycode;
+  key.timestamp = gdk_event_get_time(event);
+  return passKey(key);
+}
+
+}  // namespace host

@@ -1,0 +1,834 @@
+#include "platform/host/a11y/AtkStandIns.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <utility>
+
+namespace host {
+
+// What every object of ours holds, whatever its interfaces.
+struct AtkNodeData {
+  std::vector<AtkObject*> children;  // a reference each
+  StandInOwner* owner = nullptr;
+  ProxyKind kind = ProxyKind::label;
+  ProxyRole role = ProxyRole::label;
+  StandInStates states;
+  bool focused = false;
+  bool active = false;
+  bool busy = false;
+  bool frame = false;
+  AtkRectangle extents{0, 0, 0, 0};
+  std::string text;
+  int caret = 0;
+};
+
+namespace {
+// The interfaces the stand-in types implement, each filled in after the functions it names.
+void componentInit(AtkComponentIface* iface);
+void windowInit(AtkWindowIface*) {}
+void actionInit(AtkActionIface* iface);
+void textInit(AtkTextIface* iface);
+void editableInit(AtkEditableTextIface* iface);
+void valueInit(AtkValueIface* iface);
+}  // namespace
+
+}  // namespace host
+
+struct QlNode {
+  AtkObject parent;
+  host::AtkNodeData* data;
+};
+struct QlNodeClass {
+  AtkObjectClass parent;
+};
+// A live page's place: a socket the page's own tree, published by its process, is embedded in.
+struct QlPage {
+  AtkSocket parent;
+  host::AtkNodeData* data;
+};
+struct QlPageClass {
+  AtkSocketClass parent;
+};
+
+extern "C" {
+G_DEFINE_TYPE_WITH_CODE(QlNode, ql_node, ATK_TYPE_OBJECT,
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, host::componentInit))
+typedef struct {
+  QlNode parent;
+} QlFrame;
+typedef struct {
+  QlNodeClass parent;
+} QlFrameClass;
+G_DEFINE_TYPE_WITH_CODE(QlFrame, ql_frame, ql_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_WINDOW, host::windowInit))
+typedef QlFrame QlButton;
+typedef QlFrameClass QlButtonClass;
+G_DEFINE_TYPE_WITH_CODE(QlButton, ql_button, ql_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::actionInit))
+typedef QlFrame QlLabel;
+typedef QlFrameClass QlLabelClass;
+G_DEFINE_TYPE_WITH_CODE(QlLabel, ql_label, ql_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, host::textInit))
+typedef struct {
+  QlLabel parent;
+} QlEntry;
+typedef struct {
+  QlLabelClass parent;
+} QlEntryClass;
+G_DEFINE_TYPE_WITH_CODE(QlEntry, ql_entry, ql_label_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, host::editableInit)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::actionInit))
+G_DEFINE_TYPE(QlPage, ql_page, ATK_TYPE_SOCKET)
+typedef QlFrame QlSlider;
+typedef QlFrameClass QlSliderClass;
+G_DEFINE_TYPE_WITH_CODE(QlSlider, ql_slider, ql_node_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_VALUE, host::valueInit)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::actionInit))
+}
+
+namespace host {
+
+namespace {
+
+bool isPage(gpointer object) {
+  return G_TYPE_CHECK_INSTANCE_TYPE(object, ql_page_get_type());
+}
+
+AtkNodeData& dataOf(gpointer object) {
+  return isPage(object) ? *reinterpret_cast<QlPage*>(object)->data : *reinterpret_cast<QlNode*>(object)->data;
+}
+
+bool isOurs(AtkObject* object) {
+  return object && G_TYPE_CHECK_INSTANCE_TYPE(object, ql_node_get_type());
+}
+
+// ---- The object itself: children, place among them, states, attributes.
+
+gint nChildren(AtkObject* object) {
+  return static_cast<gint>(dataOf(object).children.size());
+}
+
+AtkObject* refChild(AtkObject* object, gint i) {
+  const auto& children = dataOf(object).children;
+  if (i < 0 || static_cast<std::size_t>(i) >= children.size()) return nullptr;
+  return ATK_OBJECT(g_object_ref(children[static_cast<std::size_t>(i)]));
+}
+
+gint indexInParent(AtkObject* object) {
+  AtkObject* parent = atk_object_get_parent(object);
+  if (!isOurs(parent)) return parent ? 0 : -1;
+  const auto& siblings = dataOf(parent).children;
+  const auto at = std::find(siblings.begin(), siblings.end(), object);
+  return at == siblings.end() ? -1 : static_cast<gint>(at - siblings.begin());
+}
+
+AtkStateSet* refStateSet(AtkObject* object) {
+  AtkStateSet* set = isPage(object) ? ATK_OBJECT_CLASS(ql_page_parent_class)->ref_state_set(object)
+                                    : ATK_OBJECT_CLASS(ql_node_parent_class)->ref_state_set(object);
+  const AtkNodeData& d = dataOf(object);
+  atk_state_set_add_state(set, ATK_STATE_VISIBLE);
+  atk_state_set_add_state(set, ATK_STATE_SHOWING);
+  if (d.states.enabled) {
+    atk_state_set_add_state(set, ATK_STATE_ENABLED);
+    atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
+  }
+  if (d.states.focusable) atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
+  if (d.focused) atk_state_set_add_state(set, ATK_STATE_FOCUSED);
+  if (d.states.selected) atk_state_set_add_state(set, ATK_STATE_SELECTED);
+  if (d.role == ProxyRole::tab) atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
+  if (d.role == ProxyRole::checkBox || d.role == ProxyRole::radioButton) {
+    atk_state_set_add_state(set, ATK_STATE_CHECKABLE);
+    if (d.states.checked) atk_state_set_add_state(set, ATK_STATE_CHECKED);
+  }
+  if (d.kind == ProxyKind::entry || d.kind == ProxyKind::passwordEntry) {
+    atk_state_set_add_state(set, ATK_STATE_EDITABLE);
+    atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
+  }
+  if (d.frame) {
+    atk_state_set_add_state(set, ATK_STATE_RESIZABLE);
+    if (d.active) atk_state_set_add_state(set, ATK_STATE_ACTIVE);
+    if (d.busy) atk_state_set_add_state(set, ATK_STATE_BUSY);
+  }
+  return set;
+}
+
+AtkAttributeSet* withAttribute(AtkAttributeSet* set, const char* name, const std::string& value) {
+  auto* attribute = static_cast<AtkAttribute*>(g_malloc(sizeof(AtkAttribute)));
+  attribute->name = g_strdup(name);
+  attribute->value = g_strdup(value.c_str());
+  return g_slist_prepend(set, attribute);
+}
+
+AtkAttributeSet* attributes(AtkObject* object) {
+  const AtkNodeData& d = dataOf(object);
+  AtkAttributeSet* set = nullptr;
+  if (d.role == ProxyRole::heading) set = withAttribute(set, "level", "1");
+  // Readers take a value's words from here (the web's aria-valuetext); the value's own text, which
+  // carries them too, they do not read.
+  if (d.role == ProxyRole::slider && !d.text.empty()) set = withAttribute(set, "valuetext", d.text);
+  return set;
+}
+
+void finalizeNode(GObject* object) {
+  AtkNodeData* d = reinterpret_cast<QlNode*>(object)->data;
+  for (AtkObject* child : d->children) g_object_unref(child);
+  delete d;
+  G_OBJECT_CLASS(ql_node_parent_class)->finalize(object);
+}
+
+// ---- Component: where it shows.
+
+std::function<WindowPlace()>& windowPlace() {
+  static std::function<WindowPlace()> where;
+  return where;
+}
+
+void extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
+  const AtkNodeData& d = dataOf(component);
+  const WindowPlace place = windowPlace() ? windowPlace()() : WindowPlace{};
+  AtkRectangle r{0, 0, place.width, place.height};
+  if (!d.frame) {
+    const int s = place.scale;
+    r = {place.pictureX + d.extents.x * s, place.pictureY + d.extents.y * s, d.extents.width * s,
+         d.extents.height * s};
+  }
+  // The frame's parent is the application, which lies nowhere: its place is the screen's.
+  if (coords == ATK_XY_SCREEN || (d.frame && coords == ATK_XY_PARENT)) {
+    r.x += place.x;
+    r.y += place.y;
+  }
+  if (x) *x = r.x;
+  if (y) *y = r.y;
+  if (width) *width = r.width;
+  if (height) *height = r.height;
+}
+
+AtkObject* refAccessibleAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType coords) {
+  // The last child drawn there is the one on top.
+  const auto& children = dataOf(component).children;
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (ATK_IS_COMPONENT(*it) && atk_component_contains(ATK_COMPONENT(*it), x, y, coords))
+      return ATK_OBJECT(g_object_ref(*it));
+  }
+  return nullptr;
+}
+
+gboolean grabFocus(AtkComponent* component) {
+  AtkNodeData& d = dataOf(component);
+  if (!d.states.focusable || !d.owner) return FALSE;
+  // A reader's focus on an entry begins its editing, as a tap would.
+  if (d.kind == ProxyKind::entry || d.kind == ProxyKind::passwordEntry) d.owner->press(ATK_OBJECT(component));
+  return TRUE;
+}
+
+void componentInit(AtkComponentIface* iface) {
+  iface->get_extents = extents;
+  iface->ref_accessible_at_point = refAccessibleAtPoint;
+  iface->grab_focus = grabFocus;
+}
+
+// ---- Action: what a reader can do on a stand-in, as its kind allows (the table in AtkStandIns.h): a
+// button's click, an entry's activate, a slider's steps.
+
+std::span<const char* const> actionNames(ProxyKind kind) {
+  static constexpr const char* kClick[] = {"click"};
+  static constexpr const char* kActivate[] = {"activate"};
+  static constexpr const char* kSteps[] = {"increment", "decrement"};
+  switch (kind) {
+    case ProxyKind::button:
+      return kClick;
+    case ProxyKind::entry:
+    case ProxyKind::passwordEntry:
+      return kActivate;
+    case ProxyKind::slider:
+      return kSteps;
+    case ProxyKind::label:
+    case ProxyKind::image:
+    case ProxyKind::alert:
+    case ProxyKind::page:
+      break;
+  }
+  return {};
+}
+gint nActions(AtkAction* action) {
+  return static_cast<gint>(actionNames(dataOf(action).kind).size());
+}
+const gchar* actionName(AtkAction* action, gint i) {
+  const auto names = actionNames(dataOf(action).kind);
+  return i >= 0 && static_cast<std::size_t>(i) < names.size() ? names[static_cast<std::size_t>(i)] : nullptr;
+}
+gboolean doAction(AtkAction* action, gint i) {
+  AtkNodeData& d = dataOf(action);
+  if (i < 0 || i >= nActions(action) || !d.owner || !d.states.enabled) return FALSE;
+  if (d.kind == ProxyKind::slider) {
+    d.owner->step(ATK_OBJECT(action), i == 0);
+  } else {
+    d.owner->press(ATK_OBJECT(action));
+  }
+  return TRUE;
+}
+
+void actionInit(AtkActionIface* iface) {
+  iface->get_n_actions = nActions;
+  iface->do_action = doAction;
+  iface->get_name = actionName;
+}
+
+// ---- Value: a slider rests in the middle of 0..2, so the next step either way is seen; its value's
+// words (男, 第2页) are the text.
+
+void valueAndText(AtkValue* value, gdouble* current, gchar** text) {
+  if (current) *current = 1;
+  if (text) *text = g_strdup(dataOf(value).text.c_str());
+}
+AtkRange* valueRange(AtkValue*) {
+  return atk_range_new(0, 2, nullptr);
+}
+gdouble valueIncrement(AtkValue*) {
+  return 1;
+}
+void setValue(AtkValue* value, gdouble to) {
+  AtkNodeData& d = dataOf(value);
+  if (!d.owner || !d.states.enabled || to == 1) return;
+  d.owner->step(ATK_OBJECT(value), to > 1);
+}
+
+void valueInit(AtkValueIface* iface) {
+  iface->get_value_and_text = valueAndText;
+  iface->get_range = valueRange;
+  iface->get_increment = valueIncrement;
+  iface->set_value = setValue;
+}
+
+// ---- Text, by characters.
+
+gint characterCount(const std::string& text) {
+  return static_cast<gint>(g_utf8_strlen(text.c_str(), static_cast<gssize>(text.size())));
+}
+
+// The bytes where character `n` starts, clamped to the text.
+std::size_t byteOf(const std::string& text, gint n) {
+  const gint count = characterCount(text);
+  n = std::clamp(n, 0, count);
+  return static_cast<std::size_t>(g_utf8_offset_to_pointer(text.c_str(), n) - text.c_str());
+}
+
+gchar* slice(const std::string& text, gint from, gint to) {
+  if (to < 0) to = characterCount(text);
+  if (to < from) to = from;
+  const std::size_t a = byteOf(text, from);
+  const std::size_t b = byteOf(text, to);
+  return g_strndup(text.c_str() + a, b - a);
+}
+
+gchar* getText(AtkText* object, gint from, gint to) {
+  return slice(dataOf(object).text, from, to);
+}
+
+gint getCharacterCount(AtkText* object) {
+  return characterCount(dataOf(object).text);
+}
+
+gint getCaret(AtkText* object) {
+  return dataOf(object).caret;
+}
+
+gunichar characterAt(AtkText* object, gint offset) {
+  const std::string& text = dataOf(object).text;
+  if (offset < 0 || offset >= characterCount(text)) return 0;
+  return g_utf8_get_char(text.c_str() + byteOf(text, offset));
+}
+
+// A word is a run of letters and digits; each ideograph is a word of its own, as the desktop's own
+// text breaks it.
+bool ideograph(gunichar c) {
+  return g_unichar_break_type(c) == G_UNICODE_BREAK_IDEOGRAPHIC;
+}
+bool wordCharacter(gunichar c) {
+  return g_unichar_isalnum(c) && !ideograph(c);
+}
+
+gchar* stringAt(AtkText* object, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
+  const std::string& text = dataOf(object).text;
+  const gint count = characterCount(text);
+  gint from = 0;
+  gint to = count;
+  offset = std::clamp(offset, 0, count);
+  switch (granularity) {
+    case ATK_TEXT_GRANULARITY_CHAR:
+      from = offset;
+      to = std::min(offset + 1, count);
+      break;
+    case ATK_TEXT_GRANULARITY_WORD: {
+      const gunichar c = characterAt(object, offset);
+      from = offset;
+      to = std::min(offset + 1, count);
+      if (wordCharacter(c)) {
+        while (from > 0 && wordCharacter(characterAt(object, from - 1))) --from;
+        while (to < count && wordCharacter(characterAt(object, to))) ++to;
+      }
+      break;
+    }
+    case ATK_TEXT_GRANULARITY_SENTENCE:
+    case ATK_TEXT_GRANULARITY_LINE:
+    case ATK_TEXT_GRANULARITY_PARAGRAPH:
+      // One line: the whole text.
+      break;
+  }
+  if (start) *start = from;
+  if (end) *end = to;
+  return slice(text, from, to);
+}
+
+gchar* textAt(AtkText* object, gint offset, AtkTextBoundary boundary, gint* start, gint* end) {
+  AtkTextGranularity granularity = ATK_TEXT_GRANULARITY_LINE;
+  if (boundary == ATK_TEXT_BOUNDARY_CHAR) granularity = ATK_TEXT_GRANULARITY_CHAR;
+  if (boundary == ATK_TEXT_BOUNDARY_WORD_START || boundary == ATK_TEXT_BOUNDARY_WORD_END)
+    granularity = ATK_TEXT_GRANULARITY_WORD;
+  return stringAt(object, offset, granularity, start, end);
+}
+
+gboolean setCaretOffset(AtkText* object, gint offset) {
+  AtkNodeData& d = dataOf(object);
+  d.caret = std::clamp(offset, 0, characterCount(d.text));
+  return TRUE;
+}
+
+void characterExtents(AtkText* object, gint, gint* x, gint* y, gint* width, gint* height,
+                      AtkCoordType coords) {
+  // Where the text shows: its characters are drawn in the picture, not laid out here.
+  extents(ATK_COMPONENT(object), x, y, width, height, coords);
+}
+
+gint offsetAtPoint(AtkText*, gint, gint, AtkCoordType) {
+  return -1;
+}
+
+gint noSelections(AtkText*) {
+  return 0;
+}
+
+gchar* noSelection(AtkText*, gint, gint* start, gint* end) {
+  if (start) *start = 0;
+  if (end) *end = 0;
+  return nullptr;
+}
+
+void textInit(AtkTextIface* iface) {
+  iface->get_text = getText;
+  iface->get_character_count = getCharacterCount;
+  iface->get_caret_offset = getCaret;
+  iface->set_caret_offset = setCaretOffset;
+  iface->get_character_at_offset = characterAt;
+  iface->get_text_at_offset = textAt;
+  iface->get_string_at_offset = stringAt;
+  iface->get_character_extents = characterExtents;
+  iface->get_offset_at_point = offsetAtPoint;
+  iface->get_n_selections = noSelections;
+  iface->get_selection = noSelection;
+}
+
+// ---- Editable text: a reader's edit goes to the owner as typing; the text changes when the screen does.
+
+void setTextContents(AtkEditableText* object, const gchar* text) {
+  AtkNodeData& d = dataOf(object);
+  if (!d.owner || !text) return;
+  d.owner->deleteText(ATK_OBJECT(object), 0, -1);
+  d.owner->insertText(ATK_OBJECT(object), 0, text);
+}
+
+void insertText(AtkEditableText* object, const gchar* text, gint length, gint* position) {
+  AtkNodeData& d = dataOf(object);
+  if (!d.owner || !text) return;
+  const std::string typed = length < 0 ? std::string(text) : std::string(text, strnlen(text, length));
+  d.owner->insertText(ATK_OBJECT(object), position ? *position : d.caret, typed);
+}
+
+void deleteText(AtkEditableText* object, gint from, gint to) {
+  AtkNodeData& d = dataOf(object);
+  if (d.owner) d.owner->deleteText(ATK_OBJECT(object), from, to);
+}
+
+void editableInit(AtkEditableTextIface* iface) {
+  iface->set_text_contents = setTextContents;
+  iface->insert_text = insertText;
+  iface->delete_text = deleteText;
+}
+
+}  // namespace
+
+}  // namespace host
+
+extern "C" {
+static void ql_node_class_init(QlNodeClass* klass) {
+  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
+  atk->get_n_children = host::nChildren;
+  atk->ref_child = host::refChild;
+  atk->get_index_in_parent = host::indexInParent;
+  atk->ref_state_set = host::refStateSet;
+  atk->get_attributes = host::attributes;
+  G_OBJECT_CLASS(klass)->finalize = host::finalizeNode;
+}
+static void ql_node_init(QlNode* node) {
+  node->data = new host::AtkNodeData;
+}
+static void ql_page_class_init(QlPageClass* klass) {
+  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
+  atk->get_index_in_parent = host::indexInParent;
+  atk->ref_state_set = host::refStateSet;
+  G_OBJECT_CLASS(klass)->finalize = +[](GObject* object) {
+    delete reinterpret_cast<QlPage*>(object)->data;
+    G_OBJECT_CLASS(ql_page_parent_class)->finalize(object);
+  };
+}
+static void ql_page_init(QlPage* page) {
+  page->data = new host::AtkNodeData;
+}
+static void ql_frame_class_init(QlFrameClass*) {}
+static void ql_frame_init(QlFrame*) {}
+static void ql_button_class_init(QlButtonClass*) {}
+static void ql_button_init(QlButton*) {}
+static void ql_label_class_init(QlLabelClass*) {}
+static void ql_label_init(QlLabel*) {}
+static void ql_entry_class_init(QlEntryClass*) {}
+static void ql_entry_init(QlEntry*) {}
+static void ql_slider_class_init(QlSliderClass*) {}
+static void ql_slider_init(QlSlider*) {}
+}
+
+namespace host {
+
+namespace {
+
+AtkRole atkRole(ProxyRole role) {
+  switch (role) {
+    case ProxyRole::pushButton:
+      return ATK_ROLE_PUSH_BUTTON;
+    case ProxyRole::tab:
+      return ATK_ROLE_PAGE_TAB;
+    case ProxyRole::link:
+      return ATK_ROLE_LINK;
+    case ProxyRole::checkBox:
+      return ATK_ROLE_CHECK_BOX;
+    case ProxyRole::radioButton:
+      return ATK_ROLE_RADIO_BUTTON;
+    case ProxyRole::text:
+      return ATK_ROLE_TEXT;
+    case ProxyRole::passwordText:
+      return ATK_ROLE_PASSWORD_TEXT;
+    case ProxyRole::slider:
+      return ATK_ROLE_SLIDER;
+    case ProxyRole::heading:
+      return ATK_ROLE_HEADING;
+    case ProxyRole::image:
+      return ATK_ROLE_IMAGE;
+    case ProxyRole::alert:
+      return ATK_ROLE_ALERT;
+    case ProxyRole::page:
+      return ATK_ROLE_FILLER;
+    case ProxyRole::label:
+      break;
+  }
+  return ATK_ROLE_LABEL;
+}
+
+GType typeFor(ProxyKind kind) {
+  switch (kind) {
+    case ProxyKind::button:
+      return ql_button_get_type();
+    case ProxyKind::entry:
+    case ProxyKind::passwordEntry:
+      return ql_entry_get_type();
+    case ProxyKind::slider:
+      return ql_slider_get_type();
+    case ProxyKind::label:
+    case ProxyKind::alert:
+      return ql_label_get_type();
+    case ProxyKind::page:
+      return ql_page_get_type();
+    case ProxyKind::image:
+      break;
+  }
+  return ql_node_get_type();
+}
+
+AtkObject* make(GType type, AtkRole role, const std::string& name) {
+  auto* object = ATK_OBJECT(g_object_new(type, nullptr));
+  // Set in place: ATK's setters tell every listener of an object no reader knows yet.
+  object->role = role;
+  object->name = g_strdup(name.c_str());
+  return object;
+}
+
+// As atk_object_set_parent, without its notice to every listener: the parent's children-changed says it.
+void setParentQuietly(AtkObject* child, AtkObject* parent) {
+  if (child->accessible_parent == parent) return;
+  if (child->accessible_parent) g_object_unref(child->accessible_parent);
+  child->accessible_parent = parent ? ATK_OBJECT(g_object_ref(parent)) : nullptr;
+}
+
+void changeState(AtkObject* object, bool& field, bool value, AtkStateType state) {
+  if (field == value) return;
+  field = value;
+  atk_object_notify_state_change(object, state, value);
+}
+
+}  // namespace
+
+AtkObject* makeApplication(const std::string& name) {
+  return make(ql_node_get_type(), ATK_ROLE_APPLICATION, name);
+}
+
+AtkObject* makeFrame(const std::string& name) {
+  AtkObject* frame = make(ql_frame_get_type(), ATK_ROLE_FRAME, name);
+  dataOf(frame).frame = true;
+  return frame;
+}
+
+AtkObject* makeStandIn(ProxyKind kind, ProxyRole role, StandInOwner* owner) {
+  AtkObject* object = make(typeFor(kind), atkRole(role), "");
+  AtkNodeData& d = dataOf(object);
+  d.kind = kind;
+  d.role = role;
+  d.owner = owner;
+  return object;
+}
+
+void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children) {
+  auto& now = dataOf(parent).children;
+  if (now == children) return;
+  // Those that go, from the last, each at its place then.
+  for (std::size_t i = now.size(); i-- > 0;) {
+    if (std::find(children.begin(), children.end(), now[i]) != children.end()) continue;
+    AtkObject* gone = now[i];
+    now.erase(now.begin() + static_cast<std::ptrdiff_t>(i));
+    g_signal_emit_by_name(parent, "children-changed::remove", static_cast<guint>(i), gone);
+    if (gone->accessible_parent == parent) setParentQuietly(gone, nullptr);
+    g_object_unref(gone);
+  }
+  // Those kept stay in their order; one out of it goes and comes back at its new place.
+  std::vector<AtkObject*> keptOrder;
+  for (AtkObject* child : children)
+    if (std::find(now.begin(), now.end(), child) != now.end()) keptOrder.push_back(child);
+  if (keptOrder != now) {
+    for (std::size_t i = now.size(); i-- > 0;) {
+      AtkObject* moved = now[i];
+      now.erase(now.begin() + static_cast<std::ptrdiff_t>(i));
+      g_signal_emit_by_name(parent, "children-changed::remove", static_cast<guint>(i), moved);
+      g_object_unref(moved);
+    }
+  }
+  // Those that come, each at its place.
+  for (std::size_t j = 0; j < children.size(); ++j) {
+    if (j < now.size() && now[j] == children[j]) continue;
+    AtkObject* child = ATK_OBJECT(g_object_ref(children[j]));
+    now.insert(now.begin() + static_cast<std::ptrdiff_t>(j), child);
+    setParentQuietly(child, parent);
+    g_signal_emit_by_name(parent, "children-changed::add", static_cast<guint>(j), child);
+  }
+}
+
+void setStates(AtkObject* object, const StandInStates& states) {
+  AtkNodeData& d = dataOf(object);
+  StandInStates was = d.states;
+  d.states.focusable = states.focusable;
+  if (states.enabled != was.enabled) {
+    d.states.enabled = states.enabled;
+    atk_object_notify_state_change(object, ATK_STATE_ENABLED, states.enabled);
+    atk_object_notify_state_change(object, ATK_STATE_SENSITIVE, states.enabled);
+  }
+  changeState(object, d.states.checked, states.checked, ATK_STATE_CHECKED);
+  changeState(object, d.states.selected, states.selected, ATK_STATE_SELECTED);
+}
+
+void setFocused(AtkObject* object, bool focused) {
+  changeState(object, dataOf(object).focused, focused, ATK_STATE_FOCUSED);
+}
+
+bool isFocused(AtkObject* object) {
+  return dataOf(object).focused;
+}
+
+void setActive(AtkObject* frame, bool active) {
+  AtkNodeData& d = dataOf(frame);
+  if (d.active == active) return;
+  d.active = active;
+  // A reader learns the active window from these, then the state.
+  g_signal_emit_by_name(frame, active ? "activate" : "deactivate");
+  atk_object_notify_state_change(frame, ATK_STATE_ACTIVE, active);
+}
+
+void setBusy(AtkObject* frame, bool busy) {
+  changeState(frame, dataOf(frame).busy, busy, ATK_STATE_BUSY);
+}
+
+void setExtents(AtkObject* object, int x, int y, int width, int height) {
+  AtkRectangle& r = dataOf(object).extents;
+  const AtkRectangle now{x, y, width, height};
+  if (r.x == x && r.y == y && r.width == width && r.height == height) return;
+  r = now;
+  // Not in the tree yet: a reader learns where it is when it comes.
+  if (!atk_object_get_parent(object)) return;
+  AtkRectangle sent = now;
+  g_signal_emit_by_name(object, "bounds-changed", &sent);
+}
+
+void placeWindowBy(std::function<WindowPlace()> where) {
+  windowPlace() = std::move(where);
+}
+
+void editText(AtkObject* object, const TextEdit& edit) {
+  AtkNodeData& d = dataOf(object);
+  const gint at = static_cast<gint>(edit.at);
+  if (edit.deleted > 0) {
+    const std::size_t from = byteOf(d.text, at);
+    const std::size_t to = byteOf(d.text, at + static_cast<gint>(edit.deleted));
+    const std::string gone = d.text.substr(from, to - from);
+    d.text.erase(from, to - from);
+    g_signal_emit_by_name(object, "text-remove", at, static_cast<gint>(edit.deleted), gone.c_str());
+  }
+  if (!edit.inserted.empty()) {
+    d.text.insert(byteOf(d.text, at), edit.inserted);
+    g_signal_emit_by_name(object, "text-insert", at, characterCount(edit.inserted), edit.inserted.c_str());
+  }
+  d.caret = std::min(d.caret, characterCount(d.text));
+}
+
+void startName(AtkObject* object, const std::string& name, const std::string& description) {
+  // ATK's own setters notify every listener of each; the fields are the object's, read by its getters.
+  g_free(object->name);
+  object->name = g_strdup(name.c_str());
+  g_free(object->description);
+  object->description = g_strdup(description.c_str());
+}
+
+void startText(AtkObject* object, const std::string& text) {
+  AtkNodeData& d = dataOf(object);
+  d.text = text;
+  d.caret = std::min(d.caret, characterCount(d.text));
+}
+
+const std::string& textOf(AtkObject* object) {
+  return dataOf(object).text;
+}
+
+void setCaret(AtkObject* object, int caret) {
+  AtkNodeData& d = dataOf(object);
+  caret = std::clamp(caret, 0, characterCount(d.text));
+  if (d.caret == caret) return;
+  d.caret = caret;
+  g_signal_emit_by_name(object, "text-caret-moved", caret);
+}
+
+void setValueText(AtkObject* object, const std::string& text) {
+  AtkNodeData& d = dataOf(object);
+  if (d.text == text) return;
+  d.text = text;
+  g_object_notify(G_OBJECT(object), "accessible-value");
+}
+
+void disown(AtkObject* object) {
+  dataOf(object).owner = nullptr;
+}
+
+namespace {
+
+AtkObject* publishedRoot = nullptr;
+
+struct KeyListener {
+  AtkKeySnoopFunc listen;
+  gpointer data;
+  guint id;
+};
+std::vector<KeyListener>& keyListeners() {
+  static std::vector<KeyListener> listeners;
+  return listeners;
+}
+
+guint addKeyListener(AtkKeySnoopFunc listen, gpointer data) {
+  static guint next = 1;
+  keyListeners().push_back({listen, data, next});
+  return next++;
+}
+
+void removeKeyListener(guint id) {
+  auto& listeners = keyListeners();
+  std::erase_if(listeners, [id](const KeyListener& l) { return l.id == id; });
+}
+
+AtkObject* root() {
+  return publishedRoot;
+}
+
+// Not "GTK": Orca 43 takes a GTK 4 application's keys from the display server's grabs, which take the
+// keyboard from the window; for any other toolkit it waits for the application to hand it every key.
+const gchar* toolkitName() {
+  return "qinglan";
+}
+
+const gchar* toolkitVersion() {
+  return "1";
+}
+
+using AddListener = guint (*)(GSignalEmissionHook, const gchar*);
+AddListener addListenerBefore = nullptr;
+guint toldSource = 0;
+
+std::function<void()>& readersListen() {
+  static std::function<void()> told;
+  return told;
+}
+
+guint addListener(GSignalEmissionHook hook, const gchar* type) {
+  const guint id = addListenerBefore ? addListenerBefore(hook, type) : 0;
+  // The bridge puts in its hooks one after another: told once, after the last.
+  if (readersListen() && toldSource == 0) {
+    toldSource = g_idle_add(
+        [](gpointer) -> gboolean {
+          toldSource = 0;
+          if (const auto& told = readersListen()) told();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr);
+  }
+  return id;
+}
+
+}  // namespace
+
+void whenReadersListen(std::function<void()> told) {
+  readersListen() = std::move(told);
+}
+
+void tellAgain(AtkObject* frame, AtkObject* focused) {
+  if (frame && dataOf(frame).active) {
+    g_signal_emit_by_name(frame, "activate");
+    atk_object_notify_state_change(frame, ATK_STATE_ACTIVE, true);
+  }
+  if (focused && dataOf(focused).focused) atk_object_notify_state_change(focused, ATK_STATE_FOCUSED, true);
+}
+
+void serveRoot(AtkObject* application) {
+  publishedRoot = application;
+  auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
+  if (util->add_global_event_listener != addListener) {
+    addListenerBefore = util->add_global_event_listener;
+    util->add_global_event_listener = addListener;
+  }
+  util->get_root = root;
+  util->get_toolkit_name = toolkitName;
+  util->get_toolkit_version = toolkitVersion;
+  util->add_key_event_listener = addKeyListener;
+  util->remove_key_event_listener = removeKeyListener;
+}
+
+bool passKey(AtkKeyEventStruct& key) {
+  bool kept = false;
+  // A listener may remove itself as it runs: a copy is walked.
+  const std::vector<KeyListener> listeners = keyListeners();
+  for (const auto& l : listeners) kept = l.listen(&key, l.data) != 0 || kept;
+  return kept;
+}
+
+}  // namespace host

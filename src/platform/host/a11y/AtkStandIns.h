@@ -1,0 +1,108 @@
+#pragma once
+
+// Inside the window host only: ATK's types are in this header.
+#include <atk/atk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host/a11y/AccessibleProxies.h"
+
+namespace host {
+
+// The window's objects on the accessibility bus, as ATK objects the AT-SPI bridge serves: the
+// application, its frame (the window), and a stand-in for each element of the screen
+// (AccessibleProxies.h says which kind). The toolkit's own accessibility is off for the process: it could
+// not hold a web page's tree, which another process publishes, under the window's.
+//
+// clang-format off
+//  kind           | ATK interfaces                        | what a reader's call does
+//  ---------------+---------------------------------------+---------------------------------------------
+//  button         | Component, Action (click)             | click: the owner's press
+//  entry,         | Component, Text, EditableText,        | text set, inserted, deleted: the owner's
+//  passwordEntry  | Action (activate)                     | insertText/deleteText (typed through it);
+//                 |                                       | activate: the owner's press (editing begins)
+//  slider         | Component, Value, Action (increment,  | a value above or below the middle, or the
+//                 | decrement)                            | action: the owner's step up or down
+//  label, alert   | Component, Text (read only)           | -
+//  image          | Component                             | -
+// clang-format on
+//
+// The reader's calls reach the owner only; what the screen then shows comes back through the setters
+// below, which send the events a reader follows (states, text by the piece, caret, name, description).
+class StandInOwner {
+ public:
+  virtual ~StandInOwner() = default;
+  virtual void press(AtkObject* standIn) = 0;
+  // Offsets in characters; `to` < 0 is the end.
+  virtual void insertText(AtkObject* standIn, int at, const std::string& text) = 0;
+  virtual void deleteText(AtkObject* standIn, int from, int to) = 0;
+  virtual void step(AtkObject* standIn, bool up) = 0;
+};
+
+// Each object returned holds one reference, the caller's.
+AtkObject* makeApplication(const std::string& name);
+AtkObject* makeFrame(const std::string& name);
+AtkObject* makeStandIn(ProxyKind kind, ProxyRole role, StandInOwner* owner);
+
+// The parent's children, in reading order; children that came or went are told with their places.
+void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children);
+
+struct StandInStates {
+  bool enabled = true;
+  bool checked = false;
+  bool selected = false;
+  bool focusable = false;
+  bool operator==(const StandInStates&) const = default;
+};
+void setStates(AtkObject* object, const StandInStates& states);
+void setFocused(AtkObject* object, bool focused);
+bool isFocused(AtkObject* object);
+// The frame's own: the window active, a request in flight.
+void setActive(AtkObject* frame, bool active);
+void setBusy(AtkObject* frame, bool busy);
+// Where it shows, in the picture's pixels. A reader asks in the screen's pixels (a magnifier, a review by
+// the pointer) or the window's, and the window moves without telling its objects: where it is is asked
+// then, from `where`, which the frame's own extents come from too.
+void setExtents(AtkObject* object, int x, int y, int width, int height);
+struct WindowPlace {
+  int x = 0;  // the window's origin on the screen
+  int y = 0;
+  int width = 0;  // the window's size
+  int height = 0;
+  int pictureX = 0;  // the picture's origin in the window
+  int pictureY = 0;
+  int scale = 1;  // the screen's pixels a picture's pixel
+};
+void placeWindowBy(std::function<WindowPlace()> where);
+// The text changed from what it held by `edit` (AccessibleProxies.h: textEdit), sent as the piece.
+void editText(AtkObject* object, const TextEdit& edit);
+// What a new stand-in is called and says, told to no one: a reader learns a new object whole, when it
+// comes among its parent's children.
+void startName(AtkObject* object, const std::string& name, const std::string& description);
+// What a new stand-in holds, told to no one: it is news only with the object. (Orca takes a text event of
+// an object that holds the focus as that focus, silently, and says nothing at the focus event after.)
+void startText(AtkObject* object, const std::string& text);
+const std::string& textOf(AtkObject* object);
+void setCaret(AtkObject* object, int caret);
+// A slider's value in words.
+void setValueText(AtkObject* object, const std::string& text);
+// The stand-in's owner forgets it: a reader's late call on it reaches no one.
+void disown(AtkObject* object);
+
+// AtkUtil: the root the bridge publishes, the toolkit's name (not "GTK": a reader then expects every key
+// from the application, see passKey), and the readers' key listeners.
+void serveRoot(AtkObject* application);
+// The bridge hooks the objects' events only once the registry has named it a listener, some time after
+// its start (and again after every reader went and one came back): what was sent before reached no one.
+// `told` runs once the hooks are in, each time; empty, nothing runs.
+void whenReadersListen(std::function<void()> told);
+// What a reader that came just now hears first, sent again: the frame's activation while it is active,
+// and the focus of the object that holds it.
+void tellAgain(AtkObject* frame, AtkObject* focused);
+// A key for the readers' listeners before anything else sees it: true when one of them kept it (a
+// reader's own command), so the window drops it.
+bool passKey(AtkKeyEventStruct& key);
+
+}  // namespace host

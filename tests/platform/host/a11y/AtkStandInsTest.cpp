@@ -1,0 +1,388 @@
+// The window's objects for the accessibility bus, called as the AT-SPI bridge calls them for a reader: no
+// bus, no display.
+#include "platform/host/a11y/AtkStandIns.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using host::ProxyKind;
+using host::ProxyRole;
+
+// What the reader's calls asked of the window.
+struct Owner : host::StandInOwner {
+  std::vector<std::string> calls;
+  void press(AtkObject*) override { calls.push_back("press"); }
+  void insertText(AtkObject*, int at, const std::string& text) override {
+    calls.push_back("insert " + std::to_string(at) + " " + text);
+  }
+  void deleteText(AtkObject*, int from, int to) override {
+    calls.push_back("delete " + std::to_string(from) + " " + std::to_string(to));
+  }
+  void step(AtkObject*, bool up) override { calls.push_back(up ? "up" : "down"); }
+};
+
+// Every signal of `name` on `object`, its first two numbers and text where it has them.
+struct Heard {
+  std::vector<std::string> events;
+  static void onText(AtkObject*, gint at, gint length, gchar* text, gpointer data) {
+    static_cast<Heard*>(data)->events.push_back(std::to_string(at) + "," + std::to_string(length) + "," +
+                                                text);
+  }
+  static void onState(AtkObject*, gchar* state, gboolean on, gpointer data) {
+    static_cast<Heard*>(data)->events.push_back(std::string(state) + (on ? "+" : "-"));
+  }
+  static void onChildren(AtkObject*, guint index, gpointer child, gpointer data) {
+    static_cast<Heard*>(data)->events.push_back(std::to_string(index) + ":" +
+                                                atk_object_get_name(ATK_OBJECT(child)));
+  }
+};
+
+class AtkStandInsTest : public ::testing::Test {
+ protected:
+  AtkObject* make(ProxyKind kind, ProxyRole role) {
+    AtkObject* object = host::makeStandIn(kind, role, &owner_);
+    made_.push_back(object);
+    return object;
+  }
+  void TearDown() override {
+    for (AtkObject* object : made_) g_object_unref(object);
+  }
+  AtkObject* entryHolding(const std::string& text) {
+    AtkObject* entry = make(ProxyKind::entry, ProxyRole::text);
+    host::editText(entry, host::textEdit("", text));
+    return entry;
+  }
+  bool hasState(AtkObject* object, AtkStateType state) {
+    AtkStateSet* set = atk_object_ref_state_set(object);
+    const bool has = atk_state_set_contains_state(set, state);
+    g_object_unref(set);
+    return has;
+  }
+
+  Owner owner_;
+  std::vector<AtkObject*> made_;
+};
+
+// ---- What each kind is on the bus: its role and what a reader can call on it.
+struct KindCase {
+  ProxyKind kind;
+  ProxyRole role;
+  AtkRole atkRole;
+  bool text;
+  bool editable;
+  bool value;
+  const char* action;  // its first action's name, or null
+};
+
+class AtkStandInKindTest : public AtkStandInsTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(AtkStandInKindTest, HasTheRoleAndTheInterfacesOfItsKind) {
+  const KindCase& c = GetParam();
+  AtkObject* object = make(c.kind, c.role);
+  EXPECT_EQ(atk_object_get_role(object), c.atkRole);
+  EXPECT_TRUE(ATK_IS_COMPONENT(object));
+  EXPECT_EQ(ATK_IS_TEXT(object), c.text);
+  EXPECT_EQ(ATK_IS_EDITABLE_TEXT(object), c.editable);
+  EXPECT_EQ(ATK_IS_VALUE(object), c.value);
+  ASSERT_EQ(ATK_IS_ACTION(object), c.action != nullptr);
+  if (c.action) {
+    EXPECT_STREQ(atk_action_get_name(ATK_ACTION(object), 0), c.action);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AtkStandInKindTest,
+    ::testing::Values(
+        KindCase{ProxyKind::button, ProxyRole::pushButton, ATK_ROLE_PUSH_BUTTON, false, false, false,
+                 "click"},
+        KindCase{ProxyKind::button, ProxyRole::tab, ATK_ROLE_PAGE_TAB, false, false, false, "click"},
+        KindCase{ProxyKind::button, ProxyRole::link, ATK_ROLE_LINK, false, false, false, "click"},
+        KindCase{ProxyKind::button, ProxyRole::checkBox, ATK_ROLE_CHECK_BOX, false, false, false, "click"},
+        KindCase{ProxyKind::button, ProxyRole::radioButton, ATK_ROLE_RADIO_BUTTON, false, false, false,
+                 "click"},
+        KindCase{ProxyKind::entry, ProxyRole::text, ATK_ROLE_TEXT, true, true, false, "activate"},
+        KindCase{ProxyKind::passwordEntry, ProxyRole::passwordText, ATK_ROLE_PASSWORD_TEXT, true, true, false,
+                 "activate"},
+        KindCase{ProxyKind::slider, ProxyRole::slider, ATK_ROLE_SLIDER, false, false, true, "increment"},
+        KindCase{ProxyKind::label, ProxyRole::label, ATK_ROLE_LABEL, true, false, false, nullptr},
+        KindCase{ProxyKind::label, ProxyRole::heading, ATK_ROLE_HEADING, true, false, false, nullptr},
+        KindCase{ProxyKind::alert, ProxyRole::alert, ATK_ROLE_ALERT, true, false, false, nullptr},
+        KindCase{ProxyKind::image, ProxyRole::image, ATK_ROLE_IMAGE, false, false, false, nullptr},
+        KindCase{ProxyKind::page, ProxyRole::page, ATK_ROLE_FILLER, false, false, false, nullptr}));
+
+TEST_F(AtkStandInsTest, ALivePagesPlaceIsASocketForThePagesOwnTreeAndKnowsItsPlace) {
+  AtkObject* frame = host::makeFrame("青岚贷");
+  made_.push_back(frame);
+  AtkObject* title = make(ProxyKind::label, ProxyRole::heading);
+  AtkObject* page = make(ProxyKind::page, ProxyRole::page);
+  EXPECT_TRUE(ATK_IS_SOCKET(page));
+  host::setChildren(frame, {title, page});
+  EXPECT_EQ(atk_object_get_index_in_parent(page), 1);
+  host::setStates(page, {.enabled = true});
+  EXPECT_TRUE(hasState(page, ATK_STATE_SHOWING));
+  EXPECT_FALSE(hasState(page, ATK_STATE_FOCUSABLE)) << "the page's own objects take the focus";
+}
+
+// ---- Actions reach the owner, and only while the stand-in is its and enabled.
+
+TEST_F(AtkStandInsTest, AClickReachesTheOwnerOnlyWhileTheButtonIsEnabledAndOwned) {
+  AtkObject* button = make(ProxyKind::button, ProxyRole::pushButton);
+  EXPECT_TRUE(atk_action_do_action(ATK_ACTION(button), 0));
+  host::setStates(button, {.enabled = false});
+  EXPECT_FALSE(atk_action_do_action(ATK_ACTION(button), 0));
+  host::setStates(button, {.enabled = true});
+  host::disown(button);
+  EXPECT_FALSE(atk_action_do_action(ATK_ACTION(button), 0));
+  EXPECT_EQ(owner_.calls, std::vector<std::string>{"press"});
+}
+
+// Every action a kind has, by its name and what doing it tells the owner; none past them.
+struct ActionCase {
+  ProxyKind kind;
+  ProxyRole role;
+  std::vector<std::string> names;
+  std::vector<std::string> calls;  // the owner's, after each action is done once, in order
+};
+
+class AtkStandInActionTest : public AtkStandInsTest, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(AtkStandInActionTest, HasTheActionsOfItsKindAndNoneBeyond) {
+  const ActionCase& c = GetParam();
+  AtkObject* object = make(c.kind, c.role);
+  AtkAction* action = ATK_ACTION(object);
+  const auto count = static_cast<gint>(c.names.size());
+  ASSERT_EQ(atk_action_get_n_actions(action), count);
+  for (gint i = 0; i < count; ++i) {
+    EXPECT_EQ(atk_action_get_name(action, i), c.names[static_cast<std::size_t>(i)]);
+    EXPECT_TRUE(atk_action_do_action(action, i)) << c.names[static_cast<std::size_t>(i)];
+  }
+  EXPECT_EQ(atk_action_get_name(action, count), nullptr);
+  EXPECT_EQ(atk_action_get_name(action, -1), nullptr);
+  EXPECT_FALSE(atk_action_do_action(action, count));
+  EXPECT_FALSE(atk_action_do_action(action, -1));
+  EXPECT_EQ(owner_.calls, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AtkStandInActionTest,
+    ::testing::Values(ActionCase{ProxyKind::button, ProxyRole::pushButton, {"click"}, {"press"}},
+                      ActionCase{ProxyKind::entry, ProxyRole::text, {"activate"}, {"press"}},
+                      ActionCase{ProxyKind::passwordEntry, ProxyRole::passwordText, {"activate"}, {"press"}},
+                      ActionCase{
+                          ProxyKind::slider, ProxyRole::slider, {"increment", "decrement"}, {"up", "down"}}));
+
+TEST_F(AtkStandInsTest, TextSetInsertedOrDeletedGoesToTheOwnerAsTypingAndTheTextWaitsForTheScreen) {
+  AtkObject* entry = entryHolding("138");
+  atk_editable_text_set_text_contents(ATK_EDITABLE_TEXT(entry), "13800");
+  gint at = 3;
+  atk_editable_text_insert_text(ATK_EDITABLE_TEXT(entry), "00x", 2, &at);
+  atk_editable_text_delete_text(ATK_EDITABLE_TEXT(entry), 1, 2);
+  EXPECT_EQ(owner_.calls,
+            (std::vector<std::string>{"delete 0 -1", "insert 0 13800", "insert 3 00", "delete 1 2"}));
+  // Only what the screen shows is the text.
+  EXPECT_EQ(host::textOf(entry), "138");
+}
+
+TEST_F(AtkStandInsTest, ASliderStepsByItsValueOrItsActionsAndSaysItsValueInWords) {
+  AtkObject* slider = make(ProxyKind::slider, ProxyRole::slider);
+  host::setValueText(slider, "男");
+  atk_value_set_value(ATK_VALUE(slider), 2);
+  atk_value_set_value(ATK_VALUE(slider), 0);
+  atk_action_do_action(ATK_ACTION(slider), 1);
+  EXPECT_EQ(owner_.calls, (std::vector<std::string>{"up", "down", "down"}));
+  gdouble current = 0;
+  gchar* words = nullptr;
+  atk_value_get_value_and_text(ATK_VALUE(slider), &current, &words);
+  EXPECT_EQ(current, 1) << "it rests in the middle, so either step is seen";
+  EXPECT_STREQ(words, "男");
+  g_free(words);
+  // What a reader says of the value: the words, not the number.
+  const auto said = [&] {
+    AtkAttributeSet* set = atk_object_get_attributes(slider);
+    std::string text;
+    for (GSList* item = set; item; item = item->next) {
+      auto* attribute = static_cast<AtkAttribute*>(item->data);
+      if (std::string(attribute->name) == "valuetext") text = attribute->value;
+    }
+    atk_attribute_set_free(set);
+    return text;
+  };
+  EXPECT_EQ(said(), "男");
+  host::setValueText(slider, "女");
+  EXPECT_EQ(said(), "女");
+}
+
+// ---- Text as a reader reads it.
+
+TEST_F(AtkStandInsTest, AnEditIsSentAsThePieceAndTheTextFollows) {
+  AtkObject* entry = entryHolding("13800");
+  Heard heard;
+  g_signal_connect(entry, "text-insert", G_CALLBACK(Heard::onText), &heard);
+  g_signal_connect(entry, "text-remove", G_CALLBACK(Heard::onText), &heard);
+  host::editText(entry, host::textEdit("13800", "1380000"));
+  host::editText(entry, host::textEdit("1380000", "13我00"));
+  EXPECT_EQ(heard.events, (std::vector<std::string>{"5,2,00", "2,3,800", "2,1,我"}));
+  gchar* text = atk_text_get_text(ATK_TEXT(entry), 0, -1);
+  EXPECT_STREQ(text, "13我00");
+  g_free(text);
+  EXPECT_EQ(atk_text_get_character_count(ATK_TEXT(entry)), 5);
+}
+
+// A new title's text is news only with the object: an event of it, read once the focus is on it, would let
+// the reader take that focus silently and say nothing at the focus event.
+TEST_F(AtkStandInsTest, TheTextANewStandInStartsWithIsToldToNoOneAndThenEditsAreSent) {
+  AtkObject* title = make(ProxyKind::label, ProxyRole::heading);
+  Heard heard;
+  g_signal_connect(title, "text-insert", G_CALLBACK(Heard::onText), &heard);
+  g_signal_connect(title, "text-remove", G_CALLBACK(Heard::onText), &heard);
+  host::startText(title, "青岚贷会员服务协议");
+  EXPECT_TRUE(heard.events.empty());
+  EXPECT_EQ(atk_text_get_character_count(ATK_TEXT(title)), 9);
+  host::editText(title, host::textEdit("青岚贷会员服务协议", "青岚贷"));
+  EXPECT_EQ(heard.events, (std::vector<std::string>{"3,6,会员服务协议"}));
+}
+
+TEST_F(AtkStandInsTest, TheCaretMovesWithinTheTextAndIsToldOnlyWhenItMoves) {
+  AtkObject* entry = entryHolding("青岚贷");
+  Heard heard;
+  g_signal_connect(entry, "text-caret-moved", G_CALLBACK(+[](AtkObject*, gint at, gpointer data) {
+                     static_cast<Heard*>(data)->events.push_back(std::to_string(at));
+                   }),
+                   &heard);
+  host::setCaret(entry, 2);
+  host::setCaret(entry, 2);
+  host::setCaret(entry, 10);
+  EXPECT_EQ(heard.events, (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(atk_text_get_caret_offset(ATK_TEXT(entry)), 3);
+}
+
+struct PieceCase {
+  const char* text;
+  int offset;
+  AtkTextGranularity granularity;
+  const char* piece;
+  int start;
+  int end;
+};
+
+class AtkTextPieceTest : public AtkStandInsTest, public ::testing::WithParamInterface<PieceCase> {};
+
+TEST_P(AtkTextPieceTest, ThePieceAtAnOffsetIsACharacterAWordOrTheLine) {
+  const PieceCase& c = GetParam();
+  AtkObject* entry = entryHolding(c.text);
+  gint start = -1;
+  gint end = -1;
+  gchar* piece = atk_text_get_string_at_offset(ATK_TEXT(entry), c.offset, c.granularity, &start, &end);
+  EXPECT_STREQ(piece, c.piece);
+  EXPECT_EQ(start, c.start);
+  EXPECT_EQ(end, c.end);
+  g_free(piece);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, AtkTextPieceTest,
+    ::testing::Values(PieceCase{"借款 500 万", 3, ATK_TEXT_GRANULARITY_CHAR, "5", 3, 4},
+                      PieceCase{"借款 500 万", 4, ATK_TEXT_GRANULARITY_WORD, "500", 3, 6},
+                      PieceCase{"借款 500 万", 1, ATK_TEXT_GRANULARITY_WORD, "款", 1, 2},
+                      PieceCase{"借款 500 万", 2, ATK_TEXT_GRANULARITY_WORD, " ", 2, 3},
+                      PieceCase{"借款 500 万", 4, ATK_TEXT_GRANULARITY_LINE, "借款 500 万", 0, 8},
+                      PieceCase{"借款 500 万", 8, ATK_TEXT_GRANULARITY_CHAR, "", 8, 8},
+                      PieceCase{"", 0, ATK_TEXT_GRANULARITY_WORD, "", 0, 0}));
+
+// ---- States and the events a reader follows.
+
+TEST_F(AtkStandInsTest, StatesChangeInPlaceAndEachChangeIsToldOnce) {
+  for (const ProxyRole role : {ProxyRole::checkBox, ProxyRole::radioButton}) {
+    AtkObject* box = make(ProxyKind::button, role);
+    Heard heard;
+    g_signal_connect(box, "state-change", G_CALLBACK(Heard::onState), &heard);
+    host::setStates(box, {.enabled = true, .checked = true, .focusable = true});
+    host::setStates(box, {.enabled = true, .checked = true, .focusable = true});
+    host::setFocused(box, true);
+    host::setStates(box, {.enabled = false, .checked = true, .focusable = true});
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"checked+", "focused+", "enabled-", "sensitive-"}));
+    EXPECT_TRUE(hasState(box, ATK_STATE_CHECKABLE));
+    EXPECT_TRUE(hasState(box, ATK_STATE_CHECKED));
+    EXPECT_TRUE(hasState(box, ATK_STATE_FOCUSED));
+    EXPECT_TRUE(hasState(box, ATK_STATE_FOCUSABLE));
+    EXPECT_FALSE(hasState(box, ATK_STATE_ENABLED));
+  }
+}
+
+TEST_F(AtkStandInsTest, ChildrenThatComeGoOrMoveAreToldAtTheirPlaces) {
+  AtkObject* frame = host::makeFrame("青岚贷");
+  made_.push_back(frame);
+  AtkObject* a = make(ProxyKind::label, ProxyRole::label);
+  AtkObject* b = make(ProxyKind::label, ProxyRole::label);
+  AtkObject* c = make(ProxyKind::label, ProxyRole::label);
+  atk_object_set_name(a, "a");
+  atk_object_set_name(b, "b");
+  atk_object_set_name(c, "c");
+  Heard added;
+  Heard removed;
+  g_signal_connect(frame, "children-changed::add", G_CALLBACK(Heard::onChildren), &added);
+  g_signal_connect(frame, "children-changed::remove", G_CALLBACK(Heard::onChildren), &removed);
+  host::setChildren(frame, {a, b});
+  host::setChildren(frame, {a, c, b});
+  host::setChildren(frame, {c, b});
+  EXPECT_EQ(added.events, (std::vector<std::string>{"0:a", "1:b", "1:c"}));
+  EXPECT_EQ(removed.events, (std::vector<std::string>{"0:a"}));
+  EXPECT_EQ(atk_object_get_n_accessible_children(frame), 2);
+  EXPECT_EQ(atk_object_get_index_in_parent(b), 1);
+  EXPECT_EQ(atk_object_get_parent(b), frame);
+  EXPECT_EQ(atk_object_get_index_in_parent(a), -1) << "a child gone has no place";
+  // Out of order: what moved goes and comes back at its place.
+  host::setChildren(frame, {b, c});
+  EXPECT_EQ(atk_object_get_index_in_parent(b), 0);
+  EXPECT_EQ(atk_object_get_index_in_parent(c), 1);
+}
+
+TEST_F(AtkStandInsTest, TheFrameIsAWindowThatSaysWhenItIsActiveOrBusy) {
+  AtkObject* frame = host::makeFrame("青岚贷");
+  made_.push_back(frame);
+  EXPECT_TRUE(ATK_IS_WINDOW(frame));
+  int activated = 0;
+  g_signal_connect_swapped(frame, "activate", G_CALLBACK(+[](int* n) { ++*n; }), &activated);
+  host::setActive(frame, true);
+  host::setActive(frame, true);
+  host::setBusy(frame, true);
+  EXPECT_EQ(activated, 1);
+  EXPECT_TRUE(hasState(frame, ATK_STATE_ACTIVE));
+  EXPECT_TRUE(hasState(frame, ATK_STATE_BUSY));
+}
+
+// ---- Keys: a reader's listeners see each key, and one that keeps it keeps it from the window.
+
+TEST_F(AtkStandInsTest, AKeyIsKeptWhenAnyReadersListenerKeepsIt) {
+  AtkObject* application = host::makeApplication("青岚贷");
+  made_.push_back(application);
+  host::serveRoot(application);
+  EXPECT_EQ(atk_get_root(), application);
+  EXPECT_STRNE(atk_get_toolkit_name(), "GTK");
+  AtkKeyEventStruct key{};
+  key.keyval = 'a';
+  EXPECT_FALSE(host::passKey(key)) << "no listener, no reader";
+  int seen = 0;
+  const guint passes = atk_add_key_event_listener(
+      +[](AtkKeyEventStruct*, gpointer data) -> gint {
+        ++*static_cast<int*>(data);
+        return FALSE;
+      },
+      &seen);
+  EXPECT_FALSE(host::passKey(key));
+  const guint keeps = atk_add_key_event_listener(
+      +[](AtkKeyEventStruct* k, gpointer) -> gint { return k->keyval == 'o'; }, nullptr);
+  EXPECT_FALSE(host::passKey(key));
+  key.keyval = 'o';
+  EXPECT_TRUE(host::passKey(key));
+  EXPECT_EQ(seen, 3) << "every listener sees every key";
+  atk_remove_key_event_listener(keeps);
+  atk_remove_key_event_listener(passes);
+  EXPECT_FALSE(host::passKey(key));
+}
+
+}  // namespace
