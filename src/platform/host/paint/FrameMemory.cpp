@@ -16,6 +16,8 @@ constexpr std::size_t kMmapThreshold = std::size_t{16} << 20;
 constexpr std::size_t kTrimThreshold = std::size_t{32} << 20;
 // What is taken beforehand stays well under the trim threshold, so giving it back never trims it.
 constexpr std::size_t kMostHeld = std::size_t{24} << 20;
+// The window's picture and the groups cairo pushes for the screen's layers in a first draw.
+constexpr int kCairoPictures = 5;
 
 }  // namespace
 
@@ -47,6 +49,13 @@ void FirstFrameMemory::prepare(std::size_t pictureBytes, int pictures) {
       bytesOf[bytes - 1] = 0;
     }
   });
+}
+
+void FirstFrameMemory::prepareForWindow(int width, int height, int factor, bool cairoDraws) {
+  const auto side = [factor](int pixels) {
+    return static_cast<std::size_t>(std::max(0, pixels)) * static_cast<std::size_t>(std::max(1, factor));
+  };
+  prepare(side(width) * side(height) * 4, cairoDraws ? kCairoPictures : 1);
 }
 
 void FirstFrameMemory::giveBack() {

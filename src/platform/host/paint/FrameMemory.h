@@ -37,6 +37,9 @@ class FirstFrameMemory {
   // them the first draw uses (cairo's draws one more for each group it pushes). Bounded, so the heap
   // never holds more than its trim threshold would keep.
   void prepare(std::size_t pictureBytes, int pictures);
+  // For a window of `width` × `height` toolkit pixels of `factor` device pixels each: cairo's first draw
+  // uses the window's picture and one of its size for each group it pushes, GL's one upload.
+  void prepareForWindow(int width, int height, int factor, bool cairoDraws);
   void giveBack();
   // What is held (for the tests).
   const std::vector<void*>& blocks() const { return blocks_; }

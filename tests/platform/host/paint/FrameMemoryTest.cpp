@@ -1,6 +1,7 @@
 #include "platform/host/paint/FrameMemory.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -79,6 +80,29 @@ TEST(FirstFrameMemoryTest, TakesOnceGivesBackOnceAndStaysBounded) {
   FirstFrameMemory mapped;
   mapped.prepare(std::size_t{16} << 20, 1);
   EXPECT_TRUE(mapped.blocks().empty()) << "a picture the allocator maps is given back at its free anyway";
+}
+
+// A window's first draw: pictures of its size in device pixels, as many as its renderer draws.
+TEST(FirstFrameMemoryTest, AWindowTakesPicturesOfItsDevicePixelsAsManyAsItsRendererDraws) {
+  keepFramesMemory();
+  struct Case {
+    int width, height, factor;
+    bool cairo;
+    std::size_t blocks;
+    std::size_t bytes;
+  };
+  const Case cases[] = {
+      {400, 300, 1, true, 5, 400 * 300 * 4},
+      {400, 300, 2, true, 5, 800 * 600 * 4},
+      {400, 300, 2, false, 1, 800 * 600 * 4},
+      {1500, 1500, 2, true, 0, 0},  // a picture the allocator maps
+  };
+  for (const Case& c : cases) {
+    FirstFrameMemory memory;
+    memory.prepareForWindow(c.width, c.height, c.factor, c.cairo);
+    ASSERT_EQ(memory.blocks().size(), c.blocks) << c.width << "x" << c.height << " at " << c.factor;
+    for (void* block : memory.blocks()) EXPECT_GE(malloc_usable_size(block), c.bytes) << c.factor;
+  }
 }
 
 }  // namespace

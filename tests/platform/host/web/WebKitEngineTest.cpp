@@ -23,8 +23,8 @@
 
 #include "WebViewFixture.h"
 #include "platform/base/Log.h"
-#include "platform/host/window/GlibLoop.h"
 #include "platform/host/paint/ScreenFit.h"
+#include "platform/host/window/GlibLoop.h"
 #include "platform/host/window/WindowHost.h"
 #include "platform/store/CachesFolder.h"
 #include "platform/ui/ActionSheet.h"
