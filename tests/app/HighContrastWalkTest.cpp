@@ -1,9 +1,9 @@
 // Every screen the three tabs lead to, with the desktop's high contrast on, measured on the drawn pixels:
 // each text in sight (labels, buttons' titles, cells' texts, fields' texts and placeholders) is drawn at
 // least 4.5 : 1 from what is drawn behind its glyphs, and each field's edge, switch, segmented control,
-// check box and page dots 3 : 1. A text's ink is found by drawing the screen again with that text left
-// out: the pixels inside its frame that change are its ink, the same pixels of the picture without it
-// are its ground.
+// check box, page dots and icon that marks a control (a tab's, a button's) 3 : 1. A text's ink is found
+// by drawing the screen again with that text left out: the pixels inside its frame that change are its
+// ink, the same pixels of the picture without it are its ground.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -27,8 +27,12 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Responder.h"
@@ -227,6 +231,24 @@ bool inSight(const ui::View& text) {
   return true;
 }
 
+// An icon drawn for us that tells what a control does (a tab's, a button's): a picture of icon size
+// inside a control, not its stretched ground nor a photo someone chose. A check box's picture is measured
+// as the box itself.
+bool marksAControl(const std::shared_ptr<ui::View>& view) {
+  constexpr double kLargestIcon = 64;
+  const auto icon = std::dynamic_pointer_cast<ui::ImageView>(view);
+  const auto control = std::dynamic_pointer_cast<ui::Control>(view->superview());
+  if (!icon || !control || std::dynamic_pointer_cast<ui::CheckBox>(control)) return false;
+  const auto image = icon->displayedImage();
+  if (!image || image->isResizable() || image->size().width > kLargestIcon ||
+      image->size().height > kLargestIcon)
+    return false;
+  if (const auto button = std::dynamic_pointer_cast<ui::Button>(control);
+      button && button->backgroundImageView() == icon)
+    return false;
+  return image->renderingMode() == ui::Image::RenderingMode::alwaysTemplate || !image->name().empty();
+}
+
 // The parts a person sees: shown views' labels, text inputs and controls, inside the front-most alert or
 // sheet while one is up (what lies under its dimming is not to be read then).
 std::vector<Part> partsInSight() {
@@ -254,6 +276,10 @@ std::vector<Part> partsInSight() {
           // A check box's box and mark are its picture; its title is a text of its own.
           if (auto box = std::dynamic_pointer_cast<ui::CheckBox>(view))
             out.push_back({box->imageView(), ui::accessibilityLabelOf(*view), Kind::control});
+          if (marksAControl(view)) {
+            const std::string control = ui::accessibilityLabelOf(*view->superview());
+            out.push_back({view, "the icon of " + control, Kind::control});
+          }
           if (std::dynamic_pointer_cast<ui::Switch>(view) ||
               std::dynamic_pointer_cast<ui::SegmentedControl>(view) ||
               std::dynamic_pointer_cast<ui::PageControl>(view))
@@ -337,8 +363,8 @@ TEST_P(HighContrastWalkTest, TextsStandFourAndAHalfAndControlsThreeToOneFromWhat
   EXPECT_TRUE(found_.empty()) << found_.size() << " texts or controls too faint over " << visited_.size()
                               << " screens:" << all;
   EXPECT_GT(texts_, 0) << "the walk measured texts";
-  std::cout << "[ measured ] " << texts_ << " texts and " << controls_ << " controls on " << visited_.size()
-            << " screens from " << GetParam() << "\n";
+  std::cout << "[ measured ] " << texts_ << " texts and " << controls_ << " controls and icons on "
+            << visited_.size() << " screens from " << GetParam() << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, HighContrastWalkTest, ::testing::ValuesIn(tabCases()), tabCaseName);
