@@ -1,9 +1,9 @@
 // Every screen the three tabs lead to, with the desktop's high contrast on, measured on the drawn pixels:
 // each text in sight (labels, buttons' titles, cells' texts, fields' texts and placeholders) is drawn at
 // least 4.5 : 1 from what is drawn behind its glyphs, and each field's edge, switch, segmented control,
-// check box and page dots 3 : 1. A text's ink is found by drawing the screen again with that text left
-// out: the pixels inside its frame that change are its ink, the same pixels of the picture without it
-// are its ground.
+// check box, page dots and icon that marks a control (a tab's, a button's) 3 : 1. A text's ink is found
+// by drawing the screen again with that text left out: the pixels inside its frame that change are its
+// ink, the same pixels of the picture without it are its ground.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -27,8 +28,12 @@
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Responder.h"
@@ -36,6 +41,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextSwitch.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 
@@ -103,9 +109,10 @@ Ink inkBetween(cairo_surface_t* shown, cairo_surface_t* bare, const render::Pixe
 
 // How far a field's edge stands: the farthest pixel of `edge` (its bottom) from the colour most often
 // behind the field in `bare` (the screen without it) inside `field`. The edge may be the field's own
-// border or underline, or the border of the box round it, drawn over it.
+// border or underline, or the border of the box round it, drawn over it. A track is the colour drawn most
+// often along its bottom instead: the thumb's shadow falls there too, and stands out whatever the track.
 Ink edgeBetween(cairo_surface_t* shown, cairo_surface_t* bare, const render::PixelRect& field,
-                const render::PixelRect& edge) {
+                const render::PixelRect& edge, bool track) {
   std::map<std::uint32_t, int> grounds;
   for (int y = field.y; y < field.y + field.height; ++y)
     for (int x = field.x; x < field.x + field.width; ++x) ++grounds[rowOf(bare, y)[x]];
@@ -115,22 +122,31 @@ Ink edgeBetween(cairo_surface_t* shown, cairo_surface_t* bare, const render::Pix
                           return l.second < r.second;
                         })->first);
   out.ratio = 1;
+  std::map<std::uint32_t, int> drawn;
   for (int y = edge.y; y < edge.y + edge.height; ++y)
-    for (int x = edge.x; x < edge.x + edge.width; ++x) {
-      const ui::Color pixel = colourOf(rowOf(shown, y)[x]);
-      const double ratio = ui::contrastRatio(pixel, out.ground);
-      ++out.pixels;
-      if (ratio > out.ratio) {
-        out.ratio = ratio;
-        out.ink = pixel;
-      }
+    for (int x = edge.x; x < edge.x + edge.width; ++x) ++drawn[rowOf(shown, y)[x]];
+  if (track && !drawn.empty()) {
+    const auto mostOften = std::max_element(drawn.begin(), drawn.end(),
+                                            [](const auto& l, const auto& r) { return l.second < r.second; });
+    drawn = {*mostOften};
+  }
+  for (const auto& [value, count] : drawn) {
+    const ui::Color pixel = colourOf(value);
+    const double ratio = ui::contrastRatio(pixel, out.ground);
+    out.pixels += count;
+    if (ratio > out.ratio) {
+      out.ratio = ratio;
+      out.ink = pixel;
     }
+  }
   return out;
 }
 
-// What is measured: a text (4.5 : 1), a control's drawn parts (3 : 1), and a field's edge (3 : 1 at its
-// bottom, where a field with no border gets its underline).
-enum class Kind { text, control, fieldEdge };
+// What is measured: a text (4.5 : 1), a control's drawn parts (3 : 1), and what shows where a control is
+// (3 : 1 at its bottom): a field's edge (its border, or its underline where it has none), and a switch's
+// track or a segmented control's outline. A control's parts alone would pass on a strong thumb or title
+// over a track nobody can see.
+enum class Kind { text, control, edge, track };
 
 struct Part {
   std::shared_ptr<ui::View> view;
@@ -212,6 +228,39 @@ bool drawnBefore(const ui::View& back, const ui::View& front) {
   return false;
 }
 
+// Whether `view` gives itself a ground: a colour or a border.
+bool hasGround(const ui::View& view) {
+  if (view.isHidden() || view.alpha() < 0.01) return false;
+  const auto& ground = view.backgroundColor();
+  return (ground && !ground->isClear()) || view.layer().borderWidth() > 0;
+}
+
+// Whether `view` draws anything at `p` (window coordinates): a clear cover laid over a control to take its
+// taps hides nothing of it. A view of a kind that draws itself is taken to draw wherever it is.
+bool drawsAt(const ui::View& view, ui::Point p) {
+  if (view.isHidden() || view.alpha() < 0.01) return false;
+  if (hasGround(view)) return true;
+  if (const auto* label = dynamic_cast<const ui::Label*>(&view)) return !label->text().empty();
+  if (const auto* icon = dynamic_cast<const ui::ImageView*>(&view)) return icon->displayedImage() != nullptr;
+  if (typeid(view) != typeid(ui::View) && typeid(view) != typeid(ui::Button)) return true;
+  for (const auto& sub : view.subviews()) {
+    const auto window = sub->window();
+    if (window && sub->bounds().contains(sub->convertPointFromView(p, window.get())) && drawsAt(*sub, p))
+      return true;
+  }
+  return false;
+}
+
+// Whether what was hit at `p` over `text` hides it: the hit draws there, or a view it lies in that is
+// drawn after the text has a ground (a bar the text scrolled under).
+bool hidesAt(const ui::View& hit, const ui::View& text, ui::Point p) {
+  if (drawnBefore(hit, text)) return false;
+  if (drawsAt(hit, p)) return true;
+  for (auto view = hit.superview(); view && !drawnBefore(*view, text); view = view->superview())
+    if (hasGround(*view)) return true;
+  return false;
+}
+
 // Whether nothing lies over the text a quarter and three quarters down its middle: a row scrolled under
 // a bar shows only a sliver of its glyphs, which nobody is to read.
 bool inSight(const ui::View& text) {
@@ -222,9 +271,27 @@ bool inSight(const ui::View& text) {
     const ui::Point p = text.convertPointToView({b.midX(), b.minY() + b.height() * down}, window.get());
     if (!window->bounds().contains(p)) return false;
     const auto hit = window->hitTest(p);
-    if (hit && !drawnBefore(*hit, text)) return false;
+    if (hit && hidesAt(*hit, text, p)) return false;
   }
   return true;
+}
+
+// An icon drawn for us that tells what a control does (a tab's, a button's): a picture of icon size
+// inside a control, not its stretched ground nor a photo someone chose. A check box's picture is measured
+// as the box itself.
+bool marksAControl(const std::shared_ptr<ui::View>& view) {
+  constexpr double kLargestIcon = 64;
+  const auto icon = std::dynamic_pointer_cast<ui::ImageView>(view);
+  const auto control = std::dynamic_pointer_cast<ui::Control>(view->superview());
+  if (!icon || !control || std::dynamic_pointer_cast<ui::CheckBox>(control)) return false;
+  const auto image = icon->displayedImage();
+  if (!image || image->isResizable() || image->size().width > kLargestIcon ||
+      image->size().height > kLargestIcon)
+    return false;
+  if (const auto button = std::dynamic_pointer_cast<ui::Button>(control);
+      button && button->backgroundImageView() == icon)
+    return false;
+  return image->renderingMode() == ui::Image::RenderingMode::alwaysTemplate || !image->name().empty();
 }
 
 // The parts a person sees: shown views' labels, text inputs and controls, inside the front-most alert or
@@ -250,14 +317,20 @@ std::vector<Part> partsInSight() {
           // The field being edited shows the focus ring round it instead, 3 : 1 on any ground.
           if (std::dynamic_pointer_cast<ui::TextField>(view) &&
               ui::Responder::currentFirstResponderView() != view.get())
-            out.push_back({view, "the edge of " + ui::accessibilityLabelOf(*view), Kind::fieldEdge});
+            out.push_back({view, "the edge of " + ui::accessibilityLabelOf(*view), Kind::edge});
           // A check box's box and mark are its picture; its title is a text of its own.
           if (auto box = std::dynamic_pointer_cast<ui::CheckBox>(view))
             out.push_back({box->imageView(), ui::accessibilityLabelOf(*view), Kind::control});
-          if (std::dynamic_pointer_cast<ui::Switch>(view) ||
-              std::dynamic_pointer_cast<ui::SegmentedControl>(view) ||
-              std::dynamic_pointer_cast<ui::PageControl>(view))
+          if (marksAControl(view)) {
+            const std::string control = ui::accessibilityLabelOf(*view->superview());
+            out.push_back({view, "the icon of " + control, Kind::control});
+          }
+          const bool tracked = std::dynamic_pointer_cast<ui::Switch>(view) ||
+                               std::dynamic_pointer_cast<ui::TextSwitch>(view) ||
+                               std::dynamic_pointer_cast<ui::SegmentedControl>(view);
+          if (tracked || std::dynamic_pointer_cast<ui::PageControl>(view))
             out.push_back({view, ui::accessibilityLabelOf(*view), Kind::control});
+          if (tracked) out.push_back({view, "the track of " + ui::accessibilityLabelOf(*view), Kind::track});
         }
         for (const auto& sub : view->subviews()) walk(sub, inFront);
       };
@@ -303,11 +376,12 @@ class HighContrastWalkTest : public ScreenWalk {
       const ui::Rect bottom =
           text.view->convertRectToView(ui::Rect(b.minX() + 3, b.maxY() - 1.5, b.width() - 6, 1.5), nullptr);
       const Ink ink =
-          text.kind == Kind::fieldEdge
+          text.kind == Kind::edge || text.kind == Kind::track
               ? edgeBetween(shown.get(), bare.get(), area,
                             render::coveringPixels(
                                 bottom.offsetBy(window->frame().x(), window->frame().y()).intersection(frame),
-                                kScale))
+                                kScale),
+                            text.kind == Kind::track)
               : inkBetween(shown.get(), bare.get(), area);
       for (int y = area.y; y < area.y + area.height; ++y)
         std::memcpy(rowOf(bare.get(), y) + area.x, rowOf(shown.get(), y) + area.x,
@@ -337,8 +411,8 @@ TEST_P(HighContrastWalkTest, TextsStandFourAndAHalfAndControlsThreeToOneFromWhat
   EXPECT_TRUE(found_.empty()) << found_.size() << " texts or controls too faint over " << visited_.size()
                               << " screens:" << all;
   EXPECT_GT(texts_, 0) << "the walk measured texts";
-  std::cout << "[ measured ] " << texts_ << " texts and " << controls_ << " controls on " << visited_.size()
-            << " screens from " << GetParam() << "\n";
+  std::cout << "[ measured ] " << texts_ << " texts and " << controls_ << " controls and icons on "
+            << visited_.size() << " screens from " << GetParam() << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, HighContrastWalkTest, ::testing::ValuesIn(tabCases()), tabCaseName);
