@@ -10,11 +10,11 @@
 #include "platform/net/Reachability.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/Screen.h"
 
 namespace bench {
 

@@ -15,13 +15,13 @@
 #include "platform/base/RunLoop.h"
 #include "platform/services/ImagePickerController.h"
 #include "platform/services/PhotoAlbum.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageRepresentation.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/pictures/ImageRepresentation.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "invest/FinancialCell.h"
 #include "platform/base/Clock.h"
 #include "platform/render/Painter.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/TableView.h"
 #include "transfer/FinancialViewController.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageRepresentation.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/pictures/ImageRepresentation.h"
 
 namespace {
 

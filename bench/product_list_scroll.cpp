@@ -4,7 +4,7 @@
 #include "BrowseScene.h"
 #include "invest/A3TwoViewController.h"
 #include "platform/render/Painter.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "platform/base/BuildSettings.h"
 #include "platform/base/RunLoop.h"
 #include "platform/host/window/WindowHost.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/URLRequest.h"
-#include "platform/ui/WebView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/web/URLRequest.h"
+#include "platform/ui/web/WebView.h"
 #include "server-standin/Server.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/host/input/InputRouter.h"
 #include "platform/host/window/WindowHost.h"
 #include "platform/render/Screenshot.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/Screen.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "platform/base/RunLoop.h"
 #include "platform/host/input/InputRouter.h"
 #include "platform/host/window/WindowHost.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextEditor.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/TextEditor.h"
+#include "platform/ui/views/TextView.h"
 
 // Last: X11's headers define words as macros.
 #include "XTestKeys.h"

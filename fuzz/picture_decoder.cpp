@@ -1,7 +1,7 @@
 // The picture decoder on any bytes a server or the disk cache hands it.
 #include "FuzzInput.h"
 
-#include "platform/ui/Image.h"
+#include "platform/ui/pictures/Image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (auto image = ui::Image::fromData(fuzz::textOf(data, size))) {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 
 // The available-balance page "可用余额": the balance handed over by its creator, shown as it is, in a
 // block of three rows; the balance row opens the income and expense records. It sends nothing and reads

@@ -14,10 +14,10 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/value.h"
 #include "platform/services/CaptureDevice.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageRepresentation.h"
-#include "platform/ui/ImageViewWebCache.h"
-#include "platform/ui/MessageHUD.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/pictures/ImageRepresentation.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/web/ImageViewWebCache.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "core/api/NetWorkClient.h"
 #include "platform/net/HttpSession.h"
 #include "platform/services/ImagePickerController.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ActionSheet.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/Button.h"
 
 // The avatar page "更换头像": a picture from the camera or the photo album, cropped square, shown on the
 // round avatar and uploaded with "上 传" as a multipart POST of its own to "/app/uploadUserPhoto"

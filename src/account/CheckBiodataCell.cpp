@@ -1,7 +1,7 @@
 #include "account/CheckBiodataCell.h"
 
 #include "account/MemberLook.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/text/Font.h"
 
 CheckBiodataCell::CheckBiodataCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {

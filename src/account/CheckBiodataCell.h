@@ -4,8 +4,8 @@
 #include <string>
 
 #include "account/IntegralDetail.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // A row of the audit items: the item's name over its audit date, and its points at the right.
 class CheckBiodataCell : public ui::TableViewCell {

@@ -7,8 +7,8 @@
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
 #include "platform/base/value.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

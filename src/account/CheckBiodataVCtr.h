@@ -6,8 +6,8 @@
 
 #include "account/IntegralDetail.h"
 #include "core/widgets/PagedList.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/TableViewController.h"
+#include "platform/ui/views/Label.h"
 
 // The audit items of the credit points, page by page ("2007"), under a header with the user's credit
 // total. The rows are the items of the answers, shown as they arrive.

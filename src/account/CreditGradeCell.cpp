@@ -1,8 +1,8 @@
 #include "account/CreditGradeCell.h"
 
 #include "account/MemberLook.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
 
 CreditGradeCell::CreditGradeCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {

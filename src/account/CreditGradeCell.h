@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // A row of the credit points: the caption at the left, the value right-aligned before the "bai1" arrow
 // at the row's right end.

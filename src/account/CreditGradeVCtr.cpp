@@ -6,8 +6,8 @@
 #include "core/session/ZHttpService.h"
 #include "core/widgets/HudShortcuts.h"
 #include "invest/InvestCommon.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "account/CreditLevel.h"
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/TableViewController.h"
 
 // The credit points "信用积分" ("112"): the score, the four kinds of points earned and the points
 // deducted for overdue bills, in three sections that appear with the answer.

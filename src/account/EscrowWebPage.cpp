@@ -1,7 +1,7 @@
 #include "account/EscrowWebPage.h"
 
 #include "platform/base/BuildSettings.h"
-#include "platform/ui/MessageHUD.h"
+#include "platform/ui/controllers/MessageHUD.h"
 
 std::string EscrowWebPage::pageAddress() const {
   return base::BuildSettings::current().apiBaseAddress + path_;

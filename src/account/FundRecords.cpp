@@ -4,7 +4,7 @@
 
 #include "core/widgets/NoDataView.h"
 #include "platform/base/value.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/graphics/Color.h"
 
 namespace FundRecords {
 

@@ -6,7 +6,7 @@
 #include "account/IncomeAndPayCell.h"
 #include "account/IncomeAndPayModel.h"
 #include "platform/base/Json.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 
 // What the fund-record lists share: the request code, how a record's amount is written in its row, and
 // how an answer's page of records joins the rows shown.

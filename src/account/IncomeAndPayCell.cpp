@@ -1,10 +1,10 @@
 #include "account/IncomeAndPayCell.h"
 
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/TableView.h"
 
 IncomeAndPayCell::IncomeAndPayCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // The row of a fund record, 60 points high: what happened over its day on the left, the amount on the
 // right before a fixed arrow. Its list writes the texts and the amount's colour.

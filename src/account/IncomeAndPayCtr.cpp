@@ -6,8 +6,8 @@
 #include "core/session/UserInfo.h"
 #include "core/session/ZHttpService.h"
 #include "invest/RecordMenuScreen.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 namespace {
 

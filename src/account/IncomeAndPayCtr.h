@@ -6,8 +6,8 @@
 #include "account/FundRecords.h"
 #include "core/widgets/PDQPullDownMenu.h"
 #include "core/widgets/PagedList.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/TableView.h"
 
 // The income and expense records: the user's fund records of one kind at a time, chosen in a pull-down
 // menu over a red bar (all, recharges, withdrawals, bill repayments, bill income), paged, amounts as

@@ -6,11 +6,11 @@
 #include "account/ClientRelay.h"
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/CheckBox.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/CheckBox.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextField.h"
 
 // "申请VIP": the membership's terms ("151"), the length the user types, the amount due and the purchase
 // ("26") once the member agreement is accepted. The terms and the purchase go through clients of their

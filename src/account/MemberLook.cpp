@@ -1,10 +1,10 @@
 #include "account/MemberLook.h"
 
 #include "core/session/UserInfo.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/NavigationItem.h"
 #include "shell/NavigationLook.h"
 #include "user/UserScreenKit.h"
 

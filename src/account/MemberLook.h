@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/text/AttributedString.h"
 
 namespace ui {
 class ViewController;

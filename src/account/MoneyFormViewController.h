@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/TextField.h"
 
 // What the recharge and the withdrawal forms share: a red bar, a white row with the amount field, the
 // available balance of the last user-record refresh under it and a confirm button that opens the

@@ -1,7 +1,7 @@
 #include "account/MoneyGoListPage.h"
 
 #include "core/session/UserInfo.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 
 void MoneyGoListPage::viewDidLoad() {
   ui::TableViewController::viewDidLoad();

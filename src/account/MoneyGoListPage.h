@@ -6,7 +6,7 @@
 
 #include "account/FundRecords.h"
 #include "core/widgets/PagedList.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/TableViewController.h"
 
 // One tab of the fund flow: the logged-in user's fund records of one "purpose", loaded page by page
 // when the tab's view is first made; pull down for page 1 again, pull up for the next. A refused or

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
 
 // "在投资金": the two figures of the money in investment, as the account tab handed them over. It asks
 // nothing and never refreshes; a new opening brings the tab's current figures.

@@ -18,12 +18,12 @@
 #include "platform/net/CachesClearing.h"
 #include "platform/net/ImageCache.h"
 #include "platform/store/CachesFolder.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/URLCache.h"
-#include "platform/ui/URLRequest.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/ProgressHUD.h"
+#include "platform/ui/web/URLCache.h"
+#include "platform/ui/web/URLRequest.h"
 #include "shell/ShellRouting.h"
 
 std::shared_ptr<OptionsController> OptionsController::create() {

@@ -9,10 +9,10 @@
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
 #include "platform/net/CachesClearing.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Switch.h"
 
 // The settings "设置": "清除缓存" measures the caches folder, asks, empties it and says so, or says there
 // is nothing to clear; "退出登录" logs out at the server ("1010") and ends the session on the device at

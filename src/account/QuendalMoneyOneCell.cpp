@@ -1,7 +1,7 @@
 #include "account/QuendalMoneyOneCell.h"
 
 #include "account/MemberLook.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/text/Font.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "account/QuendalModel.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // A coin record: its kind and amount on the first line with the time at the right, the summary under
 // them.

@@ -7,11 +7,11 @@
 #include "invest/InvestCommon.h"
 #include "invest/TitledPages.h"
 #include "platform/base/value.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/Label.h"
 #include "shell/ExplainWebVCtr.h"
 
 namespace {

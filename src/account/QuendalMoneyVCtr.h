@@ -6,10 +6,10 @@
 
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
 
 // The coin page "青岚币": the four figures of the user's coin ("2009") in two boxes, and under them the
 // income and consumption records side by side in a paging area under a strip of their titles. A list is

@@ -6,7 +6,7 @@
 #include "account/QuendalMoneyOneCell.h"
 #include "core/widgets/NoDataView.h"
 #include "platform/base/value.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 
 std::shared_ptr<OneTableVCtr> OneTableVCtr::create() {
   return ui::ViewController::make<OneTableVCtr>();

@@ -5,8 +5,8 @@
 
 #include "account/QuendalModel.h"
 #include "core/widgets/PagedList.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/TableViewController.h"
+#include "platform/ui/views/Label.h"
 
 // The coin's income records ("2008", "operation" "0"), page by page; "暂无记录" while there are none.
 class OneTableVCtr : public ui::TableViewController {

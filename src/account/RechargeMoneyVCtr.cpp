@@ -5,12 +5,12 @@
 #include "core/api/FieldEncryption.h"
 #include "core/api/ServerReply.h"
 #include "platform/base/BuildSettings.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/NavigationItem.h"
 
 RechargeMoneyVCtr::RechargeMoneyVCtr()
     : MoneyFormViewController(Look{"充值", "充值金额", "请输入金额(不低于50元)", "确认"}) {}

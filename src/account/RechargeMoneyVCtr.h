@@ -5,7 +5,7 @@
 #include <string>
 
 #include "account/MoneyFormViewController.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 
 // The recharge form "充值": an amount of at least 50 yuan and at most a hundred million opens the escrow
 // partner's recharge page with the amount enciphered into its address; the page's result closes the page and

@@ -6,9 +6,9 @@
 
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 // The referral page "推荐有奖": the user's invitation offer ("1005"), with its promotional picture and
 // reward over a red envelope, asked for on every appearance; `fengXiang` hands the referral link to the

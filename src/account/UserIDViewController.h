@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/TextField.h"
 
 // The real-name form "实名认证": the legal name and the identity-card number, handed as they are to the
 // escrow-account page that its button presents. Nothing of them is stored or logged.

@@ -9,9 +9,9 @@
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/value.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/text/Font.h"
 #include "shell/ExplainWebVCtr.h"
 
 WithdrawMoneyVCtr::WithdrawMoneyVCtr()

@@ -6,9 +6,9 @@
 
 #include "account/MoneyFormViewController.h"
 #include "platform/base/Json.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 
 // The withdrawal form "取现": an amount of whole yuan, more than nothing and no more than the available
 // balance, opens the escrow partner's withdrawal page with the amount and the fixed choice "1"

@@ -1,8 +1,8 @@
 #include "account/ZAlertView.h"
 
 #include "platform/base/Bundle.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/Font.h"
 
 namespace {
 

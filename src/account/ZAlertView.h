@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextView.h"
+#include "platform/ui/views/View.h"
 
 class ZAlertViewDelegate {
  public:

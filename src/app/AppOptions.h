@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/graphics/Geometry.h"
 
 // The options of the `qinglan` program, besides "--settings FILE", which the build settings read
 // themselves (base::BuildSettings::resolve).

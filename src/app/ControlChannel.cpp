@@ -6,11 +6,11 @@
 #include "app/Program.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
-#include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/TextInput.h"
-#include "platform/ui/WebView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/text/TextInput.h"
+#include "platform/ui/views/Responder.h"
+#include "platform/ui/web/WebView.h"
 
 #include <sstream>
 

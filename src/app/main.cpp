@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/Program.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/text/TextMeasure.h"
 
 // The headless program: `qinglan` starts it for every run that needs no display.
 int main(int argc, char** argv) {

@@ -29,7 +29,7 @@
 #include "platform/store/DataFolderLock.h"
 #include "platform/store/DataFolderWalk.h"
 #include "platform/store/StoreFiles.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace {
 

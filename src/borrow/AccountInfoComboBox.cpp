@@ -1,11 +1,11 @@
 #include "borrow/AccountInfoComboBox.h"
 
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 std::shared_ptr<AccountInfoComboBox> AccountInfoComboBox::initWithFrame(const ui::Rect& frame) {
   auto combo = std::make_shared<AccountInfoComboBox>(frame);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "borrow/AccountInfo.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/FullWindowLayer.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controllers/FullWindowLayer.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/View.h"
 
 class AccountInfoComboBox;
 

@@ -5,11 +5,11 @@
 #include "borrow/ChattelMortgageVCtr.h"
 #include "borrow/GuaranteeViewController.h"
 #include "borrow/PropertyMortgageVCtr.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace {
 

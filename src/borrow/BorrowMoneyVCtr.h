@@ -5,11 +5,11 @@
 #include <string>
 
 #include "borrow/LoanApplicationForm.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ActionSheet.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextField.h"
 
 // Step 2 of the loan application: the purpose, the amount in 万, the term in months and the kind of
 // guarantee, which opens the matching step-3 form with everything collected so far. It sends nothing.

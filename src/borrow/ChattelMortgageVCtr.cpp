@@ -1,6 +1,6 @@
 #include "borrow/ChattelMortgageVCtr.h"
 
-#include "platform/ui/MessageHUD.h"
+#include "platform/ui/controllers/MessageHUD.h"
 
 std::shared_ptr<ChattelMortgageVCtr> ChattelMortgageVCtr::create() {
   return ui::ViewController::make<ChattelMortgageVCtr>();

@@ -5,10 +5,10 @@
 
 #include "borrow/LoanApplicationForm.h"
 #include "core/widgets/PlaceholderTextView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Control.h"
+#include "platform/ui/views/TextField.h"
+#include "platform/ui/views/View.h"
 
 // The guarantee form of the loan application: a personal guarantee (how many guarantors and what they
 // can bear) or an enterprise guarantor, on two tabs; only the visible tab is checked and sent.

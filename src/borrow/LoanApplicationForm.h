@@ -7,12 +7,12 @@
 
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/NavigationItem.h"
+#include "platform/ui/views/SegmentedControl.h"
+#include "platform/ui/views/TextField.h"
+#include "platform/ui/views/TextView.h"
 
 // What the first two steps of the loan application hand on: the applicant as the server knows them,
 // the picks of the personal-data step (names of places and of the education level, ids of the rest),

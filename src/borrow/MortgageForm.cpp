@@ -1,7 +1,7 @@
 #include "borrow/MortgageForm.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/Label.h"
 
 void MortgageForm::viewDidLoad() {
   ui::ViewController::viewDidLoad();

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "borrow/LoanApplicationForm.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/views/Control.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/TextField.h"
 
 // What the two mortgage forms share: the white scroll view of rows, the background control that ends
 // editing, the value field in 万 and the submit bar.

@@ -1,7 +1,7 @@
 #include "borrow/PropertyMortgageVCtr.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/MessageHUD.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/text/Font.h"
 
 std::shared_ptr<PropertyMortgageVCtr> PropertyMortgageVCtr::create() {
   return ui::ViewController::make<PropertyMortgageVCtr>();

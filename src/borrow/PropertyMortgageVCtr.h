@@ -4,7 +4,7 @@
 #include <string>
 
 #include "borrow/MortgageForm.h"
-#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/views/SegmentedControl.h"
 
 // The property-mortgage form of the loan application: what the property is, its state, its address and
 // its value in 万.

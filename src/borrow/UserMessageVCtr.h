@@ -8,11 +8,11 @@
 #include "borrow/AccountInfoComboBox.h"
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/SegmentedControl.h"
 
 // Step 1 of the loan application ("申请借款"): who applies, as the server knows them ("1003"), and their
 // gender, residences, education, marital status, house and car, picked from the server's lists. "下一步"

@@ -1,6 +1,6 @@
 #include "content/ActiveBackView.h"
 
-#include "platform/ui/Font.h"
+#include "platform/ui/text/Font.h"
 
 std::shared_ptr<ActiveBackView> ActiveBackView::create(ui::Rect frame) {
   return std::make_shared<ActiveBackView>(frame);

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 // The white card of a news row: the title, a thin rule and a bottom band with a short line and an
 // arrow at its right. The picture and the right-hand label stay empty in the news list.

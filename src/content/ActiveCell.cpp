@@ -2,8 +2,8 @@
 
 #include "content/ContentLook.h"
 #include "platform/base/Text.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
 
 ActiveCell::ActiveCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {

@@ -5,8 +5,8 @@
 
 #include "content/ActiveBackView.h"
 #include "content/DiscoverModel.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // A news row: a small grey date badge centred at the top and the white card under it.
 class ActiveCell : public ui::TableViewCell {

@@ -7,9 +7,9 @@
 #include "core/api/ServerAddress.h"
 #include "core/api/ServerReply.h"
 #include "platform/base/value.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/TableView.h"
 
 std::shared_ptr<AllHelpDetailsVCtr> AllHelpDetailsVCtr::create() {
   return ui::ViewController::make<AllHelpDetailsVCtr>();

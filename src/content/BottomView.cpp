@@ -1,9 +1,9 @@
 #include "content/BottomView.h"
 
 #include "content/ContentLook.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 // The bar under an activity's picture: a lead text coloured by position, the places left ("剩余名额:",
 // a number and "人") and, in its right third, a time picture with the start time.

@@ -6,9 +6,9 @@
 #include "core/api/ServerReply.h"
 #include "core/session/UserInfo.h"
 #include "platform/base/value.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/RefreshHeader.h"
 #include "shell/ExplainWebVCtr.h"
 
 void CardGridViewController::viewDidLoad() {

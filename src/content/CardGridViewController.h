@@ -7,9 +7,9 @@
 #include "content/MyTaskCell.h"
 #include "content/MyTeskModel.h"
 #include "content/ServiceCall.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/CollectionView.h"
+#include "platform/ui/views/Label.h"
 
 // What the task page and the welfare list share: a grid of cards, three to a row, filled from the
 // user's items of one kind ("183" with "type") on every appearance and every pull, with a grey line

@@ -6,9 +6,9 @@
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Text.h"
 #include "platform/base/value.h"
-#include "platform/ui/ImageViewWebCache.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/MessageHUD.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/web/ImageViewWebCache.h"
 
 std::shared_ptr<ErWeiMaVCtr> ErWeiMaVCtr::create() {
   return ui::ViewController::make<ErWeiMaVCtr>();

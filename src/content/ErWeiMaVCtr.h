@@ -4,8 +4,8 @@
 #include <string>
 
 #include "content/ServiceCall.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/ImageView.h"
 
 // The redemption page: the QR code with which a welfare item is redeemed at a merchant, fetched for
 // the logged-in user ("185"); the answer also titles the page.

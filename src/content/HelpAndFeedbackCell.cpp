@@ -1,8 +1,8 @@
 #include "content/HelpAndFeedbackCell.h"
 
 #include "platform/base/Text.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
 
 HelpAndFeedbackCell::HelpAndFeedbackCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "content/HelpAndFeedbackModel.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // A help category's tile: a coloured bar, the category's icon and name on a large button, and up to
 // four of its topics on small buttons in a two-by-two grid. The grey cell shows through the 1-point

@@ -9,10 +9,10 @@
 #include "core/api/ServerAddress.h"
 #include "core/api/ServerReply.h"
 #include "platform/base/value.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/RefreshHeader.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "content/HelpAndFeedbackModel.h"
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/TableView.h"
 
 // The help centre "帮助与反馈": one tile per help category ("6003", asked again at every appearance),
 // whose buttons open the category's topic list or one topic's page, and the "意见反馈" button across the

@@ -1,7 +1,7 @@
 #include "content/HotTopicCell.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
 
 HotTopicCell::HotTopicCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "content/BottomView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // A row for one activity: its picture with a caption and a heart button laid over it, and the bar of
 // places and start time under it. The owner fills the picture, the bar's texts and the time picture.

@@ -5,9 +5,9 @@
 #include "core/session/ZHttpService.h"
 #include "platform/base/Text.h"
 #include "platform/base/value.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Control.h"
 #include "shell/ScreenFactory.h"
 
 std::shared_ptr<IdeaFeedbackVCtr> IdeaFeedbackVCtr::create() {

@@ -5,9 +5,9 @@
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
 #include "core/widgets/HMTextView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/TextView.h"
 
 // The feedback form "意见反馈": one free text sent to the platform ("9002" with "content"). One tap sends
 // one message: "提交" is disabled while the message is on its way, and a sent message leaves the form

@@ -10,12 +10,12 @@
 #include "core/widgets/PictureButtonLabels.h"
 #include "platform/base/Clock.h"
 #include "platform/base/value.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/NavigationBar.h"
+#include "platform/ui/views/NavigationItem.h"
 
 std::shared_ptr<InfoNewsViewController> InfoNewsViewController::create() {
   return ui::ViewController::make<InfoNewsViewController>();

@@ -5,9 +5,9 @@
 
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/web/WebView.h"
 
 // One news article "详情" ("129"): its title, date and author over its HTML body, whose images that the
 // server gives as paths are loaded from the API host.

@@ -6,8 +6,8 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/value.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
 
 MessageBox MessageBox::fromItem(const Json& item) {
   MessageBox box;

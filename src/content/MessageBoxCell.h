@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/base/Json.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // One system message of the message box.
 struct MessageBox {

@@ -1,9 +1,9 @@
 #include "content/MyTaskCell.h"
 
 #include "core/api/ServerAddress.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageViewWebCache.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/web/ImageViewWebCache.h"
 
 namespace {
 

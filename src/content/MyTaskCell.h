@@ -4,9 +4,9 @@
 #include <string>
 
 #include "content/MyTeskModel.h"
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/CollectionViewCell.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 // A card of the task and welfare grids: background, round picture, name, reward and the state.
 class MyTaskCell : public ui::CollectionViewCell {

@@ -3,8 +3,8 @@
 #include "core/api/ServerReply.h"
 #include "core/session/UserInfo.h"
 #include "platform/base/value.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/views/NavigationItem.h"
 
 std::shared_ptr<MyTaskVCtr> MyTaskVCtr::create() {
   return ui::ViewController::make<MyTaskVCtr>();

@@ -7,9 +7,9 @@
 #include "core/api/ServerReply.h"
 #include "core/widgets/HudShortcuts.h"
 #include "platform/base/value.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/TableView.h"
 
 std::shared_ptr<NewsViewController> NewsViewController::create() {
   return ui::ViewController::make<NewsViewController>();

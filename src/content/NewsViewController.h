@@ -5,7 +5,7 @@
 
 #include "content/DiscoverModel.h"
 #include "core/widgets/PagedList.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/TableViewController.h"
 
 // The news list "新闻动态": the news category's items page by page ("6006"), one card per item; a tap
 // opens the item's page.

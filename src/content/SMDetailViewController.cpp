@@ -10,10 +10,10 @@
 #include "platform/base/Clock.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/value.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "content/ServiceCall.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 
 // One system message in full ("136" by its position in the user's list), with steps to the previous
 // and the next message and a delete ("82"). After a delete the screen shows a neighbour: the previous

@@ -1,9 +1,9 @@
 #include "content/SolveMethodVCtr.h"
 
 #include "content/ContentLook.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

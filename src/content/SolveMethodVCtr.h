@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/TextView.h"
 
 // The solution to one help question "解决方案": its heading, a fixed body text, a vote prompt with a
 // participation count and two vote buttons, and the bar "呼叫客服". It asks and sends nothing; the vote

@@ -12,10 +12,10 @@
 #include "core/widgets/NoDataView.h"
 #include "core/widgets/PictureButtonLabels.h"
 #include "platform/base/value.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/pictures/Image.h"
 
 namespace {
 

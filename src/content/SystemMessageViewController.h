@@ -11,12 +11,12 @@
 #include "core/widgets/PagedList.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ActionSheet.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/NavigationItem.h"
+#include "platform/ui/views/TableView.h"
 
 // The message box "系统消息": the user's system messages page by page ("81"); a row opens the message
 // and marks it read ("85"). Once messages are there, the edit mode selects rows, or all rows with the check

@@ -1,6 +1,6 @@
 #include "content/TBLabel.h"
 
-#include "platform/ui/Font.h"
+#include "platform/ui/text/Font.h"
 
 std::shared_ptr<TBLabel> TBLabel::create(ui::Rect frame) {
   return std::make_shared<TBLabel>(frame);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 
 // A figure over its caption, in a thin grey frame.
 class TBLabel : public ui::Label {

@@ -9,11 +9,11 @@
 #include "core/session/ZHttpService.h"
 #include "core/widgets/HudShortcuts.h"
 #include "platform/base/value.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageViewWebCache.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/web/ImageViewWebCache.h"
 #include "shell/ScreenFactory.h"
 
 namespace {

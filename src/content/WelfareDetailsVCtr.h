@@ -6,9 +6,9 @@
 
 #include "content/ServiceCall.h"
 #include "content/TBLabel.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 
 // One benefit: its picture, three figures, the descriptions of its tasks ("181") and a button that
 // takes it ("182"), once.

@@ -1,7 +1,7 @@
 #include "content/WelfareVCtr.h"
 
 #include "content/ErWeiMaVCtr.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 std::shared_ptr<WelfareVCtr> WelfareVCtr::create() {
   return ui::ViewController::make<WelfareVCtr>();

@@ -1,7 +1,7 @@
 #include "invest/A3TwoViewController.h"
 
 #include "invest/InvestItemCell.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 #include "shell/ScreenFactory.h"
 
 void A3TwoViewController::takeItems(const Json& items, const Json& answer, bool replaces) {

@@ -7,11 +7,11 @@
 #include "invest/ImmediateInvestmentViewController.h"
 #include "invest/InvestCommon.h"
 #include "invest/calculateView.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/ImageView.h"
 #include "shell/ScreenFactory.h"
 
 namespace DetailScreenParts {

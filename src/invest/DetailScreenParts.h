@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/GestureRecognizer.h"
+#include "platform/ui/views/TableView.h"
 
 class calculateView;
 class FinancialModel;

@@ -4,8 +4,8 @@
 
 #include "invest/A3TwoViewController.h"
 #include "invest/RowText.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/text/Font.h"
 #include "shell/NavigationLook.h"
 #include "shell/ScreenFactory.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ScrollView.h"
 
 // The investment tab: the product list and the transfer market side by side in a paging area under a
 // bar of two titles, with a red indicator under the title of the list in view. A list's view is made

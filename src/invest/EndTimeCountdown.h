@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 
 // The once-a-second countdown of a row or panel to an end time ("yyyy-MM-dd HH:mm:ss"). The time left
 // is worked out from the end time on every tick, so ticks missed while the view was off screen, or

@@ -8,9 +8,9 @@
 #include "invest/InvestCommon.h"
 #include "invest/RowText.h"
 #include "platform/base/value.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
 
 using InvestCommon::scaledRect;
 

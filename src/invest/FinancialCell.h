@@ -4,9 +4,9 @@
 #include <string>
 
 #include "invest/EndTimeCountdown.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
 
 class FinancialCellModel;
 class ProgressBarView;

@@ -5,9 +5,9 @@
 #include "invest/InvestCommon.h"
 #include "invest/PanelText.h"
 #include "platform/base/value.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
 
 using InvestCommon::scaledRect;
 

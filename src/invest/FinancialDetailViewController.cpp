@@ -17,12 +17,12 @@
 #include "invest/markDetailViewController.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/value.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/NavigationBar.h"
+#include "platform/ui/views/RefreshHeader.h"
 #include "shell/NavigationLook.h"
 
 using InvestCommon::scaledRect;

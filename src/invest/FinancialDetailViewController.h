@@ -7,12 +7,12 @@
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
 #include "invest/ShareOffer.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/GestureRecognizer.h"
+#include "platform/ui/views/NavigationItem.h"
+#include "platform/ui/views/TableView.h"
 
 class FinancialDetailModel;
 class FinancialDetailView;

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Json.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 
 class CrrditorModel;
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/base/Json.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 // The banner of the pushed product detail: the annual rate and the term in white over a picture.
 class FinancialHeaderView : public ui::View {

@@ -1,6 +1,6 @@
 #include "invest/FinancialLowTableViewCell.h"
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
 
 FinancialLowTableViewCell::FinancialLowTableViewCell(ui::TableViewCellStyle style,
                                                      const std::string& reuseIdentifier)

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // The plain row of the product and transfer details' short menus, with a one-point line at its bottom
 // that a host may take away (the last row has none).

@@ -4,10 +4,10 @@
 #include "invest/InvestCommon.h"
 #include "invest/companyInfoModel.h"
 #include "platform/base/value.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace {
 

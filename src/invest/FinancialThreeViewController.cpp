@@ -2,9 +2,9 @@
 
 #include "invest/BorrowIDModel.h"
 #include "platform/base/value.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/Font.h"
 
 CReditorTableViewCell::CReditorTableViewCell(ui::TableViewCellStyle style, const std::string& reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier) {

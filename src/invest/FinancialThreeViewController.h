@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/base/Json.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
 
 class BorrowIDModel;
 

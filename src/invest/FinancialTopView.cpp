@@ -7,10 +7,10 @@
 #include "invest/PanelText.h"
 #include "platform/base/Text.h"
 #include "platform/base/value.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 class FinancialModel;
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/base/Json.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/ScrollView.h"
 
 // The risk-control page: text blocks and pictures of the loan information's "riskList", one under the
 // other in the order given.

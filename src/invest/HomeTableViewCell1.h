@@ -6,10 +6,10 @@
 #include "core/widgets/IdentifyView.h"
 #include "invest/FinancialCellModel.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
+#include "platform/ui/views/TextField.h"
 
 // The home page's large product row: a white card with the title, the minimum amount, the badges, the
 // rate in large red figures, the term, the open amount and a status bar with a stamp over the card.

@@ -11,8 +11,8 @@
 #include "invest/FinancialCellModel.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/services/QRCodeReaderViewController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/TableView.h"
 
 // The home tab: banners, the totals strip and the featured products in one table, all from one home
 // data answer ("6002"). Reloads on pull-down and on "tokenUpdate". A banner opens its page, a product

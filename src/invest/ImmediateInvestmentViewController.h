@@ -9,9 +9,9 @@
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
 #include "platform/base/Json.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextField.h"
 
 // The bidding screen "我要买": the listing's title, the amount still open and the investor's balance; an
 // amount checked against the listing's minimum and open amount goes, enciphered with the listing id, to

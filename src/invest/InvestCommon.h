@@ -11,9 +11,9 @@
 #include "core/api/HTTPClientDelegate.h"
 #include "platform/base/Json.h"
 #include "platform/net/HttpError.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/views/View.h"
 
 class NetWorkClient;
 

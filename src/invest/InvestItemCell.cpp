@@ -6,10 +6,10 @@
 #include "invest/ProductRowLayout.h"
 #include "invest/RowText.h"
 #include "platform/base/value.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
 
 namespace {
 

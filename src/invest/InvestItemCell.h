@@ -6,9 +6,9 @@
 #include "core/widgets/IdentifyView.h"
 #include "core/widgets/ProgressView.h"
 #include "invest/FinancialCellModel.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // The product row of the investment market: title, minimum amount, the rate in large red figures, the
 // term, two badges, the subscription gauge with the product's state under it, and a stamp across the

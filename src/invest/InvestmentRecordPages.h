@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "invest/RecordListPage.h"
-#include "platform/ui/ActionSheet.h"
+#include "platform/ui/controllers/ActionSheet.h"
 
 // The investments awaiting their loan ("2002").
 class WaitMoneyVCtr : public RecordListPage {

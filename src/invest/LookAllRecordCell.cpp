@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "platform/ui/Font.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextMeasure.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // The row of every record list: the title and the date on the first line; a caption and an amount,
 // maybe a second caption and amount, and the status on the second. The row holds no model: its list

@@ -9,8 +9,8 @@
 #include "invest/RecordMenuScreen.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/value.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "shell/ScreenFactory.h"
 
 namespace {

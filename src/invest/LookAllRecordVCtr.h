@@ -8,10 +8,10 @@
 #include "core/widgets/PagedList.h"
 #include "invest/RecordKind.h"
 #include "invest/RecordMenuScreen.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ActionSheet.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/TableView.h"
 
 // The logged-in user's records of one kind at a time, chosen in a pull-down menu over a red bar: all
 // investments, awaiting loan, repaying, repaid, claims offered and claims bought. Rows open the product,

@@ -7,14 +7,14 @@
 #include "invest/RowText.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/value.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshFooter.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/RefreshFooter.h"
+#include "platform/ui/views/RefreshHeader.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

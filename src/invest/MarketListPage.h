@@ -5,8 +5,8 @@
 
 #include "core/widgets/PagedList.h"
 #include "platform/base/Json.h"
-#include "platform/ui/TableViewController.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controllers/TableViewController.h"
+#include "platform/ui/views/View.h"
 
 // What the investment market's two lists share: one paged request, one item per table section with a
 // 15-point band above it and the membership line under the last, section bands that scroll away, and

@@ -3,10 +3,10 @@
 #include "invest/InvestmentRecordPages.h"
 #include "invest/RowText.h"
 #include "invest/TitledPages.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/NavigationItem.h"
 #include "shell/NavigationLook.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ScrollView.h"
 
 // The investment records "投资记录": the lists awaiting loan, repaying and repaid, then the claims
 // offered and bought, side by side in a paging area under a white bar of their titles with a red

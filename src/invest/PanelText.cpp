@@ -1,7 +1,7 @@
 #include "invest/PanelText.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace PanelText {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 
 // The captions and figures of the detail panels: labels in the system font, and the room a text takes.
 namespace PanelText {

@@ -1,7 +1,7 @@
 #include "invest/ProductRowLayout.h"
 
 #include "invest/RowText.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/text/Font.h"
 
 namespace ProductRowLayout {
 

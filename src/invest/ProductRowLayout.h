@@ -4,9 +4,9 @@
 
 #include "core/widgets/IdentifyView.h"
 #include "core/widgets/ProgressView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // The frame shared by the rows of the product and claim lists.
 namespace ProductRowLayout {

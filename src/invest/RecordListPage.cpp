@@ -3,8 +3,8 @@
 #include "core/session/UserInfo.h"
 #include "invest/LookAllRecordCell.h"
 #include "platform/base/value.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/TableView.h"
 #include "shell/ScreenFactory.h"
 
 void RecordListPage::viewDidLoad() {

@@ -5,7 +5,7 @@
 
 #include "core/widgets/PagedList.h"
 #include "invest/RecordKind.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/TableViewController.h"
 
 // A page of the investment records screen: the logged-in user's records of one kind in record rows, 60
 // points high, loaded page by page when the page's view is first made; pull down for page 1 again, pull

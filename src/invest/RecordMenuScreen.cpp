@@ -1,10 +1,10 @@
 #include "invest/RecordMenuScreen.h"
 
 #include "core/widgets/PictureButtonLabels.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace RecordMenuScreen {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/widgets/PDQPullDownMenu.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/TableView.h"
 
 // The frame of the record screens that choose their kind in a pull-down menu over a red bar instead of
 // a navigation bar: the bar with its back arrow, and the list under it.

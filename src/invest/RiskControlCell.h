@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
 
 // One risk-control entry of a loan: a paragraph (type 0) or a picture (type 1, `string` is its path on
 // the server); other kinds show nothing.

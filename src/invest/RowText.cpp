@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace RowText {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/widgets/IdentifyView.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/text/AttributedString.h"
 
 // Text measuring and styling that the market's rows and pages share.
 namespace RowText {

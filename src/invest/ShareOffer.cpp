@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/base/BuildSettings.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/URLRequest.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/web/URLRequest.h"
 
 namespace ShareOffer {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/widgets/PagedList.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
 
 // One bid of a listing as the records answer ("4003") gives it; the texts are kept exactly as sent.
 class TheBidRecordsModel {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/ui/Font.h"
+#include "platform/ui/text/Font.h"
 
 namespace TitledPages {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
 
 // The parts shared by the screens that show their child lists side by side in a paging area under a
 // strip of their titles, with an indicator bar under the selected title.

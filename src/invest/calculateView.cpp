@@ -8,11 +8,11 @@
 #include "invest/FinancialModel.h"
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/MessageHUD.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/Keyboard.h"
 
 namespace {
 

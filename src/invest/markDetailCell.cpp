@@ -4,10 +4,10 @@
 #include "core/widgets/SJAvatarBrowser.h"
 #include "invest/InvestCommon.h"
 #include "invest/markDetailModel.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/GestureRecognizer.h"
 
 std::shared_ptr<markDetailCell> markDetailCell::cellWithTableView(const std::shared_ptr<ui::TableView>&) {
   return std::make_shared<markDetailCell>();

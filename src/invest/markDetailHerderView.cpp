@@ -2,7 +2,7 @@
 
 #include "invest/InvestCommon.h"
 #include "invest/markDetailModel.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/text/Font.h"
 
 namespace {
 

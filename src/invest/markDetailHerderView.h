@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 class markDetailModel;
 

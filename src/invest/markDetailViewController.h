@@ -6,10 +6,10 @@
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
 #include "invest/RiskControlCell.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/GestureRecognizer.h"
+#include "platform/ui/views/TableView.h"
 
 class markDetailHerderView;
 class markDetailModel;

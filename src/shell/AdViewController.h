@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/net/Reachability.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/web/WebView.h"
 #include "shell/YHWebViewProgress.h"
 #include "shell/YHWebViewProgressView.h"
 

@@ -11,10 +11,10 @@
 #include "core/session/UserInfo.h"
 #include "platform/base/Json.h"
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
 
 // Where the application starts: the first screen, the outside services, the session record, the silent
 // re-login and the routing of push messages and links of our scheme.

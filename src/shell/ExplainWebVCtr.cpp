@@ -2,12 +2,12 @@
 
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Text.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/NavigationBar.h"
+#include "platform/ui/views/NavigationItem.h"
 #include "shell/NavigationLook.h"
 
 std::string ExplainWebVCtr::articleAddress() const {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/web/WebView.h"
 #include "shell/PageProbe.h"
 #include "shell/YHWebViewProgress.h"
 #include "shell/YHWebViewProgressView.h"

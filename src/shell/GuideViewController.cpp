@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/ImageView.h"
 
 std::function<void()> GuideViewController::onFinish;
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/PageControl.h"
+#include "platform/ui/views/ScrollView.h"
 
 // The three pictures shown on the very first launch, paged by swiping or with the dots; an invisible
 // tap area low on the last picture enters the tab frame. The guide stores nothing: whoever installs it

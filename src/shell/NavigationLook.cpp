@@ -1,10 +1,10 @@
 #include "shell/NavigationLook.h"
 
 #include "core/widgets/PictureButtonLabels.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationBar.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/NavigationBar.h"
 
 void applyNavigationLook(ui::NavigationBar& bar, const ui::Font& titleFont, bool flat) {
   if (flat) {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui/Font.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/NavigationItem.h"
 
 namespace ui {
 class NavigationBar;

@@ -1,7 +1,7 @@
 #include "shell/PLVNavigationController.h"
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/text/Font.h"
 
 std::shared_ptr<PLVNavigationController> PLVNavigationController::initWithRootViewController(
     std::shared_ptr<ui::ViewController> root) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 // The navigation controller that wraps the tab frame at launch: a dark bar with white titles.
 class PLVNavigationController : public ui::NavigationController {

@@ -2,12 +2,12 @@
 
 #include "core/widgets/PictureButtonLabels.h"
 #include "core/widgets/UIImageExtension.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/NavigationItem.h"
 #include "shell/NavigationLook.h"
 
 void PLVTabBarViewController::viewDidLoad() {

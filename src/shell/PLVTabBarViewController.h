@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
 
 // Base of the screens built in code: the shared navigation look and a back button that pops.
 class PLVTabBarViewController : public ui::ViewController {

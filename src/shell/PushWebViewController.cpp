@@ -1,10 +1,10 @@
 #include "shell/PushWebViewController.h"
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/NavigationBar.h"
 #include "shell/ShellRouting.h"
 
 void PushWebViewController::initNaviBar() {

@@ -5,10 +5,10 @@
 #include "core/widgets/UIImageExtension.h"
 #include "platform/base/BuildSettings.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/URLRequest.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/web/URLRequest.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "core/widgets/HMTabBar.h"
 #include "platform/base/Json.h"
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/web/WebView.h"
 #include "shell/ScreenFactory.h"
 
 // The three-tab frame: home, investment market and account, each in its own navigation stack. Every

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/Color.h"
 
 namespace {
 

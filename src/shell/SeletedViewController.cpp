@@ -1,6 +1,6 @@
 #include "shell/SeletedViewController.h"
 
-#include "platform/ui/Color.h"
+#include "platform/ui/graphics/Color.h"
 
 void SeletedViewController::viewDidLoad() {
   ui::ViewController::viewDidLoad();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 // A blank white screen; no flow installs it.
 class SeletedViewController : public ui::ViewController {

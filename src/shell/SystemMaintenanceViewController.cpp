@@ -3,13 +3,13 @@
 #include <string>
 
 #include "platform/base/BuildSettings.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/URLRequest.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/web/URLRequest.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "shell/PLVViewController.h"
 
 // The notice that the service is under maintenance: when it is expected back and a call to the service

@@ -6,7 +6,7 @@
 
 #include "platform/base/BuildSettings.h"
 #include "platform/base/Text.h"
-#include "platform/ui/URLRequest.h"
+#include "platform/ui/web/URLRequest.h"
 
 namespace {
 

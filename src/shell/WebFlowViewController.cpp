@@ -1,12 +1,12 @@
 #include "shell/WebFlowViewController.h"
 
 #include "core/session/AppDefaultUtil.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/URLCache.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/NavigationItem.h"
+#include "platform/ui/web/URLCache.h"
 
 void WebFlowViewController::setUrl(const std::string& address) {
   // Nobody stored: the page gets an empty id and shows its own login notice.

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/web/WebView.h"
 #include "shell/WebFlowResult.h"
 
 // What the two screens that host the server's money pages share: the address with the user id, a fresh

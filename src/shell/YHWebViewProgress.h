@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/URLRequest.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/web/URLRequest.h"
+#include "platform/ui/web/WebView.h"
 #include "shell/YHWebViewProgressViewProtocol.h"
 
 // Estimates the load progress of a web view that reports only the start, end and failure of each load

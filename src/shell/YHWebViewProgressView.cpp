@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/base/Clock.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
 
 namespace {
 

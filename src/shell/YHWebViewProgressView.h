@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/views/View.h"
 #include "shell/YHWebViewProgressViewProtocol.h"
 
 // A thin bar along the top of a web page that shows the load progress. The bar view keeps the full width

@@ -1,6 +1,6 @@
 #include "transfer/A3ThreeViewController.h"
 
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 #include "shell/ScreenFactory.h"
 #include "transfer/DebtTransferCell.h"
 

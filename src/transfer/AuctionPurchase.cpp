@@ -4,8 +4,8 @@
 #include "core/api/ServerReply.h"
 #include "core/session/ZHttpService.h"
 #include "platform/base/BuildSettings.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "shell/PushWebViewController.h"
 #include "shell/ScreenFactory.h"
 

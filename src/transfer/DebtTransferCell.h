@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/widgets/IdentifyView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 #include "transfer/TheTransferModel.h"
 
 // The transfer market's row: the claim's title, its next repayment date (or that it has been repaid),

@@ -6,8 +6,8 @@
 
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
 
 // The claim transfer form: what the server proposes for one of the user's repaying investments
 // ("3002"), shown read-only in nine rows, offered for sale on "确认提交" ("3003"). A successful offer

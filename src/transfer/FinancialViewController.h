@@ -5,9 +5,9 @@
 
 #include "core/widgets/PagedList.h"
 #include "invest/FinancialCellModel.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/SegmentedControl.h"
+#include "platform/ui/views/TableView.h"
 #include "transfer/TheTransferModel.h"
 
 // The older combined market: products ("4001") and claims offered for transfer ("5001") in two paged

@@ -1,10 +1,10 @@
 #include "transfer/TheTransfer.h"
 
 #include "invest/InvestCommon.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
 #include "transfer/TheTransferDetailModel.h"
 
 std::shared_ptr<TheTransfer> TheTransfer::create() {

@@ -3,10 +3,10 @@
 #include "core/widgets/ComputationTime.h"
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
 
 using InvestCommon::scaledRect;
 

@@ -5,10 +5,10 @@
 #include "invest/MarketListPage.h"
 #include "invest/ProductRowLayout.h"
 #include "invest/RowText.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "core/widgets/IdentifyView.h"
 #include "core/widgets/ProgressView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/TableViewController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/SegmentedControl.h"
+#include "platform/ui/views/TableViewCell.h"
 
 // A claim drawn in the look of the product list, with the built-in sample values every row shows:
 // title, minimum purchase, the discount-rate badge, the return, the transfer amount, the gauge and the

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 
 // The transfer confirmation form "转让债权": ten rows of a claim's figures with a stepper for the
 // discount rate, the "确认转让" button and the line of the transfer service agreement. The figures are

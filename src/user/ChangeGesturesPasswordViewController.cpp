@@ -1,7 +1,7 @@
 #include "user/ChangeGesturesPasswordViewController.h"
 
 #include "core/session/AppDefaultUtil.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "user/UserScreenKit.h"
 
 std::shared_ptr<ChangeGesturesPasswordViewController> ChangeGesturesPasswordViewController::create() {

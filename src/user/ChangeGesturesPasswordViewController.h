@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controllers/AlertView.h"
 #include "user/GestureSetViewController.h"
 
 // Sets a new pattern after the password check; its back item leaves the old pattern as it was.

@@ -1,6 +1,6 @@
 #include "user/FristGestureLockViewController.h"
 
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 std::shared_ptr<FristGestureLockViewController> FristGestureLockViewController::create() {
   return ui::ViewController::make<FristGestureLockViewController>();

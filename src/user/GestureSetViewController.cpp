@@ -2,11 +2,11 @@
 
 #include "core/session/AppDefaultUtil.h"
 #include "core/session/UserInfo.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/NavigationBar.h"
 #include "user/GestureLockAttempts.h"
 #include "user/UserScreenKit.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/widgets/GestureLockView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
 
 // What the screens that give the gesture pattern its value share: the grid, the prompt line and the
 // rule that a pattern of at least four nodes is drawn twice alike before it is stored. Each screen says

@@ -1,9 +1,9 @@
 #include "user/LoginWindowTextField.h"
 
 #include "core/widgets/ColorTools.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/TextField.h"
 
 // Hears the tap on the right-hand icon of a LoginWindowTextField (the password's show/hide eye).
 class LoginWindowTextFieldDelegate {

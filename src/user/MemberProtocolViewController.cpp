@@ -4,8 +4,8 @@
 
 #include "core/api/ServerReply.h"
 #include "core/widgets/ColorTools.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "user/UserScreenKit.h"
 
 std::shared_ptr<MemberProtocolViewController> MemberProtocolViewController::create() {

@@ -4,8 +4,8 @@
 
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/web/WebView.h"
 
 // The member agreement, an HTML text that the server keeps ("6004"), shown in a web view.
 class MemberProtocolViewController : public ui::ViewController, public HTTPClientDelegate {

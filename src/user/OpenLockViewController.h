@@ -6,10 +6,10 @@
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
 #include "core/widgets/GestureLockView.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 // The unlock screen put over everything while the application is away: the user's avatar and account
 // above the pattern grid. A correct pattern logs in again silently with the remembered login; five wrong

@@ -1,9 +1,9 @@
 #include "user/OtherFristLockViewController.h"
 
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/Window.h"
 #include "shell/RootTabBarViewController.h"
 #include "user/OpenLockViewController.h"
 

@@ -8,9 +8,9 @@
 #include "core/api/NetWorkClient.h"
 #include "core/widgets/BtnTextImage.h"
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/TextField.h"
 #include "user/LoginWindowTextField.h"
 #include "user/SmsCountdown.h"
 

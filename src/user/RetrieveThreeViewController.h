@@ -5,8 +5,8 @@
 
 #include "core/api/HTTPClientDelegate.h"
 #include "core/api/NetWorkClient.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
 #include "user/LoginWindowTextField.h"
 
 // The second step of password recovery: the new password, sent with the SMS code of the first step.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 // The countdown on the SMS code button of registration and password recovery. The seconds are counted
 // on the background queue, as every tick of these countdowns is, and each change of the button is handed

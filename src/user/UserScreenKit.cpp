@@ -1,10 +1,10 @@
 #include "user/UserScreenKit.h"
 
 #include "platform/base/value.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/NavigationBar.h"
 #include "shell/NavigationLook.h"
 
 namespace UserScreenKit {

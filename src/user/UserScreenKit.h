@@ -5,11 +5,11 @@
 #include <string>
 
 #include "platform/base/Json.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Control.h"
+#include "platform/ui/views/NavigationItem.h"
 
 // What the login, registration, recovery and lock screens share: their red look, their back item and
 // the way they read a reply.

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui/Switch.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Switch.h"
 #include "user/LoginWindowTextField.h"
 
 // The check of the remembered login before the gesture pattern may be changed. Nothing goes to the

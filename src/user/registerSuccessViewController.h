@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 
 // A label that keeps flashing in its flash colour once started (the welcome page's greeting).
 class FlashingLabel : public ui::Label {

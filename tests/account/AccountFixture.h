@@ -9,9 +9,9 @@
 #include "account/ProfileViewController.h"
 #include "core/session/UserInfo.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "shell/RootTabBarViewController.h"
 #include "user/UserScreenFixture.h"
 

@@ -12,8 +12,8 @@
 #include "platform/net/Reachability.h"
 #include "platform/services/CaptureDevice.h"
 #include "platform/services/PhotoAlbum.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/ImageRepresentation.h"
+#include "platform/ui/controllers/ActionSheet.h"
+#include "platform/ui/pictures/ImageRepresentation.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "account/CheckBiodataCell.h"
 #include "account/MemberFixture.h"
 #include "platform/base/Clock.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

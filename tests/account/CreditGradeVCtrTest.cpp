@@ -5,8 +5,8 @@
 #include "account/CreditGradeCell.h"
 #include "account/MemberFixture.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/ProgressHUD.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

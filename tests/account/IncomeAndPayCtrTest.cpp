@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "account/MoneyFixture.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/RefreshFooter.h"
 
 namespace {
 

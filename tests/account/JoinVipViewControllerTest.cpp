@@ -4,7 +4,7 @@
 
 #include "account/MemberFixture.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/Keyboard.h"
+#include "platform/ui/views/Keyboard.h"
 #include "user/MemberProtocolViewController.h"
 
 namespace {

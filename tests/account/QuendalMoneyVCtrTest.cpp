@@ -6,9 +6,9 @@
 #include "account/MemberLook.h"
 #include "account/QuendalMoneyOneCell.h"
 #include "account/QuendalRecordLists.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/RefreshFooter.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/ProgressHUD.h"
+#include "platform/ui/views/RefreshFooter.h"
+#include "platform/ui/views/TableView.h"
 #include "shell/ExplainWebVCtr.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "account/MemberFixture.h"
 #include "platform/net/Reachability.h"
 #include "platform/services/ShareSheet.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/graphics/Screen.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "app/Program.h"
 #include "invest/FinancialDetailViewController.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/URLCache.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/web/URLCache.h"
 #include "shell/AppDelegate.h"
 #include "support/AppFixture.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "app/ScreenWalk.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/Responder.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/views/Responder.h"
 
 namespace {
 

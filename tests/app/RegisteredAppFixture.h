@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Program.h"
-#include "platform/ui/URLCache.h"
+#include "platform/ui/web/URLCache.h"
 #include "support/AppFixture.h"
 
 namespace support {

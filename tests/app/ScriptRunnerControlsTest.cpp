@@ -9,8 +9,8 @@
 #include "platform/testing/DemoForm.h"
 #include "platform/testing/DemoGrid.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/views/RefreshHeader.h"
+#include "platform/ui/views/TextField.h"
 
 namespace {
 

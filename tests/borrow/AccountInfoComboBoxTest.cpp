@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "borrow/UserMessageVCtr.h"
 #include "core/session/AppDefaultUtil.h"
 #include "invest/InvestFixture.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/ActionSheet.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "shell/RootTabBarViewController.h"
 
 namespace borrow_test {

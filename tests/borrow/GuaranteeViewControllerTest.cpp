@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "borrow/BorrowFixture.h"
-#include "platform/ui/Accessibility.h"
+#include "platform/ui/focus/Accessibility.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "borrow/ChattelMortgageVCtr.h"
 #include "borrow/GuaranteeViewController.h"
 #include "borrow/PropertyMortgageVCtr.h"
-#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/views/ProgressHUD.h"
 
 namespace {
 

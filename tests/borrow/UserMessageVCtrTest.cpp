@@ -5,7 +5,7 @@
 
 #include "borrow/BorrowFixture.h"
 #include "borrow/BorrowMoneyVCtr.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "content/ContentFixture.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

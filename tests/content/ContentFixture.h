@@ -8,10 +8,10 @@
 
 #include "platform/base/Clock.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshFooter.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/RefreshFooter.h"
+#include "platform/ui/views/RefreshHeader.h"
+#include "platform/ui/views/ScrollView.h"
 #include "shell/AdViewController.h"
 #include "user/UserScreenFixture.h"
 

@@ -5,9 +5,9 @@
 #include "content/ContentScreens.h"
 #include "content/MessageFixture.h"
 #include "platform/base/BuildSettings.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/URLRequest.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/web/URLRequest.h"
 #include "shell/AppDelegate.h"
 #include "support/AppFixture.h"
 

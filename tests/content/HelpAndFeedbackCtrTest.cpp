@@ -9,7 +9,7 @@
 #include "content/IdeaFeedbackVCtr.h"
 #include "platform/base/Text.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/Accessibility.h"
+#include "platform/ui/focus/Accessibility.h"
 
 namespace {
 

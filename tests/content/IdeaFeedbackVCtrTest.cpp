@@ -5,7 +5,7 @@
 #include "content/ContentFixture.h"
 #include "content/HelpAndFeedbackCtr.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/TouchDispatch.h"
+#include "platform/ui/focus/TouchDispatch.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "content/ContentFixture.h"
 #include "platform/net/Reachability.h"
 #include "platform/store/CredentialStore.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/ProgressHUD.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

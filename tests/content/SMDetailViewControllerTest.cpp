@@ -10,7 +10,7 @@
 #include "content/MessageFixture.h"
 #include "content/SystemMessageViewController.h"
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/MessageHUD.h"
+#include "platform/ui/controllers/MessageHUD.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "content/SMDetailViewController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/focus/Accessibility.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "invest/MarketFixture.h"
 #include "platform/base/value.h"
 #include "platform/net/Reachability.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/RefreshFooter.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/views/ProgressHUD.h"
+#include "platform/ui/views/RefreshFooter.h"
+#include "platform/ui/views/RefreshHeader.h"
+#include "platform/ui/views/TableView.h"
 #include "support/HostileInput.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "invest/FinancialThreeViewController.h"
 #include "invest/FinancialTwoViewController.h"
 #include "invest/InvestFixture.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "platform/base/BuildSettings.h"
 #include "platform/services/ShareService.h"
 #include "platform/services/ShareSheet.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/views/NavigationBar.h"
+#include "platform/ui/views/RefreshHeader.h"
 #include "shell/ScreenFactory.h"
 
 namespace {

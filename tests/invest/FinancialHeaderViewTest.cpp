@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/text/Font.h"
 
 namespace {
 

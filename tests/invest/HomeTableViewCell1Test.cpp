@@ -4,9 +4,9 @@
 
 #include "platform/base/Clock.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/pictures/Image.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "invest/FinancialModel.h"
 #include "invest/InvestFixture.h"
 #include "platform/base/BuildSettings.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Keyboard.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Keyboard.h"
 #include "shell/PushWebViewController.h"
 #include "shell/ScreenFactory.h"
 

@@ -4,8 +4,8 @@
 
 #include "invest/RowText.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/text/Font.h"
 
 namespace {
 

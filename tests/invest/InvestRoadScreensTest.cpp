@@ -5,7 +5,7 @@
 
 #include "invest/FinancialDetailsViewController.h"
 #include "invest/InvestFixture.h"
-#include "platform/ui/NavigationBar.h"
+#include "platform/ui/views/NavigationBar.h"
 #include "shell/ScreenFactory.h"
 
 namespace {

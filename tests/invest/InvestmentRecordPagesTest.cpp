@@ -7,7 +7,7 @@
 
 #include "core/session/AppDefaultUtil.h"
 #include "invest/RecordsFixture.h"
-#include "platform/ui/ActionSheet.h"
+#include "platform/ui/controllers/ActionSheet.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace {
 

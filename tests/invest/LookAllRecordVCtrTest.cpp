@@ -6,8 +6,8 @@
 #include "core/widgets/NoDataView.h"
 #include "invest/InvestRoadScreens.h"
 #include "invest/RecordsFixture.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controllers/ActionSheet.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace {
 

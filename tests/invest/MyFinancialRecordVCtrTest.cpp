@@ -4,8 +4,8 @@
 
 #include "invest/InvestmentRecordPages.h"
 #include "invest/RecordsFixture.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/NavigationBar.h"
 
 namespace {
 

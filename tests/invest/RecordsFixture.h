@@ -9,9 +9,9 @@
 #include "core/widgets/PagedList.h"
 #include "invest/InvestFixture.h"
 #include "invest/LookAllRecordCell.h"
-#include "platform/ui/RefreshFooter.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/RefreshFooter.h"
+#include "platform/ui/views/RefreshHeader.h"
+#include "platform/ui/views/TableView.h"
 #include "shell/ScreenFactory.h"
 
 namespace invest_test {

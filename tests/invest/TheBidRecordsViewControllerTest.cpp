@@ -6,9 +6,9 @@
 #include <set>
 
 #include "invest/InvestFixture.h"
-#include "platform/ui/RefreshFooter.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/RefreshFooter.h"
+#include "platform/ui/views/RefreshHeader.h"
 
 namespace {
 

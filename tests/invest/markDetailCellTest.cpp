@@ -6,9 +6,9 @@
 #include "core/widgets/SJAvatarBrowser.h"
 #include "invest/InvestFixture.h"
 #include "invest/markDetailModel.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/pictures/Image.h"
 
 namespace {
 

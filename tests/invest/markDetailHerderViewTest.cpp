@@ -4,7 +4,7 @@
 
 #include "invest/markDetailModel.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "invest/markDetailCell.h"
 #include "invest/markDetailHerderView.h"
 #include "invest/markDetailModel.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/RefreshHeader.h"
 #include "shell/ScreenFactory.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/net/Reachability.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/NavigationBar.h"
 #include "support/ShellFixture.h"
 
 namespace {

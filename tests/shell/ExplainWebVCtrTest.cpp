@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "support/ShellFixture.h"
 
 namespace {

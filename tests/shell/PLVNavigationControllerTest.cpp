@@ -5,8 +5,8 @@
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/text/Font.h"
 #include "shell/RootTabBarViewController.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/NavigationItem.h"
 #include "shell/PLVViewController.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/session/AppDefaultUtil.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/URLCache.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/web/URLCache.h"
 #include "shell/ShellRouting.h"
 #include "support/ShellFixture.h"
 

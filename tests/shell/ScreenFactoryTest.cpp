@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/Color.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/graphics/Color.h"
 
 namespace {
 

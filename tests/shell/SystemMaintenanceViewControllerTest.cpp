@@ -9,10 +9,10 @@
 
 #include "platform/base/BuildSettings.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/pictures/Image.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/web/WebView.h"
 #include "server-standin/Server.h"
 
 namespace {

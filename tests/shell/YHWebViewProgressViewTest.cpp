@@ -6,9 +6,9 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/web/WebView.h"
 #include "shell/YHWebViewProgress.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/base/Json.h"
 #include "platform/services/PushService.h"
 #include "platform/services/ShareService.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/controllers/Application.h"
 #include "shell/AppDelegate.h"
 #include "shell/GuideViewController.h"
 #include "shell/ShellRouting.h"

@@ -6,9 +6,9 @@
 
 #include "platform/render/FrameDiff.h"
 #include "platform/render/Screenshot.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/views/View.h"
 
 namespace support {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
 
 namespace {
 

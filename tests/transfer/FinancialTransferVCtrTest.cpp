@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Text.h"
-#include "platform/ui/NavigationBar.h"
+#include "platform/ui/views/NavigationBar.h"
 #include "transfer/TransferFixture.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "invest/FinancialCell.h"
 #include "invest/MarketFixture.h"
 #include "platform/base/value.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/views/NavigationBar.h"
+#include "platform/ui/views/TabBarItem.h"
 #include "transfer/TheTransferCell.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/Font.h"
 #include "transfer/TheTransferDetailModel.h"
 
 namespace {

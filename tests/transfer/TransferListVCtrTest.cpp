@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "invest/MarketFixture.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/views/TableView.h"
 
 namespace {
 

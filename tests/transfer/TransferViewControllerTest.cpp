@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/text/Font.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Accessibility.h"
+#include "platform/ui/focus/Accessibility.h"
 #include "support/ManualClockTest.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "core/session/AppDefaultUtil.h"
 #include "platform/services/PushService.h"
 #include "platform/services/ShareService.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/controllers/Application.h"
 #include "shell/AppDelegate.h"
 #include "shell/GuideViewController.h"
 #include "shell/ScreenFactory.h"

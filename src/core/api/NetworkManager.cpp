@@ -11,7 +11,7 @@
 #include "platform/base/value.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
 
 namespace {
 

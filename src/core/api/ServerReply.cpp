@@ -7,7 +7,7 @@
 
 #include "platform/base/Text.h"
 #include "platform/base/value.h"
-#include "platform/ui/MessageHUD.h"
+#include "platform/ui/controllers/MessageHUD.h"
 
 namespace ServerReply {
 

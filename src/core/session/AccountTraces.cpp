@@ -8,7 +8,7 @@
 #include "platform/store/CachesFolder.h"
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/web/WebView.h"
 
 namespace AccountTraces {
 

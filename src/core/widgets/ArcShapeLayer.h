@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "platform/ui/BezierPath.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/GraphicsTypes.h"
-#include "platform/ui/Layer.h"
+#include "platform/ui/graphics/BezierPath.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/graphics/GraphicsTypes.h"
+#include "platform/ui/views/Layer.h"
 
 // A shape layer of the gauges: one circular arc stroked without fill, drawn by the view that holds it
 // (from its drawRect), in that view's coordinates. Its stroke end, like the platform's, is stored as set

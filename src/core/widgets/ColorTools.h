@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/ui/Color.h"
+#include "platform/ui/graphics/Color.h"
 
 class ColorTools {
  public:

@@ -1,7 +1,7 @@
 #include "core/widgets/DrawLines.h"
 
-#include "platform/ui/BezierPath.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/graphics/BezierPath.h"
+#include "platform/ui/graphics/GraphicsContext.h"
 
 void DrawLines::drawRoundedRectanglePathColorRadiusLineWidth(const ui::Rect& rect, const ui::Color& color,
                                                              float radius, float lineWidth) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Geometry.h"
 
 // Drawing routines for a view's drawRect: they draw into the current graphics context and do nothing
 // outside drawing. Like the platform's colour setters, they leave the context's fill and stroke colours

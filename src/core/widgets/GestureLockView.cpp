@@ -6,7 +6,7 @@
 #include <cairo.h>
 
 #include "core/widgets/PictureButtonLabels.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/graphics/GraphicsContext.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/View.h"
 
 class GestureLockView;
 

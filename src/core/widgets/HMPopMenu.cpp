@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/widgets/UIImageExtension.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
 
 std::shared_ptr<HMPopMenu> HMPopMenu::create(ui::Rect frame) {
   auto menu = std::make_shared<HMPopMenu>(frame);

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TabBar.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/TabBar.h"
 
 class HMTabBar;
 

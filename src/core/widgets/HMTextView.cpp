@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/text/TextMeasure.h"
 
 std::shared_ptr<HMTextView> HMTextView::create(ui::Rect frame) {
   auto view = std::make_shared<HMTextView>(frame);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextView.h"
 
 // A text view with a grey hint of as many lines as it needs, 5 points from the left and 8 from the top,
 // hidden while the view holds text, whether typed, composed or set in code.

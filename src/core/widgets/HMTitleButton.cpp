@@ -1,6 +1,6 @@
 #include "core/widgets/HMTitleButton.h"
 
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/text/TextMeasure.h"
 
 std::shared_ptr<HMTitleButton> HMTitleButton::create(ui::Rect frame) {
   return std::make_shared<HMTitleButton>(frame);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Button.h"
+#include "platform/ui/views/Button.h"
 
 // A navigation title with its image at the right end: the title takes the width left of a square of
 // the button's height, and setting a title widens the button to fit it.

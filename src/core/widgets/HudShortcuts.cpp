@@ -1,9 +1,9 @@
 #include "core/widgets/HudShortcuts.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace HudShortcuts {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/ProgressHUD.h"
+#include "platform/ui/views/View.h"
 
 // One-line ways for screens to put the progress overlay on a view and take it off again. Wherever a
 // view may be null, null means the application's last window.

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 // The small badge of product and transfer rows: an image with a short two-line title over it. Rows
 // take it from its layout file (loadFromNib), then set its frame, image, text and font.

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/widgets/PictureButtonLabels.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageViewWebCache.h"
-#include "platform/ui/KeyboardFocus.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/Control.h"
+#include "platform/ui/web/ImageViewWebCache.h"
 
 namespace {
 

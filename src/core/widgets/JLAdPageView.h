@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/GestureRecognizer.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/PageControl.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
 
 class JLAdPageViewDelegate {
  public:

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Control.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ImageViewWebCache.h"
-#include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/Control.h"
+#include "platform/ui/views/GestureRecognizer.h"
+#include "platform/ui/web/ImageViewWebCache.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
 
 class KLVInfiniteScrollView;
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ScrollView.h"
 
 // A scroll view that, while the keyboard is up, limits its visible area to what the keyboard leaves
 // free (a bottom inset) and scrolls the field being edited among its subviews into that area. Its

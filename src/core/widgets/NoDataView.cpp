@@ -1,6 +1,6 @@
 #include "core/widgets/NoDataView.h"
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
 
 std::shared_ptr<NoDataView> NoDataView::defaultView() {
   const ui::Rect screen = ui::Screen::main().bounds();

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 // The strip a record list puts above its empty table: a grey, centred "暂无记录".
 class NoDataView : public ui::View {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/ui/BezierPath.h"
-#include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/graphics/BezierPath.h"
+#include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace CALayerPDQAddAnimationAndValue {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/views/GestureRecognizer.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Layer.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/View.h"
 
 class PDQPullDownMenu;
 

@@ -3,7 +3,7 @@
 #include "core/api/NetWorkClient.h"
 #include "core/api/ServerReply.h"
 #include "platform/base/value.h"
-#include "platform/ui/MessageHUD.h"
+#include "platform/ui/controllers/MessageHUD.h"
 
 // One request of the list: its own client, so that an answer can only ever be matched with the page it
 // asked for. The list owns the ticket in flight; dropping it leaves the client without a delegate, so a

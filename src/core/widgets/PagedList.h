@@ -7,9 +7,9 @@
 #include "core/api/HTTPClientDelegate.h"
 #include "platform/base/Json.h"
 #include "platform/net/HttpError.h"
-#include "platform/ui/RefreshFooter.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/RefreshFooter.h"
+#include "platform/ui/views/RefreshHeader.h"
+#include "platform/ui/views/ScrollView.h"
 
 class NetWorkClient;
 

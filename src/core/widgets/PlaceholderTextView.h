@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextView.h"
 
 // A text view with a one-line grey hint at its top that hides while the view holds text. It follows
 // its own edits through the text-changed notification, so text set in code moves the hint only when a

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/BezierPath.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/graphics/BezierPath.h"
+#include "platform/ui/graphics/GraphicsContext.h"
 
 std::shared_ptr<ProgressBarView> ProgressBarView::create(ui::Rect frame) {
   return std::make_shared<ProgressBarView>(frame);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/widgets/ArcShapeLayer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 class ProgressBarView;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/graphics/GraphicsContext.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/widgets/ArcShapeLayer.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 // The half-circle subscription gauge of product and transfer rows: a faint grey track over the upper
 // half circle, a red arc along it up to the share subscribed, a red dot at the arc's end, the

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 // A button with a small icon over a one-line caption (the account tab's automatic-bidding button). The
 // caller gives the icon its image and the caption its text and colour.

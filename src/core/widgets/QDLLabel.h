@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 
 // A button showing a small white number over a white caption, for dark backgrounds.
 class QDLLabel : public ui::Button {

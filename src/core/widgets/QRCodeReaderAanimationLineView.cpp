@@ -1,6 +1,6 @@
 #include "core/widgets/QRCodeReaderAanimationLineView.h"
 
-#include "platform/ui/Image.h"
+#include "platform/ui/pictures/Image.h"
 
 namespace {
 

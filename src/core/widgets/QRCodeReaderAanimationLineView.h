@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 // The scan line of the QR-scan overlay. Each step moves it 2 points down until its top edge is 12 points
 // above maxY, then it jumps back to minY and sweeps again.

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 // One dimming rectangle of the QR-scan overlay: black at half opacity.
 class QRCodeReaderMaskView : public ui::View {

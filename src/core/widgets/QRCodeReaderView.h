@@ -6,7 +6,7 @@
 #include "core/widgets/QRCodeReaderAanimationLineView.h"
 #include "platform/base/RunLoop.h"
 #include "platform/services/QRCodeReaderOverlay.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 // What the QR-code reader screen lays over its camera picture: everything outside a square scanning
 // window dimmed, the window framed in white with four corner marks, a line sweeping down through it while

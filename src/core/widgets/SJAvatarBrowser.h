@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/views/GestureRecognizer.h"
+#include "platform/ui/views/ImageView.h"
 
 // Shows the picture of a tapped image view full-screen over a black backdrop on the key window; a tap
 // anywhere shrinks it back to its place and closes the viewer. It has no instances: its views live

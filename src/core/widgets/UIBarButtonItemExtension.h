@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/NavigationItem.h"
 
 namespace UIBarButtonItemExtension {
 

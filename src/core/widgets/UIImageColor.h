@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/pictures/Image.h"
 
 namespace UIImageColor {
 

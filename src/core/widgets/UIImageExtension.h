@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Image.h"
+#include "platform/ui/pictures/Image.h"
 
 // Image lookup that prefers the flat-design variant of an image on newer systems.
 namespace UIImageExtension {

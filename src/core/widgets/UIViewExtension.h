@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/views/View.h"
 
 // Reading and writing one component of a view's frame or centre, in its superview's coordinates. Each
 // setter writes the whole frame (or centre) back, so subclasses that react to setFrame see the change.

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/GraphicsTypes.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TextLayout.h"
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/graphics/GraphicsTypes.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/text/TextLayout.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace render {
 

@@ -1,7 +1,7 @@
 #include "platform/render/FocusRingDrawing.h"
 
 #include "platform/render/Canvas.h"
-#include "platform/ui/KeyboardFocus.h"
+#include "platform/ui/focus/KeyboardFocus.h"
 
 namespace render {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/graphics/Geometry.h"
 
 namespace render {
 

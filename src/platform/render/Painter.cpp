@@ -9,7 +9,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/PictureFile.h"
 #include "platform/render/ViewDrawing.h"
-#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/graphics/GraphicsContext.h"
 
 namespace render {
 

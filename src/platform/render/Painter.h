@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/GraphicsTypes.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/GraphicsTypes.h"
+#include "platform/ui/views/View.h"
 
 namespace render {
 

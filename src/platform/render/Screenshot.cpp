@@ -10,10 +10,10 @@
 #include "platform/render/Canvas.h"
 #include "platform/render/FocusRingDrawing.h"
 #include "platform/render/PictureFile.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/Keyboard.h"
 
 namespace render {
 

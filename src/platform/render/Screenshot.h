@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/render/Painter.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/graphics/Geometry.h"
 
 namespace ui {
 class Window;

@@ -10,17 +10,17 @@
 
 #include <cairo.h>
 
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/TextInput.h"
-#include "platform/ui/TextSwitch.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/text/TextInput.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/PageControl.h"
+#include "platform/ui/views/SegmentedControl.h"
+#include "platform/ui/views/Switch.h"
+#include "platform/ui/views/TextSwitch.h"
+#include "platform/ui/web/WebView.h"
 
 namespace render {
 

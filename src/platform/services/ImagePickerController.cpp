@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/services/CaptureDevice.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/Control.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/NavigationBar.h"
+#include "platform/ui/views/NavigationItem.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace services {
 

@@ -5,8 +5,8 @@
 
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoCropView.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/pictures/Image.h"
 
 namespace services {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/PinchGestureRecognizer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/PinchGestureRecognizer.h"
+#include "platform/ui/views/View.h"
 
 namespace services {
 

@@ -2,7 +2,7 @@
 
 #include "platform/services/CaptureDevice.h"
 #include "platform/services/QRCodeReaderOverlay.h"
-#include "platform/ui/Font.h"
+#include "platform/ui/text/Font.h"
 
 namespace services {
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/services/ShareSheet.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/URLRequest.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/web/URLRequest.h"
 
 namespace services {
 

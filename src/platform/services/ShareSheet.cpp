@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
 
 namespace services {
 

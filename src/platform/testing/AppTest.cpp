@@ -2,13 +2,13 @@
 
 #include "platform/base/RunLoop.h"
 #include "platform/net/ImageCache.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ImageViewWebCache.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/Keyboard.h"
+#include "platform/ui/web/ImageViewWebCache.h"
 
 namespace testing {
 

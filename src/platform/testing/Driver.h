@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/View.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/views/View.h"
 
 namespace ui {
 class ScrollView;

@@ -1,8 +1,8 @@
 // The driver's reading of the screen as a screen reader does, and its keys for the keyboard focus.
 #include "platform/testing/Driver.h"
 #include "platform/testing/DriverReport.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/views/View.h"
 
 namespace testing {
 

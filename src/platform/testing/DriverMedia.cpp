@@ -8,9 +8,9 @@
 #include "platform/services/ShareSheet.h"
 #include "platform/testing/Driver.h"
 #include "platform/testing/DriverReport.h"
-#include "platform/ui/PinchGestureRecognizer.h"
-#include "platform/ui/TouchDispatch.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/focus/TouchDispatch.h"
+#include "platform/ui/views/PinchGestureRecognizer.h"
 
 namespace testing {
 

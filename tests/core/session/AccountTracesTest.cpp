@@ -15,8 +15,8 @@
 #include "platform/store/CredentialStore.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/store/StoreTestSupport.h"
-#include "platform/ui/URLRequest.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/web/URLRequest.h"
+#include "platform/ui/web/WebView.h"
 #include "support/ServerFixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/TextMeasure.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/PixelProbe.h"
-#include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/pictures/ImageContext.h"
 
 namespace {
 

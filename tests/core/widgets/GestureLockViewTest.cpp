@@ -10,10 +10,10 @@
 
 #include "platform/testing/AppTest.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TouchDispatch.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/focus/TouchDispatch.h"
+#include "platform/ui/graphics/Screen.h"
 #include "support/DamageCheck.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "core/widgets/UIImageExtension.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/Screen.h"
 
 namespace {
 

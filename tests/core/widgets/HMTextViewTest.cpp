@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextMeasure.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace {
 

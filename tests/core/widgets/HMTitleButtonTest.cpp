@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/TextMeasure.h"
+#include "platform/ui/text/TextMeasure.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "platform/net/ImageCache.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageViewWebCache.h"
-#include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TouchDispatch.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/focus/TouchDispatch.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/web/ImageViewWebCache.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "platform/net/ImageCache.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/ImageViewWebCache.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/web/ImageViewWebCache.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/Keyboard.h"
+#include "platform/ui/views/TextField.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "core/widgets/ColorTools.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextMeasure.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/text/TextMeasure.h"
 
 using ::testing::ElementsAre;
 using ::testing::Pair;

@@ -10,11 +10,11 @@
 #include "platform/base/value.h"
 #include "platform/net/Reachability.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/MessageHUD.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/views/ProgressHUD.h"
+#include "platform/ui/views/ScrollView.h"
 #include "support/ServerWorld.h"
 
 namespace {

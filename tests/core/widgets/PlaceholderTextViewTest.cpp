@@ -4,9 +4,9 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/graphics/Screen.h"
 
 namespace {
 

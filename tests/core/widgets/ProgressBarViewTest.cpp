@@ -13,7 +13,7 @@
 #include "platform/render/Painter.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "support/DamageCheck.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "core/widgets/QRCodeReaderMaskView.h"
 #include "platform/base/RunLoop.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

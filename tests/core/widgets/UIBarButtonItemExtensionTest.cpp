@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/ui/Image.h"
+#include "platform/ui/pictures/Image.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/render/Canvas.h"
-#include "platform/ui/TextLayout.h"
+#include "platform/ui/text/TextLayout.h"
 
 namespace render {
 // Its own namespace: the test sources are compiled together.

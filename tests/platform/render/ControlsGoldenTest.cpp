@@ -8,9 +8,10 @@
 #include "platform/testing/DemoEditableList.h"
 #include "platform/testing/DemoGrid.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/CheckBox.h"
-#include "platform/ui/GraphicsContext.h"
-#include "platform/ui/TextSwitch.h"
+#include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/pictures/ImageContext.h"
+#include "platform/ui/views/CheckBox.h"
+#include "platform/ui/views/TextSwitch.h"
 
 namespace {
 

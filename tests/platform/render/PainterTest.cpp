@@ -9,11 +9,11 @@
 #include "PixelProbe.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/BezierPath.h"
-#include "platform/ui/GraphicsContext.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/BezierPath.h"
+#include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace {
 

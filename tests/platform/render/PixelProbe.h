@@ -8,7 +8,7 @@
 #include <cairo.h>
 
 #include "platform/render/Painter.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/graphics/Geometry.h"
 
 // Reads the colour of painted pixels by point, for the painter's tests.
 namespace probe {

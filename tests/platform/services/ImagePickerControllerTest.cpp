@@ -13,9 +13,9 @@
 #include "platform/services/CaptureDevice.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageRepresentation.h"
-#include "platform/ui/PictureTestSupport.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/pictures/ImageRepresentation.h"
+#include "platform/ui/pictures/PictureTestSupport.h"
 
 namespace phototest {
 

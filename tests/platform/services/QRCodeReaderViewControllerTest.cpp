@@ -10,7 +10,7 @@
 #include "platform/services/CaptureDevice.h"
 #include "platform/services/QRCodeReaderOverlay.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/graphics/Screen.h"
 
 namespace {
 

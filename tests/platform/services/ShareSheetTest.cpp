@@ -9,8 +9,8 @@
 #include "platform/services/ShareService.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/ImageCompare.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/graphics/Screen.h"
 
 namespace {
 

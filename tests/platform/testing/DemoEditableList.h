@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/TableView.h"
 
 // A list of messages that can be edited as the client's message box edits its rows: swiped to delete
 // with a "删除" button, or selected several at a time while editing. The table editing tests, the golden

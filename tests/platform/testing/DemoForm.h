@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/CheckBox.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/TextSwitch.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/CheckBox.h"
+#include "platform/ui/views/Switch.h"
+#include "platform/ui/views/TextSwitch.h"
 
 // A form of the platform's toggles: the check box "接受条款", a text switch ("开启自动投标" while off,
 // "关闭自动投标" while on), a plain switch "推送" and a switch "自动投标" under a transparent button that

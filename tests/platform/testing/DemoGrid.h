@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/CollectionView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/RefreshHeader.h"
 
 // A grid of cards as the client's task and welfare pages lay theirs out: three to a row, each
 // (width − 60) / 3 wide and 136.5 high, 15 points apart and 15 from the edges, with a pull-down refresh.

@@ -1,10 +1,10 @@
 #include "DemoScreens.h"
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/NavigationItem.h"
+#include "platform/ui/views/ProgressHUD.h"
+#include "platform/ui/views/TabBarItem.h"
 
 namespace demo {
 

@@ -8,9 +8,9 @@
 #include "DemoGrid.h"
 #include "platform/testing/AppTest.h"
 #include "platform/testing/Driver.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/CheckBox.h"
-#include "platform/ui/TextSwitch.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/views/CheckBox.h"
+#include "platform/ui/views/TextSwitch.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace {
 

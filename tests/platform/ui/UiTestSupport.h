@@ -7,11 +7,11 @@
 #include "platform/base/Clock.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/Keyboard.h"
+#include "platform/ui/views/Responder.h"
+#include "platform/ui/views/View.h"
 
 namespace ui::testing {
 

@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include "platform/base/Text.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/TextInput.h"
-#include "platform/ui/View.h"
+#include "platform/ui/text/AttributedString.h"
+#include "platform/ui/text/TextInput.h"
+#include "platform/ui/views/View.h"
 
 namespace host {
 

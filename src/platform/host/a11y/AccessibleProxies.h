@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/focus/Accessibility.h"
+#include "platform/ui/graphics/Geometry.h"
 
 namespace ui {
 class View;

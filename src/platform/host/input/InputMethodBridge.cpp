@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/host/paint/ScreenFit.h"
-#include "platform/ui/TextInput.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/text/TextInput.h"
+#include "platform/ui/views/View.h"
 
 namespace host {
 

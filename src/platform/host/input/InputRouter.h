@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/base/NotificationCenter.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/KeyboardFocus.h"
+#include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/text/AttributedString.h"
 
 namespace ui {
 class AlertView;

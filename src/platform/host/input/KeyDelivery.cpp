@@ -5,7 +5,7 @@
 #include "platform/host/input/InputMethodBridge.h"
 #include "platform/host/input/InputRouter.h"
 #include "platform/host/input/KeyMapping.h"
-#include "platform/ui/KeyboardFocus.h"
+#include "platform/ui/focus/KeyboardFocus.h"
 
 namespace host {
 

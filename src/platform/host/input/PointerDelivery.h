@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/graphics/Geometry.h"
 
 namespace host {
 

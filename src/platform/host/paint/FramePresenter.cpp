@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "platform/render/Screenshot.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/views/View.h"
 
 // The widget that shows the patches: as large as the overlay, it draws each patch's picture where it
 // lies, so a new patch changes only what it draws.

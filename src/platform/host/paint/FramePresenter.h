@@ -11,8 +11,8 @@
 #include "platform/host/paint/ScreenFit.h"
 #include "platform/render/FrameDiff.h"
 #include "platform/render/Painter.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/View.h"
+#include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/views/View.h"
 
 namespace host {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/graphics/Geometry.h"
 
 namespace host {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "platform/render/Screenshot.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/KeyboardFocus.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/views/View.h"
 
 namespace host {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/host/paint/ScreenFit.h"
-#include "platform/ui/Geometry.h"
+#include "platform/ui/graphics/Geometry.h"
 
 namespace ui {
 class View;

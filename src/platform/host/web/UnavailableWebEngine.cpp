@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "platform/base/RunLoop.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/graphics/Color.h"
+#include "platform/ui/text/Font.h"
+#include "platform/ui/views/Label.h"
 
 namespace host {
 

@@ -11,8 +11,8 @@
 #include "platform/host/web/UnavailableWebEngine.h"
 #include "platform/host/web/WebKitModule.h"
 #include "platform/store/CachesFolder.h"
-#include "platform/ui/URLCache.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/web/URLCache.h"
+#include "platform/ui/web/WebView.h"
 
 namespace host {
 

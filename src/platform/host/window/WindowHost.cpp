@@ -22,10 +22,10 @@
 #include "platform/host/web/WebKitLoader.h"
 #include "platform/host/window/GlibLoop.h"
 #include "platform/render/PictureFile.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/URLRequest.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/web/URLRequest.h"
 
 #ifdef GDK_WINDOWING_X11
 // Last: X11's headers define words (None, Status) as macros.

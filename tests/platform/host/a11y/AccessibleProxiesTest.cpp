@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/TextField.h"
+#include "platform/ui/views/View.h"
 
 namespace host {
 namespace {

@@ -11,14 +11,14 @@
 #include "DemoScreens.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Keyboard.h"
+#include "platform/ui/views/Responder.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/TextField.h"
+#include "platform/ui/views/TextView.h"
 
 namespace host {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/testing/AppTest.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/web/WebView.h"
 
 namespace host {
 namespace {

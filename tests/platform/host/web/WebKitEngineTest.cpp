@@ -21,15 +21,15 @@
 #include <thread>
 #include <vector>
 
-#include "WebViewFixture.h"
 #include "platform/base/Log.h"
 #include "platform/host/paint/ScreenFit.h"
 #include "platform/host/window/GlibLoop.h"
 #include "platform/host/window/WindowHost.h"
 #include "platform/store/CachesFolder.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controllers/ActionSheet.h"
+#include "platform/ui/controllers/AlertView.h"
+#include "platform/ui/graphics/Screen.h"
+#include "platform/ui/web/WebViewFixture.h"
 #include "support/CommandOutput.h"
 #include "support/Skip.h"
 #include "support/WebEngineCache.h"

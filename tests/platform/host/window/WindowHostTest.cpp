@@ -18,12 +18,12 @@
 #include "platform/host/input/InputRouter.h"
 #include "platform/render/Screenshot.h"
 #include "platform/testing/AppTest.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextEditor.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/ui/text/TextEditor.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TextField.h"
+#include "platform/ui/views/TextView.h"
 #include "support/Skip.h"
 
 namespace host {
