@@ -1,15 +1,17 @@
 # Holds the includes of one folder against its row of the table of where things live.
 #   cmake -DTABLE=docs/architecture.md -DFOLDER=src/platform/host/input -DFILES=a.h,a.cpp -P check-includes.cmake
 # The row's first cell is the folder in backquotes (`src/platform/host/input/`), its last the includes it may
-# have, each in backquotes: a folder of ours (`platform/ui`: anything under it) or a library's family
-# (`<gtk>`). The folder's own headers, and the standard and system headers outside the families, are
+# have, each in backquotes: a folder of ours (`platform/ui`: anything under it), one header of ours
+# (`platform/ui/focus/Accessibility.h`) or a library's family (`<gtk>`). The folder's own headers, and the standard and system headers outside the families, are
 # always allowed. Fails naming each file and include that is not.
 
 cmake_minimum_required(VERSION 3.20)
 
 # Libraries whose headers are kept where they belong; a name is matched at the start of the include's
-# first part, so <glib-unix.h> is glib's and <gdk/x11/gdkx.h> gdk's. cairo-xlib before cairo.
-set(families gtk gdk gsk atk webkit xcb X11 cairo-xlib cairo glib gio)
+# first part, so <glib-unix.h> is glib's and <gdk/x11/gdkx.h> gdk's. cairo-xlib before cairo, gdk-pixbuf
+# before gdk.
+set(families gtk gdk-pixbuf gdk gsk atk webkit xcb X11 cairo-xlib cairo glib gio pango fontconfig jpeglib
+    png librsvg)
 
 if(NOT TABLE OR NOT FOLDER)
   message(FATAL_ERROR "check-includes: TABLE and FOLDER are needed")
@@ -47,7 +49,7 @@ foreach(file IN LISTS FILES)
       # One of ours: its folder must be the row's or under one it names.
       set(ok FALSE)
       foreach(entry IN LISTS allowed)
-        if(NOT entry MATCHES "^<" AND path MATCHES "^${entry}/")
+        if(NOT entry MATCHES "^<" AND (path MATCHES "^${entry}/" OR path STREQUAL entry))
           set(ok TRUE)
         endif()
       endforeach()
