@@ -16,7 +16,7 @@ namespace {
 
 // The text input being edited, or null.
 View* editedInput() {
-  auto* view = dynamic_cast<View*>(Responder::currentFirstResponder());
+  auto* view = Responder::currentFirstResponderView();
   return view && view->isTextInput() ? view : nullptr;
 }
 
