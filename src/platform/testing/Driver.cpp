@@ -32,11 +32,9 @@
 #include "platform/ui/views/ProgressHUD.h"
 #include "platform/ui/views/RefreshHeader.h"
 #include "platform/ui/views/ScrollView.h"
-#include "platform/ui/views/SegmentedControl.h"
 #include "platform/ui/views/Switch.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TextField.h"
-#include "platform/ui/views/TextSwitch.h"
 
 namespace testing {
 
