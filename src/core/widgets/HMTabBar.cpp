@@ -58,11 +58,12 @@ void HMTabBar::setupAllTabBarButtonsFrame() {
   const double w = bounds().width() / static_cast<double>(items().size() + 1);
   const double h = bounds().height();
   int index = 0;
-  for (const auto& child : subviews()) {
-    if (!dynamic_cast<ui::TabBarButton*>(child.get())) continue;
+  // The bar's own tab buttons, not the centre button added beside them.
+  for (const auto& button : buttons()) {
+    if (button->superview().get() != this) continue;
     // The third of the k + 1 slots stays free for the centre button.
     const int slot = index < 2 ? index : index + 1;
-    child->setFrame(ui::Rect(w * slot, 0, w, h));
+    button->setFrame(ui::Rect(w * slot, 0, w, h));
     ++index;
   }
 }

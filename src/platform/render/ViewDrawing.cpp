@@ -14,6 +14,7 @@
 #include "platform/ui/text/TextInput.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ContentPainter.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/PageControl.h"
@@ -421,24 +422,42 @@ void drawActivityIndicator(Canvas& canvas, const ui::ActivityIndicatorView& view
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
 }
 
+// A page of a real engine, on its ground, as the engine pictured it last.
+void drawWebView(Canvas& canvas, const ui::WebView& web) {
+  if (web.engine()) canvas.fillRect(web.bounds(), ui::WebView::kLivePageGround);
+  if (auto snapshot = web.pageSnapshot()) canvas.drawImage(*snapshot, web.bounds());
+}
+
+// Each view calls the way it is drawn; the canvas is the one being painted.
+class CanvasContentPainter final : public ui::ContentPainter {
+ public:
+  explicit CanvasContentPainter(Canvas& canvas) : canvas_(canvas) {}
+
+  void paintLabel(const ui::Label& label) override { drawLabel(canvas_, label); }
+  void paintImageView(const ui::ImageView& view) override { drawImageView(canvas_, view); }
+  void paintTextInput(const ui::TextInput& input) override {
+    drawTextInput(canvas_, input, input.textInputView());
+  }
+  void paintSwitch(const ui::Switch& control) override { drawSwitch(canvas_, control); }
+  void paintTextSwitch(const ui::TextSwitch& control) override { drawTextSwitch(canvas_, control); }
+  void paintSegmentedControl(const ui::SegmentedControl& control) override {
+    drawSegmentedControl(canvas_, control);
+  }
+  void paintPageControl(const ui::PageControl& control) override { drawPageControl(canvas_, control); }
+  void paintActivityIndicator(const ui::ActivityIndicatorView& view) override {
+    drawActivityIndicator(canvas_, view);
+  }
+  void paintWebView(const ui::WebView& view) override { drawWebView(canvas_, view); }
+
+ private:
+  Canvas& canvas_;
+};
+
 }  // namespace
 
 void drawContent(Canvas& canvas, const ui::View& view) {
-  if (auto* label = dynamic_cast<const ui::Label*>(&view)) return drawLabel(canvas, *label);
-  if (auto* imageView = dynamic_cast<const ui::ImageView*>(&view)) return drawImageView(canvas, *imageView);
-  if (auto* input = ui::TextInput::of(&view)) return drawTextInput(canvas, *input, view);
-  if (auto* toggle = dynamic_cast<const ui::TextSwitch*>(&view)) return drawTextSwitch(canvas, *toggle);
-  if (auto* toggle = dynamic_cast<const ui::Switch*>(&view)) return drawSwitch(canvas, *toggle);
-  if (auto* segments = dynamic_cast<const ui::SegmentedControl*>(&view))
-    return drawSegmentedControl(canvas, *segments);
-  if (auto* pages = dynamic_cast<const ui::PageControl*>(&view)) return drawPageControl(canvas, *pages);
-  if (auto* spinner = dynamic_cast<const ui::ActivityIndicatorView*>(&view))
-    return drawActivityIndicator(canvas, *spinner);
-  // A page of a real engine, on its ground, as the engine pictured it last.
-  if (auto* web = dynamic_cast<const ui::WebView*>(&view)) {
-    if (web->engine()) canvas.fillRect(web->bounds(), ui::WebView::kLivePageGround);
-    if (auto snapshot = web->pageSnapshot()) canvas.drawImage(*snapshot, web->bounds());
-  }
+  CanvasContentPainter painter(canvas);
+  view.paintContent(painter);
 }
 
 void drawOverlay(Canvas& canvas, const ui::View& view) {

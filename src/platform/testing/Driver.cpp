@@ -32,11 +32,9 @@
 #include "platform/ui/views/ProgressHUD.h"
 #include "platform/ui/views/RefreshHeader.h"
 #include "platform/ui/views/ScrollView.h"
-#include "platform/ui/views/SegmentedControl.h"
 #include "platform/ui/views/Switch.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TextField.h"
-#include "platform/ui/views/TextSwitch.h"
 
 namespace testing {
 
@@ -57,31 +55,6 @@ std::string typeName(const ui::View& view) {
   return name;
 }
 
-// What a view shows as text, for matching and for messages: one entry per text it shows.
-std::vector<std::string> textsOf(const ui::View& view) {
-  std::vector<std::string> texts;
-  if (auto* label = dynamic_cast<const ui::Label*>(&view)) {
-    if (!label->text().empty()) texts.push_back(label->text());
-  } else if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
-    std::string title = button->currentTitle();
-    if (!title.empty()) texts.push_back(title);
-  } else if (auto* input = ui::TextInput::of(&view)) {
-    if (auto placeholder = input->shownPlaceholder()) {
-      if (!placeholder->empty()) texts.push_back(*placeholder);
-    } else if (std::string shown = input->displayedText(); !shown.empty()) {
-      texts.push_back(std::move(shown));
-    }
-  } else if (auto* toggle = dynamic_cast<const ui::TextSwitch*>(&view)) {
-    if (!toggle->currentText().empty()) texts.push_back(toggle->currentText());
-  } else if (auto* segments = dynamic_cast<const ui::SegmentedControl*>(&view)) {
-    for (int i = 0; i < segments->numberOfSegments(); ++i) {
-      std::string title = segments->titleForSegmentAtIndex(i);
-      if (!title.empty()) texts.push_back(title);
-    }
-  }
-  return texts;
-}
-
 bool matches(const ui::View& view, const std::string& wanted) {
   if (wanted.empty()) return false;
   if (view.accessibilityIdentifier() == wanted || view.accessibilityLabel() == wanted) return true;
@@ -97,7 +70,7 @@ bool matches(const ui::View& view, const std::string& wanted) {
     // A secure field matches what was typed as well as its dots.
     if (input->text() == wanted) return true;
   }
-  for (const auto& t : textsOf(view))
+  for (const auto& t : view.shownTexts())
     if (t == wanted) return true;
   return false;
 }
@@ -105,7 +78,7 @@ bool matches(const ui::View& view, const std::string& wanted) {
 std::string describe(const ui::View& view) {
   std::ostringstream os;
   os << typeName(view);
-  auto texts = textsOf(view);
+  auto texts = view.shownTexts();
   if (!texts.empty()) os << " \"" << texts.front() << "\"";
   if (!view.accessibilityIdentifier().empty()) os << " #" << view.accessibilityIdentifier();
   os << " " << view.frame();
@@ -120,14 +93,6 @@ std::string quoted(const std::string& s) {
 std::string whileAlertShows() {
   auto alert = ui::AlertView::currentAlert();
   return alert ? " while the alert " + quoted(alert->title()) + " is on screen" : std::string();
-}
-
-// Touch targets that handle touches themselves; a tap that lands on one of their superviews instead
-// missed them. Passive views (labels, images, plain views) are reached through whatever holds them.
-bool wantsTouches(const ui::View& view) {
-  return dynamic_cast<const ui::Control*>(&view) != nullptr ||
-         dynamic_cast<const ui::ScrollView*>(&view) != nullptr || view.isTextInput() ||
-         !view.gestureRecognizers().empty();
 }
 
 // Whether `back` is painted behind `front`: under their nearest common ancestor, the branch holding
@@ -158,7 +123,7 @@ std::shared_ptr<ui::View> promoted(const std::shared_ptr<ui::View>& view) {
     return view;
   for (auto up = view->superview(); up; up = up->superview()) {
     if (dynamic_cast<const ui::Control*>(up.get())) return up;
-    if (up->isWindow() || wantsTouches(*up)) break;
+    if (up->isWindow() || up->takesTouchesItself()) break;
   }
   return view;
 }
@@ -338,8 +303,8 @@ std::vector<std::string> Driver::visibleTexts() const {
   auto ws = windows();
   for (auto& view : visibleViews()) {
     // A button's title is its title label's text; list it once.
-    if (dynamic_cast<const ui::Button*>(view.get())) continue;
-    auto texts = textsOf(*view);
+    if (view->showsTextsThroughSubviews()) continue;
+    auto texts = view->shownTexts();
     if (texts.empty()) continue;
     Visibility v = visibilityOf(*view, ws);
     ui::Rect rect = v.failure == TapFailure::none ? v.rect : view->convertRectToView(view->bounds(), nullptr);
@@ -397,7 +362,7 @@ TapResult Driver::checkTappable(const std::shared_ptr<ui::View>& view, const std
     r.reason = name + " is disabled";
     return r;
   }
-  const bool active = wantsTouches(*view);
+  const bool active = view->takesTouchesItself();
   for (const ui::View* u = active ? view.get() : view->superview().get(); u; u = u->superview().get()) {
     if (!u->isUserInteractionEnabled()) {
       r.failure = TapFailure::noInteraction;
@@ -409,14 +374,9 @@ TapResult Driver::checkTappable(const std::shared_ptr<ui::View>& view, const std
 
   r.point = vis.rect.center();
   // A segment is aimed at by its title.
-  if (auto* segments = dynamic_cast<const ui::SegmentedControl*>(view.get()); segments && !wanted.empty()) {
-    for (int i = 0; i < segments->numberOfSegments(); ++i) {
-      if (segments->titleForSegmentAtIndex(i) != wanted) continue;
-      ui::Rect seg =
-          view->convertRectToView(segments->rectForSegmentAtIndex(i), nullptr).intersection(vis.rect);
-      if (!seg.isEmpty()) r.point = seg.center();
-      break;
-    }
+  if (auto part = wanted.empty() ? std::nullopt : view->rectShowingText(wanted)) {
+    ui::Rect seg = view->convertRectToView(*part, nullptr).intersection(vis.rect);
+    if (!seg.isEmpty()) r.point = seg.center();
   }
   ui::Point onScreen = r.point + vis.window->frame().origin;
   if (ui::Keyboard::isVisible() && ui::Keyboard::frame().contains(onScreen)) {

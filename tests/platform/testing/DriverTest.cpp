@@ -426,6 +426,41 @@ TEST_F(HitTesting, VisibleTextsReadTopToBottomWithoutHiddenOrClippedOnes) {
   EXPECT_LT(at("穿透"), at("键盘下"));
 }
 
+// A view of a screen's own kind showing two words side by side, each in its half, that notes where it is
+// touched: the driver knows it only by what it answers.
+class TwoWords : public ui::View {
+ public:
+  std::vector<std::string> shownTexts() const override { return {"左边", "右边"}; }
+  std::optional<ui::Rect> rectShowingText(const std::string& text) const override {
+    const ui::Rect b = bounds();
+    if (text == "左边") return ui::Rect(0, 0, b.width() / 2, b.height());
+    if (text == "右边") return ui::Rect(b.width() / 2, 0, b.width() / 2, b.height());
+    return std::nullopt;
+  }
+  bool takesTouchesItself() const override { return true; }
+  void touchesEndedWithEvent(const ui::TouchSet& touches, const ui::Event*) override {
+    touchedAt.push_back(touches.anyObject().locationInView(this));
+  }
+  std::vector<ui::Point> touchedAt;
+};
+
+TEST_F(HitTesting, AViewOfItsOwnKindIsFoundAndAimedAtByTheTextsItAnswers) {
+  auto words = std::make_shared<TwoWords>();
+  words->setFrame(ui::Rect(20, 400, 200, 40));
+  driver().topController()->view()->addSubview(words);
+  EXPECT_THAT(driver().visibleTexts(), ::testing::IsSupersetOf({"左边", "右边"}));
+  struct Case {
+    const char* word;
+    bool rightHalf;
+  };
+  for (const Case& c : {Case{"左边", false}, Case{"右边", true}}) {
+    words->touchedAt.clear();
+    ASSERT_TRUE(driver().tap(c.word)) << c.word;
+    ASSERT_EQ(words->touchedAt.size(), 1u) << c.word;
+    EXPECT_EQ(words->touchedAt.front().x > 100, c.rightHalf) << c.word << " at " << words->touchedAt.front();
+  }
+}
+
 TEST_F(HitTesting, SegmentIsTappedByItsTitle) {
   auto segments = ui::SegmentedControl::create({"全部", "收入", "支出"});
   segments->setFrame(ui::Rect(20, 400, 280, 29));

@@ -165,7 +165,7 @@ InputRouter::InputRouter() {
       }));
   observers_.push_back(
       center.observe(ui::Keyboard::kTextInputTextSetNotification, [this](const base::Notification& n) {
-        auto* edited = dynamic_cast<const ui::View*>(ui::Responder::currentFirstResponder());
+        auto* edited = ui::Responder::currentFirstResponderView();
         if (edited && n.sender == edited) resetComposition();
       }));
 }
@@ -259,7 +259,7 @@ void InputRouter::press(ui::Point point) {
   touchOrigin_ = window->frame().origin;
   touch_ = std::make_unique<ui::TouchSequence>(window, inWindow(*window, point));
   pressPoint_ = point;
-  auto* edited = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  auto* edited = ui::Responder::currentFirstResponderView();
   if (edited && edited->isTextInput() && isBeside(touch_->hitView(), edited->shared_from_this())) {
     editedAtPress_ = edited->weak_from_this();
   }
@@ -271,7 +271,7 @@ void InputRouter::pressBesideScreen(ui::Point point) {
   if (ui::Responder::currentFirstResponder()) resetComposition();
   pressBeside_ = true;
   pressPoint_ = point;
-  auto* edited = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+  auto* edited = ui::Responder::currentFirstResponderView();
   if (edited && edited->isTextInput()) editedAtPress_ = edited->weak_from_this();
 }
 
@@ -344,7 +344,7 @@ bool InputRouter::pinch(ui::Point point, double scale) {
 }
 
 ui::View* InputRouter::inputForTyping() {
-  if (auto* input = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder())) return input;
+  if (auto* input = ui::Responder::currentFirstResponderView()) return input;
   // The return key ended the editing of a text view; on the phone the next key would be pressed on the
   // keyboard that went with it, so the text goes back into that view as long as it is still there.
   auto returned = returnedFrom_.lock();
@@ -614,7 +614,7 @@ bool InputRouter::pressKey(Key key, bool shift) {
         // The field's own return first (a form may act on it), then on as the phone's next key goes,
         // unless the form moved the editing itself: keys never go back into a field that Enter left.
         ui::Keyboard::pressKey("return");
-        auto* now = dynamic_cast<ui::View*>(ui::Responder::currentFirstResponder());
+        auto* now = ui::Responder::currentFirstResponderView();
         if (!now || now == input) moveEditing(*input, true);
       } else {
         pressed = ui::Keyboard::pressKey("return");

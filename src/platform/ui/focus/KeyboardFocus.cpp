@@ -16,7 +16,7 @@ namespace {
 
 // The text input being edited, or null.
 View* editedInput() {
-  auto* view = dynamic_cast<View*>(Responder::currentFirstResponder());
+  auto* view = Responder::currentFirstResponderView();
   return view && view->isTextInput() ? view : nullptr;
 }
 
@@ -145,7 +145,7 @@ EdgeInsets barsOver(const ScrollView& list) {
 // insets and the bars over its edges; a view taller than that shows its top.
 void scrollIntoView(View& view) {
   for (auto up = view.superview(); up; up = up->superview()) {
-    auto* list = dynamic_cast<ScrollView*>(up.get());
+    auto* list = up->contentScroller();
     if (!list || !list->isScrollEnabled()) continue;
     const Rect r = view.convertRectToView(view.bounds(), list);
     const EdgeInsets inset = list->contentInset();
@@ -167,8 +167,7 @@ void scrollIntoView(View& view) {
 
 void gatherLists(const std::shared_ptr<View>& view, std::vector<ScrollView*>& out) {
   if (!isShown(*view)) return;
-  if (auto* list = dynamic_cast<ScrollView*>(view.get()); list && list->isScrollEnabled())
-    out.push_back(list);
+  if (auto* list = view->contentScroller(); list && list->isScrollEnabled()) out.push_back(list);
   for (auto& child : view->subviews()) gatherLists(child, out);
 }
 
@@ -370,7 +369,7 @@ bool KeyboardFocus::arrow(Key key, const std::vector<std::shared_ptr<Window>>& w
       }
     }
     if (best) return moveTo(*best);
-    auto* list = dynamic_cast<ScrollView*>(group.get());
+    auto* list = group->contentScroller();
     if (!list || !scrollOneStep(*list, key, std::max(1.0, current->frame.height()))) return false;
     // The focused control moved with the list; measure from where it is now.
     if (auto moved = focusedElement(windows)) current = moved;

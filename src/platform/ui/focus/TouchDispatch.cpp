@@ -57,7 +57,7 @@ struct TouchSequence::Impl {
     for (View* v = hit.get(); v; v = v->superview().get()) {
       for (const auto& g : v->gestureRecognizers()) {
         if (!g->isEnabled()) continue;
-        if (blocksTaps && v != hit.get() && dynamic_cast<TapGestureRecognizer*>(g.get())) continue;
+        if (blocksTaps && v != hit.get() && g->yieldsToControls()) continue;
         if (auto d = g->delegate(); d && !d->gestureRecognizerShouldReceiveTouch(*g, touch)) continue;
         g->reset();
         recognizers.push_back(g);
@@ -81,7 +81,7 @@ struct TouchSequence::Impl {
   std::shared_ptr<ScrollView> scrollViewFor(Point delta) {
     bool horizontal = std::abs(delta.x) > std::abs(delta.y);
     for (View* v = hit.get(); v; v = v->superview().get()) {
-      auto* s = dynamic_cast<ScrollView*>(v);
+      auto* s = v->contentScroller();
       if (!s) continue;
       if (horizontal ? s->canScrollHorizontally() : s->canScrollVertically())
         return std::static_pointer_cast<ScrollView>(s->shared_from_this());
@@ -167,10 +167,10 @@ void TouchSequence::moveTo(Point point, double seconds) {
   m.cancelViewIfRecognized();
   if (!m.scrolling) {
     Point travel = point - m.touch.startLocation;
-    bool swiped = false;
+    bool held = false;
     for (auto& g : m.recognizers)
-      if (isActive(g->state()) && dynamic_cast<SwipeGestureRecognizer*>(g.get())) swiped = true;
-    if (!swiped && !m.hit->selectsWithDrags() && std::hypot(travel.x, travel.y) > kDragThreshold) {
+      if (isActive(g->state()) && g->keepsDragsFromScrolling()) held = true;
+    if (!held && !m.hit->selectsWithDrags() && std::hypot(travel.x, travel.y) > kDragThreshold) {
       if (auto s = m.scrollViewFor(travel)) {
         m.startScrolling(s);
         delta = travel;

@@ -120,6 +120,9 @@ class TextInput {
   virtual std::string displayedText() const = 0;
   // The placeholder while it shows instead of the text, or nothing.
   virtual std::optional<std::string> shownPlaceholder() const { return std::nullopt; }
+  // The text a person sees in the input: the placeholder while it shows, else what is displayed (dots
+  // for a password); none when that is empty.
+  std::vector<std::string> shownTextEntries() const;
   virtual Rect caretRect() const = 0;
   virtual bool isShowingCaret() const = 0;
   virtual std::vector<Rect> selectionRects() const = 0;

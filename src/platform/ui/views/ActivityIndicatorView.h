@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ui/views/ContentPainter.h"
 #include "platform/ui/views/View.h"
 
 namespace ui {
@@ -30,6 +31,7 @@ class ActivityIndicatorView : public View {
   }
 
   Size sizeThatFits(Size size) const override;
+  void paintContent(ContentPainter& painter) const override { painter.paintActivityIndicator(*this); }
 
  private:
   ActivityIndicatorViewStyle style_;

@@ -277,4 +277,10 @@ unsigned Button::defaultAccessibilityTraits() const {
          (isEnabled() ? 0u : AccessibilityTrait::notEnabled);
 }
 
+std::vector<std::string> Button::shownTexts() const {
+  std::string title = currentTitle();
+  if (title.empty()) return {};
+  return {std::move(title)};
+}
+
 }  // namespace ui

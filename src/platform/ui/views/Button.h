@@ -85,6 +85,8 @@ class Button : public Control {
 
   void layoutSubviews() override;
   Size sizeThatFits(Size size) const override;
+  std::vector<std::string> shownTexts() const override;
+  bool showsTextsThroughSubviews() const override { return true; }
 
  private:
   struct StateValues {

@@ -97,6 +97,7 @@ class Control : public View {
 
   std::shared_ptr<View> hitTestWithEvent(Point point, const Event* event) override;
   bool blocksAncestorTaps() const override { return true; }
+  bool takesTouchesItself() const override { return true; }
 
   void touchesBeganWithEvent(const TouchSet& touches, const Event* event) override;
   void touchesMovedWithEvent(const TouchSet& touches, const Event* event) override;

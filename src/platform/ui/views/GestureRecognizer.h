@@ -66,6 +66,12 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   std::shared_ptr<GestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
   // Where the current (or last) touch is, in `view`'s coordinates (null: the root view).
   Point locationInView(const View* view) const;
+  // Whether a control under the finger keeps the touch from this recognizer on a view around it: a
+  // single tap there is the control's.
+  virtual bool yieldsToControls() const { return false; }
+  // Whether, once recognised, it keeps the scroll views around from taking the drag over (a swipe along
+  // a row that is not a scroll).
+  virtual bool keepsDragsFromScrolling() const { return false; }
 
   // Fed by the touch dispatcher, one sequence at a time.
   void touchBegan(const Touch& touch);
@@ -111,6 +117,7 @@ class TapGestureRecognizer : public GestureRecognizer {
   int numberOfTapsRequired() const { return taps_; }
   void setNumberOfTapsRequired(int n) { taps_ = n; }
   int numberOfTouchesRequired() const { return 1; }
+  bool yieldsToControls() const override { return true; }
 
  protected:
   void moved(const Touch& touch) override;
@@ -136,6 +143,7 @@ class SwipeGestureRecognizer : public GestureRecognizer {
   void setDirection(unsigned d) { direction_ = d; }
   // Points the finger must travel along the direction.
   static constexpr double kMinimumDistance = 30;
+  bool keepsDragsFromScrolling() const override { return true; }
 
  protected:
   void moved(const Touch& touch) override;

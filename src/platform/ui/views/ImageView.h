@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/pictures/Image.h"
+#include "platform/ui/views/ContentPainter.h"
 #include "platform/ui/views/View.h"
 
 namespace ui {
@@ -53,6 +54,7 @@ class ImageView : public View {
   Rect imageRect() const;
   // An image larger than the view spills past its bounds unless the view clips.
   Rect paintedExtent() const override { return imageRect(); }
+  void paintContent(ContentPainter& painter) const override { painter.paintImageView(*this); }
 
  private:
   std::shared_ptr<Image> image_;

@@ -178,4 +178,9 @@ unsigned Label::defaultAccessibilityTraits() const {
   return AccessibilityTrait::staticText | (enabled_ ? 0u : AccessibilityTrait::notEnabled);
 }
 
+std::vector<std::string> Label::shownTexts() const {
+  if (text().empty()) return {};
+  return {text()};
+}
+
 }  // namespace ui

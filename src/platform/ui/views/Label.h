@@ -6,6 +6,7 @@
 
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/TextMeasure.h"
+#include "platform/ui/views/ContentPainter.h"
 #include "platform/ui/views/View.h"
 
 namespace ui {
@@ -90,6 +91,8 @@ class Label : public View {
   Rect textDrawingRect() const;
   // The bounds, and the first line where it is taller than they are.
   Rect paintedExtent() const override;
+  std::vector<std::string> shownTexts() const override;
+  void paintContent(ContentPainter& painter) const override { painter.paintLabel(*this); }
   // The font after shrink-to-fit (the label's font when it does not shrink or need to).
   Font effectiveFont() const;
   // The colour the text is painted in (grey when disabled, the highlighted colour when highlighted).

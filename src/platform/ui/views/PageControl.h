@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ui/views/ContentPainter.h"
 #include "platform/ui/views/Control.h"
 
 namespace ui {
@@ -38,6 +39,7 @@ class PageControl : public Control {
   // Dots of 7 points 9 points apart, 37 points high.
   static Size sizeForNumberOfPages(int pages);
   Size sizeThatFits(Size size) const override;
+  void paintContent(ContentPainter& painter) const override { painter.paintPageControl(*this); }
   // Where dot `index` is drawn in the bounds.
   Rect rectForDotAtIndex(int index) const;
   // Whether anything is drawn (not when there is one page and it hides for a single page).

@@ -2,24 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace ui {
-
-namespace {
-
-bool hasRows(ScrollView& scrollView) {
-  if (scrollView.contentSize().height <= 0) return false;
-  // A table has sized its content only once it has loaded its rows, so counting them asks its data
-  // source nothing new; its header (a "暂无记录" strip, say) is no row.
-  auto* table = dynamic_cast<TableView*>(&scrollView);
-  if (!table) return true;
-  for (int section = 0; section < table->numberOfSections(); ++section)
-    if (table->numberOfRowsInSection(section) > 0) return true;
-  return false;
-}
-
-}  // namespace
 
 std::shared_ptr<RefreshFooter> RefreshFooter::addToScrollView(const std::shared_ptr<ScrollView>& scrollView,
                                                               std::function<void()> action) {
@@ -80,7 +65,7 @@ void RefreshFooter::place(ScrollView& scrollView) {
   setFrame(Rect(0, std::max(scrollView.contentSize().height, visible), scrollView.bounds().width(), kHeight));
   // Loading more belongs under rows: over an empty or failed list the strip would float in the blank
   // page, so it shows (and takes a pull) only while there are rows, or while it is loading.
-  setHidden(!isRefreshing() && !hasRows(scrollView));
+  setHidden(!isRefreshing() && !scrollView.hasContentRows());
 }
 
 }  // namespace ui

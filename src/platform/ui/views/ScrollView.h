@@ -144,7 +144,14 @@ class ScrollView : public View {
   // content moved or an observer took the turn.
   bool scrollByWheel(Point delta);
 
+  // Whether its content has anything a footer pages after: any content here; a table only its rows
+  // (its header, a "暂无记录" strip say, is no row).
+  virtual bool hasContentRows() { return contentSize().height > 0; }
+
   void setBounds(const Rect& bounds) override;
+  bool takesTouchesItself() const override { return true; }
+  ScrollView* contentScroller() override { return this; }
+  const ScrollView* contentScroller() const override { return this; }
   // A scroll view keeps the touches of its content to itself; they go no further up the chain.
   void touchesBeganWithEvent(const TouchSet& touches, const Event* event) override;
   void touchesMovedWithEvent(const TouchSet& touches, const Event* event) override;

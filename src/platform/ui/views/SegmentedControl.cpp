@@ -165,4 +165,20 @@ bool SegmentedControl::chooseSegmentBy(int step) {
   return false;
 }
 
+std::vector<std::string> SegmentedControl::shownTexts() const {
+  std::vector<std::string> texts;
+  for (int i = 0; i < numberOfSegments(); ++i) {
+    std::string title = titleForSegmentAtIndex(i);
+    if (!title.empty()) texts.push_back(std::move(title));
+  }
+  return texts;
+}
+
+std::optional<Rect> SegmentedControl::rectShowingText(const std::string& text) const {
+  if (text.empty()) return std::nullopt;
+  for (int i = 0; i < numberOfSegments(); ++i)
+    if (titleForSegmentAtIndex(i) == text) return rectForSegmentAtIndex(i);
+  return std::nullopt;
+}
+
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/AttributedString.h"
+#include "platform/ui/views/ContentPainter.h"
 #include "platform/ui/views/Control.h"
 
 namespace ui {
@@ -60,6 +61,9 @@ class SegmentedControl : public Control {
   bool accessibilityDecrement() override { return chooseSegmentBy(-1); }
 
   Size sizeThatFits(Size size) const override;
+  std::vector<std::string> shownTexts() const override;
+  std::optional<Rect> rectShowingText(const std::string& text) const override;
+  void paintContent(ContentPainter& painter) const override { painter.paintSegmentedControl(*this); }
 
  protected:
   void touchUpInsideAt(Point point) override;

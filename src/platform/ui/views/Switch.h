@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ui/views/ContentPainter.h"
 #include "platform/ui/views/Control.h"
 
 namespace ui {
@@ -37,6 +38,7 @@ class Switch : public Control {
   // The size is fixed whatever frame is given.
   void setFrame(const Rect& frame) override;
   Size sizeThatFits(Size size) const override;
+  void paintContent(ContentPainter& painter) const override { painter.paintSwitch(*this); }
 
  protected:
   void touchUpInsideAt(Point point) override;

@@ -538,6 +538,13 @@ int TableView::numberOfRowsInSection(int section) {
   return sections_[static_cast<std::size_t>(section)].rows();
 }
 
+bool TableView::hasContentRows() {
+  if (!ScrollView::hasContentRows()) return false;
+  for (int section = 0; section < numberOfSections(); ++section)
+    if (numberOfRowsInSection(section) > 0) return true;
+  return false;
+}
+
 Rect TableView::rectForSection(int section) {
   ensureLoaded();
   if (section < 0 || section >= static_cast<int>(sections_.size())) return Rect();

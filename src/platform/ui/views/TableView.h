@@ -255,6 +255,9 @@ class TableView : public ScrollView {
 
   int numberOfSections();
   int numberOfRowsInSection(int section);
+  // A table has sized its content only once it has loaded its rows, so counting them asks its data
+  // source nothing new.
+  bool hasContentRows() override;
   Rect rectForSection(int section);
   Rect rectForRowAtIndexPath(const IndexPath& indexPath);
   Rect rectForHeaderInSection(int section);

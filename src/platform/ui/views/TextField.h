@@ -8,6 +8,7 @@
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/TextLayout.h"
+#include "platform/ui/views/ContentPainter.h"
 #include "platform/ui/views/Control.h"
 #include "platform/ui/views/TextInputSupport.h"
 
@@ -198,6 +199,8 @@ class TextField : public Control, public TextInputSupport {
   bool isTextInput() const override { return true; }
   TextInput* textInput() override { return this; }
   const TextInput* textInput() const override { return this; }
+  std::vector<std::string> shownTexts() const override { return shownTextEntries(); }
+  void paintContent(ContentPainter& painter) const override { painter.paintTextInput(*this); }
   bool blocksAncestorTaps() const override { return false; }
   void layoutSubviews() override;
   Size sizeThatFits(Size size) const override;

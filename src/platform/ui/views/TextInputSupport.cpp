@@ -30,6 +30,16 @@ const TextInput* TextInput::of(const View* view) {
   return view ? view->textInput() : nullptr;
 }
 
+std::vector<std::string> TextInput::shownTextEntries() const {
+  if (auto placeholder = shownPlaceholder()) {
+    if (placeholder->empty()) return {};
+    return {*placeholder};
+  }
+  std::string shown = displayedText();
+  if (shown.empty()) return {};
+  return {std::move(shown)};
+}
+
 TextInput* TextInput::beingEdited() {
   return of(Responder::currentFirstResponderView());
 }

@@ -74,4 +74,9 @@ Rect TextSwitch::textRect() const {
   return Rect(knob.maxX(), b.minY(), std::max(0.0, b.maxX() - knob.maxX() - inset), b.height());
 }
 
+std::vector<std::string> TextSwitch::shownTexts() const {
+  if (currentText().empty()) return {};
+  return {currentText()};
+}
+
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/text/Font.h"
+#include "platform/ui/views/ContentPainter.h"
 #include "platform/ui/views/Switch.h"
 
 namespace ui {
@@ -40,6 +41,8 @@ class TextSwitch : public Switch {
   std::string defaultAccessibilityLabel() const override { return currentText(); }
   void setFrame(const Rect& frame) override;
   Size sizeThatFits(Size size) const override;
+  std::vector<std::string> shownTexts() const override;
+  void paintContent(ContentPainter& painter) const override { painter.paintTextSwitch(*this); }
 
  private:
   std::string onText_;

@@ -8,6 +8,7 @@
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/TextLayout.h"
 #include "platform/ui/text/TextMeasure.h"
+#include "platform/ui/views/ContentPainter.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/TextInputSupport.h"
 
@@ -103,6 +104,8 @@ class TextView : public ScrollView, public TextInputSupport {
   bool isTextInput() const override { return true; }
   TextInput* textInput() override { return this; }
   const TextInput* textInput() const override { return this; }
+  std::vector<std::string> shownTexts() const override { return shownTextEntries(); }
+  void paintContent(ContentPainter& painter) const override { painter.paintTextInput(*this); }
   void layoutSubviews() override;
   Size sizeThatFits(Size size) const override;
   void touchesBeganWithEvent(const TouchSet& touches, const Event* event) override;

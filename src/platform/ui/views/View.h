@@ -19,6 +19,8 @@ namespace ui {
 class Window;
 class GestureRecognizer;
 class TextInput;
+class ScrollView;
+class ContentPainter;
 
 enum class ContentMode {
   scaleToFill,
@@ -203,6 +205,29 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Buttons, switches, segments and page controls keep single taps from the tap recognizers of the
   // views they sit in.
   virtual bool blocksAncestorTaps() const { return false; }
+  // Whether the view handles touches itself (a control, a scroll view, a text input, a view with
+  // recognizers); a passive one (a label, a picture, a plain view) is reached through what holds it.
+  virtual bool takesTouchesItself() const { return isTextInput() || !gestureRecognizers_.empty(); }
+  // The scroll view that moves this view's content: the view itself for a scroll view (a table, a text
+  // view), null for a view that does not scroll. Keys and drags that scroll ask this, not the kind.
+  virtual ScrollView* contentScroller() { return nullptr; }
+  virtual const ScrollView* contentScroller() const { return nullptr; }
+
+  // The texts the view shows, one entry per text (a label's text, a button's title, each segment's
+  // title): what a test finds it by. None for a view that shows no text of its own.
+  virtual std::vector<std::string> shownTexts() const { return {}; }
+  // Whether subviews of its own show those texts too (a button's title label), so a list of what is on
+  // screen names them once.
+  virtual bool showsTextsThroughSubviews() const { return false; }
+  // The part of the view (its own coordinates) that shows `text` when only a part does (a segment's
+  // title); nullopt when the whole view stands for it.
+  virtual std::optional<Rect> rectShowingText(const std::string& text) const {
+    (void)text;
+    return std::nullopt;
+  }
+  // Hands the view to the painter's call for what it draws of its own (ContentPainter.h); a plain
+  // view draws nothing there.
+  virtual void paintContent(ContentPainter& painter) const { (void)painter; }
 
   // Responder chain: the controller that owns this view comes next, then the superview.
   std::shared_ptr<Responder> nextResponder() const override;

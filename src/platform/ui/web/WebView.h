@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/net/HttpError.h"
+#include "platform/ui/views/ContentPainter.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/web/URLRequest.h"
@@ -197,6 +198,7 @@ class WebView : public View {
   static void clearScriptAnswers();
 
   void layoutSubviews() override;
+  void paintContent(ContentPainter& painter) const override { painter.paintWebView(*this); }
 
  private:
   struct Entry {

@@ -69,7 +69,7 @@ class KeyboardFocusTest : public ::testing::AppTest {
     return e ? e->label : std::string("<none>");
   }
   std::string edited() {
-    auto* view = dynamic_cast<View*>(Responder::currentFirstResponder());
+    auto* view = Responder::currentFirstResponderView();
     return view ? accessibilityLabelOf(*view) : std::string("<none>");
   }
 

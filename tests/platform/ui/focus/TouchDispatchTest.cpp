@@ -9,6 +9,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/GestureRecognizer.h"
+#include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/TextField.h"
 
 namespace ui {
@@ -35,6 +36,20 @@ class Catcher : public View {
   using View::View;
   void touchesEndedWithEvent(const TouchSet&, const Event*) override { ++ended; }
   int ended = 0;
+};
+
+// A recognizer of a screen's own that takes a drag as soon as the finger moves, and says whether the
+// drag is then still the scroll view's.
+class DragRecognizer : public GestureRecognizer {
+ public:
+  explicit DragRecognizer(bool keepsDrags) : keepsDrags_(keepsDrags) {}
+  bool keepsDragsFromScrolling() const override { return keepsDrags_; }
+
+ protected:
+  void moved(const Touch&) override { setState(state() == State::possible ? State::began : State::changed); }
+
+ private:
+  bool keepsDrags_;
 };
 
 class TouchDispatchTest : public testing::UiTest {};
@@ -107,6 +122,32 @@ TEST_F(TouchDispatchTest, SwipeRecognizersFireOnlyForTheirDirection) {
   sendSwipe(root_, {100, 100}, {110, 400});  // mostly vertical
   sendSwipe(root_, {100, 100}, {115, 100});  // too short
   EXPECT_EQ(log, (std::vector<std::string>{"left", "right"}));
+}
+
+TEST_F(TouchDispatchTest, ARecognizerThatKeepsDragsHoldsTheScrollViewAroundItStill) {
+  struct Case {
+    const char* name;
+    bool keepsDrags;
+    bool scrolls;
+  };
+  for (const Case& c : {Case{"keeps the drag", true, false}, Case{"leaves it to the list", false, true}}) {
+    auto list = ScrollView::create(Rect(0, 0, 320, 568));
+    list->setContentSize({320, 2000});
+    auto pad = std::make_shared<Pad>(Rect(0, 0, 320, 2000));
+    list->addSubview(pad);
+    root_->addSubview(list);
+    auto drag = std::make_shared<DragRecognizer>(c.keepsDrags);
+    int heard = 0;
+    drag->addAction([&](GestureRecognizer&) { ++heard; });
+    pad->addGestureRecognizer(drag);
+    TouchSequence touch(root_, {100, 400});
+    touch.moveTo({100, 300}, 0.1);
+    touch.moveTo({100, 200}, 0.1);
+    touch.end();
+    EXPECT_GT(heard, 0) << c.name << ": the recognizer never took the drag";
+    EXPECT_EQ(list->contentOffset().y > 0, c.scrolls) << c.name << ": offset " << list->contentOffset().y;
+    list->removeFromSuperview();
+  }
 }
 
 TEST_F(TouchDispatchTest, LongPressBeginsAfterItsDurationOnTheClockAndEndsWithTheFinger) {

@@ -164,17 +164,43 @@ TEST_F(RefreshTest, TheFooterOfAnEmptyScrollViewStaysHidden) {
   EXPECT_FALSE(footer->isHidden());
 }
 
+// A list of a screen's own kind that keeps count of its rows itself, as a table does.
+class OwnRowsList : public ScrollView {
+ public:
+  using ScrollView::ScrollView;
+  bool hasContentRows() override { return rows > 0 && ScrollView::hasContentRows(); }
+  int rows = 0;
+};
+
+TEST_F(RefreshTest, TheFooterAsksAListOfItsOwnKindWhetherItHoldsRows) {
+  auto list = std::make_shared<OwnRowsList>(Rect(0, 0, 320, 400));
+  list->setContentSize(Size{320, 1000});
+  list_->addSubview(list);
+  auto footer = RefreshFooter::addToScrollView(list, [this] { ++footerActions_; });
+  EXPECT_TRUE(footer->isHidden()) << "content, but no row in it";
+  list->setContentOffset(Point{0, 600});
+  list->simulateSwipe(Point{0, -2 * RefreshView::kHeight - 10});
+  EXPECT_EQ(footerActions_, 0);
+
+  list->rows = 3;
+  list->setContentSize(Size{320, 1200});
+  EXPECT_FALSE(footer->isHidden());
+  list->setContentOffset(Point{0, 800});
+  list->simulateSwipe(Point{0, -2 * RefreshView::kHeight - 10});
+  EXPECT_EQ(footerActions_, 1);
+}
+
 // The wheel at a list's end, one case for each row of the footer's table, and the turns that never reach
 // the table: those that still move the content.
 struct WheelCase {
   const char* what;
-  bool rows;             // the list holds rows, so the footer shows
-  bool refreshing;       // the footer is loading already
-  double startY;         // where the content stands before the turn
-  Point turn;            // the wheel's turn, in points
-  int wantLoads;         // how many loads the footer has begun after the turn
-  bool wantTaken;        // whether the turn moved something or was taken
-  double wantMoved;      // how far the content moved, unless it loaded: then it stands at its new end
+  bool rows;         // the list holds rows, so the footer shows
+  bool refreshing;   // the footer is loading already
+  double startY;     // where the content stands before the turn
+  Point turn;        // the wheel's turn, in points
+  int wantLoads;     // how many loads the footer has begun after the turn
+  bool wantTaken;    // whether the turn moved something or was taken
+  double wantMoved;  // how far the content moved, unless it loaded: then it stands at its new end
 };
 
 class WheelAtTheEnd : public RefreshTest, public ::testing::WithParamInterface<WheelCase> {};
