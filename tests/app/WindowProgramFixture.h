@@ -106,14 +106,17 @@ class WindowProgramFixture : public ::testing::Test {
     return (folder_ / "data").string();
   }
 
-  // Opens the window (at `scale`; none: the program's own choice; pages on `engine`); succeeds once it is
-  // on the display and the program runs. Waits on the program's own events (its ready line, its window
-  // mapped), each bounded by a minute; a failure says why, with the program's exit status and output.
+  // Opens the window (at `scale`; none: the program's own choice; pages on `engine`; `more` arguments
+  // after the options); succeeds once it is on the display and the program runs. Waits on the program's
+  // own events (its ready line, its window mapped), each bounded by a minute; a failure says why, with the
+  // program's exit status and output.
   ::testing::AssertionResult openWindow(const std::string& scale = "1",
-                                        const std::string& engine = "headless") {
+                                        const std::string& engine = "headless",
+                                        const std::vector<std::string>& more = {}) {
     std::vector<std::string> args{programUnderTest(), "--window", "--control",  "--web-engine", engine,
                                   "--settings",       settings(), "--data-dir", dataDir()};
     if (!scale.empty()) args.insert(args.end(), {"--scale", scale});
+    args.insert(args.end(), more.begin(), more.end());
     program_ = std::make_unique<support::ChildProcess>(args, true);
     if (!program_->started())
       return ::testing::AssertionFailure() << "could not start " << programUnderTest();
