@@ -48,11 +48,6 @@ class WindowStartProgramTest : public support::WindowProgramFixture {
     ASSERT_TRUE(bus_.start());
   }
 
-  void TearDown() override {
-    WindowProgramFixture::TearDown();
-    bus_.stop();
-  }
-
   // A start as the menu makes it: a window without the control channel, on `dataDir`, given `link` (none
   // when empty) as the menu entry's "%u" gives it.
   std::unique_ptr<support::ChildProcess> startFromMenu(const std::string& settingsFile,
@@ -79,8 +74,6 @@ class WindowStartProgramTest : public support::WindowProgramFixture {
     EXPECT_NE(said.find("is open already and was brought forward"), std::string::npos) << said;
     return said;
   }
-
-  support::PrivateSessionBus bus_;
 };
 
 // A second click on the menu entry while the window is open brings that window forward and ends; a start

@@ -14,12 +14,6 @@
 
 namespace support {
 
-// `text` without the line ends and blanks a command's output closes with.
-inline std::string trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
 // Whether `pid` still runs: an ended process nobody has reaped yet (a zombie) has ended.
 inline bool running(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -27,6 +21,14 @@ inline bool running(int pid) {
   if (!std::getline(stat, line)) return false;
   const auto close = line.rfind(')');
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// Ends `pid` (a process that is not our child) and waits, bounded, until it has.
+inline void endAndWait(int pid) {
+  kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (running(pid) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 // A session bus of the test's own, away from the display (nothing of it is left on the display later
@@ -63,10 +65,7 @@ class PrivateSessionBus {
   // not go from under it.
   void stop() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (running(pid_) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    endAndWait(pid_);
     pid_ = 0;
     hadAddress_ ? setenv("DBUS_SESSION_BUS_ADDRESS", savedAddress_.c_str(), 1)
                 : unsetenv("DBUS_SESSION_BUS_ADDRESS");
