@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/LinkArgument.h"
 #include "platform/store/DataFolderAudit.h"
 
 namespace {
@@ -55,6 +56,22 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
       value = name.substr(equals + 1);
       name = name.substr(0, equals);
       hasValue = true;
+    }
+    // An address where an option would be is a link: refused, not fatal, so a bad link from the desktop
+    // still starts the window.
+    if (!name.starts_with("-") && name.find(':') != std::string::npos) {
+      if (!options.link.empty() || !options.refusedLinks.empty()) {
+        options.refusedLinks.push_back("the link is not opened: one link at a time is, and " +
+                                       LinkArgument::shown(name) + " came after another");
+        continue;
+      }
+      auto checked = LinkArgument::check(name);
+      if (checked.url) {
+        options.link = name;
+      } else {
+        options.refusedLinks.push_back(std::move(checked.refusal));
+      }
+      continue;
     }
     if (name == "--help" || name == "-h") {
       options.help = true;

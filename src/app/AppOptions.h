@@ -11,7 +11,8 @@
 struct AppOptions {
   static constexpr const char* kUsage =
       "usage: qinglan [--help] [--version] [--settings FILE] [--data-dir DIR] [--photos DIR] [--screen WxH] "
-      "[--script FILE] [--shots DIR] [--window [--scale N] [--control]] [--web-engine headless|webkit]";
+      "[--script FILE] [--shots DIR] [--window [--scale N] [--control]] [--web-engine headless|webkit] "
+      "[zuvodozude:LINK]";
   // The smallest screen the layouts are drawn for, in points.
   static constexpr double kMinimumWidth = 240;
   static constexpr double kMinimumHeight = 320;
@@ -38,6 +39,11 @@ struct AppOptions {
   bool control = false;  // "--control": script commands from standard input, answered on the output
   // "--web-engine headless|webkit"; empty: WebKit in the window, the headless engine otherwise.
   std::string webEngine;
+  // A link of the application's scheme, opened once the application is up as another application's link
+  // is (the desktop's menu entry hands one over); empty: none.
+  std::string link;
+  // One line for each link given that is not opened, and why: the run goes on without it.
+  std::vector<std::string> refusedLinks;
 
   // Whether web views show real pages on WebKit, which needs the window (and so a display).
   bool usesWebKit() const { return webEngine == "webkit" || (window && webEngine.empty()); }

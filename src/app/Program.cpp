@@ -45,6 +45,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/graphics/Screen.h"
 #include "platform/ui/pictures/Image.h"
+#include "platform/ui/web/URLRequest.h"
 #include "shell/AppDelegate.h"
 #include "transfer/TransferScreens.h"
 #include "user/UserScreens.h"
@@ -155,14 +156,17 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "qinglan: --window and --web-engine webkit need the window program (qinglan-window)\n";
     return 2;
   }
-  // A second start of a window hands over to the one open on its data folder, which comes forward: from
-  // the menu, that is what a person asks for, and the lock would only refuse it.
+  for (const auto& line : options.refusedLinks) err << "qinglan: " << line << "\n";
+  // A second start of a window hands over to the one open on its data folder, which comes forward (and
+  // opens the start's link): from the menu, that is what a person asks for, and the lock would only
+  // refuse it.
   if (frontEnd && options.claimsApplicationId()) {
     const std::string standard =
         AppOptions::standardDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    if (frontEnd->handOverTo(WindowIdentity::applicationIdFor(options.dataDir, standard))) {
+    if (frontEnd->handOverTo(WindowIdentity::applicationIdFor(options.dataDir, standard), options.link)) {
       out << "qinglan: the window of the data folder " << options.dataDir
           << " is open already and was brought forward\n";
+      if (!options.link.empty()) out << "qinglan: the link was handed to it\n";
       return 0;
     }
   }
@@ -301,6 +305,12 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
       // Closing the window ends the program as a stop signal does.
       frontEnd->setOnClose([] { base::RunLoop::main().stop(); });
     }
+  }
+  // As another application's link reaches the phone's application: once it has launched and its frame is
+  // up.
+  if (code == 0 && !options.link.empty()) {
+    if (auto url = ui::URL::URLWithString(options.link))
+      ui::Application::shared().openURLFromApplication(*url);
   }
   ScriptRunner runner(options.shotsDir, out);
   if (frontEnd && options.needsDisplay()) {

@@ -30,10 +30,12 @@ class FrontEnd {
   // Ends what it started on the main loop, before the application's screens go.
   virtual void close() = 0;
   // Registers the run under `applicationId` on the session bus; true when another run had it and came
-  // forward at this one's asking, and this one is to end. Without a bus (or a front end that has none)
-  // the run goes on, and the data folder's lock is the guard.
-  virtual bool handOverTo(const std::string& applicationId) {
+  // forward at this one's asking, with `link` (checked already; empty: none) to open, and this one is to
+  // end. Without a bus (or a front end that has none) the run goes on, and the data folder's lock is the
+  // guard.
+  virtual bool handOverTo(const std::string& applicationId, const std::string& link) {
     (void)applicationId;
+    (void)link;
     return false;
   }
   // Shows why the start cannot go on (the line written to the terminal) in a window of its own until the

@@ -13,6 +13,8 @@ inline ProgramKind programFor(int argc, const char* const* argv) {
   bool window = false, webkit = false;
   for (int i = 0; i < argc; ++i) {
     std::string_view name = argv[i];
+    // A link (an address: a word with a colon) leaves the choice to the options; another word is refused.
+    if (!name.starts_with("-") && name.find(':') != name.npos) continue;
     std::string_view value;
     bool hasValue = false;
     if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != name.npos) {

@@ -15,6 +15,7 @@
 
 #include "app/AppOptions.h"
 #include "app/EngineRuntimeFolder.h"
+#include "app/LinkArgument.h"
 #include "app/Program.h"
 #include "app/SessionBusSearch.h"
 #include "app/WindowIdentity.h"
@@ -29,6 +30,7 @@
 #include "platform/store/DataFolderLock.h"
 #include "platform/store/DataFolderWalk.h"
 #include "platform/store/StoreFiles.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/ui/text/TextMeasure.h"
 
 namespace {
@@ -160,8 +162,8 @@ class WindowFrontEnd : public FrontEnd {
     if (host_) host_->setClipboardText(text);
   }
   void close() override { host_.reset(); }
-  bool handOverTo(const std::string& applicationId) override {
-    auto claim = host::SessionApplication::claim(applicationId);
+  bool handOverTo(const std::string& applicationId, const std::string& link) override {
+    auto claim = host::SessionApplication::claim(applicationId, link);
     if (claim.handedOver) return true;
     // Said, not refused: the run goes on, and the data folder's lock still keeps two clients off one folder.
     if (!claim.problem.empty())
@@ -171,6 +173,17 @@ class WindowFrontEnd : public FrontEnd {
     application_->setOnActivate([this] {
       base::logInfo("another start of the application brought the window forward");
       if (host_) host_->present();
+    });
+    application_->setOnOpen([this](const std::vector<std::string>& links) {
+      base::logInfo("another start of the application brought the window forward with a link");
+      if (host_) host_->present();
+      // Anyone on the session bus can send this: it is held to what the command line is held to.
+      const auto checked = LinkArgument::checkHanded(links);
+      if (!checked.url) {
+        base::logWarning(checked.refusal);
+        return;
+      }
+      ui::Application::shared().openURLFromApplication(*checked.url);
     });
     return false;
   }

@@ -98,3 +98,38 @@ TEST(AppOptions, DataFolderFollowsTheDesktopConvention) {
 }
 
 }  // namespace
+
+// The desktop hands a link as a word of its own (the menu entry's "%u"): the first of the application's
+// scheme is opened; whatever else looks like one is refused with a line, and the run still goes ahead.
+TEST(AppOptions, TakesOneLinkOfTheApplicationsSchemeAndRefusesOthersWithoutEndingTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* link;
+    std::vector<const char*> refusals;
+  };
+  const Case cases[] = {
+      {{"--window", "zuvodozude://quendaldaiios$$ABC"}, "zuvodozude://quendaldaiios$$ABC", {}},
+      {{"zuvodozude://quendaldaiios$$ABC", "--window"}, "zuvodozude://quendaldaiios$$ABC", {}},
+      {{"--window", "https://example.com/"}, "", {"only links of zuvodozude:"}},
+      {{"--window", "zuvodozude:" + std::string(5000, 'a')}, "", {"5011 bytes long"}},
+      {{"--window", "zuvodozude://quendaldaiios$$ABC", "zuvodozude://quendaldaiios$$DEF"},
+       "zuvodozude://quendaldaiios$$ABC",
+       {"one link at a time"}},
+      {{"--window", "mailto:x@example.com", "zuvodozude://quendaldaiios$$DEF"},
+       "",
+       {"only links of zuvodozude:", "one link at a time"}},
+      // A value that looks like a link is the option's.
+      {{"--window", "--data-dir", "zuvodozude://quendaldaiios$$ABC"}, "", {}},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = AppOptions::parse(c.args, "/default");
+    ASSERT_TRUE(parsed.ok()) << c.args.back() << ": " << parsed.error;
+    EXPECT_EQ(parsed.options->link, c.link);
+    ASSERT_EQ(parsed.options->refusedLinks.size(), c.refusals.size()) << c.args.back();
+    for (std::size_t i = 0; i < c.refusals.size(); ++i) {
+      EXPECT_NE(parsed.options->refusedLinks[i].find(c.refusals[i]), std::string::npos)
+          << parsed.options->refusedLinks[i];
+    }
+    EXPECT_TRUE(parsed.options->needsDisplay());
+  }
+}

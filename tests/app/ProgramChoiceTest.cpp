@@ -36,6 +36,11 @@ TEST(ProgramChoice, StartsTheWindowProgramExactlyWhenTheOptionsNeedADisplay) {
       {{"--window", "--bogus"}, ProgramKind::headless},
       {{"--window", "--script"}, ProgramKind::headless},
       {{"--control"}, ProgramKind::headless},
+      // A link goes with the run it is given to; a word that is no address is refused.
+      {{"--window", "zuvodozude://quendaldaiios$$ABC"}, ProgramKind::window},
+      {{"zuvodozude://quendaldaiios$$--window"}, ProgramKind::headless},
+      {{"https://example.com/", "--window"}, ProgramKind::window},
+      {{"--window", "tour.txt"}, ProgramKind::headless},
   };
   for (const Case& c : cases) {
     std::string shown;

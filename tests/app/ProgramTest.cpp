@@ -83,6 +83,38 @@ TEST_F(ProgramTest, FirstRunShowsTheGuideAndTheNextRunTheFrame) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "shots" / "market.png"));
 }
 
+// A link beside the options opens as another application's link does, once the application is up: the
+// referrer's registration with its code filled in. A foreign or oversized one is refused in a short line,
+// and the run goes on without it.
+TEST_F(ProgramTest, ALinkBesideTheOptionsOpensOnceTheApplicationIsUpAndAnyOtherIsRefusedInALine) {
+  ASSERT_EQ(run(standardArgs(writeScript("wait 0\n"))).code, 0) << "past the guide";
+  auto args = standardArgs(writeScript("expect QL2026REF\nexpect 注册\n"));
+  args.push_back("zuvodozude://quendaldaiios$$QL2026REF");
+  const auto opened = run(args);
+  EXPECT_EQ(opened.code, 0) << opened.output;
+  EXPECT_EQ(opened.output.find("not opened"), std::string::npos) << opened.output;
+
+  struct Case {
+    std::string link;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"https://example.com/quendaldaiios$$QL2026REF", "only links of zuvodozude:"},
+      {"zuvodozude://quendaldaiios$$QL2026REF" + std::string(5000, 'x'), "bytes long"},
+  };
+  for (const Case& c : cases) {
+    args.back() = c.link;
+    writeScript("expect 精选\n");
+    const auto refused = run(args);
+    EXPECT_EQ(refused.code, 0) << refused.output;
+    const auto line = refused.output.find("qinglan: the link is not opened: ");
+    ASSERT_NE(line, std::string::npos) << refused.output.substr(0, 400);
+    const std::string said = refused.output.substr(line, refused.output.find('\n', line) - line);
+    EXPECT_NE(said.find(c.why), std::string::npos) << said;
+    EXPECT_LT(said.size(), 200u) << said;
+  }
+}
+
 TEST_F(ProgramTest, WithoutAScriptItRunsUntilStoppedAndEndsCleanly) {
   support::ChildProcess program({QINGLAN_PROGRAM, "--settings", (folder_ / "settings.json").string(),
                                  "--data-dir", (folder_ / "data").string()});

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowProgramFixture.h"
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
 #include "support/CommandOutput.h"
@@ -104,17 +105,33 @@ class WebPagesProgramTest : public ::testing::Test {
     return done;
   }
 
-  // Runs `script` in the window program, a line at a time (see step), up to the first line that fails,
-  // then closes the window; whether every line ended "ok" and the program closed.
-  bool play(const std::string& script) {
-    auto program = openWindow();
-    if (!program) return false;
+  // Sends each line of `script` (see step) up to the first that fails; whether every one ended "ok".
+  static bool steps(support::ChildProcess& program, const std::string& script) {
     std::istringstream lines(script);
     for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && !step(*program, line)) return false;
+      if (!line.empty() && !step(program, line)) return false;
     }
-    return program->control("close").rfind("ok ", 0) == 0 && program->waitForExit(30) == 0;
+    return true;
   }
+
+  // Runs `script` in the window program (see steps), then closes the window; whether every line ended
+  // "ok" and the program closed.
+  bool play(const std::string& script) {
+    auto program = openWindow();
+    return program && steps(*program, script) && program->control("close").rfind("ok ", 0) == 0 &&
+           program->waitForExit(30) == 0;
+  }
+
+  // From the home page through the login screen, the sample investor's number and password typed.
+  static constexpr const char* kLogIn =
+      "expect 青岚季盈 QL-1021\n"
+      "tap 我\n"
+      "expect 同意协议并登录\n"
+      "tap 手机号\n"
+      "type 13800000000\n"
+      "tap 密码\n"
+      "type qinglan123\n"
+      "tap 同意协议并登录\n";
 
   std::size_t requestsFor(const std::string& opt) const {
     return server_.requestsWithOpt(opt).size();
@@ -145,6 +162,13 @@ class WebPagesProgramTest : public ::testing::Test {
       "wait 3\n"
       "tap 立即投资\n"
       "expect 个人可用余额:12580.50\n";
+  // A recharge of 60 asked for from there, up to the partner's page.
+  static constexpr const char* kToRechargeOfSixty =
+      "tap 充值\n"
+      "expect 个人可用金额:12580.50元\n"
+      "tap 请输入金额(不低于50元)\n"
+      "type 60\n"
+      "tap 确认\n";
   // A bid of 1000 from there, to the partner's confirmation page.
   // Where the middle of the recharge page's pick list of banks lies in the window at one pixel a point:
   // the page starts under the navigation bar (64), and its header, its first card and the pick list's
@@ -165,19 +189,15 @@ class WebPagesProgramTest : public ::testing::Test {
 
 TEST_F(WebPagesProgramTest, ARechargeOfSixtyOnThePartnersPageEndsInSuccessAndTheBalanceIsAskedAgain) {
   const std::size_t balanceAsked = requestsFor("4005");
-  ASSERT_TRUE(play(std::string(kToBidding) + "tap 充值\n"
-                                             "expect 个人可用金额:12580.50元\n"
-                                             "tap 请输入金额(不低于50元)\n"
-                                             "type 60\n"
-                                             "tap 确认\n"
-                                             "expect 确认充值\n"
-                                             "expect 60 元\n"
-                                             "shot recharge-page\n"
-                                             "web-type bank 工商银行\n"
-                                             "web-tap 确认充值\n"
-                                             "expect 充值成功\n"
-                                             "wait 2\n"
-                                             "expect 个人可用余额:12580.50\n"));
+  ASSERT_TRUE(play(std::string(kToBidding) + kToRechargeOfSixty +
+                   "expect 确认充值\n"
+                   "expect 60 元\n"
+                   "shot recharge-page\n"
+                   "web-type bank 工商银行\n"
+                   "web-tap 确认充值\n"
+                   "expect 充值成功\n"
+                   "wait 2\n"
+                   "expect 个人可用余额:12580.50\n"));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "shots" / "recharge-page.png"));
   EXPECT_GT(requestsFor("4005"), balanceAsked + 1) << "the bidding screen asked for the balance again";
 }
@@ -232,13 +252,10 @@ TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmpties
   auto opened = openWindow();
   ASSERT_TRUE(opened);
   support::ChildProcess& program = *opened;
-  for (const char* line :
-       {"expect 青岚季盈 QL-1021", "tap 我", "expect 同意协议并登录", "tap 手机号", "type 13800000000",
-        "tap 密码", "type qinglan123", "tap 同意协议并登录", "wait 3", "tap 新闻动态",
-        "expect 青岚贷完成银行资金存管系统升级", "tap 青岚贷完成银行资金存管系统升级",
-        "expect 升级期间充值与提现均未受影响。", "expect 升级报告"}) {
-    ASSERT_TRUE(step(program, line));
-  }
+  ASSERT_TRUE(steps(program, std::string(kLogIn) +
+                                 "wait 3\ntap 新闻动态\nexpect 青岚贷完成银行资金存管系统升级\n"
+                                 "tap 青岚贷完成银行资金存管系统升级\nexpect 升级期间充值与提现均未受影响。\n"
+                                 "expect 升级报告\n"));
   for (const char* picture : {"/upload/images/banner1.png", "/upload/images/report.png"}) {
     int served = 0;
     for (const auto& r : server_.requests()) served += r.path == picture && r.status == 200;
@@ -248,9 +265,7 @@ TEST_F(WebPagesProgramTest, AnArticleShowsItsPicturesAndClearingTheCachesEmpties
   ASSERT_TRUE(pollUntil([&] { return support::webEngineCacheRecords(cache) > 0; }))
       << "waited for the engine to keep pages in " << cache;
 
-  for (const char* line : {"tap 返回", "tap 返回", "tap 设置", "tap 清除缓存", "tap 确定"}) {
-    ASSERT_TRUE(step(program, line));
-  }
+  ASSERT_TRUE(steps(program, "tap 返回\ntap 返回\ntap 设置\ntap 清除缓存\ntap 确定\n"));
   EXPECT_TRUE(pollUntil([&] { return support::webEngineCacheRecords(cache) == 0; }))
       << "waited for the engine's disk cache to empty; records left: "
       << support::webEngineCacheRecords(cache);
@@ -270,14 +285,10 @@ TEST_F(WebPagesProgramTest, AnArticleOpensWithoutTheBarsRedOverItsPlace) {
   auto opened = openWindow();
   ASSERT_TRUE(opened);
   support::ChildProcess& program = *opened;
-  for (const char* line : {"expect 青岚季盈 QL-1021", "tap 我", "expect 同意协议并登录", "tap 手机号",
-                           "type 13800000000", "tap 密码", "type qinglan123", "tap 同意协议并登录",
-                           "expect 青岚用户8866", "tap 新闻动态", "expect 青岚贷完成银行资金存管系统升级"}) {
-    ASSERT_TRUE(step(program, line));
-  }
-  std::string window = support::commandOutput("timeout 60 xdotool search --sync --onlyvisible --pid " +
-                                              std::to_string(program.pid()) + " 2>/dev/null | head -n 1");
-  while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+  ASSERT_TRUE(steps(
+      program,
+      std::string(kLogIn) + "expect 青岚用户8866\ntap 新闻动态\nexpect 青岚贷完成银行资金存管系统升级\n"));
+  const std::string window = support::windowShownBy(program.pid());
   ASSERT_FALSE(window.empty()) << "waited a minute for the window to show";
   std::map<std::string, std::string> geometry;
   std::istringstream lines(support::commandOutput("xdotool getwindowgeometry --shell " + window));
@@ -315,9 +326,7 @@ TEST_F(WebPagesProgramTest, InTheWindowTheBankChosenWithAClickOfThePointerEndsIn
   auto opened = openWindow();
   ASSERT_TRUE(opened);
   support::ChildProcess& program = *opened;
-  std::string window = support::commandOutput("timeout 60 xdotool search --sync --onlyvisible --pid " +
-                                              std::to_string(program.pid()) + " 2>/dev/null | head -n 1");
-  while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+  const std::string window = support::windowShownBy(program.pid());
   ASSERT_FALSE(window.empty()) << "waited a minute for the window to show";
   const auto click = [&](int x, int y) {
     support::commandOutput("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
@@ -328,10 +337,8 @@ TEST_F(WebPagesProgramTest, InTheWindowTheBankChosenWithAClickOfThePointerEndsIn
     std::string answer;
     return pollUntil([&] { return (answer = program.control(line)).rfind("ok ", 0) == 0; });
   };
-  std::istringstream steps(std::string(kToBidding) +
-                           "tap 充值\nexpect 个人可用金额:12580.50元\ntap 请输入金额(不低于50元)\ntype 60\n"
-                           "tap 确认\nexpect 确认充值\nexpect 60 元\n");
-  for (std::string line; std::getline(steps, line);) ASSERT_TRUE(step(program, line));
+  ASSERT_TRUE(
+      steps(program, std::string(kToBidding) + kToRechargeOfSixty + "expect 确认充值\nexpect 60 元\n"));
   // A frame drawn after what came before: the live page is laid, shown or hidden by then as the screen
   // is now, so a click lands on what it aims at, not on a page still shown where a sheet now lies.
   const auto drawn = [&] {
@@ -366,13 +373,9 @@ TEST_F(WebPagesProgramTest, AMoneyPageShowsFromADataFolderOfAHundredBytesWithout
   dataDir_ = deep + "/" + std::string(100 - deep.size() - 1, 'd');
   ASSERT_EQ(dataDir_.native().size(), 100u);
   startedBy_ = {"/usr/bin/env", "XDG_RUNTIME_DIR=" + runtime.string()};
-  EXPECT_TRUE(play(std::string(kToBidding) + "tap 充值\n"
-                                             "expect 个人可用金额:12580.50元\n"
-                                             "tap 请输入金额(不低于50元)\n"
-                                             "type 60\n"
-                                             "tap 确认\n"
-                                             "expect 确认充值\n"
-                                             "expect 60 元\n"));
+  EXPECT_TRUE(play(std::string(kToBidding) + kToRechargeOfSixty +
+                   "expect 确认充值\n"
+                   "expect 60 元\n"));
 }
 
 // Where the system refuses the namespaces the engine's sandbox is made of (user namespaces turned off, a
@@ -383,18 +386,9 @@ TEST_F(WebPagesProgramTest, WhereTheEnginesSandboxCannotBeMadeTheMoneyPageSaysSo
   startedBy_ = {QINGLAN_NO_NEW_NAMESPACES, "/usr/bin/env", "-u", "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS"};
   auto program = openWindow();
   ASSERT_TRUE(program);
-  std::istringstream lines(std::string(kToBidding) +
-                           "tap 充值\n"
-                           "expect 个人可用金额:12580.50元\n"
-                           "tap 请输入金额(不低于50元)\n"
-                           "type 60\n"
-                           "tap 确认\n"
-                           "expect 网页无法显示：本机不能建立网页沙盒\n"
-                           "tap 返回\n"
-                           "expect 个人可用金额:12580.50元\n");
-  for (std::string line; std::getline(lines, line);) {
-    ASSERT_TRUE(step(*program, line));
-  }
+  ASSERT_TRUE(steps(
+      *program, std::string(kToBidding) + kToRechargeOfSixty +
+                    "expect 网页无法显示：本机不能建立网页沙盒\ntap 返回\nexpect 个人可用金额:12580.50元\n"));
   EXPECT_EQ(program->control("close").rfind("ok ", 0), 0u);
   EXPECT_EQ(program->waitForExit(30), 0) << program->outputSoFar();
   EXPECT_NE(program->outputSoFar().find("web engine: its sandbox cannot be made here ("), std::string::npos)
@@ -417,17 +411,13 @@ class WebPagesByKeysTest : public WebPagesProgramTest {
   std::unique_ptr<support::ChildProcess> openOnPage(const std::string& script) {
     auto program = openWindow();
     if (!program) return nullptr;
-    window_ = support::commandOutput("timeout 60 xdotool search --sync --onlyvisible --pid " +
-                                     std::to_string(program->pid()) + " 2>/dev/null | head -n 1");
-    while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
+    window_ = support::windowShownBy(program->pid());
     if (window_.empty()) {
       ADD_FAILURE() << "waited a minute for the window to show";
       return nullptr;
     }
     support::commandOutput("xdotool windowfocus --sync " + window_ + " 2>&1");
-    std::istringstream steps(script);
-    for (std::string line; std::getline(steps, line);)
-      if (!line.empty() && !step(*program, line)) return nullptr;
+    if (!steps(*program, script)) return nullptr;
     // A frame drawn after the page came: the page is live where it shows.
     if (program->control("frame " + (folder_ / "frame.png").string()).rfind("ok ", 0) != 0) return nullptr;
     return program;
@@ -462,9 +452,7 @@ class WebPagesByKeysTest : public WebPagesProgramTest {
 };
 
 TEST_F(WebPagesByKeysTest, ARechargeIsCompletedOnThePartnersPageByKeysAlone) {
-  auto opened = openOnPage(std::string(kToBidding) +
-                           "tap 充值\nexpect 个人可用金额:12580.50元\ntap 请输入金额(不低于50元)\ntype 60\n"
-                           "tap 确认\nexpect 确认充值\nexpect 60 元\n");
+  auto opened = openOnPage(std::string(kToBidding) + kToRechargeOfSixty + "expect 确认充值\nexpect 60 元\n");
   ASSERT_TRUE(opened);
   support::ChildProcess& program = *opened;
   // The screen's back and close buttons, then the page's first control: its pick list, where the arrows

@@ -20,19 +20,7 @@
 
 namespace {
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
-// Whether `pid` still runs: an ended process nobody has reaped yet (a zombie) has ended.
-bool running(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const auto close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
+using support::trimmed;
 
 // Single quotes for the shell around a word of the test's own.
 std::string quoted(const std::string& word) {
@@ -58,35 +46,7 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
     std::string folder = ::testing::TempDir() + "qinglan-a11y-XXXXXX";
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
     runtimeFolder_ = folder;
-    std::istringstream started(
-        support::commandOutput("env -u DISPLAY XDG_RUNTIME_DIR='" + runtimeFolder_ + "'" +
-                               " dbus-daemon --session --fork --print-address=1 --print-pid=1"));
-    std::string pid;
-    std::getline(started, busAddress_);
-    std::getline(started, pid);
-    ASSERT_FALSE(busAddress_.empty()) << "the session bus did not start";
-    busPid_ = std::stoi(pid);
-    savedBus_ = std::getenv("DBUS_SESSION_BUS_ADDRESS") ? std::getenv("DBUS_SESSION_BUS_ADDRESS") : "";
-    setenv("DBUS_SESSION_BUS_ADDRESS", busAddress_.c_str(), 1);
-    // The accessibility bus, started by the session bus when first asked for.
-    const std::string answer = support::commandOutput(
-        "dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus "
-        "org.a11y.Bus.GetAddress");
-    const std::string address = trimmed(answer.substr(
-        answer.find_first_not_of(' ') == std::string::npos ? 0 : answer.find_first_not_of(' ')));
-    ASSERT_FALSE(address.empty()) << "no accessibility bus: " << answer;
-    setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
-    // The window runs elsewhere with the toolkit's accessibility off (scripts/display-env); here it speaks.
-    savedA11y_ = std::getenv("GTK_A11Y") ? std::getenv("GTK_A11Y") : "";
-    setenv("GTK_A11Y", "atspi", 1);
-    // Nor is the bridge to the bus turned off.
-    savedNoBridge_ = std::getenv("NO_AT_BRIDGE") ? std::getenv("NO_AT_BRIDGE") : "";
-    unsetenv("NO_AT_BRIDGE");
-    // The launcher ends with the session bus; its process is asked for so nothing outlives the test.
-    const std::string launcher = support::commandOutput(
-        "dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / "
-        "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '{ print $2 }'");
-    if (!trimmed(launcher).empty()) launcherPid_ = std::stoi(trimmed(launcher));
+    ASSERT_TRUE(startAccessibilityBuses(runtimeFolder_));
     // A reader is on, as Orca says when it starts.
     setReaderOn(true);
   }
@@ -96,26 +56,11 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
   void setReaderOn(bool on) { support::setScreenReaderStatus(on); }
 
   void TearDown() override {
+    // The buses end first: the folder they write their sockets into, removed under them, would be left half.
     WindowProgramFixture::TearDown();
-    if (launcherPid_ > 0) kill(launcherPid_, SIGTERM);
-    if (busPid_ > 0) kill(busPid_, SIGTERM);
-    // They are not our children: their ends are seen by asking, bounded, before the folder they write
-    // their sockets into goes (removed under them, it would be left half).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (const int pid : {launcherPid_, busPid_}) {
-      while (pid > 0 && running(pid) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     if (!runtimeFolder_.empty()) {
       std::error_code ignored;
       std::filesystem::remove_all(runtimeFolder_, ignored);
-    }
-    unsetenv("AT_SPI_BUS_ADDRESS");
-    savedA11y_.empty() ? unsetenv("GTK_A11Y") : setenv("GTK_A11Y", savedA11y_.c_str(), 1);
-    if (!savedNoBridge_.empty()) setenv("NO_AT_BRIDGE", savedNoBridge_.c_str(), 1);
-    if (!busAddress_.empty()) {
-      savedBus_.empty() ? unsetenv("DBUS_SESSION_BUS_ADDRESS")
-                        : setenv("DBUS_SESSION_BUS_ADDRESS", savedBus_.c_str(), 1);
     }
   }
 
@@ -226,14 +171,8 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
     return true;
   }
 
-  std::string busAddress_;
   std::string runtimeFolder_;
-  std::string savedBus_;
-  std::string savedA11y_;
-  std::string savedNoBridge_;
   std::string lastFocused_;
-  int busPid_ = 0;
-  int launcherPid_ = 0;
 };
 
 TEST_F(WindowAccessibilityProgramTest, AScreenReaderLogsInOverTheBusAndReadsTheAccountsName) {

@@ -12,19 +12,7 @@ namespace {
 
 // Editing in the window with real keys and clicks: undo and redo, moving and deleting by words, and a
 // double click that selects a word, in the feedback box of the account tab.
-class WindowEditingProgramTest : public support::WindowProgramFixture {
- protected:
-  // Where the caret stands once `keys` moved it from `was`.
-  std::pair<int, int> caretAfter(const std::string& keys, const std::vector<std::pair<int, int>>& was) {
-    xdotool("key " + keys);
-    std::vector<std::pair<int, int>> now;
-    EXPECT_TRUE(within([&] {
-      now = pointsOf(control("caret"));
-      return now.size() == 1 && now != was;
-    })) << control("caret");
-    return now.empty() ? std::pair<int, int>{} : now[0];
-  }
-};
+class WindowEditingProgramTest : public support::WindowProgramFixture {};
 
 TEST_F(WindowEditingProgramTest, CtrlZUndoesATypingRunCtrlArrowsMoveByWordsAndADoubleClickSelectsAWord) {
   openFeedbackBox();
@@ -60,8 +48,7 @@ TEST_F(WindowEditingProgramTest, CtrlZUndoesATypingRunCtrlArrowsMoveByWordsAndAD
   const auto start = caretAfter("ctrl+Home", pointsOf(control("caret")));
   const auto inBack = caretAfter("Right Right Right Right Right Right Right", {start});
   ASSERT_GT(inBack.first, start.first + 20);
-  xdotool("mousemove --window " + window_ + " " + std::to_string(inBack.first) + " " +
-          std::to_string(inBack.second) + " click --repeat 2 --delay 60 1");
+  clickAt(inBack, 1, 2);
   typeKeys("off");
   ASSERT_TRUE(expectOnScreen("pay! off slowly")) << "the double click selected \"back\"";
 }
@@ -76,8 +63,7 @@ TEST_F(WindowEditingProgramTest, ASelectionIsThePrimarySelectionAndAMiddleClickP
   const auto start = caretAfter("ctrl+Home", pointsOf(control("caret")));
   const auto inBack = caretAfter("Right Right Right Right Right Right", {start});
   const auto end = caretAfter("End", {inBack});
-  xdotool("mousemove --window " + window_ + " " + std::to_string(inBack.first) + " " +
-          std::to_string(inBack.second) + " click --repeat 2 --delay 60 1");
+  clickAt(inBack, 1, 2);
   std::string read;
   EXPECT_TRUE(within([&] {
     read = support::commandOutput("/usr/bin/python3 " QINGLAN_PRIMARY_SELECTION " read 2>&1");
@@ -87,8 +73,7 @@ TEST_F(WindowEditingProgramTest, ASelectionIsThePrimarySelectionAndAMiddleClickP
   support::ChildProcess other({"/usr/bin/python3", QINGLAN_PRIMARY_SELECTION, "own", " quickly"}, true);
   ASSERT_TRUE(other.waitForText("owned", 60)) << other.outputSoFar();
   // Right of the text's end, on its line: the caret goes after "slowly".
-  xdotool("mousemove --window " + window_ + " " + std::to_string(end.first + 30) + " " +
-          std::to_string(end.second) + " click 2");
+  clickAt(end.first + 30, end.second, 2);
   EXPECT_TRUE(expectOnScreen("pay back slowly quickly"));
   other.write("done\n");
   EXPECT_EQ(other.waitForExit(30), 0);

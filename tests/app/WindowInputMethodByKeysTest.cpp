@@ -15,10 +15,7 @@
 
 namespace {
 
-std::string lineOf(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
+using support::trimmed;
 
 struct Pace {
   int millisecondsAKey;
@@ -41,9 +38,8 @@ class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
     if (support::commandOutput("ls /usr/lib/*/gtk-4.0/*/immodules/libim-ibus.so 2>/dev/null").empty())
       QINGLAN_SKIP_OR_FAIL_IN_CI("ibus-gtk4 is not installed (bash scripts/install-deps)");
     // Everything the bus, the input method and its engine write stays in the test's folder.
-    for (const char* name :
-         {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "GSETTINGS_BACKEND",
-          "GTK_A11Y", "NO_AT_BRIDGE", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "IBUS_ADDRESS"}) {
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR",
+                             "GSETTINGS_BACKEND", "IBUS_ADDRESS"}) {
       const char* value = std::getenv(name);
       saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
     }
@@ -54,33 +50,14 @@ class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
     }
     std::filesystem::permissions(folder_ / "XDG_RUNTIME_DIR", std::filesystem::perms::owner_all);
     setenv("GSETTINGS_BACKEND", "memory", 1);
-    std::istringstream started(support::commandOutput(
-        "env -u DISPLAY dbus-daemon --session --fork --print-address=1 --print-pid=1"));
-    std::string busAddress, pid;
-    std::getline(started, busAddress);
-    std::getline(started, pid);
-    ASSERT_FALSE(busAddress.empty()) << "the session bus did not start";
-    busPid_ = std::stoi(pid);
-    setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
-    const std::string answer = support::commandOutput(
-        "dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus "
-        "org.a11y.Bus.GetAddress");
-    const std::size_t first = answer.find_first_not_of(' ');
-    const std::string a11yAddress = lineOf(first == std::string::npos ? "" : answer.substr(first));
-    ASSERT_FALSE(a11yAddress.empty()) << "no accessibility bus: " << answer;
-    setenv("AT_SPI_BUS_ADDRESS", a11yAddress.c_str(), 1);
-    setenv("GTK_A11Y", "atspi", 1);
-    unsetenv("NO_AT_BRIDGE");
-    const std::string launcher = lineOf(support::commandOutput(
-        "dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / "
-        "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '{ print $2 }'"));
-    if (!launcher.empty()) launcherPid_ = std::stoi(launcher);
+    // The runtime folder is the test's own by now: the accessibility bus's socket goes there.
+    ASSERT_TRUE(startAccessibilityBuses());
 
     // The input method's daemon at an address of the test's own, without its panel.
     const std::string address = "unix:path=" + (folder_ / "ibus").string();
     setenv("IBUS_ADDRESS", address.c_str(), 1);
     ibus_ = std::make_unique<support::ChildProcess>(std::vector<std::string>{
-        lineOf(support::commandOutput("command -v ibus-daemon")), "--panel=disable",
+        trimmed(support::commandOutput("command -v ibus-daemon")), "--panel=disable",
         "--emoji-extension=disable", "--config=" + kMemoryConfig, "--cache=refresh", "--address=" + address});
     ASSERT_TRUE(ibus_->started());
     // Ready once it takes the engine a person who types Chinese chooses.
@@ -88,7 +65,7 @@ class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!engine && std::chrono::steady_clock::now() < deadline) {
       engine =
-          lineOf(support::commandOutput("ibus engine libpinyin >/dev/null 2>&1; ibus engine 2>/dev/null")) ==
+          trimmed(support::commandOutput("ibus engine libpinyin >/dev/null 2>&1; ibus engine 2>/dev/null")) ==
           "libpinyin";
       if (!engine) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -97,15 +74,14 @@ class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
   }
 
   void TearDown() override {
-    WindowProgramFixture::TearDown();
+    program_.reset();
     // Asked to, the daemon ends its engine and configuration too; stopped, it would leave them behind.
     if (ibus_) {
       support::commandOutput("ibus exit >/dev/null 2>&1");
       if (ibus_->waitForExit(30) < 0) ibus_->stopWith(SIGTERM, 30);
     }
     ibus_.reset();
-    if (launcherPid_ > 0) kill(launcherPid_, SIGTERM);
-    if (busPid_ > 0) kill(busPid_, SIGTERM);
+    WindowProgramFixture::TearDown();
     for (const auto& [name, value] : saved_)
       value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
     setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
@@ -179,8 +155,6 @@ class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
   static inline const std::string kMemoryConfig = "/usr/libexec/ibus-memconf";
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
   std::unique_ptr<support::ChildProcess> ibus_;
-  int busPid_ = 0;
-  int launcherPid_ = 0;
 };
 
 // The keyboard's ring moved between the web screen's 返回 and 关闭 over the partner's live page, whose top
@@ -188,12 +162,7 @@ class WindowInputMethodByKeysTest : public support::WindowProgramFixture {
 // after each move the display shows what the window painted.
 TEST_F(WindowInputMethodByKeysTest, RingMovesOverALivePageShowWhatWasPainted) {
   ASSERT_TRUE(rememberLogin());
-  program_ = std::make_unique<support::ChildProcess>(
-      std::vector<std::string>{support::programUnderTest(), "--window", "--control", "--scale", "1.75",
-                               "--web-engine", "webkit", "--settings", settings(), "--data-dir", dataDir()},
-      true);
-  ASSERT_TRUE(program_->started() && program_->waitForText("qinglan: running until stopped", 60))
-      << program_->outputSoFar();
+  ASSERT_TRUE(openWindow("1.75", "webkit"));
   ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
   for (const auto& [step, then] :
        std::vector<std::pair<std::string, std::string>>{{"tap 我", "同意协议并登录"},
@@ -207,9 +176,6 @@ TEST_F(WindowInputMethodByKeysTest, RingMovesOverALivePageShowWhatWasPainted) {
       ASSERT_TRUE(expectOnScreen(then));
     }
   }
-  window_ = lineOf(support::commandOutput("timeout 20 xdotool search --sync --onlyvisible --pid " +
-                                          std::to_string(program_->pid()) + " 2>/dev/null | head -n 1"));
-  ASSERT_FALSE(window_.empty());
   xdotool("windowfocus --sync " + window_);
   std::map<std::string, std::string> geometry;
   std::istringstream lines(support::commandOutput("xdotool getwindowgeometry --shell " + window_));
@@ -228,9 +194,9 @@ TEST_F(WindowInputMethodByKeysTest, RingMovesOverALivePageShowWhatWasPainted) {
   };
   std::string shown;
   const auto showsFrame = [&](const std::string& path) {
-    shown = lineOf(support::commandOutput("/usr/bin/python3 " QINGLAN_SHOWN_PIXELS " " + geometry["X"] + " " +
-                                          geometry["Y"] + " " + geometry["WIDTH"] + " " + geometry["HEIGHT"] +
-                                          " " + path + " " + std::to_string(rows) + " 2>&1"));
+    shown = trimmed(support::commandOutput(
+        "/usr/bin/python3 " QINGLAN_SHOWN_PIXELS " " + geometry["X"] + " " + geometry["Y"] + " " +
+        geometry["WIDTH"] + " " + geometry["HEIGHT"] + " " + path + " " + std::to_string(rows) + " 2>&1"));
     return shown.rfind("differing 0 ", 0) == 0;
   };
   ASSERT_EQ(control("frame " + frame(0)).rfind("ok ", 0), 0u);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "server-standin/Server.h"
 #include "support/ChildProcess.h"
 #include "support/CommandOutput.h"
+#include "support/PrivateSessionBus.h"
 #include "support/Skip.h"
 #include "support/StandinSettings.h"
 
@@ -36,6 +38,14 @@ inline void setScreenReaderStatus(bool on) {
                               "org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:") +
                   property + " variant:boolean:" + (on ? "true" : "false") + " >/dev/null 2>&1");
   }
+}
+
+// The window `pid` shows on the display, once it is shown (xdotool's id); empty when none came within
+// `seconds`.
+inline std::string windowShownBy(int pid, int seconds = 60) {
+  return trimmed(commandOutput("timeout " + std::to_string(seconds) +
+                               " xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+                               " 2>/dev/null | head -n 1"));
 }
 
 // The program the window's tests start: the built one, or the one QINGLAN_TEST_PROGRAM names (CI runs a
@@ -95,8 +105,47 @@ class WindowProgramFixture : public ::testing::Test {
   void TearDown() override {
     program_.reset();
     server_.stop();
+    stopBuses();
     std::error_code ignored;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // A session bus of the test's own (`bus_`) and the accessibility bus it starts, named where the window
+  // looks for them, with the toolkit's accessibility turned on (the window runs elsewhere with it off,
+  // scripts/display-env): the window then speaks to a reader on them. The accessibility bus puts its
+  // socket in `runtimeFolder` (empty: XDG_RUNTIME_DIR as it is). Both end with the test.
+  ::testing::AssertionResult startAccessibilityBuses(const std::string& runtimeFolder = {}) {
+    if (auto started = bus_.start(runtimeFolder); !started) return started;
+    const std::string answer = commandOutput(
+        "dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus "
+        "org.a11y.Bus.GetAddress");
+    const std::size_t first = answer.find_first_not_of(' ');
+    const std::string address = trimmed(first == std::string::npos ? "" : answer.substr(first));
+    if (address.empty()) return ::testing::AssertionFailure() << "no accessibility bus: " << answer;
+    for (const char* name : {"AT_SPI_BUS_ADDRESS", "GTK_A11Y", "NO_AT_BRIDGE"}) {
+      const char* value = std::getenv(name);
+      accessibilityEnvironment_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
+    setenv("GTK_A11Y", "atspi", 1);
+    unsetenv("NO_AT_BRIDGE");
+    // The launcher ends with the session bus; its process is asked for so nothing outlives the test.
+    const std::string launcher = trimmed(commandOutput(
+        "dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus / "
+        "org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '{ print $2 }'"));
+    if (!launcher.empty()) accessibilityLauncher_ = std::stoi(launcher);
+    return ::testing::AssertionSuccess();
+  }
+
+  // Ends the buses the test started and waits, bounded, until they have: they are not our children, and
+  // the folders they write their sockets into must not go from under them.
+  void stopBuses() {
+    if (accessibilityLauncher_ > 0) endAndWait(accessibilityLauncher_);
+    accessibilityLauncher_ = 0;
+    bus_.stop();
+    for (const auto& [name, value] : accessibilityEnvironment_)
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    accessibilityEnvironment_.clear();
   }
 
   std::string settings() const {
@@ -106,14 +155,17 @@ class WindowProgramFixture : public ::testing::Test {
     return (folder_ / "data").string();
   }
 
-  // Opens the window (at `scale`; none: the program's own choice; pages on `engine`); succeeds once it is
-  // on the display and the program runs. Waits on the program's own events (its ready line, its window
-  // mapped), each bounded by a minute; a failure says why, with the program's exit status and output.
+  // Opens the window (at `scale`; none: the program's own choice; pages on `engine`; `more` arguments
+  // after the options); succeeds once it is on the display and the program runs. Waits on the program's
+  // own events (its ready line, its window mapped), each bounded by a minute; a failure says why, with the
+  // program's exit status and output.
   ::testing::AssertionResult openWindow(const std::string& scale = "1",
-                                        const std::string& engine = "headless") {
+                                        const std::string& engine = "headless",
+                                        const std::vector<std::string>& more = {}) {
     std::vector<std::string> args{programUnderTest(), "--window", "--control",  "--web-engine", engine,
                                   "--settings",       settings(), "--data-dir", dataDir()};
     if (!scale.empty()) args.insert(args.end(), {"--scale", scale});
+    args.insert(args.end(), more.begin(), more.end());
     program_ = std::make_unique<support::ChildProcess>(args, true);
     if (!program_->started())
       return ::testing::AssertionFailure() << "could not start " << programUnderTest();
@@ -129,9 +181,7 @@ class WindowProgramFixture : public ::testing::Test {
       }
       return failure << "; its output:\n" << program_->outputSoFar();
     }
-    window_ = commandOutput("timeout 60 xdotool search --sync --onlyvisible --pid " +
-                            std::to_string(program_->pid()) + " 2>/dev/null | head -n 1");
-    while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' ')) window_.pop_back();
+    window_ = windowShownBy(program_->pid());
     if (window_.empty()) {
       return ::testing::AssertionFailure()
              << "the window program runs, but no window of it was shown within a "
@@ -271,8 +321,25 @@ class WindowProgramFixture : public ::testing::Test {
     if (!where(text, x, y)) return;
     clickAt(x, y);
   }
-  void clickAt(int x, int y) {
-    xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  // `clicks` of `button` at a point of the window, as a person's double click when two.
+  void clickAt(int x, int y, int button = 1, int clicks = 1) {
+    xdotool("mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) + " click " +
+            (clicks > 1 ? "--repeat " + std::to_string(clicks) + " --delay 60 " : "") +
+            std::to_string(button));
+  }
+  void clickAt(std::pair<int, int> point, int button = 1, int clicks = 1) {
+    clickAt(point.first, point.second, button, clicks);
+  }
+
+  // Where the caret stands once `keys` moved it from `was`.
+  std::pair<int, int> caretAfter(const std::string& keys, const std::vector<std::pair<int, int>>& was) {
+    xdotool("key " + keys);
+    std::vector<std::pair<int, int>> now;
+    EXPECT_TRUE(within([&] {
+      now = pointsOf(control("caret"));
+      return now.size() == 1 && now != was;
+    })) << control("caret");
+    return now.empty() ? std::pair<int, int>{} : now[0];
   }
   void typeKeys(const std::string& text) {
     xdotool("type --delay 20 '" + text + "'");
@@ -282,6 +349,9 @@ class WindowProgramFixture : public ::testing::Test {
   standin::Server server_;
   std::unique_ptr<support::ChildProcess> program_;
   std::string window_;
+  PrivateSessionBus bus_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> accessibilityEnvironment_;
+  int accessibilityLauncher_ = 0;
 };
 
 }  // namespace support

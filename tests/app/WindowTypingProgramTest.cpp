@@ -35,19 +35,18 @@ class WindowTypingProgramTest : public support::WindowProgramFixture {
   }
 
   // A Tk clipboard owner running `tcl` (after which it says "ready"), once it is ready.
-  std::unique_ptr<support::ChildProcess> clipboardOwner(const std::string& wish, const std::string& name,
-                                                        const std::string& tcl) {
+  std::unique_ptr<support::ChildProcess> clipboardOwner(const std::string& name, const std::string& tcl) {
     const auto script = folder_ / (name + ".tcl");
     std::ofstream(script) << "wm withdraw .\n" << tcl << "puts ready\nflush stdout\n";
-    auto owner = std::make_unique<support::ChildProcess>(std::vector<std::string>{wish, script.string()});
+    auto owner = std::make_unique<support::ChildProcess>(std::vector<std::string>{wish_, script.string()});
     EXPECT_TRUE(owner->waitForText("ready", 60)) << owner->outputSoFar();
     return owner;
   }
 
   // Ctrl+V while an owner sends a large text in parts, asking its handler for each: the first goes, then
   // the owner stalls and is killed.
-  void pasteFromAnOwnerKilledMidTransfer(const std::string& wish) {
-    auto owner = clipboardOwner(wish, "stalling",
+  void pasteFromAnOwnerKilledMidTransfer() {
+    auto owner = clipboardOwner("stalling",
                                 "set text [string repeat {青岚abcdefgh} 20000]\n"
                                 "proc answer {offset count} {\n"
                                 "  if {$offset > 0} { puts stalled; flush stdout; after 600000 }\n"
@@ -61,8 +60,8 @@ class WindowTypingProgramTest : public support::WindowProgramFixture {
   }
 
   // Another application copies `text`, and Ctrl+V brings it: `shown` is then on screen.
-  void pasteFromANewOwner(const std::string& wish, const std::string& text, const std::string& shown) {
-    auto owner = clipboardOwner(wish, "owner", "clipboard clear\nclipboard append {" + text + "}\n");
+  void pasteFromANewOwner(const std::string& text, const std::string& shown) {
+    auto owner = clipboardOwner("owner", "clipboard clear\nclipboard append {" + text + "}\n");
     xdotool("key ctrl+v");
     EXPECT_TRUE(expectOnScreen(shown)) << "the paste arrived";
   }
@@ -111,12 +110,14 @@ class WindowTypingProgramTest : public support::WindowProgramFixture {
                                           std::filesystem::directory_iterator()));
   }
 
-  // Tk's windowing shell, which owns the clipboard as Tk applications do; empty when it is not installed.
-  static std::string wishProgram() {
-    std::string path = support::commandOutput("command -v wish");
-    while (!path.empty() && (path.back() == '\n' || path.back() == ' ')) path.pop_back();
-    return path;
+  // The feedback box being edited, with Tk's windowing shell (`wish_`) at hand to own the clipboard as Tk
+  // applications do.
+  void openFeedbackBoxBesideTk() {
+    wish_ = support::trimmed(support::commandOutput("command -v wish"));
+    if (wish_.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
+    openFeedbackBox();
   }
+  std::string wish_;
 
   static constexpr const char* kRechargePage = "/front/account/submitRechargeApp";
   static constexpr const char* kWithdrawalPage = "/front/account/submitWithdrawalApp";
@@ -329,15 +330,6 @@ TEST_F(WindowTypingProgramTest, ASelectionIsCutAndPastedAtTheCaretAndComposingSh
   ASSERT_EQ(control("im-commit 快").rfind("ok ", 0), 0u);
   ASSERT_TRUE(expectOnScreen("slow 快payouts")) << "the commit takes the composing text's place";
   // A drag from the text's start to past its end selects all of it in the box too, which is cut whole.
-  const auto caretAfter = [&](const std::string& keys, std::vector<std::pair<int, int>> was) {
-    xdotool("key " + keys);
-    std::vector<std::pair<int, int>> now;
-    EXPECT_TRUE(within([&] {
-      now = pointsOf(control("caret"));
-      return now.size() == 1 && now != was;
-    })) << control("caret");
-    return now.empty() ? std::pair<int, int>{} : now[0];
-  };
   const auto end = caretAfter("ctrl+End", pointsOf(control("caret")));
   const auto start = caretAfter("ctrl+Home", {end});
   ASSERT_LT(start.first, end.first - 40);
@@ -391,10 +383,8 @@ TEST_F(WindowTypingProgramTest, AClickEndsWhatTheInputMethodComposes) {
 
 // Pastes from owners that send a large text in parts (Tk) and from GTK arrive whole in the feedback box.
 TEST_F(WindowTypingProgramTest, ALargePasteFromATkOrAGtkOwnerArrivesWhole) {
-  const std::string wish = wishProgram();
-  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
-  openFeedbackBox();
-  if (HasFatalFailure()) return;
+  openFeedbackBoxBesideTk();
+  if (IsSkipped() || HasFatalFailure()) return;
   // Numbered words, so that a part lost, doubled or out of order shows.
   std::string text;
   for (int i = 0; i < 6000; ++i) {
@@ -405,7 +395,7 @@ TEST_F(WindowTypingProgramTest, ALargePasteFromATkOrAGtkOwnerArrivesWhole) {
   text += ".";
   ASSERT_EQ(text.size(), 60000u);
   {
-    auto owner = clipboardOwner(wish, "words",
+    auto owner = clipboardOwner("words",
                                 "set text [format %09d 0]\n"
                                 "for {set i 1} {$i < 6000} {incr i} { append text \" \" [format %09d $i] }\n"
                                 "append text .\n"
@@ -426,11 +416,9 @@ TEST_F(WindowTypingProgramTest, ALargePasteFromATkOrAGtkOwnerArrivesWhole) {
 
 // An owner that never sends its text: the paste ends with a notice, not in silence.
 TEST_F(WindowTypingProgramTest, APasteThatNeverArrivesEndsWithANotice) {
-  const std::string wish = wishProgram();
-  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
-  openFeedbackBox();
-  if (HasFatalFailure()) return;
-  auto owner = clipboardOwner(wish, "silent",
+  openFeedbackBoxBesideTk();
+  if (IsSkipped() || HasFatalFailure()) return;
+  auto owner = clipboardOwner("silent",
                               "proc answer {offset count} { exec sleep 60 }\n"
                               "selection handle -selection CLIPBOARD . answer\n"
                               "selection own -selection CLIPBOARD .\n");
@@ -446,32 +434,28 @@ TEST_F(WindowTypingProgramTest, APasteThatNeverArrivesEndsWithANotice) {
 // An owner killed in the middle of sending a large text: the paste ends with its notice, which Escape
 // answers without ending the editing, and the next paste, from another application, arrives.
 TEST_F(WindowTypingProgramTest, AnOwnerKilledMidPasteLeavesTheNextPasteWorking) {
-  const std::string wish = wishProgram();
-  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
-  openFeedbackBox();
-  if (HasFatalFailure()) return;
+  openFeedbackBoxBesideTk();
+  if (IsSkipped() || HasFatalFailure()) return;
   typeKeys("ab");
   ASSERT_TRUE(expectOnScreen("ab"));
-  pasteFromAnOwnerKilledMidTransfer(wish);
+  pasteFromAnOwnerKilledMidTransfer();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(expectOnScreen("粘贴失败"));
   xdotool("key Escape");
   ASSERT_TRUE(goneFromScreen("粘贴失败")) << "Escape answers the notice";
   typeKeys("c");
   ASSERT_TRUE(expectOnScreen("abc")) << "the editing went on beneath the notice";
-  pasteFromANewOwner(wish, "第二次粘贴到了", "abc第二次粘贴到了");
+  pasteFromANewOwner("第二次粘贴到了", "abc第二次粘贴到了");
 }
 
 // A paste asked for again while the last still waits on an owner that died mid-transfer arrives at
 // once, without waiting for the last to run out of time.
 TEST_F(WindowTypingProgramTest, APasteAskedAgainWhileTheLastWaitsOnADeadOwnerArrives) {
-  const std::string wish = wishProgram();
-  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
-  openFeedbackBox();
+  openFeedbackBoxBesideTk();
+  if (IsSkipped() || HasFatalFailure()) return;
+  pasteFromAnOwnerKilledMidTransfer();
   if (HasFatalFailure()) return;
-  pasteFromAnOwnerKilledMidTransfer(wish);
-  if (HasFatalFailure()) return;
-  pasteFromANewOwner(wish, "又一次粘贴", "又一次粘贴");
+  pasteFromANewOwner("又一次粘贴", "又一次粘贴");
   EXPECT_EQ(control("where 粘贴失败").rfind("failed ", 0), 0u) << "the first read was given up, not failed";
 }
 
@@ -480,11 +464,9 @@ TEST_F(WindowTypingProgramTest, APasteAskedAgainWhileTheLastWaitsOnADeadOwnerArr
 // come back to their count, one notice stands, another program opens the display, and a paste from a
 // healthy owner arrives.
 TEST_F(WindowTypingProgramTest, CtrlVHeldOverAHungOrADeadOwnerLeavesNoConnectionBehind) {
-  const std::string wish = wishProgram();
-  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
   if (displayClients() < 0) QINGLAN_SKIP_OR_FAIL_IN_CI("xrestop (Debian's xrestop) is not installed");
-  openFeedbackBox();
-  if (HasFatalFailure()) return;
+  openFeedbackBoxBesideTk();
+  if (IsSkipped() || HasFatalFailure()) return;
   struct Case {
     const char* what;
     const char* tcl;
@@ -504,10 +486,9 @@ TEST_F(WindowTypingProgramTest, CtrlVHeldOverAHungOrADeadOwnerLeavesNoConnection
   const int clients = displayClients();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto owner = clipboardOwner(wish, c.what,
-                                std::string(c.tcl) +
-                                    "selection handle -selection CLIPBOARD . answer\n"
-                                    "selection own -selection CLIPBOARD .\n");
+    auto owner = clipboardOwner(c.what, std::string(c.tcl) +
+                                            "selection handle -selection CLIPBOARD . answer\n"
+                                            "selection own -selection CLIPBOARD .\n");
     if (c.killedMidTransfer) {
       xdotool("key ctrl+v");
       ASSERT_TRUE(owner->waitForText("stalled", 60)) << "the transfer began: " << owner->outputSoFar();
@@ -527,18 +508,15 @@ TEST_F(WindowTypingProgramTest, CtrlVHeldOverAHungOrADeadOwnerLeavesNoConnection
     xdotool("key Escape");
     ASSERT_TRUE(goneFromScreen("粘贴失败"));
   }
-  pasteFromANewOwner(wish, "好的粘贴", "好的粘贴");
+  pasteFromANewOwner("好的粘贴", "好的粘贴");
 }
 
 // The bound on a paste counts characters, not bytes: 70,000 Chinese characters bring 65,536, and the
 // notice counts the rest.
 TEST_F(WindowTypingProgramTest, APasteBringsItsFirst65536CharactersWhateverTheirBytes) {
-  const std::string wish = wishProgram();
-  if (wish.empty()) QINGLAN_SKIP_OR_FAIL_IN_CI("wish (Debian's tk) is not installed");
-  openFeedbackBox();
-  if (HasFatalFailure()) return;
-  auto owner =
-      clipboardOwner(wish, "chinese", "clipboard clear\nclipboard append [string repeat 岚 70000]\n");
+  openFeedbackBoxBesideTk();
+  if (IsSkipped() || HasFatalFailure()) return;
+  auto owner = clipboardOwner("chinese", "clipboard clear\nclipboard append [string repeat 岚 70000]\n");
   xdotool("key ctrl+v");
   ASSERT_TRUE(expectOnScreen("粘贴的文字太长，最后4464个字没有输入。"));
 }

@@ -16,4 +16,10 @@ inline std::string commandOutput(const std::string& command) {
   return out;
 }
 
+// `text` without the line ends and blanks a command's output closes with.
+inline std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
 }  // namespace support
