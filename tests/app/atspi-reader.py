@@ -344,6 +344,14 @@ def main():
             node = next(node for node in walk(app) if node.get_role_name() == "frame")
         r = node.get_extents(Atspi.CoordType.SCREEN)
         print("%d %d %d %d" % (r.x, r.y, r.width, r.height))
+    elif command == "page":
+        # The live page's place (the socket its own tree hangs in): where it shows and its states.
+        node = next(node for node in walk(app) if node.get_role_name() == "filler")
+        r = node.get_extents(Atspi.CoordType.SCREEN)
+        states = node.get_state_set()
+        said = [name for name, state in (("showing", Atspi.StateType.SHOWING),
+                                         ("visible", Atspi.StateType.VISIBLE)) if states.contains(state)]
+        print("%d %d %d %d|%s" % (r.x, r.y, r.width, r.height, ",".join(said)))
     elif command == "focused":
         for node in walk(app):
             if node.get_state_set().contains(Atspi.StateType.FOCUSED) and node.get_role_name() != "frame":

@@ -91,7 +91,9 @@ double secondsNow() {
   return static_cast<double>(g_get_monotonic_time()) / G_USEC_PER_SEC;
 }
 
+// A page's own objects take the focus, never its place.
 bool focusableKind(const StandInPlan& plan) {
+  if (plan.kind == ProxyKind::page) return false;
   return plan.kind != ProxyKind::label && plan.kind != ProxyKind::image ? true
                                                                         : plan.role == ProxyRole::heading;
 }
@@ -244,7 +246,7 @@ void AccessibilityBridge::embedPages() {
     }
     if (!chosen || chosen->plugId == standIn.embedded) continue;
     standIn.embedded = chosen->plugId;
-    atk_socket_embed(ATK_SOCKET(standIn.object), chosen->plugId.c_str());
+    embedPage(standIn.object, chosen->plugId);
   }
 }
 

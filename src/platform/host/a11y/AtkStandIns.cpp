@@ -488,6 +488,8 @@ const InterfaceOf kInterfaces[] = {
     {kValue, atk_value_get_type, initAs<valueInit>},
 };
 
+// A page's place answers where the web view shows, in place of the socket's own answer (its parent's
+// place, the whole window): a review that finds the page nowhere in particular reads none of it.
 enum class TypeOf { node, frame, button, label, entry, slider, page };
 struct TypeRow {
   const char* name;
@@ -496,14 +498,14 @@ struct TypeRow {
 };
 // clang-format off
 constexpr TypeRow kTypes[] = {
-    // name              socket  interfaces
-    {"QinglanNode",      false,  kComponent},                            // application, image
-    {"QinglanFrame",     false,  kComponent | kWindow},
-    {"QinglanButton",    false,  kComponent | kAction},
-    {"QinglanLabel",     false,  kComponent | kText},                    // label, alert
-    {"QinglanEntry",     false,  kComponent | kText | kEditable | kAction},  // and password
-    {"QinglanSlider",    false,  kComponent | kValue | kAction},
-    {"QinglanPage",      true,   0},                                     // the socket's own component
+    // name            socket  interfaces                                   kinds
+    {"QinglanNode",    false,  kComponent},                                 // application, image
+    {"QinglanFrame",   false,  kComponent | kWindow},                       // the window
+    {"QinglanButton",  false,  kComponent | kAction},                       // button
+    {"QinglanLabel",   false,  kComponent | kText},                         // label, alert
+    {"QinglanEntry",   false,  kComponent | kText | kEditable | kAction},   // entry, password
+    {"QinglanSlider",  false,  kComponent | kValue | kAction},              // slider
+    {"QinglanPage",    true,   kComponent},                                 // page
 };
 // clang-format on
 
@@ -750,6 +752,14 @@ void setValueText(AtkObject* object, const std::string& text) {
   if (d.text == text) return;
   d.text = text;
   g_object_notify(G_OBJECT(object), "accessible-value");
+}
+
+void embedPage(AtkObject* page, const std::string& plugId) {
+  atk_socket_embed(ATK_SOCKET(page), plugId.c_str());
+  // The AT-SPI bridge's embedding makes the socket's class answer with the embedded root's states, which
+  // the engine's root gives none of: a review would pass over the page as unseen. The place says itself
+  // where and whether it shows.
+  ATK_OBJECT_GET_CLASS(page)->ref_state_set = refStateSet;
 }
 
 void disown(AtkObject* object) {

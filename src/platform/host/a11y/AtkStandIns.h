@@ -88,6 +88,8 @@ const std::string& textOf(AtkObject* object);
 void setCaret(AtkObject* object, int caret);
 // A slider's value in words.
 void setValueText(AtkObject* object, const std::string& text);
+// A page's place holds the page's own tree, published by its process under `plugId` (bus name:path).
+void embedPage(AtkObject* page, const std::string& plugId);
 // The stand-in's owner forgets it: a reader's late call on it reaches no one.
 void disown(AtkObject* object);
 

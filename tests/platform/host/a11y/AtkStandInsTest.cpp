@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,42 @@ TEST_F(AtkStandInsTest, ALivePagesPlaceIsASocketForThePagesOwnTreeAndKnowsItsPla
   EXPECT_TRUE(hasState(page, ATK_STATE_SHOWING));
   EXPECT_FALSE(hasState(page, ATK_STATE_FOCUSABLE)) << "the page's own objects take the focus";
 }
+
+// ---- Where each object shows, as a review by the pointer or a flat review asks: in the window's pixels and
+// the screen's, wherever the window stands and however the picture is scaled. A page's place holds the
+// page's own tree; a review that finds it sizeless or unseen skips the page.
+class AtkStandInPlaceTest : public AtkStandInsTest, public ::testing::WithParamInterface<ProxyKind> {
+ protected:
+  void TearDown() override {
+    host::placeWindowBy(nullptr);
+    AtkStandInsTest::TearDown();
+  }
+  static std::array<int, 4> extentsOf(AtkObject* object, AtkCoordType coords) {
+    std::array<int, 4> r{-1, -1, -1, -1};
+    atk_component_get_extents(ATK_COMPONENT(object), &r[0], &r[1], &r[2], &r[3], coords);
+    return r;
+  }
+};
+
+TEST_P(AtkStandInPlaceTest, ShowsWhereTheBridgePlacedItAndSaysItShows) {
+  AtkObject* frame = host::makeFrame("青岚贷");
+  made_.push_back(frame);
+  AtkObject* object = make(GetParam(), GetParam() == ProxyKind::page ? ProxyRole::page : ProxyRole::label);
+  host::setChildren(frame, {object});
+  host::placeWindowBy([] {
+    return host::WindowPlace{
+        .x = 137, .y = 61, .width = 800, .height = 1400, .pictureX = 40, .pictureY = 0, .scale = 2};
+  });
+  host::setExtents(object, 0, 64, 375, 603);
+  EXPECT_EQ(extentsOf(object, ATK_XY_WINDOW), (std::array<int, 4>{40, 128, 750, 1206}));
+  EXPECT_EQ(extentsOf(object, ATK_XY_SCREEN), (std::array<int, 4>{177, 189, 750, 1206}));
+  EXPECT_TRUE(hasState(object, ATK_STATE_SHOWING));
+  EXPECT_TRUE(hasState(object, ATK_STATE_VISIBLE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AtkStandInPlaceTest,
+                         ::testing::Values(ProxyKind::button, ProxyKind::entry, ProxyKind::label,
+                                           ProxyKind::image, ProxyKind::page));
 
 // ---- Actions reach the owner, and only while the stand-in is its and enabled.
 
