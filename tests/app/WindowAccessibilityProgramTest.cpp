@@ -601,6 +601,30 @@ TEST_F(WindowAccessibilityProgramTest, ThePagesPlaceIsWhereTheWebViewShowsAndSay
   EXPECT_EQ(page.substr(page.find('|') + 1), "showing,visible") << page;
 }
 
+// The calculator's incomes are told to a listener as the amount is typed, each with its caption and unit,
+// and the field typed into stays the same object on the bus key after key.
+TEST_F(WindowAccessibilityProgramTest, TheCalculatorsIncomesAreToldAsTheAmountIsTypedIntoTheSameField) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_TRUE(steps({"tap 青岚季盈 QL-1021", "expect 立即投资", "wait 1", "tap 计算器", "expect 收益计算"}));
+  ASSERT_FALSE(waitForObject("text|请输入理财金额|").empty()) << ::testing::PrintToString(tree());
+  const std::string field = reader("path 请输入理财金额");
+  ASSERT_FALSE(field.empty());
+  support::ChildProcess listener({"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER,
+                                  std::to_string(program_->pid()), "names-until", "合计本息 1"});
+  ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
+  ASSERT_TRUE(steps({"tap 请输入理财金额", "type 1000"}));
+  const std::string said = listener.output(70);
+  EXPECT_EQ(listener.waitForExit(10), 0) << said;
+  for (const char* figure : {"预期收益 ", "合计本息 1"}) {
+    const std::string told = std::string("object:property-change:accessible-name|label|") + figure;
+    const auto at = said.find(told);
+    ASSERT_NE(at, std::string::npos) << figure << " told: " << said;
+    const std::string name = said.substr(at, said.find('\n', at) - at);
+    EXPECT_NE(name.find("元|"), std::string::npos) << "with its unit: " << name;
+  }
+  EXPECT_EQ(reader("path 请输入理财金额"), field) << "the field's object is kept, not made again per key";
+}
+
 // The partner's money pages say what is paid in rows of two texts side by side, which the engine leaves out
 // of its tree unless the client marks them. A reader walking the window meets, in the page's order, its
 // heading, each caption with its amount, and only then its buttons.

@@ -130,6 +130,7 @@ AccessibilityBridge::AccessibilityBridge(GtkWindow* window, GtkWidget* picture, 
   placeWindowBy([this] { return windowPlace(); });
   // A reader that listens only from now on is told where the window and its focus are.
   host::whenReadersListen([this] { host::tellAgain(frame_, focused_); });
+  ui::View::observeAccessibility([this](ui::View& view) { viewChanged(view); });
   // Asked without waiting, so the window's start never waits for the bus; no bus, no reader.
   cancellable_ = g_cancellable_new();
   g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, "org.a11y.Bus",
@@ -289,7 +290,9 @@ AccessibilityBridge::~AccessibilityBridge() {
   if (application_) {
     host::whenReadersListen(nullptr);
     placeWindowBy(nullptr);
+    ui::View::observeAccessibility(nullptr);
   }
+  if (refreshSource_ != 0) g_source_remove(refreshSource_);
   g_signal_handlers_disconnect_by_data(gtk_widget_get_settings(picture_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
   if (a11ySettings_) {
@@ -465,6 +468,45 @@ void AccessibilityBridge::onAfterPaint(GdkFrameClock* clock, gpointer data) {
   self->afterPaint_ = 0;
   self->frameClock_ = nullptr;
   self->sync();
+}
+
+void AccessibilityBridge::viewChanged(ui::View& view) {
+  if (!active_ || standIns_.empty()) return;
+  std::weak_ptr<ui::View> changed = view.weak_from_this();
+  if (std::none_of(changedViews_.begin(), changedViews_.end(),
+                   [&](const std::weak_ptr<ui::View>& was) { return sameObject(was, changed); }))
+    changedViews_.push_back(std::move(changed));
+  // Told once the screen's turn is over: a setter may run amid a change the screen has not finished.
+  if (refreshSource_ == 0) {
+    refreshSource_ = g_idle_add(
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<AccessibilityBridge*>(data);
+          self->refreshSource_ = 0;
+          self->refreshChanged();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+}
+
+void AccessibilityBridge::refreshChanged() {
+  const std::vector<std::weak_ptr<ui::View>> changed = std::move(changedViews_);
+  changedViews_.clear();
+  for (const auto& weak : changed) {
+    auto view = weak.lock();
+    if (!view) continue;
+    for (auto& standIn : standIns_) {
+      if (standIn.plan.id != view.get() || !sameObject(standIn.plan.view, weak)) continue;
+      // Asked of the view now; where it is stays as the screen's last sync placed it.
+      StandInPlan plan =
+          proxyFor({view, ui::accessibilityLabelOf(*view), ui::accessibilityValueOf(*view),
+                    ui::accessibilityHintOf(*view), ui::accessibilityTraitsOf(*view), standIn.plan.frame});
+      // A view that became another kind of element waits for the screen's sync, which makes it anew; so
+      // does a title, whose change comes with a new screen and is news only as the focus lands on it.
+      if (plan.role == ProxyRole::heading || !plan.sameStandIn(standIn.plan)) continue;
+      if (!(plan == standIn.plan)) update(standIn, plan, false);
+    }
+  }
 }
 
 void AccessibilityBridge::refit() {
@@ -671,6 +713,12 @@ void AccessibilityBridge::step(AtkObject* object, bool up) {
     view->accessibilityDecrement();
   }
   if (changed_) changed_();
+}
+
+bool AccessibilityBridge::viewGone(AtkObject* object) const {
+  // The overlay's alert stands for no view.
+  const StandIn* standIn = standInOf(object);
+  return standIn && standIn->plan.id && standIn->plan.view.expired();
 }
 
 namespace {

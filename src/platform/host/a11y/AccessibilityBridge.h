@@ -109,8 +109,15 @@ class AccessibilityBridge : private StandInOwner {
   void insertText(AtkObject* standIn, int at, const std::string& text) override;
   void deleteText(AtkObject* standIn, int from, int to) override;
   void step(AtkObject* standIn, bool up) override;
+  bool viewGone(AtkObject* standIn) const override;
 
   static void onAfterPaint(GdkFrameClock* clock, gpointer data);
+  // A view said what a reader is told of it changed (ui::View::accessibilityChanged): its stand-in, if it
+  // has one, tells the reader at the end of the turn, that object alone, without the whole screen asked.
+  void viewChanged(ui::View& view);
+  void refreshChanged();
+  std::vector<std::weak_ptr<ui::View>> changedViews_;
+  guint refreshSource_ = 0;
   // The element's editing, begun as the reader's focus begins it: the input, or null when it refuses.
   ui::TextInput* beginEditing(const StandIn& standIn);
 

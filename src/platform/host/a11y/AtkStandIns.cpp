@@ -18,6 +18,7 @@ struct AtkNodeData {
   bool active = false;
   bool busy = false;
   bool frame = false;
+  bool standIn = false;  // an element's, not the application or the frame
   AtkRectangle extents{0, 0, 0, 0};
   std::string text;
   int caret = 0;
@@ -87,6 +88,11 @@ gint indexInParent(AtkObject* object) {
 AtkStateSet* refStateSet(AtkObject* object) {
   AtkStateSet* set = baseClass(object)->ref_state_set(object);
   const AtkNodeData& d = dataOf(object);
+  // A reader that still holds a stand-in whose element went learns so, and asks nothing more of it.
+  if (d.standIn && (!d.owner || d.owner->viewGone(object))) {
+    atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+    return set;
+  }
   atk_state_set_add_state(set, ATK_STATE_VISIBLE);
   atk_state_set_add_state(set, ATK_STATE_SHOWING);
   if (d.states.enabled) {
@@ -618,6 +624,7 @@ AtkObject* makeStandIn(ProxyKind kind, ProxyRole role, StandInOwner* owner) {
   d.kind = kind;
   d.role = role;
   d.owner = owner;
+  d.standIn = true;
   return object;
 }
 

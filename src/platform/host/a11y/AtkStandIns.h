@@ -39,6 +39,9 @@ class StandInOwner {
   virtual void insertText(AtkObject* standIn, int at, const std::string& text) = 0;
   virtual void deleteText(AtkObject* standIn, int from, int to) = 0;
   virtual void step(AtkObject* standIn, bool up) = 0;
+  // The element's view is gone, though the screen has not been followed since: the stand-in answers as
+  // defunct, as it does once its owner forgot it.
+  virtual bool viewGone(AtkObject* standIn) const = 0;
 };
 
 // Each object returned holds one reference, the caller's.

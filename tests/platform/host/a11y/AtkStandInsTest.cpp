@@ -24,6 +24,8 @@ struct Owner : host::StandInOwner {
     calls.push_back("delete " + std::to_string(from) + " " + std::to_string(to));
   }
   void step(AtkObject*, bool up) override { calls.push_back(up ? "up" : "down"); }
+  bool viewGone(AtkObject*) const override { return gone; }
+  bool gone = false;
 };
 
 // Every signal of `name` on `object`, its first two numbers and text where it has them.
@@ -163,6 +165,25 @@ TEST_P(AtkStandInPlaceTest, ShowsWhereTheBridgePlacedItAndSaysItShows) {
 INSTANTIATE_TEST_SUITE_P(Kinds, AtkStandInPlaceTest,
                          ::testing::Values(ProxyKind::button, ProxyKind::entry, ProxyKind::label,
                                            ProxyKind::image, ProxyKind::page));
+
+// A reader holding a stand-in whose view went, or that its owner forgot, finds it defunct: nothing else it
+// says holds any more.
+TEST_F(AtkStandInsTest, AStandInWhoseViewWentOrThatWasForgottenIsDefunct) {
+  AtkObject* button = make(ProxyKind::button, ProxyRole::pushButton);
+  host::setStates(button, {.enabled = true, .focusable = true});
+  EXPECT_FALSE(hasState(button, ATK_STATE_DEFUNCT));
+  EXPECT_TRUE(hasState(button, ATK_STATE_SHOWING));
+  owner_.gone = true;
+  EXPECT_TRUE(hasState(button, ATK_STATE_DEFUNCT));
+  EXPECT_FALSE(hasState(button, ATK_STATE_SHOWING));
+  owner_.gone = false;
+  host::disown(button);
+  EXPECT_TRUE(hasState(button, ATK_STATE_DEFUNCT));
+  EXPECT_FALSE(hasState(button, ATK_STATE_FOCUSABLE));
+  AtkObject* frame = host::makeFrame("青岚贷");
+  made_.push_back(frame);
+  EXPECT_FALSE(hasState(frame, ATK_STATE_DEFUNCT)) << "the window owns itself";
+}
 
 // ---- Actions reach the owner, and only while the stand-in is its and enabled.
 
