@@ -497,14 +497,10 @@ void AccessibilityBridge::refreshChanged() {
     if (!view) continue;
     for (auto& standIn : standIns_) {
       if (standIn.plan.id != view.get() || !sameObject(standIn.plan.view, weak)) continue;
-      // Asked of the view now; where it is stays as the screen's last sync placed it.
-      StandInPlan plan =
-          proxyFor({view, ui::accessibilityLabelOf(*view), ui::accessibilityValueOf(*view),
-                    ui::accessibilityHintOf(*view), ui::accessibilityTraitsOf(*view), standIn.plan.frame});
-      // A view that became another kind of element waits for the screen's sync, which makes it anew; so
-      // does a title, whose change comes with a new screen and is news only as the focus lands on it.
-      if (plan.role == ProxyRole::heading || !plan.sameStandIn(standIn.plan)) continue;
-      if (!(plan == standIn.plan)) update(standIn, plan, false);
+      // A title's change comes with a new screen and is news only as the focus lands on it: the screen's
+      // sync makes it anew.
+      const std::optional<StandInPlan> plan = planNow(standIn);
+      if (plan && plan->role != ProxyRole::heading && !(*plan == standIn.plan)) update(standIn, *plan, false);
     }
   }
 }
@@ -713,6 +709,24 @@ void AccessibilityBridge::step(AtkObject* object, bool up) {
     view->accessibilityDecrement();
   }
   if (changed_) changed_();
+}
+
+std::optional<StandInPlan> AccessibilityBridge::planNow(const StandIn& standIn) const {
+  auto view = standIn.plan.view.lock();
+  if (!view || standIn.plan.kind == ProxyKind::alert) return std::nullopt;
+  // Asked of the view now; where it is stays as the screen's last sync placed it.
+  StandInPlan plan =
+      proxyFor({view, ui::accessibilityLabelOf(*view), ui::accessibilityValueOf(*view),
+                ui::accessibilityHintOf(*view), ui::accessibilityTraitsOf(*view), standIn.plan.frame});
+  // A view that became another kind of element waits for the screen's sync, which makes it anew.
+  if (!plan.sameStandIn(standIn.plan)) return std::nullopt;
+  return plan;
+}
+
+std::optional<std::string> AccessibilityBridge::nameNow(AtkObject* object) const {
+  const StandIn* standIn = standInOf(object);
+  const std::optional<StandInPlan> plan = standIn ? planNow(*standIn) : std::nullopt;
+  return plan ? std::optional<std::string>(plan->name) : std::nullopt;
 }
 
 bool AccessibilityBridge::viewGone(AtkObject* object) const {

@@ -110,6 +110,10 @@ class AccessibilityBridge : private StandInOwner {
   void deleteText(AtkObject* standIn, int from, int to) override;
   void step(AtkObject* standIn, bool up) override;
   bool viewGone(AtkObject* standIn) const override;
+  std::optional<std::string> nameNow(AtkObject* standIn) const override;
+  // The stand-in's plan as its view gives it now, where it stays where the screen's last sync placed it;
+  // nullopt where the view went or is another kind of element now.
+  std::optional<StandInPlan> planNow(const StandIn& standIn) const;
 
   static void onAfterPaint(GdkFrameClock* clock, gpointer data);
   // A view said what a reader is told of it changed (ui::View::accessibilityChanged): its stand-in, if it

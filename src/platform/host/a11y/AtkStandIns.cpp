@@ -22,6 +22,7 @@ struct AtkNodeData {
   AtkRectangle extents{0, 0, 0, 0};
   std::string text;
   int caret = 0;
+  std::string askedName;  // the last name the owner gave, which ATK hands out unowned
 };
 
 // The instances: an object of ours, or a live page's place, a socket the page's own tree (published by
@@ -134,6 +135,17 @@ AtkAttributeSet* attributes(AtkObject* object) {
   // carries them too, they do not read.
   if (d.role == ProxyRole::slider && !d.text.empty()) set = withAttribute(set, "valuetext", d.text);
   return set;
+}
+
+const gchar* getName(AtkObject* object) {
+  AtkNodeData& d = dataOf(object);
+  if (d.standIn && d.owner) {
+    if (auto name = d.owner->nameNow(object)) {
+      d.askedName = std::move(*name);
+      return d.askedName.c_str();
+    }
+  }
+  return baseClass(object)->get_name(object);
 }
 
 void finalizeNode(GObject* object) {
@@ -525,6 +537,7 @@ void classInit(gpointer klass, gpointer row) {
   }
   atk->get_index_in_parent = indexInParent;
   atk->ref_state_set = refStateSet;
+  atk->get_name = getName;
   G_OBJECT_CLASS(klass)->finalize = finalizeNode;
 }
 

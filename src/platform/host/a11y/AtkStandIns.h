@@ -4,6 +4,7 @@
 #include <atk/atk.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ class StandInOwner {
   // The element's view is gone, though the screen has not been followed since: the stand-in answers as
   // defunct, as it does once its owner forgot it.
   virtual bool viewGone(AtkObject* standIn) const = 0;
+  // What the element is called now, asked of its view when a reader asks; nullopt keeps the name last
+  // told (an alert's text, an element that is another kind now and waits for the screen to be followed).
+  virtual std::optional<std::string> nameNow(AtkObject* standIn) const = 0;
 };
 
 // Each object returned holds one reference, the caller's.

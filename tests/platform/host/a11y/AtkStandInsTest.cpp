@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ struct Owner : host::StandInOwner {
   }
   void step(AtkObject*, bool up) override { calls.push_back(up ? "up" : "down"); }
   bool viewGone(AtkObject*) const override { return gone; }
+  std::optional<std::string> nameNow(AtkObject*) const override { return name; }
   bool gone = false;
+  std::optional<std::string> name;
 };
 
 // Every signal of `name` on `object`, its first two numbers and text where it has them.
@@ -165,6 +168,24 @@ TEST_P(AtkStandInPlaceTest, ShowsWhereTheBridgePlacedItAndSaysItShows) {
 INSTANTIATE_TEST_SUITE_P(Kinds, AtkStandInPlaceTest,
                          ::testing::Values(ProxyKind::button, ProxyKind::entry, ProxyKind::label,
                                            ProxyKind::image, ProxyKind::page));
+
+// The name a reader asks for is the element's as its view gives it then; where the owner has none to give,
+// the name the stand-in was last told.
+TEST_F(AtkStandInsTest, TheNameIsAskedOfTheOwnerWhenAReaderAsks) {
+  AtkObject* label = make(ProxyKind::label, ProxyRole::label);
+  host::startName(label, "预期收益", "");
+  const std::pair<std::optional<std::string>, const char*> cases[] = {
+      {std::nullopt, "预期收益"},
+      {"预期收益 9.863014元", "预期收益 9.863014元"},
+      {"预期收益 1009.86元", "预期收益 1009.86元"},
+  };
+  for (const auto& [given, said] : cases) {
+    owner_.name = given;
+    EXPECT_STREQ(atk_object_get_name(label), said);
+  }
+  host::disown(label);
+  EXPECT_STREQ(atk_object_get_name(label), "预期收益") << "forgotten: no owner is asked";
+}
 
 // A reader holding a stand-in whose view went, or that its owner forgot, finds it defunct: nothing else it
 // says holds any more.
