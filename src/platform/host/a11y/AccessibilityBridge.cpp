@@ -19,6 +19,7 @@
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/focus/Accessibility.h"
 #include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/graphics/Screen.h"
 #include "platform/ui/text/TextInput.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/web/WebView.h"
@@ -430,8 +431,18 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
     children.push_back(standIn.object);
     next.push_back(std::move(standIn));
   }
-  // The frame's children in reading order; the new ones told once they say what they are.
-  setChildren(frame_, children);
+  // The stand-ins in reading order, the new ones told once they say what they are. A new screen comes
+  // whole in a panel of its own, one object for the bus to tell of in place of each of its elements.
+  if (screenChanged || !panel_) {
+    AtkObject* panel = makePanel();
+    placePanel(panel);
+    adoptChildren(panel, children);
+    setChildren(frame_, {panel});
+    dropPanel();
+    panel_ = panel;
+  } else {
+    setChildren(panel_, children);
+  }
   for (std::size_t i = 0; i < standIns_.size(); ++i)
     if (!keep[i]) remove(standIns_[i]);
   standIns_ = std::move(next);
@@ -508,10 +519,26 @@ void AccessibilityBridge::refreshChanged() {
 void AccessibilityBridge::refit() {
   if (!active_) return;
   for (const auto& standIn : standIns_) place(standIn);
+  if (panel_) placePanel(panel_);
+}
+
+void AccessibilityBridge::placePanel(AtkObject* panel) {
+  // Over the whole picture, as the screen is.
+  const ui::Rect picture = fit_.toWindow(ui::Screen::main().bounds());
+  setExtents(panel, static_cast<int>(picture.x()), static_cast<int>(picture.y()),
+             std::max(1, static_cast<int>(picture.width())), std::max(1, static_cast<int>(picture.height())));
+}
+
+void AccessibilityBridge::dropPanel() {
+  if (!panel_) return;
+  adoptChildren(panel_, {});
+  g_object_unref(panel_);
+  panel_ = nullptr;
 }
 
 void AccessibilityBridge::removeAll() {
   if (frame_) setChildren(frame_, {});
+  dropPanel();
   for (const auto& standIn : standIns_) remove(standIn);
   standIns_.clear();
   screen_.reset();

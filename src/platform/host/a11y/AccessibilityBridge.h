@@ -93,6 +93,8 @@ class AccessibilityBridge : private StandInOwner {
   void follow(const std::vector<StandInPlan>& plans, bool screenChanged);
   void remove(const StandIn& standIn);
   void removeAll();
+  void dropPanel();
+  void placePanel(AtkObject* panel);
   void update(StandIn& standIn, const StandInPlan& plan, bool force);
   void place(const StandIn& standIn);
   // Where the window and its picture are on the screen now.
@@ -132,6 +134,7 @@ class AccessibilityBridge : private StandInOwner {
   std::function<void()> changed_;
   AtkObject* application_ = nullptr;  // the process's, never released
   AtkObject* frame_ = nullptr;
+  AtkObject* panel_ = nullptr;  // the screen's, under the frame, holding every stand-in; a reference
   std::vector<StandIn> standIns_;
   // ---- What the focus follows from one sync to the next.
   std::weak_ptr<ui::ViewController> screen_;

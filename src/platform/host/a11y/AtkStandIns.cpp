@@ -675,6 +675,25 @@ void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children) {
   }
 }
 
+AtkObject* makePanel() {
+  return make(typeOf(TypeOf::node), ATK_ROLE_PANEL, "");
+}
+
+void adoptChildren(AtkObject* panel, const std::vector<AtkObject*>& children) {
+  auto& now = dataOf(panel).children;
+  for (AtkObject* child : children) {
+    g_object_ref(child);
+    setParentQuietly(child, panel);
+  }
+  for (AtkObject* gone : now) {
+    if (gone->accessible_parent == panel &&
+        std::find(children.begin(), children.end(), gone) == children.end())
+      setParentQuietly(gone, nullptr);
+    g_object_unref(gone);
+  }
+  now = children;
+}
+
 void setStates(AtkObject* object, const StandInStates& states) {
   AtkNodeData& d = dataOf(object);
   StandInStates was = d.states;

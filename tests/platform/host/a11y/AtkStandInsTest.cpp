@@ -420,6 +420,38 @@ TEST_F(AtkStandInsTest, ChildrenThatComeGoOrMoveAreToldAtTheirPlaces) {
   EXPECT_EQ(atk_object_get_index_in_parent(c), 1);
 }
 
+// A new screen comes whole in a panel of its own: the bus hears one object come and one go, however many
+// elements the screens hold, and an element both screens share moves into the new panel unheard.
+TEST_F(AtkStandInsTest, ANewScreensPanelComesWholeAndIsToldAsOneObject) {
+  AtkObject* frame = host::makeFrame("青岚贷");
+  made_.push_back(frame);
+  AtkObject* a = make(ProxyKind::label, ProxyRole::label);
+  AtkObject* shared = make(ProxyKind::button, ProxyRole::tab);
+  AtkObject* c = make(ProxyKind::label, ProxyRole::label);
+  Heard onFrame;
+  Heard onPanels;
+  g_signal_connect(frame, "children-changed", G_CALLBACK(Heard::onChildren), &onFrame);
+  AtkObject* first = host::makePanel();
+  g_signal_connect(first, "children-changed", G_CALLBACK(Heard::onChildren), &onPanels);
+  host::adoptChildren(first, {a, shared});
+  host::setChildren(frame, {first});
+  AtkObject* second = host::makePanel();
+  g_signal_connect(second, "children-changed", G_CALLBACK(Heard::onChildren), &onPanels);
+  host::adoptChildren(second, {shared, c});
+  host::setChildren(frame, {second});
+  host::adoptChildren(first, {});
+  g_object_unref(first);
+  EXPECT_EQ(onFrame.events, (std::vector<std::string>{"0:", "0:", "0:"})) << "added, gone, added";
+  EXPECT_TRUE(onPanels.events.empty()) << ::testing::PrintToString(onPanels.events);
+  EXPECT_EQ(atk_object_get_role(second), ATK_ROLE_PANEL);
+  EXPECT_EQ(atk_object_get_parent(shared), second);
+  EXPECT_EQ(atk_object_get_index_in_parent(shared), 0);
+  EXPECT_EQ(atk_object_get_index_in_parent(c), 1);
+  EXPECT_EQ(atk_object_get_parent(a), nullptr) << "an element of the screen gone has no place";
+  host::adoptChildren(second, {});
+  g_object_unref(second);
+}
+
 TEST_F(AtkStandInsTest, TheFrameIsAWindowThatSaysWhenItIsActiveOrBusy) {
   AtkObject* frame = host::makeFrame("青岚贷");
   made_.push_back(frame);
