@@ -57,6 +57,11 @@ class AtkStandInsTest : public ::testing::Test {
   void TearDown() override {
     for (AtkObject* object : made_) g_object_unref(object);
   }
+  AtkObject* frameMade() {
+    AtkObject* frame = host::makeFrame("青岚贷");
+    made_.push_back(frame);
+    return frame;
+  }
   AtkObject* entryHolding(const std::string& text) {
     AtkObject* entry = make(ProxyKind::entry, ProxyRole::text);
     host::editText(entry, host::textEdit("", text));
@@ -121,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{ProxyKind::page, ProxyRole::page, ATK_ROLE_FILLER, false, false, false, nullptr}));
 
 TEST_F(AtkStandInsTest, ALivePagesPlaceIsASocketForThePagesOwnTreeAndKnowsItsPlace) {
-  AtkObject* frame = host::makeFrame("青岚贷");
-  made_.push_back(frame);
+  AtkObject* frame = frameMade();
   AtkObject* title = make(ProxyKind::label, ProxyRole::heading);
   AtkObject* page = make(ProxyKind::page, ProxyRole::page);
   EXPECT_TRUE(ATK_IS_SOCKET(page));
@@ -150,8 +154,7 @@ class AtkStandInPlaceTest : public AtkStandInsTest, public ::testing::WithParamI
 };
 
 TEST_P(AtkStandInPlaceTest, ShowsWhereTheBridgePlacedItAndSaysItShows) {
-  AtkObject* frame = host::makeFrame("青岚贷");
-  made_.push_back(frame);
+  AtkObject* frame = frameMade();
   AtkObject* object = make(GetParam(), GetParam() == ProxyKind::page ? ProxyRole::page : ProxyRole::label);
   host::setChildren(frame, {object});
   host::placeWindowBy([] {
@@ -201,8 +204,7 @@ TEST_F(AtkStandInsTest, AStandInWhoseViewWentOrThatWasForgottenIsDefunct) {
   host::disown(button);
   EXPECT_TRUE(hasState(button, ATK_STATE_DEFUNCT));
   EXPECT_FALSE(hasState(button, ATK_STATE_FOCUSABLE));
-  AtkObject* frame = host::makeFrame("青岚贷");
-  made_.push_back(frame);
+  AtkObject* frame = frameMade();
   EXPECT_FALSE(hasState(frame, ATK_STATE_DEFUNCT)) << "the window owns itself";
 }
 
@@ -393,8 +395,7 @@ TEST_F(AtkStandInsTest, StatesChangeInPlaceAndEachChangeIsToldOnce) {
 }
 
 TEST_F(AtkStandInsTest, ChildrenThatComeGoOrMoveAreToldAtTheirPlaces) {
-  AtkObject* frame = host::makeFrame("青岚贷");
-  made_.push_back(frame);
+  AtkObject* frame = frameMade();
   AtkObject* a = make(ProxyKind::label, ProxyRole::label);
   AtkObject* b = make(ProxyKind::label, ProxyRole::label);
   AtkObject* c = make(ProxyKind::label, ProxyRole::label);
@@ -423,8 +424,7 @@ TEST_F(AtkStandInsTest, ChildrenThatComeGoOrMoveAreToldAtTheirPlaces) {
 // A new screen comes whole in a panel of its own: the bus hears one object come and one go, however many
 // elements the screens hold, and an element both screens share moves into the new panel unheard.
 TEST_F(AtkStandInsTest, ANewScreensPanelComesWholeAndIsToldAsOneObject) {
-  AtkObject* frame = host::makeFrame("青岚贷");
-  made_.push_back(frame);
+  AtkObject* frame = frameMade();
   AtkObject* a = make(ProxyKind::label, ProxyRole::label);
   AtkObject* shared = make(ProxyKind::button, ProxyRole::tab);
   AtkObject* c = make(ProxyKind::label, ProxyRole::label);
@@ -453,8 +453,7 @@ TEST_F(AtkStandInsTest, ANewScreensPanelComesWholeAndIsToldAsOneObject) {
 }
 
 TEST_F(AtkStandInsTest, TheFrameIsAWindowThatSaysWhenItIsActiveOrBusy) {
-  AtkObject* frame = host::makeFrame("青岚贷");
-  made_.push_back(frame);
+  AtkObject* frame = frameMade();
   EXPECT_TRUE(ATK_IS_WINDOW(frame));
   int activated = 0;
   g_signal_connect_swapped(frame, "activate", G_CALLBACK(+[](int* n) { ++*n; }), &activated);
