@@ -25,9 +25,10 @@ class InputRouter;
 class ScreenFit;
 
 // The screen on the desktop's accessibility bus: the window's own ATK objects (AtkStandIns.h), served
-// through the AT-SPI bridge: an application named after the program, its frame (the window), and under it
-// a stand-in for each element in reading order (AccessibleProxies.h says which kind), placed where the
-// element shows and kept in step as the screen changes. What a screen reader does to a stand-in reaches
+// through the AT-SPI bridge: an application named after the program, its frame (the window), under it the
+// screen's panel (a new one for each new screen, which comes whole) and in it a stand-in for each element
+// in reading order (AccessibleProxies.h says which kind), placed where the element shows and kept in step
+// as the screen changes. What a screen reader does to a stand-in reaches
 // the views as a person's own input would: a click is a tap on the element, an entry's text set or
 // inserted is typed through the router (with its delegate's rules and notices), a slider's step is the
 // element's next value.
