@@ -5,7 +5,6 @@
 #include "invest/InvestCommon.h"
 #include "invest/PanelText.h"
 #include "platform/base/value.h"
-#include "platform/ui/focus/Accessibility.h"
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/Font.h"
 
@@ -74,7 +73,7 @@ void FinancialDetailView::layoutSubviews() {
 void FinancialDetailView::setModel(const FinancialDetailModel& model) {
   money_->setText(model.investmentAmountStr());
   // Read as one pair with its unit, which the picture leaves out; the caption above is not read apart.
-  money_->setAccessibilityLabel(ui::spokenPairs({{"可投金额", model.investmentAmountStr(), "元"}}));
+  money_->readWithCaption("可投金额", "元");
   AmountCanBeCast_->setIsAccessibilityElement(false);
   reimbursementLabel_->setText(model.paymentMode());
   switch (base::intValue(model.isDebt())) {

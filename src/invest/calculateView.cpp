@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "invest/FinancialModel.h"
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"
 #include "platform/ui/controllers/MessageHUD.h"
-#include "platform/ui/focus/Accessibility.h"
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/views/Keyboard.h"
@@ -99,19 +99,14 @@ calculateView::calculateView() {
            expectedEarning_, expectedEarningNumber_, Total_, TotalNumber_}) {
     addSubview(part);
   }
-  for (auto& caption : {earningsLabel_, financial_, expectedEarning_, Total_})
+  // Each figure is read with its caption and unit, which the picture shows apart or leaves out; the
+  // captions are not read on their own.
+  for (auto [figure, caption, unit] :
+       {std::tuple{earningNumber_, earningsLabel_, "%"}, std::tuple{financialTime_, financial_, ""},
+        std::tuple{expectedEarningNumber_, expectedEarning_, "元"}, std::tuple{TotalNumber_, Total_, "元"}}) {
+    figure->readWithCaption(caption, unit);
     caption->setIsAccessibilityElement(false);
-}
-
-void calculateView::nameFigures() {
-  const auto pair = [](const std::shared_ptr<ui::Label>& caption, const std::shared_ptr<ui::Label>& figure,
-                       const char* unit) {
-    figure->setAccessibilityLabel(ui::spokenPairs({{caption->text(), figure->text(), unit}}));
-  };
-  pair(earningsLabel_, earningNumber_, "%");
-  pair(financial_, financialTime_, "");
-  pair(expectedEarning_, expectedEarningNumber_, "元");
-  pair(Total_, TotalNumber_, "元");
+  }
 }
 
 void calculateView::layoutSubviews() {
@@ -154,7 +149,6 @@ void calculateView::setModel(std::shared_ptr<FinancialModel> model) {
   }
   expectedEarning_->setText("预期收益");
   Total_->setText("合计本息");
-  nameFigures();
 }
 
 void calculateView::textFieldChanged() {
@@ -167,7 +161,6 @@ void calculateView::typingRefused() {
   // "10" left of "10,000" must not pass for the income of ten thousand.
   expectedEarningNumber_->setText("");
   TotalNumber_->setText("");
-  nameFigures();
 }
 
 void calculateView::typingRefusalAnswered() {
@@ -188,7 +181,6 @@ void calculateView::showFigures(bool sayWhy) {
   if (!cents) {
     expectedEarningNumber_->setText("");
     TotalNumber_->setText("");
-    nameFigures();
     if (sayWhy) ui::MessageHUD::showErrorWithStatus(kWrongAmount);
     return;
   }
@@ -209,7 +201,6 @@ void calculateView::showFigures(bool sayWhy) {
     expectedEarningNumber_->setText(format("%.2f", income));
   }
   TotalNumber_->setText(format("%.2f", amount + income));
-  nameFigures();
 }
 
 bool calculateView::accessibilityPerformEscape() {

@@ -71,9 +71,6 @@ class calculateView : public ui::View, public ui::GestureRecognizerDelegate {
   std::shared_ptr<FinancialModel> model1_;
   // Figures of the field's text; sayWhy puts up the error when the text is no amount.
   void showFigures(bool sayWhy);
-  // The reader hears each figure after its caption and with its unit, the captions drawn over or beside
-  // them not on their own.
-  void nameFigures();
 
   base::Observer textObserver_;
   base::Observer refusedObserver_;

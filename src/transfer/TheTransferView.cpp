@@ -5,7 +5,6 @@
 #include "core/widgets/ComputationTime.h"
 #include "invest/InvestCommon.h"
 #include "invest/PanelText.h"
-#include "platform/ui/focus/Accessibility.h"
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/Font.h"
 #include "transfer/TheTransferDetailModel.h"
@@ -57,12 +56,11 @@ void TheTransferView::setModel(const TheTransferDetailModel& model) {
   interest_->setText(model.interest);
   // Each figure is read with its caption and its unit, which the picture leaves out; the captions above
   // them are not read apart.
-  for (auto [caption, said, figure, value] :
-       {std::tuple{AmountCanBeCast_, "待收本金", money_, model.principal},
-        std::tuple{before_, "抢拍价格", ThePrice_, model.transferPriceStr},
-        std::tuple{ToBeCollected_, "待收利息", interest_, model.interest}}) {
+  for (auto [caption, said, figure] :
+       {std::tuple{AmountCanBeCast_, "待收本金", money_}, std::tuple{before_, "抢拍价格", ThePrice_},
+        std::tuple{ToBeCollected_, "待收利息", interest_}}) {
     caption->setIsAccessibilityElement(false);
-    figure->setAccessibilityLabel(ui::spokenPairs({{said, value, "元"}}));
+    figure->readWithCaption(said, "元");
   }
   reimbursementLabel_->setText(model.repaymentName);
 }

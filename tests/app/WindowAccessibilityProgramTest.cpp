@@ -507,6 +507,63 @@ TEST_F(WindowAccessibilityProgramTest, ThePagesDocumentIsAChildOfTheWindowsTreeA
   EXPECT_EQ(posted[0].formFields.at("payPassword"), "246810");
 }
 
+// A flat review or a say-all reads the partner's page only where the page's place says it shows and has
+// a size: the place the page's own tree hangs in lies where the web view is drawn, below the screen's bar,
+// across the picture, and says it shows.
+TEST_F(WindowAccessibilityProgramTest, ThePagesPlaceIsWhereTheWebViewShowsAndSaysItShows) {
+  ASSERT_TRUE(openWindow("1", "webkit"));
+  ASSERT_TRUE(steps({"tap 我", "expect 同意协议并登录", "tap 手机号", "type 13800000000", "tap 密码",
+                     "type qinglan123", "tap 同意协议并登录", "expect 青岚用户8866", "tap 充值",
+                     "expect 个人可用金额:12580.50元", "tap 请输入金额(不低于50元)", "type 1500", "tap 确认",
+                     "expect 确认充值"}));
+  ASSERT_FALSE(waitForObject("document web|").empty());
+  const auto rect = [](const std::string& words) {
+    std::istringstream in(words);
+    std::array<int, 4> r{-1, -1, -1, -1};
+    in >> r[0] >> r[1] >> r[2] >> r[3];
+    return r;
+  };
+  // Away from the screen's corner, so the window's place and the screen's differ.
+  xdotool("windowmove --sync " + window_ + " 137 61");
+  const std::array<int, 4> frame = rect(reader("frame-extents"));
+  ASSERT_EQ(frame[0], 137);
+  const std::array<int, 4> back = rect(reader("extents 返回"));
+  const int barBottom = back[1] + back[3];
+  std::string page;
+  // The bus says where the page is once the window has moved.
+  EXPECT_TRUE(within([&] {
+    page = reader("page");
+    return rect(page) == std::array<int, 4>{frame[0], barBottom, frame[2], frame[1] + frame[3] - barBottom};
+  })) << "the window at "
+      << ::testing::PrintToString(frame) << ", its bar ending at " << barBottom << "; the page's place says "
+      << page;
+  EXPECT_EQ(page.substr(page.find('|') + 1), "showing,visible") << page;
+}
+
+// The calculator's incomes are told to a listener as the amount is typed, each with its caption and unit,
+// and the field typed into stays the same object on the bus key after key.
+TEST_F(WindowAccessibilityProgramTest, TheCalculatorsIncomesAreToldAsTheAmountIsTypedIntoTheSameField) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_TRUE(steps({"tap 青岚季盈 QL-1021", "expect 立即投资", "wait 1", "tap 计算器", "expect 收益计算"}));
+  ASSERT_FALSE(waitForObject("text|请输入理财金额|").empty()) << ::testing::PrintToString(tree());
+  const std::string field = reader("path 请输入理财金额");
+  ASSERT_FALSE(field.empty());
+  support::ChildProcess listener({"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER,
+                                  std::to_string(program_->pid()), "names-until", "合计本息 1"});
+  ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
+  ASSERT_TRUE(steps({"tap 请输入理财金额", "type 1000"}));
+  const std::string said = listener.output(70);
+  EXPECT_EQ(listener.waitForExit(10), 0) << said;
+  for (const char* figure : {"预期收益 ", "合计本息 1"}) {
+    const std::string told = std::string("object:property-change:accessible-name|label|") + figure;
+    const auto at = said.find(told);
+    ASSERT_NE(at, std::string::npos) << figure << " told: " << said;
+    const std::string name = said.substr(at, said.find('\n', at) - at);
+    EXPECT_NE(name.find("元|"), std::string::npos) << "with its unit: " << name;
+  }
+  EXPECT_EQ(reader("path 请输入理财金额"), field) << "the field's object is kept, not made again per key";
+}
+
 // The partner's money pages say what is paid in rows of two texts side by side, which the engine leaves out
 // of its tree unless the client marks them. A reader walking the window meets, in the page's order, its
 // heading, each caption with its amount, and only then its buttons.

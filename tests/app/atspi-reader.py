@@ -209,6 +209,36 @@ def heard_until(pid, wanted):
         print(line, flush=True)
 
 
+def names_until(pid, wanted):
+    """Says "listening", then each name or text the application's objects are told to have (as
+    type|role|name|text), until an object is named so that it starts with `wanted`; bounded at a minute."""
+    heard = []
+
+    def on_event(event):
+        try:
+            if event.source.get_process_id() != pid:
+                return
+            heard.append("%s|%s|%s|%s" % (event.type, event.source.get_role_name(), event.source.get_name(),
+                                          text_of(event.source) or ""))
+        except GLib.Error:
+            pass
+
+    listener = Atspi.EventListener.new(on_event)
+    for kind in ("object:property-change:accessible-name", "object:text-changed"):
+        listener.register(kind)
+    print("listening", flush=True)
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline and not any(
+            line.startswith("object:property-change:accessible-name|") and line.split("|")[2].startswith(wanted)
+            for line in heard):
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+    for line in heard:
+        print(line, flush=True)
+
+
 def keys(count):
     heard = []
 
@@ -309,6 +339,9 @@ def main():
         return first_focus()
     if sys.argv[2] == "listen":
         return listen(float(sys.argv[3]))
+    if sys.argv[2] == "names-until":
+        Atspi.set_timeout(20000, 30000)
+        return names_until(int(sys.argv[1]), sys.argv[3])
     pid, command, args = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
     # The library gives an application 0.8 s an answer; a window busy on a loaded machine takes longer, and
     # a walk that gave up on the root would read as an empty tree. Its answers are waited for, bounded.
@@ -337,6 +370,9 @@ def main():
         print(node.get_editable_text_iface().insert_text(end, args[1], len(args[1])))
     elif command == "text":
         print(text_of(named(app, args[0], True)))
+    elif command == "path":
+        # Which object on the bus the entry named args[0] is.
+        print(named(app, args[0], True).path)
     elif command in ("extents", "frame-extents"):
         if command == "extents":
             node = named(app, args[0], False, True)
@@ -344,6 +380,14 @@ def main():
             node = next(node for node in walk(app) if node.get_role_name() == "frame")
         r = node.get_extents(Atspi.CoordType.SCREEN)
         print("%d %d %d %d" % (r.x, r.y, r.width, r.height))
+    elif command == "page":
+        # The live page's place (the socket its own tree hangs in): where it shows and its states.
+        node = next(node for node in walk(app) if node.get_role_name() == "filler")
+        r = node.get_extents(Atspi.CoordType.SCREEN)
+        states = node.get_state_set()
+        said = [name for name, state in (("showing", Atspi.StateType.SHOWING),
+                                         ("visible", Atspi.StateType.VISIBLE)) if states.contains(state)]
+        print("%d %d %d %d|%s" % (r.x, r.y, r.width, r.height, ",".join(said)))
     elif command == "focused":
         for node in walk(app):
             if node.get_state_set().contains(Atspi.StateType.FOCUSED) and node.get_role_name() != "frame":

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "invest/FinancialAllViewController.h"
 #include "invest/FinancialLowTableViewCell.h"
 #include "invest/FinancialModel.h"
@@ -292,6 +294,35 @@ TEST_F(FinancialDetailsViewControllerTest, ClearedAmountGivesTheResultsOfZero) {
   field->deleteBackward();
   EXPECT_EQ(detail->calculate()->expectedEarningNumber()->text(), "0.000000");
   EXPECT_EQ(detail->calculate()->TotalNumber()->text(), "0.00");
+}
+
+// A reader hears each figure with its caption and unit as the figure stands now, key after key.
+TEST_F(FinancialDetailsViewControllerTest, AReaderHearsTheCalculatorsFiguresWithTheirCaptionsAsTheyChange) {
+  auto detail = openCalculator({{"period_unit", 1}, {"period", 30}});
+  auto field = detail->calculate()->calculateField();
+  const auto heard = [&] {
+    std::vector<std::string> said;
+    for (const auto& element : driver().accessibilityElements()) said.push_back(element.label);
+    return said;
+  };
+  const auto holds = [](const std::vector<std::string>& said, const std::string& wanted) {
+    return std::find(said.begin(), said.end(), wanted) != said.end();
+  };
+  const auto before = heard();
+  EXPECT_TRUE(holds(before, "年化率 12%")) << ::testing::PrintToString(before);
+  EXPECT_TRUE(holds(before, "投资期限 30天")) << ::testing::PrintToString(before);
+  // No amount yet: the income is its caption alone, which is not read a second time apart.
+  EXPECT_EQ(std::count(before.begin(), before.end(), "预期收益"), 1) << ::testing::PrintToString(before);
+  const std::pair<const char*, std::vector<const char*>> typed[] = {
+      {"1", {"预期收益 0.009863元", "合计本息 1.01元"}},
+      {"000", {"预期收益 9.863014元", "合计本息 1009.86元"}},
+  };
+  for (const auto& [keys, figures] : typed) {
+    driver().type(field, keys);
+    const auto said = heard();
+    for (const char* figure : figures)
+      EXPECT_TRUE(holds(said, figure)) << keys << ": " << ::testing::PrintToString(said);
+  }
 }
 
 TEST_F(FinancialDetailsViewControllerTest, CalculatorShowsTheFiguresOfTheWholeAmountOrNoneAndSaysWhy) {

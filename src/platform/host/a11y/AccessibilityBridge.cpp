@@ -19,6 +19,7 @@
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/focus/Accessibility.h"
 #include "platform/ui/focus/KeyboardFocus.h"
+#include "platform/ui/graphics/Screen.h"
 #include "platform/ui/text/TextInput.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/web/WebView.h"
@@ -91,7 +92,9 @@ double secondsNow() {
   return static_cast<double>(g_get_monotonic_time()) / G_USEC_PER_SEC;
 }
 
+// A page's own objects take the focus, never its place.
 bool focusableKind(const StandInPlan& plan) {
+  if (plan.kind == ProxyKind::page) return false;
   return plan.kind != ProxyKind::label && plan.kind != ProxyKind::image ? true
                                                                         : plan.role == ProxyRole::heading;
 }
@@ -128,6 +131,7 @@ AccessibilityBridge::AccessibilityBridge(GtkWindow* window, GtkWidget* picture, 
   placeWindowBy([this] { return windowPlace(); });
   // A reader that listens only from now on is told where the window and its focus are.
   host::whenReadersListen([this] { host::tellAgain(frame_, focused_); });
+  ui::View::observeAccessibility([this](ui::View& view) { viewChanged(view); });
   // Asked without waiting, so the window's start never waits for the bus; no bus, no reader.
   cancellable_ = g_cancellable_new();
   g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_AUTO_START, nullptr, "org.a11y.Bus",
@@ -244,7 +248,7 @@ void AccessibilityBridge::embedPages() {
     }
     if (!chosen || chosen->plugId == standIn.embedded) continue;
     standIn.embedded = chosen->plugId;
-    atk_socket_embed(ATK_SOCKET(standIn.object), chosen->plugId.c_str());
+    embedPage(standIn.object, chosen->plugId);
   }
 }
 
@@ -287,7 +291,9 @@ AccessibilityBridge::~AccessibilityBridge() {
   if (application_) {
     host::whenReadersListen(nullptr);
     placeWindowBy(nullptr);
+    ui::View::observeAccessibility(nullptr);
   }
+  if (refreshSource_ != 0) g_source_remove(refreshSource_);
   g_signal_handlers_disconnect_by_data(gtk_widget_get_settings(picture_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
   if (a11ySettings_) {
@@ -425,8 +431,18 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
     children.push_back(standIn.object);
     next.push_back(std::move(standIn));
   }
-  // The frame's children in reading order; the new ones told once they say what they are.
-  setChildren(frame_, children);
+  // The stand-ins in reading order, the new ones told once they say what they are. A new screen comes
+  // whole in a panel of its own, one object for the bus to tell of in place of each of its elements.
+  if (screenChanged || !panel_) {
+    AtkObject* panel = makePanel();
+    placePanel(panel);
+    adoptChildren(panel, children);
+    setChildren(frame_, {panel});
+    dropPanel();
+    panel_ = panel;
+  } else {
+    setChildren(panel_, children);
+  }
   for (std::size_t i = 0; i < standIns_.size(); ++i)
     if (!keep[i]) remove(standIns_[i]);
   standIns_ = std::move(next);
@@ -465,13 +481,64 @@ void AccessibilityBridge::onAfterPaint(GdkFrameClock* clock, gpointer data) {
   self->sync();
 }
 
+void AccessibilityBridge::viewChanged(ui::View& view) {
+  if (!active_ || standIns_.empty()) return;
+  std::weak_ptr<ui::View> changed = view.weak_from_this();
+  if (std::none_of(changedViews_.begin(), changedViews_.end(),
+                   [&](const std::weak_ptr<ui::View>& was) { return sameObject(was, changed); }))
+    changedViews_.push_back(std::move(changed));
+  // Told once the screen's turn is over: a setter may run amid a change the screen has not finished.
+  if (refreshSource_ == 0) {
+    refreshSource_ = g_idle_add(
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<AccessibilityBridge*>(data);
+          self->refreshSource_ = 0;
+          self->refreshChanged();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+}
+
+void AccessibilityBridge::refreshChanged() {
+  const std::vector<std::weak_ptr<ui::View>> changed = std::move(changedViews_);
+  changedViews_.clear();
+  for (const auto& weak : changed) {
+    auto view = weak.lock();
+    if (!view) continue;
+    for (auto& standIn : standIns_) {
+      if (standIn.plan.id != view.get() || !sameObject(standIn.plan.view, weak)) continue;
+      // A title's change comes with a new screen and is news only as the focus lands on it: the screen's
+      // sync makes it anew.
+      const std::optional<StandInPlan> plan = planNow(standIn);
+      if (plan && plan->role != ProxyRole::heading && !(*plan == standIn.plan)) update(standIn, *plan, false);
+    }
+  }
+}
+
 void AccessibilityBridge::refit() {
   if (!active_) return;
   for (const auto& standIn : standIns_) place(standIn);
+  if (panel_) placePanel(panel_);
+}
+
+void AccessibilityBridge::placePanel(AtkObject* panel) {
+  // Over the whole picture, as the screen is.
+  const ui::Rect picture = fit_.toWindow(ui::Screen::main().bounds());
+  setExtents(panel, static_cast<int>(picture.x()), static_cast<int>(picture.y()),
+             std::max(1, static_cast<int>(picture.width())), std::max(1, static_cast<int>(picture.height())));
+}
+
+void AccessibilityBridge::dropPanel() {
+  if (!panel_) return;
+  adoptChildren(panel_, {});
+  g_object_unref(panel_);
+  panel_ = nullptr;
 }
 
 void AccessibilityBridge::removeAll() {
   if (frame_) setChildren(frame_, {});
+  dropPanel();
   for (const auto& standIn : standIns_) remove(standIn);
   standIns_.clear();
   screen_.reset();
@@ -669,6 +736,30 @@ void AccessibilityBridge::step(AtkObject* object, bool up) {
     view->accessibilityDecrement();
   }
   if (changed_) changed_();
+}
+
+std::optional<StandInPlan> AccessibilityBridge::planNow(const StandIn& standIn) const {
+  auto view = standIn.plan.view.lock();
+  if (!view || standIn.plan.kind == ProxyKind::alert) return std::nullopt;
+  // Asked of the view now; where it is stays as the screen's last sync placed it.
+  StandInPlan plan =
+      proxyFor({view, ui::accessibilityLabelOf(*view), ui::accessibilityValueOf(*view),
+                ui::accessibilityHintOf(*view), ui::accessibilityTraitsOf(*view), standIn.plan.frame});
+  // A view that became another kind of element waits for the screen's sync, which makes it anew.
+  if (!plan.sameStandIn(standIn.plan)) return std::nullopt;
+  return plan;
+}
+
+std::optional<std::string> AccessibilityBridge::nameNow(AtkObject* object) const {
+  const StandIn* standIn = standInOf(object);
+  const std::optional<StandInPlan> plan = standIn ? planNow(*standIn) : std::nullopt;
+  return plan ? std::optional<std::string>(plan->name) : std::nullopt;
+}
+
+bool AccessibilityBridge::viewGone(AtkObject* object) const {
+  // The overlay's alert stands for no view.
+  const StandIn* standIn = standInOf(object);
+  return standIn && standIn->plan.id && standIn->plan.view.expired();
 }
 
 namespace {

@@ -25,9 +25,10 @@ class InputRouter;
 class ScreenFit;
 
 // The screen on the desktop's accessibility bus: the window's own ATK objects (AtkStandIns.h), served
-// through the AT-SPI bridge: an application named after the program, its frame (the window), and under it
-// a stand-in for each element in reading order (AccessibleProxies.h says which kind), placed where the
-// element shows and kept in step as the screen changes. What a screen reader does to a stand-in reaches
+// through the AT-SPI bridge: an application named after the program, its frame (the window), under it the
+// screen's panel (a new one for each new screen, which comes whole) and in it a stand-in for each element
+// in reading order (AccessibleProxies.h says which kind), placed where the element shows and kept in step
+// as the screen changes. What a screen reader does to a stand-in reaches
 // the views as a person's own input would: a click is a tap on the element, an entry's text set or
 // inserted is typed through the router (with its delegate's rules and notices), a slider's step is the
 // element's next value.
@@ -93,6 +94,8 @@ class AccessibilityBridge : private StandInOwner {
   void follow(const std::vector<StandInPlan>& plans, bool screenChanged);
   void remove(const StandIn& standIn);
   void removeAll();
+  void dropPanel();
+  void placePanel(AtkObject* panel);
   void update(StandIn& standIn, const StandInPlan& plan, bool force);
   void place(const StandIn& standIn);
   // Where the window and its picture are on the screen now.
@@ -109,8 +112,19 @@ class AccessibilityBridge : private StandInOwner {
   void insertText(AtkObject* standIn, int at, const std::string& text) override;
   void deleteText(AtkObject* standIn, int from, int to) override;
   void step(AtkObject* standIn, bool up) override;
+  bool viewGone(AtkObject* standIn) const override;
+  std::optional<std::string> nameNow(AtkObject* standIn) const override;
+  // The stand-in's plan as its view gives it now, where it stays where the screen's last sync placed it;
+  // nullopt where the view went or is another kind of element now.
+  std::optional<StandInPlan> planNow(const StandIn& standIn) const;
 
   static void onAfterPaint(GdkFrameClock* clock, gpointer data);
+  // A view said what a reader is told of it changed (ui::View::accessibilityChanged): its stand-in, if it
+  // has one, tells the reader at the end of the turn, that object alone, without the whole screen asked.
+  void viewChanged(ui::View& view);
+  void refreshChanged();
+  std::vector<std::weak_ptr<ui::View>> changedViews_;
+  guint refreshSource_ = 0;
   // The element's editing, begun as the reader's focus begins it: the input, or null when it refuses.
   ui::TextInput* beginEditing(const StandIn& standIn);
 
@@ -121,6 +135,7 @@ class AccessibilityBridge : private StandInOwner {
   std::function<void()> changed_;
   AtkObject* application_ = nullptr;  // the process's, never released
   AtkObject* frame_ = nullptr;
+  AtkObject* panel_ = nullptr;  // the screen's, under the frame, holding every stand-in; a reference
   std::vector<StandIn> standIns_;
   // ---- What the focus follows from one sync to the next.
   std::weak_ptr<ui::ViewController> screen_;

@@ -18,89 +18,52 @@ struct AtkNodeData {
   bool active = false;
   bool busy = false;
   bool frame = false;
+  bool standIn = false;  // an element's, not the application or the frame
   AtkRectangle extents{0, 0, 0, 0};
   std::string text;
   int caret = 0;
+  std::string askedName;  // the last name the owner gave, which ATK hands out unowned
+};
+
+// The instances: an object of ours, or a live page's place, a socket the page's own tree (published by
+// its process) is embedded in. Both hold the same data, reached by dataOf.
+struct StandInNode {
+  AtkObject parent;
+  AtkNodeData* data;
+};
+struct StandInSocket {
+  AtkSocket parent;
+  AtkNodeData* data;
 };
 
 namespace {
-// The interfaces the stand-in types implement, each filled in after the functions it names.
-void componentInit(AtkComponentIface* iface);
-void windowInit(AtkWindowIface*) {}
-void actionInit(AtkActionIface* iface);
-void textInit(AtkTextIface* iface);
-void editableInit(AtkEditableTextIface* iface);
-void valueInit(AtkValueIface* iface);
-}  // namespace
 
-}  // namespace host
-
-struct QlNode {
-  AtkObject parent;
-  host::AtkNodeData* data;
-};
-struct QlNodeClass {
-  AtkObjectClass parent;
-};
-// A live page's place: a socket the page's own tree, published by its process, is embedded in.
-struct QlPage {
-  AtkSocket parent;
-  host::AtkNodeData* data;
-};
-struct QlPageClass {
-  AtkSocketClass parent;
-};
-
-extern "C" {
-G_DEFINE_TYPE_WITH_CODE(QlNode, ql_node, ATK_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, host::componentInit))
-typedef struct {
-  QlNode parent;
-} QlFrame;
-typedef struct {
-  QlNodeClass parent;
-} QlFrameClass;
-G_DEFINE_TYPE_WITH_CODE(QlFrame, ql_frame, ql_node_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_WINDOW, host::windowInit))
-typedef QlFrame QlButton;
-typedef QlFrameClass QlButtonClass;
-G_DEFINE_TYPE_WITH_CODE(QlButton, ql_button, ql_node_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::actionInit))
-typedef QlFrame QlLabel;
-typedef QlFrameClass QlLabelClass;
-G_DEFINE_TYPE_WITH_CODE(QlLabel, ql_label, ql_node_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, host::textInit))
-typedef struct {
-  QlLabel parent;
-} QlEntry;
-typedef struct {
-  QlLabelClass parent;
-} QlEntryClass;
-G_DEFINE_TYPE_WITH_CODE(QlEntry, ql_entry, ql_label_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT, host::editableInit)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::actionInit))
-G_DEFINE_TYPE(QlPage, ql_page, ATK_TYPE_SOCKET)
-typedef QlFrame QlSlider;
-typedef QlFrameClass QlSliderClass;
-G_DEFINE_TYPE_WITH_CODE(QlSlider, ql_slider, ql_node_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_VALUE, host::valueInit)
-                            G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, host::actionInit))
+// Every type of ours is marked with this on the type, so one check tells ours from the toolkit's.
+GQuark ourType() {
+  static const GQuark quark = g_quark_from_static_string("qinglan-stand-in");
+  return quark;
 }
 
-namespace host {
-
-namespace {
-
 bool isPage(gpointer object) {
-  return G_TYPE_CHECK_INSTANCE_TYPE(object, ql_page_get_type());
+  return G_TYPE_CHECK_INSTANCE_TYPE(object, ATK_TYPE_SOCKET);
+}
+
+AtkNodeData*& dataPointer(gpointer object) {
+  return isPage(object) ? reinterpret_cast<StandInSocket*>(object)->data
+                        : reinterpret_cast<StandInNode*>(object)->data;
 }
 
 AtkNodeData& dataOf(gpointer object) {
-  return isPage(object) ? *reinterpret_cast<QlPage*>(object)->data : *reinterpret_cast<QlNode*>(object)->data;
+  return *dataPointer(object);
 }
 
 bool isOurs(AtkObject* object) {
-  return object && G_TYPE_CHECK_INSTANCE_TYPE(object, ql_node_get_type());
+  return object && g_type_get_qdata(G_TYPE_FROM_INSTANCE(object), ourType()) != nullptr;
+}
+
+// The class our type was made from: what its own calls hand on to.
+AtkObjectClass* baseClass(gpointer object) {
+  return ATK_OBJECT_CLASS(g_type_class_peek(isPage(object) ? ATK_TYPE_SOCKET : ATK_TYPE_OBJECT));
 }
 
 // ---- The object itself: children, place among them, states, attributes.
@@ -124,9 +87,13 @@ gint indexInParent(AtkObject* object) {
 }
 
 AtkStateSet* refStateSet(AtkObject* object) {
-  AtkStateSet* set = isPage(object) ? ATK_OBJECT_CLASS(ql_page_parent_class)->ref_state_set(object)
-                                    : ATK_OBJECT_CLASS(ql_node_parent_class)->ref_state_set(object);
+  AtkStateSet* set = baseClass(object)->ref_state_set(object);
   const AtkNodeData& d = dataOf(object);
+  // A reader that still holds a stand-in whose element went learns so, and asks nothing more of it.
+  if (d.standIn && (!d.owner || d.owner->viewGone(object))) {
+    atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+    return set;
+  }
   atk_state_set_add_state(set, ATK_STATE_VISIBLE);
   atk_state_set_add_state(set, ATK_STATE_SHOWING);
   if (d.states.enabled) {
@@ -170,11 +137,22 @@ AtkAttributeSet* attributes(AtkObject* object) {
   return set;
 }
 
+const gchar* getName(AtkObject* object) {
+  AtkNodeData& d = dataOf(object);
+  if (d.standIn && d.owner) {
+    if (auto name = d.owner->nameNow(object)) {
+      d.askedName = std::move(*name);
+      return d.askedName.c_str();
+    }
+  }
+  return baseClass(object)->get_name(object);
+}
+
 void finalizeNode(GObject* object) {
-  AtkNodeData* d = reinterpret_cast<QlNode*>(object)->data;
+  AtkNodeData* d = dataPointer(object);
   for (AtkObject* child : d->children) g_object_unref(child);
   delete d;
-  G_OBJECT_CLASS(ql_node_parent_class)->finalize(object);
+  G_OBJECT_CLASS(baseClass(object))->finalize(object);
 }
 
 // ---- Component: where it shows.
@@ -456,51 +434,6 @@ void editableInit(AtkEditableTextIface* iface) {
   iface->delete_text = deleteText;
 }
 
-}  // namespace
-
-}  // namespace host
-
-extern "C" {
-static void ql_node_class_init(QlNodeClass* klass) {
-  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
-  atk->get_n_children = host::nChildren;
-  atk->ref_child = host::refChild;
-  atk->get_index_in_parent = host::indexInParent;
-  atk->ref_state_set = host::refStateSet;
-  atk->get_attributes = host::attributes;
-  G_OBJECT_CLASS(klass)->finalize = host::finalizeNode;
-}
-static void ql_node_init(QlNode* node) {
-  node->data = new host::AtkNodeData;
-}
-static void ql_page_class_init(QlPageClass* klass) {
-  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
-  atk->get_index_in_parent = host::indexInParent;
-  atk->ref_state_set = host::refStateSet;
-  G_OBJECT_CLASS(klass)->finalize = +[](GObject* object) {
-    delete reinterpret_cast<QlPage*>(object)->data;
-    G_OBJECT_CLASS(ql_page_parent_class)->finalize(object);
-  };
-}
-static void ql_page_init(QlPage* page) {
-  page->data = new host::AtkNodeData;
-}
-static void ql_frame_class_init(QlFrameClass*) {}
-static void ql_frame_init(QlFrame*) {}
-static void ql_button_class_init(QlButtonClass*) {}
-static void ql_button_init(QlButton*) {}
-static void ql_label_class_init(QlLabelClass*) {}
-static void ql_label_init(QlLabel*) {}
-static void ql_entry_class_init(QlEntryClass*) {}
-static void ql_entry_init(QlEntry*) {}
-static void ql_slider_class_init(QlSliderClass*) {}
-static void ql_slider_init(QlSlider*) {}
-}
-
-namespace host {
-
-namespace {
-
 AtkRole atkRole(ProxyRole role) {
   switch (role) {
     case ProxyRole::pushButton:
@@ -533,24 +466,136 @@ AtkRole atkRole(ProxyRole role) {
   return ATK_ROLE_LABEL;
 }
 
+// ---- The types: each kind's, made from ATK's object (a page's from its socket) with the interfaces the
+// kind answers (the table in AtkStandIns.h), each interface filled in by its own function above.
+
+enum Interface : unsigned {
+  kComponent = 1U << 0,
+  kWindow = 1U << 1,
+  kAction = 1U << 2,
+  kText = 1U << 3,
+  kEditable = 1U << 4,
+  kValue = 1U << 5,
+};
+
+void windowInit(AtkWindowIface*) {}
+
+// An interface's filling as GLib calls it.
+template <typename Fill>
+struct FilledIn;
+template <typename Iface>
+struct FilledIn<void (*)(Iface*)> {
+  using type = Iface;
+};
+template <auto fill>
+void initAs(gpointer iface, gpointer) {
+  fill(static_cast<typename FilledIn<decltype(fill)>::type*>(iface));
+}
+
+struct InterfaceOf {
+  Interface bit;
+  GType (*type)();
+  GInterfaceInitFunc init;
+};
+const InterfaceOf kInterfaces[] = {
+    {kComponent, atk_component_get_type, initAs<componentInit>},
+    {kWindow, atk_window_get_type, initAs<windowInit>},
+    {kAction, atk_action_get_type, initAs<actionInit>},
+    {kText, atk_text_get_type, initAs<textInit>},
+    {kEditable, atk_editable_text_get_type, initAs<editableInit>},
+    {kValue, atk_value_get_type, initAs<valueInit>},
+};
+
+// A page's place answers where the web view shows, in place of the socket's own answer (its parent's
+// place, the whole window): a review that finds the page nowhere in particular reads none of it.
+enum class TypeOf { node, frame, button, label, entry, slider, page };
+struct TypeRow {
+  const char* name;
+  bool socket;  // a page's place: the socket its own tree is embedded in
+  unsigned interfaces;
+};
+// clang-format off
+constexpr TypeRow kTypes[] = {
+    // name            socket  interfaces                                   kinds
+    {"QinglanNode",    false,  kComponent},                                 // application, image
+    {"QinglanFrame",   false,  kComponent | kWindow},                       // the window
+    {"QinglanButton",  false,  kComponent | kAction},                       // button
+    {"QinglanLabel",   false,  kComponent | kText},                         // label, alert
+    {"QinglanEntry",   false,  kComponent | kText | kEditable | kAction},   // entry, password
+    {"QinglanSlider",  false,  kComponent | kValue | kAction},              // slider
+    {"QinglanPage",    true,   kComponent},                                 // page
+};
+// clang-format on
+
+void classInit(gpointer klass, gpointer row) {
+  AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
+  // A socket's children are the embedded tree's, which the bridge serves.
+  if (!static_cast<const TypeRow*>(row)->socket) {
+    atk->get_n_children = nChildren;
+    atk->ref_child = refChild;
+    atk->get_attributes = attributes;
+  }
+  atk->get_index_in_parent = indexInParent;
+  atk->ref_state_set = refStateSet;
+  atk->get_name = getName;
+  G_OBJECT_CLASS(klass)->finalize = finalizeNode;
+}
+
+void instanceInit(GTypeInstance* instance, gpointer) {
+  dataPointer(instance) = new AtkNodeData;
+}
+
+GType registerType(const TypeRow& row) {
+  const GType base = row.socket ? ATK_TYPE_SOCKET : ATK_TYPE_OBJECT;
+  GTypeQuery query;
+  g_type_query(base, &query);
+  const GTypeInfo info{static_cast<guint16>(query.class_size),
+                       nullptr,
+                       nullptr,
+                       classInit,
+                       nullptr,
+                       &row,
+                       static_cast<guint16>(row.socket ? sizeof(StandInSocket) : sizeof(StandInNode)),
+                       0,
+                       instanceInit,
+                       nullptr};
+  const GType type = g_type_register_static(base, row.name, &info, GTypeFlags{});
+  for (const InterfaceOf& i : kInterfaces) {
+    if ((row.interfaces & i.bit) == 0) continue;
+    const GInterfaceInfo iface{i.init, nullptr, nullptr};
+    g_type_add_interface_static(type, i.type(), &iface);
+  }
+  g_type_set_qdata(type, ourType(), const_cast<TypeRow*>(&row));
+  return type;
+}
+
+GType typeOf(TypeOf which) {
+  static const std::vector<GType> types = [] {
+    std::vector<GType> made;
+    for (const TypeRow& row : kTypes) made.push_back(registerType(row));
+    return made;
+  }();
+  return types[static_cast<std::size_t>(which)];
+}
+
 GType typeFor(ProxyKind kind) {
   switch (kind) {
     case ProxyKind::button:
-      return ql_button_get_type();
+      return typeOf(TypeOf::button);
     case ProxyKind::entry:
     case ProxyKind::passwordEntry:
-      return ql_entry_get_type();
+      return typeOf(TypeOf::entry);
     case ProxyKind::slider:
-      return ql_slider_get_type();
+      return typeOf(TypeOf::slider);
     case ProxyKind::label:
     case ProxyKind::alert:
-      return ql_label_get_type();
+      return typeOf(TypeOf::label);
     case ProxyKind::page:
-      return ql_page_get_type();
+      return typeOf(TypeOf::page);
     case ProxyKind::image:
       break;
   }
-  return ql_node_get_type();
+  return typeOf(TypeOf::node);
 }
 
 AtkObject* make(GType type, AtkRole role, const std::string& name) {
@@ -577,11 +622,11 @@ void changeState(AtkObject* object, bool& field, bool value, AtkStateType state)
 }  // namespace
 
 AtkObject* makeApplication(const std::string& name) {
-  return make(ql_node_get_type(), ATK_ROLE_APPLICATION, name);
+  return make(typeOf(TypeOf::node), ATK_ROLE_APPLICATION, name);
 }
 
 AtkObject* makeFrame(const std::string& name) {
-  AtkObject* frame = make(ql_frame_get_type(), ATK_ROLE_FRAME, name);
+  AtkObject* frame = make(typeOf(TypeOf::frame), ATK_ROLE_FRAME, name);
   dataOf(frame).frame = true;
   return frame;
 }
@@ -592,6 +637,7 @@ AtkObject* makeStandIn(ProxyKind kind, ProxyRole role, StandInOwner* owner) {
   d.kind = kind;
   d.role = role;
   d.owner = owner;
+  d.standIn = true;
   return object;
 }
 
@@ -627,6 +673,25 @@ void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children) {
     setParentQuietly(child, parent);
     g_signal_emit_by_name(parent, "children-changed::add", static_cast<guint>(j), child);
   }
+}
+
+AtkObject* makePanel() {
+  return make(typeOf(TypeOf::node), ATK_ROLE_PANEL, "");
+}
+
+void adoptChildren(AtkObject* panel, const std::vector<AtkObject*>& children) {
+  auto& now = dataOf(panel).children;
+  for (AtkObject* child : children) {
+    g_object_ref(child);
+    setParentQuietly(child, panel);
+  }
+  for (AtkObject* gone : now) {
+    if (gone->accessible_parent == panel &&
+        std::find(children.begin(), children.end(), gone) == children.end())
+      setParentQuietly(gone, nullptr);
+    g_object_unref(gone);
+  }
+  now = children;
 }
 
 void setStates(AtkObject* object, const StandInStates& states) {
@@ -726,6 +791,14 @@ void setValueText(AtkObject* object, const std::string& text) {
   if (d.text == text) return;
   d.text = text;
   g_object_notify(G_OBJECT(object), "accessible-value");
+}
+
+void embedPage(AtkObject* page, const std::string& plugId) {
+  atk_socket_embed(ATK_SOCKET(page), plugId.c_str());
+  // The AT-SPI bridge's embedding makes the socket's class answer with the embedded root's states, which
+  // the engine's root gives none of: a review would pass over the page as unseen. The place says itself
+  // where and whether it shows.
+  ATK_OBJECT_GET_CLASS(page)->ref_state_set = refStateSet;
 }
 
 void disown(AtkObject* object) {

@@ -4,6 +4,7 @@
 #include <atk/atk.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ class StandInOwner {
   virtual void insertText(AtkObject* standIn, int at, const std::string& text) = 0;
   virtual void deleteText(AtkObject* standIn, int from, int to) = 0;
   virtual void step(AtkObject* standIn, bool up) = 0;
+  // The element's view is gone, though the screen has not been followed since: the stand-in answers as
+  // defunct, as it does once its owner forgot it.
+  virtual bool viewGone(AtkObject* standIn) const = 0;
+  // What the element is called now, asked of its view when a reader asks; nullopt keeps the name last
+  // told (an alert's text, an element that is another kind now and waits for the screen to be followed).
+  virtual std::optional<std::string> nameNow(AtkObject* standIn) const = 0;
 };
 
 // Each object returned holds one reference, the caller's.
@@ -48,6 +55,11 @@ AtkObject* makeStandIn(ProxyKind kind, ProxyRole role, StandInOwner* owner);
 
 // The parent's children, in reading order; children that came or went are told with their places.
 void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children);
+// A screen's panel, whose children are all its stand-ins: a new screen comes whole, its panel made full
+// before it is put under the frame, so the bus is told of one object come and one gone, not each.
+AtkObject* makePanel();
+// The panel's children taken in, told to no one: the panel is not on the bus yet, or leaves it.
+void adoptChildren(AtkObject* panel, const std::vector<AtkObject*>& children);
 
 struct StandInStates {
   bool enabled = true;
@@ -88,6 +100,8 @@ const std::string& textOf(AtkObject* object);
 void setCaret(AtkObject* object, int caret);
 // A slider's value in words.
 void setValueText(AtkObject* object, const std::string& text);
+// A page's place holds the page's own tree, published by its process under `plugId` (bus name:path).
+void embedPage(AtkObject* page, const std::string& plugId);
 // The stand-in's owner forgets it: a reader's late call on it reaches no one.
 void disown(AtkObject* object);
 

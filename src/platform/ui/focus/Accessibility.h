@@ -69,6 +69,10 @@ struct AccessibilityElement {
 //  kind       | role (traits)         | name                  | description     | value        | states
 //  -----------+-----------------------+-----------------------+-----------------+--------------+----------
 //  label      | label (staticText)    | its text              | -               | empty        | disabled
+//  figure     | label (staticText)    | its caption (the      | -               | empty        | disabled
+//  (label     |                       | label named, read     |                 |              |
+//  read with  |                       | when asked), its text |                 |              |
+//  a caption) |                       | and unit: spokenPairs |                 |              |
 //  button     | push button (button)  | its title             | -               | empty        | selected,
 //             |                       |                       |                 |              | disabled
 //  back arrow | push button (back)    | its title: the screen | -               | empty        | disabled

@@ -34,6 +34,7 @@ void Label::setText(const std::string& text) {
   text_ = text;
   attributedText_.reset();
   contentDidChange();
+  accessibilityChanged();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
@@ -41,6 +42,7 @@ void Label::setAttributedText(std::optional<AttributedString> text) {
   attributedText_ = std::move(text);
   text_ = attributedText_ ? attributedText_->string() : std::string();
   contentDidChange();
+  accessibilityChanged();
 }
 
 void Label::setFont(const Font& font) {
@@ -170,8 +172,20 @@ bool Label::isAccessibilityElementByDefault() const {
   return !defaultAccessibilityLabel().empty();
 }
 
+void Label::readWithCaption(std::weak_ptr<Label> caption, std::string unit) {
+  caption_ = Caption{std::move(caption), {}, std::move(unit)};
+}
+
+void Label::readWithCaption(std::string caption, std::string unit) {
+  caption_ = Caption{{}, std::move(caption), std::move(unit)};
+}
+
 std::string Label::defaultAccessibilityLabel() const {
-  return attributedText_ ? attributedText_->string() : text_;
+  std::string shown = attributedText_ ? attributedText_->string() : text_;
+  if (!caption_) return shown;
+  const auto captionView = caption_->view.lock();
+  return spokenPairs(
+      {{captionView ? captionView->text() : caption_->text, std::move(shown), caption_->unit}});
 }
 
 unsigned Label::defaultAccessibilityTraits() const {

@@ -99,6 +99,11 @@ class Label : public View {
   Color effectiveTextColor() const;
 
   // Accessibility: what a reader says of it.
+  // A figure is read as one pair with what it is and its unit (spokenPairs in Accessibility.h): the
+  // caption is the text of the label beside it, or a text given where the picture shows none, and both
+  // are read as they are when the reader asks, so a screen never copies its figures for the reader.
+  void readWithCaption(std::weak_ptr<Label> caption, std::string unit);
+  void readWithCaption(std::string caption, std::string unit);
   bool isAccessibilityElementByDefault() const override;
   std::string defaultAccessibilityLabel() const override;
   unsigned defaultAccessibilityTraits() const override;
@@ -116,6 +121,12 @@ class Label : public View {
 
   std::string text_;
   std::optional<AttributedString> attributedText_;
+  struct Caption {
+    std::weak_ptr<Label> view;
+    std::string text;
+    std::string unit;
+  };
+  std::optional<Caption> caption_;
   Font font_ = Font::systemFontOfSize(17);
   Color textColor_ = Color::blackColor();
   std::optional<Color> highlightedTextColor_;

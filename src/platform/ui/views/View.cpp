@@ -13,6 +13,21 @@ std::shared_ptr<View> View::create(Rect frame) {
   return std::make_shared<View>(frame);
 }
 
+namespace {
+std::function<void(View&)>& accessibilityObserver() {
+  static std::function<void(View&)> observer;
+  return observer;
+}
+}  // namespace
+
+void View::accessibilityChanged() {
+  if (const auto& observer = accessibilityObserver()) observer(*this);
+}
+
+void View::observeAccessibility(std::function<void(View&)> observer) {
+  accessibilityObserver() = std::move(observer);
+}
+
 View::View(Rect frame) {
   layer_.view_ = this;
   Rect f = frame.standardized();

@@ -131,7 +131,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
   void setAccessibilityIdentifier(std::string id) { accessibilityIdentifier_ = std::move(id); }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
-  void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+  void setAccessibilityLabel(std::string label) {
+    if (label == accessibilityLabel_) return;
+    accessibilityLabel_ = std::move(label);
+    accessibilityChanged();
+  }
 
   // Interaction.
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
@@ -332,11 +336,23 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::optional<bool> isAccessibilityElementSetting() const { return a11yIsElement_; }
   void setIsAccessibilityElement(bool element) { a11yIsElement_ = element; }
   const std::optional<std::string>& accessibilityValueSetting() const { return a11yValue_; }
-  void setAccessibilityValue(std::optional<std::string> value) { a11yValue_ = std::move(value); }
+  void setAccessibilityValue(std::optional<std::string> value) {
+    if (value == a11yValue_) return;
+    a11yValue_ = std::move(value);
+    accessibilityChanged();
+  }
   const std::string& accessibilityHint() const { return a11yHint_; }
-  void setAccessibilityHint(std::string hint) { a11yHint_ = std::move(hint); }
+  void setAccessibilityHint(std::string hint) {
+    if (hint == a11yHint_) return;
+    a11yHint_ = std::move(hint);
+    accessibilityChanged();
+  }
   std::optional<unsigned> accessibilityTraitsSetting() const { return a11yTraits_; }
-  void setAccessibilityTraits(unsigned traits) { a11yTraits_ = traits; }
+  void setAccessibilityTraits(unsigned traits) {
+    if (a11yTraits_ == traits) return;
+    a11yTraits_ = traits;
+    accessibilityChanged();
+  }
   // A container's own reading order in place of the geometric one; views no longer alive are skipped.
   const std::optional<std::vector<std::weak_ptr<View>>>& accessibilityElementsSetting() const {
     return a11yElements_;
@@ -350,6 +366,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // While a modal view is on screen, only its elements are read (an alert over a screen).
   bool accessibilityViewIsModal() const { return a11yModal_ || isAccessibilityModalByDefault(); }
   void setAccessibilityViewIsModal(bool modal) { a11yModal_ = modal; }
+
+  // What a reader is told of this view (its name, value, text) changed: the view's own setters say so,
+  // never a screen, and the reader's bridge, while there is one, tells the reader of this object alone.
+  void accessibilityChanged();
+  static void observeAccessibility(std::function<void(View&)> observer);
 
   // What the view's kind gives when nothing is set.
   virtual bool isAccessibilityElementByDefault() const { return false; }

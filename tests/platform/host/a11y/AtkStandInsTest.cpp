@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ struct Owner : host::StandInOwner {
     calls.push_back("delete " + std::to_string(from) + " " + std::to_string(to));
   }
   void step(AtkObject*, bool up) override { calls.push_back(up ? "up" : "down"); }
+  bool viewGone(AtkObject*) const override { return gone; }
+  std::optional<std::string> nameNow(AtkObject*) const override { return name; }
+  bool gone = false;
+  std::optional<std::string> name;
 };
 
 // Every signal of `name` on `object`, its first two numbers and text where it has them.
@@ -50,6 +56,11 @@ class AtkStandInsTest : public ::testing::Test {
   }
   void TearDown() override {
     for (AtkObject* object : made_) g_object_unref(object);
+  }
+  AtkObject* frameMade() {
+    AtkObject* frame = host::makeFrame("青岚贷");
+    made_.push_back(frame);
+    return frame;
   }
   AtkObject* entryHolding(const std::string& text) {
     AtkObject* entry = make(ProxyKind::entry, ProxyRole::text);
@@ -115,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{ProxyKind::page, ProxyRole::page, ATK_ROLE_FILLER, false, false, false, nullptr}));
 
 TEST_F(AtkStandInsTest, ALivePagesPlaceIsASocketForThePagesOwnTreeAndKnowsItsPlace) {
-  AtkObject* frame = host::makeFrame("青岚贷");
-  made_.push_back(frame);
+  AtkObject* frame = frameMade();
   AtkObject* title = make(ProxyKind::label, ProxyRole::heading);
   AtkObject* page = make(ProxyKind::page, ProxyRole::page);
   EXPECT_TRUE(ATK_IS_SOCKET(page));
@@ -125,6 +135,77 @@ TEST_F(AtkStandInsTest, ALivePagesPlaceIsASocketForThePagesOwnTreeAndKnowsItsPla
   host::setStates(page, {.enabled = true});
   EXPECT_TRUE(hasState(page, ATK_STATE_SHOWING));
   EXPECT_FALSE(hasState(page, ATK_STATE_FOCUSABLE)) << "the page's own objects take the focus";
+}
+
+// ---- Where each object shows, as a review by the pointer or a flat review asks: in the window's pixels and
+// the screen's, wherever the window stands and however the picture is scaled. A page's place holds the
+// page's own tree; a review that finds it sizeless or unseen skips the page.
+class AtkStandInPlaceTest : public AtkStandInsTest, public ::testing::WithParamInterface<ProxyKind> {
+ protected:
+  void TearDown() override {
+    host::placeWindowBy(nullptr);
+    AtkStandInsTest::TearDown();
+  }
+  static std::array<int, 4> extentsOf(AtkObject* object, AtkCoordType coords) {
+    std::array<int, 4> r{-1, -1, -1, -1};
+    atk_component_get_extents(ATK_COMPONENT(object), &r[0], &r[1], &r[2], &r[3], coords);
+    return r;
+  }
+};
+
+TEST_P(AtkStandInPlaceTest, ShowsWhereTheBridgePlacedItAndSaysItShows) {
+  AtkObject* frame = frameMade();
+  AtkObject* object = make(GetParam(), GetParam() == ProxyKind::page ? ProxyRole::page : ProxyRole::label);
+  host::setChildren(frame, {object});
+  host::placeWindowBy([] {
+    return host::WindowPlace{
+        .x = 137, .y = 61, .width = 800, .height = 1400, .pictureX = 40, .pictureY = 0, .scale = 2};
+  });
+  host::setExtents(object, 0, 64, 375, 603);
+  EXPECT_EQ(extentsOf(object, ATK_XY_WINDOW), (std::array<int, 4>{40, 128, 750, 1206}));
+  EXPECT_EQ(extentsOf(object, ATK_XY_SCREEN), (std::array<int, 4>{177, 189, 750, 1206}));
+  EXPECT_TRUE(hasState(object, ATK_STATE_SHOWING));
+  EXPECT_TRUE(hasState(object, ATK_STATE_VISIBLE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AtkStandInPlaceTest,
+                         ::testing::Values(ProxyKind::button, ProxyKind::entry, ProxyKind::label,
+                                           ProxyKind::image, ProxyKind::page));
+
+// The name a reader asks for is the element's as its view gives it then; where the owner has none to give,
+// the name the stand-in was last told.
+TEST_F(AtkStandInsTest, TheNameIsAskedOfTheOwnerWhenAReaderAsks) {
+  AtkObject* label = make(ProxyKind::label, ProxyRole::label);
+  host::startName(label, "预期收益", "");
+  const std::pair<std::optional<std::string>, const char*> cases[] = {
+      {std::nullopt, "预期收益"},
+      {"预期收益 9.863014元", "预期收益 9.863014元"},
+      {"预期收益 1009.86元", "预期收益 1009.86元"},
+  };
+  for (const auto& [given, said] : cases) {
+    owner_.name = given;
+    EXPECT_STREQ(atk_object_get_name(label), said);
+  }
+  host::disown(label);
+  EXPECT_STREQ(atk_object_get_name(label), "预期收益") << "forgotten: no owner is asked";
+}
+
+// A reader holding a stand-in whose view went, or that its owner forgot, finds it defunct: nothing else it
+// says holds any more.
+TEST_F(AtkStandInsTest, AStandInWhoseViewWentOrThatWasForgottenIsDefunct) {
+  AtkObject* button = make(ProxyKind::button, ProxyRole::pushButton);
+  host::setStates(button, {.enabled = true, .focusable = true});
+  EXPECT_FALSE(hasState(button, ATK_STATE_DEFUNCT));
+  EXPECT_TRUE(hasState(button, ATK_STATE_SHOWING));
+  owner_.gone = true;
+  EXPECT_TRUE(hasState(button, ATK_STATE_DEFUNCT));
+  EXPECT_FALSE(hasState(button, ATK_STATE_SHOWING));
+  owner_.gone = false;
+  host::disown(button);
+  EXPECT_TRUE(hasState(button, ATK_STATE_DEFUNCT));
+  EXPECT_FALSE(hasState(button, ATK_STATE_FOCUSABLE));
+  AtkObject* frame = frameMade();
+  EXPECT_FALSE(hasState(frame, ATK_STATE_DEFUNCT)) << "the window owns itself";
 }
 
 // ---- Actions reach the owner, and only while the stand-in is its and enabled.
@@ -314,8 +395,7 @@ TEST_F(AtkStandInsTest, StatesChangeInPlaceAndEachChangeIsToldOnce) {
 }
 
 TEST_F(AtkStandInsTest, ChildrenThatComeGoOrMoveAreToldAtTheirPlaces) {
-  AtkObject* frame = host::makeFrame("青岚贷");
-  made_.push_back(frame);
+  AtkObject* frame = frameMade();
   AtkObject* a = make(ProxyKind::label, ProxyRole::label);
   AtkObject* b = make(ProxyKind::label, ProxyRole::label);
   AtkObject* c = make(ProxyKind::label, ProxyRole::label);
@@ -341,9 +421,39 @@ TEST_F(AtkStandInsTest, ChildrenThatComeGoOrMoveAreToldAtTheirPlaces) {
   EXPECT_EQ(atk_object_get_index_in_parent(c), 1);
 }
 
+// A new screen comes whole in a panel of its own: the bus hears one object come and one go, however many
+// elements the screens hold, and an element both screens share moves into the new panel unheard.
+TEST_F(AtkStandInsTest, ANewScreensPanelComesWholeAndIsToldAsOneObject) {
+  AtkObject* frame = frameMade();
+  AtkObject* a = make(ProxyKind::label, ProxyRole::label);
+  AtkObject* shared = make(ProxyKind::button, ProxyRole::tab);
+  AtkObject* c = make(ProxyKind::label, ProxyRole::label);
+  Heard onFrame;
+  Heard onPanels;
+  g_signal_connect(frame, "children-changed", G_CALLBACK(Heard::onChildren), &onFrame);
+  AtkObject* first = host::makePanel();
+  g_signal_connect(first, "children-changed", G_CALLBACK(Heard::onChildren), &onPanels);
+  host::adoptChildren(first, {a, shared});
+  host::setChildren(frame, {first});
+  AtkObject* second = host::makePanel();
+  g_signal_connect(second, "children-changed", G_CALLBACK(Heard::onChildren), &onPanels);
+  host::adoptChildren(second, {shared, c});
+  host::setChildren(frame, {second});
+  host::adoptChildren(first, {});
+  g_object_unref(first);
+  EXPECT_EQ(onFrame.events, (std::vector<std::string>{"0:", "0:", "0:"})) << "added, gone, added";
+  EXPECT_TRUE(onPanels.events.empty()) << ::testing::PrintToString(onPanels.events);
+  EXPECT_EQ(atk_object_get_role(second), ATK_ROLE_PANEL);
+  EXPECT_EQ(atk_object_get_parent(shared), second);
+  EXPECT_EQ(atk_object_get_index_in_parent(shared), 0);
+  EXPECT_EQ(atk_object_get_index_in_parent(c), 1);
+  EXPECT_EQ(atk_object_get_parent(a), nullptr) << "an element of the screen gone has no place";
+  host::adoptChildren(second, {});
+  g_object_unref(second);
+}
+
 TEST_F(AtkStandInsTest, TheFrameIsAWindowThatSaysWhenItIsActiveOrBusy) {
-  AtkObject* frame = host::makeFrame("青岚贷");
-  made_.push_back(frame);
+  AtkObject* frame = frameMade();
   EXPECT_TRUE(ATK_IS_WINDOW(frame));
   int activated = 0;
   g_signal_connect_swapped(frame, "activate", G_CALLBACK(+[](int* n) { ++*n; }), &activated);

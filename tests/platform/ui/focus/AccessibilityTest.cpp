@@ -386,6 +386,70 @@ TEST_F(AccessibilityTest, ARowWithoutControlsIsOneElementSayingAllItShows) {
   EXPECT_EQ(labels(), (std::vector<std::string>{"可用余额, 12580.50元", "青岚季盈", "投资"}));
 }
 
+// A figure read with its caption is read as both are when the reader asks: the screen changes the figure
+// or the caption and sets nothing for the reader.
+TEST_F(AccessibilityTest, AFigureIsReadWithItsCaptionAndUnitAsTheyShowNow) {
+  auto caption = add(labelWith("预期收益"), Rect(15, 125, 90, 12));
+  caption->setIsAccessibilityElement(false);
+  auto figure = add(labelWith(""), Rect(25, 151, 100, 16));
+  figure->readWithCaption(caption, "元");
+  auto rate = add(labelWith("12.00"), Rect(15, 200, 90, 12));
+  rate->readWithCaption("年化收益率", "%");
+  const std::pair<std::function<void()>, std::vector<std::string>> steps[] = {
+      {[] {}, {"预期收益", "年化收益率 12.00%"}},
+      {[&] { figure->setText("9.863014"); }, {"预期收益 9.863014元", "年化收益率 12.00%"}},
+      {[&] { figure->setText("1009.86"); }, {"预期收益 1009.86元", "年化收益率 12.00%"}},
+      {[&] { caption->setText("合计本息"); }, {"合计本息 1009.86元", "年化收益率 12.00%"}},
+      {[&] { rate->setText("已售罄"); }, {"合计本息 1009.86元", "年化收益率 已售罄"}},
+      // A caption gone leaves the figure with its unit.
+      {[&] {
+         caption->removeFromSuperview();
+         caption.reset();
+       },
+       {"1009.86元", "年化收益率 已售罄"}},
+  };
+  for (const auto& [step, said] : steps) {
+    step();
+    EXPECT_EQ(labels(), said);
+  }
+}
+
+// A view's own setters tell a reader's bridge what changed of it, once a change, and only a change.
+TEST(AccessibilityChanged, TheViewsOwnSettersTellTheObserverOfARealChange) {
+  auto label = Label::create();
+  label->setText("年化率");
+  label->setAccessibilityLabel("年化收益率");
+  label->setAccessibilityHint("单位：元");
+  std::vector<const View*> told;
+  View::observeAccessibility([&](View& view) { told.push_back(&view); });
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool told;
+  };
+  const Case cases[] = {
+      {"a new text", [&] { label->setText("12.00"); }, true},
+      {"new attributed text", [&] { label->setAttributedText(AttributedString("13.00")); }, true},
+      {"a new label", [&] { label->setAccessibilityLabel("合计本息"); }, true},
+      {"the same label", [&] { label->setAccessibilityLabel("合计本息"); }, false},
+      {"a new value", [&] { label->setAccessibilityValue("1"); }, true},
+      {"the same value", [&] { label->setAccessibilityValue("1"); }, false},
+      {"a new hint", [&] { label->setAccessibilityHint("单位：万元"); }, true},
+      {"the same hint", [&] { label->setAccessibilityHint("单位：万元"); }, false},
+      {"new traits", [&] { label->setAccessibilityTraits(AccessibilityTrait::header); }, true},
+      {"a colour", [&] { label->setTextColor(Color::redColor()); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    told.clear();
+    c.change();
+    EXPECT_EQ(told, c.told ? std::vector<const View*>{label.get()} : std::vector<const View*>{});
+  }
+  View::observeAccessibility(nullptr);
+  label->setText("14.00");
+  EXPECT_TRUE(told.empty()) << "no observer, no one told";
+}
+
 TEST(SpokenPairs, EachCaptionComesBeforeItsValueAndANumberTakesItsUnit) {
   struct Case {
     std::vector<SpokenPair> pairs;
