@@ -161,7 +161,8 @@ class BorrowFixture : public invest_test::InvestFixture {
     ASSERT_NE(found, items.end()) << name << " is not in the list of " << tag;
     // A long list shows part of its rows: the row is scrolled into view first, as a finger would.
     const auto row = ui::IndexPath::indexPathForRowInSection(static_cast<int>(found - items.begin()), 0);
-    combo->table()->scrollToRowAtIndexPathAtScrollPositionAnimated(row, ui::TableViewScrollPosition::none, false);
+    combo->table()->scrollToRowAtIndexPathAtScrollPositionAnimated(row, ui::TableViewScrollPosition::none,
+                                                                   false);
     auto cell = combo->table()->cellForRowAtIndexPath(row);
     const bool tapped = cell && driver().tap(cell).tapped;
     ASSERT_TRUE(tapped) << name << " is not in the list of " << tag;

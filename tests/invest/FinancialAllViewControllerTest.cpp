@@ -14,7 +14,6 @@
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/views/ImageView.h"
-#include "platform/ui/views/ImageView.h"
 
 namespace {
 

@@ -358,10 +358,11 @@ TEST_P(ClickRightOfAWrappedLine, PutsTheCaretAfterItsLastCharacterOnThatLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(TextViewTest, ClickRightOfAWrappedLine,
-                         ::testing::Values(ClickCase{"一二三四五六七八九十一二三四五六七八九十一二三四五", 120},
-                                           ClickCase{"一二三四五", 34},
-                                           ClickCase{"借款人还款 计划 每月按时到账 请问为什么没有收到", 100}));
+INSTANTIATE_TEST_SUITE_P(
+    TextViewTest, ClickRightOfAWrappedLine,
+    ::testing::Values(ClickCase{"一二三四五六七八九十一二三四五六七八九十一二三四五", 120},
+                      ClickCase{"一二三四五", 34},
+                      ClickCase{"借款人还款 计划 每月按时到账 请问为什么没有收到", 100}));
 
 // The underline of what an input method composes covers that text only, wherever it stands in Chinese
 // lines, and the caret stands right after it, with or without a selection.
