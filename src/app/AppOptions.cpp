@@ -61,8 +61,8 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
     // still starts the window.
     if (!name.starts_with("-") && name.find(':') != std::string::npos) {
       if (!options.link.empty() || !options.refusedLinks.empty()) {
-        options.refusedLinks.push_back("the link is not opened: one link at a time is, and " +
-                                       LinkArgument::shown(name) + " came after another");
+        options.refusedLinks.push_back(
+            LinkArgument::oneAtATime(LinkArgument::shown(name) + " came after another"));
         continue;
       }
       auto checked = LinkArgument::check(name);

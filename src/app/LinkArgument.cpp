@@ -46,9 +46,13 @@ LinkArgument::Checked LinkArgument::check(std::string_view text) {
 
 LinkArgument::Checked LinkArgument::checkHanded(const std::vector<std::string>& links) {
   if (links.size() != 1) {
-    return refused("one link at a time is opened, and " + std::to_string(links.size()) + " came together");
+    return {std::nullopt, oneAtATime(std::to_string(links.size()) + " came together")};
   }
   return check(links.front());
+}
+
+std::string LinkArgument::oneAtATime(const std::string& beyond) {
+  return refused("one link at a time is opened, and " + beyond).refusal;
 }
 
 std::string LinkArgument::shown(std::string_view text) {

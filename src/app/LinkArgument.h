@@ -26,6 +26,8 @@ struct LinkArgument {
   static Checked check(std::string_view text);
   // The links one start handed over: exactly one may be opened.
   static Checked checkHanded(const std::vector<std::string>& links);
+  // The refusal of the links beyond the one opened, `beyond` saying which came.
+  static std::string oneAtATime(const std::string& beyond);
   // `text` for a refusal line: the start of it, with what cannot be shown escaped.
   static std::string shown(std::string_view text);
 };
