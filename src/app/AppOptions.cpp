@@ -60,14 +60,14 @@ AppOptions::Result AppOptions::parse(const std::vector<std::string>& args,
     // An address where an option would be is a link: refused, not fatal, so a bad link from the desktop
     // still starts the window.
     if (!name.starts_with("-") && name.find(':') != std::string::npos) {
-      if (!options.link.empty() || !options.refusedLinks.empty()) {
+      if (options.link || !options.refusedLinks.empty()) {
         options.refusedLinks.push_back(
             LinkArgument::oneAtATime(LinkArgument::shown(name) + " came after another"));
         continue;
       }
       auto checked = LinkArgument::check(name);
       if (checked.url) {
-        options.link = name;
+        options.link = std::move(checked.url);
       } else {
         options.refusedLinks.push_back(std::move(checked.refusal));
       }

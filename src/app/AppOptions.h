@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/graphics/Geometry.h"
+#include "platform/ui/web/URLRequest.h"
 
 // The options of the `qinglan` program, besides "--settings FILE", which the build settings read
 // themselves (base::BuildSettings::resolve).
@@ -40,8 +41,8 @@ struct AppOptions {
   // "--web-engine headless|webkit"; empty: WebKit in the window, the headless engine otherwise.
   std::string webEngine;
   // A link of the application's scheme, opened once the application is up as another application's link
-  // is (the desktop's menu entry hands one over); empty: none.
-  std::string link;
+  // is (the desktop's menu entry hands one over), read once here; none: none.
+  std::optional<ui::URL> link;
   // One line for each link given that is not opened, and why: the run goes on without it.
   std::vector<std::string> refusedLinks;
 

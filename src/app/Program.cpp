@@ -163,10 +163,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (frontEnd && options.claimsApplicationId()) {
     const std::string standard =
         AppOptions::standardDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    if (frontEnd->handOverTo(WindowIdentity::applicationIdFor(options.dataDir, standard), options.link)) {
+    if (frontEnd->handOverTo(WindowIdentity::applicationIdFor(options.dataDir, standard),
+                             options.link ? options.link->absoluteString() : std::string())) {
       out << "qinglan: the window of the data folder " << options.dataDir
           << " is open already and was brought forward\n";
-      if (!options.link.empty()) out << "qinglan: the link was handed to it\n";
+      if (options.link) out << "qinglan: the link was handed to it\n";
       return 0;
     }
   }
@@ -308,10 +309,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   // As another application's link reaches the phone's application: once it has launched and its frame is
   // up.
-  if (code == 0 && !options.link.empty()) {
-    if (auto url = ui::URL::URLWithString(options.link))
-      ui::Application::shared().openURLFromApplication(*url);
-  }
+  if (code == 0 && options.link) ui::Application::shared().openURLFromApplication(*options.link);
   ScriptRunner runner(options.shotsDir, out);
   if (frontEnd && options.needsDisplay()) {
     runner.setShotWriter([frontEnd](const std::string& path) { return frontEnd->writeFrame(path); });

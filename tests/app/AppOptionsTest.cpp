@@ -124,7 +124,7 @@ TEST(AppOptions, TakesOneLinkOfTheApplicationsSchemeAndRefusesOthersWithoutEndin
   for (const Case& c : cases) {
     const auto parsed = AppOptions::parse(c.args, "/default");
     ASSERT_TRUE(parsed.ok()) << c.args.back() << ": " << parsed.error;
-    EXPECT_EQ(parsed.options->link, c.link);
+    EXPECT_EQ(parsed.options->link ? parsed.options->link->absoluteString() : "", c.link);
     ASSERT_EQ(parsed.options->refusedLinks.size(), c.refusals.size()) << c.args.back();
     for (std::size_t i = 0; i < c.refusals.size(); ++i) {
       EXPECT_NE(parsed.options->refusedLinks[i].find(c.refusals[i]), std::string::npos)
