@@ -2,38 +2,32 @@
 
 #include <cairo.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <webkit/webkit.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
-#include "platform/base/BuildSettings.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/host/web/LoadErrors.h"
+#include "platform/host/web/NavigationPolicy.h"
 #include "platform/host/web/PageCovers.h"
+#include "platform/host/web/PageDialogs.h"
+#include "platform/host/web/PageGuardCopy.h"
+#include "platform/host/web/PageScripts.h"
+#include "platform/host/web/PageVisibility.h"
 #include "platform/host/web/WebKitExtension.h"
 #include "platform/net/HttpError.h"
 #include "platform/store/DataFolder.h"
-#include "platform/store/DataFolderAudit.h"
-#include "platform/ui/controllers/ActionSheet.h"
-#include "platform/ui/controllers/AlertView.h"
-#include "platform/ui/controllers/Application.h"
-#include "platform/ui/controllers/Window.h"
 #include "platform/ui/focus/KeyboardFocus.h"
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/TextMeasure.h"
-#include "platform/ui/views/Keyboard.h"
 #include "platform/ui/web/URLRequest.h"
 #include "platform/ui/web/WebView.h"
 
@@ -42,45 +36,6 @@ namespace host {
 namespace {
 
 class WebKitEngine;
-
-// The guard the page processes load: a copy made once, at the engine's start, in a new folder that only
-// the user can write, so that the one beside the module removed, updated or rebuilt in place never
-// reaches a page process started later. Both go with the program.
-struct GuardCopy {
-  // The guard beside the module, as the warnings name it.
-  std::string original;
-  // The copy's folder, empty when there is none, and why.
-  std::string folder;
-  std::string problem;
-  int folderFd = -1;
-  struct stat folderAsMade {};
-  struct stat fileAsMade {};
-
-  GuardCopy() = default;
-  GuardCopy(const GuardCopy&) = delete;
-  GuardCopy& operator=(const GuardCopy&) = delete;
-  ~GuardCopy() {
-    if (folderFd < 0) return;
-    ::unlinkat(folderFd, kWebKitExtensionFile, 0);
-    ::close(folderFd);
-    ::rmdir(folder.c_str());
-  }
-
-  // Whether the copy is still the file made at the start, in its folder: a page process that starts now
-  // takes the guard.
-  bool intact() const {
-    struct stat now {};
-    if (folderFd < 0 || ::lstat(folder.c_str(), &now) != 0 || !sameFile(now, folderAsMade)) return false;
-    return ::fstatat(folderFd, kWebKitExtensionFile, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-           sameFile(now, fileAsMade) && now.st_size == fileAsMade.st_size &&
-           now.st_mtim.tv_sec == fileAsMade.st_mtim.tv_sec &&
-           now.st_mtim.tv_nsec == fileAsMade.st_mtim.tv_nsec;
-  }
-
-  static bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
-  }
-};
 
 struct Engines {
   GtkOverlay* overlay = nullptr;
@@ -102,78 +57,6 @@ Engines& engines() {
   return all;
 }
 
-// A part of another view covering the page by more than this share hides the live page behind its
-// picture; less (a bar's edge over a page laid out under it) leaves the page live.
-constexpr double kCoveredShare = 0.25;
-
-ui::WebViewNavigationType navigationTypeOf(WebKitNavigationType type) {
-  switch (type) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
-      return ui::WebViewNavigationType::linkClicked;
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
-      return ui::WebViewNavigationType::formSubmitted;
-    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
-      return ui::WebViewNavigationType::backForward;
-    case WEBKIT_NAVIGATION_TYPE_RELOAD:
-      return ui::WebViewNavigationType::reload;
-    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
-      return ui::WebViewNavigationType::formResubmitted;
-    default:
-      return ui::WebViewNavigationType::other;
-  }
-}
-
-// Plain http reaches only what the client itself may talk to in the clear: loopback hosts (the
-// stand-in). Pages may lead to partners' pages anywhere over https.
-bool mayLoad(const ui::URL& url) {
-  const std::string& scheme = url.scheme();
-  if (scheme == "https" || scheme == "about") return true;
-  if (scheme != "http") return false;
-  return base::BuildSettings::isAllowedBaseAddress("http://" + url.host());
-}
-
-net::HttpError policyError(int code, const char* detail) {
-  return net::HttpError{ui::WebView::kWebKitErrorDomain, code, "帧框加载已中断", detail ? detail : ""};
-}
-
-// What a redirect the page process refused ends with: the engine's own word for a refused navigation.
-net::HttpError refusedRedirect() {
-  return policyError(WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
-                     "a redirect to an address with a user or password");
-}
-
-net::HttpError errorOf(const GError* error) {
-  if (!error) return net::HttpErrors::transport(-1, "load failed");
-  if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
-    return net::HttpErrors::cancelled();
-  }
-  if (error->domain == WEBKIT_POLICY_ERROR) {
-    return policyError(error->code, error->message);
-  }
-  // The screens tell failures apart by the client's own transport codes, as they do for headless pages.
-  const std::string detail = error->message ? error->message : "";
-  if (error->domain == G_RESOLVER_ERROR) return net::HttpErrors::transport(net::kCannotFindHost, detail);
-  if (error->domain == G_TLS_ERROR) return net::HttpErrors::transport(net::kSecureConnectionFailed, detail);
-  if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) {
-    return net::HttpErrors::transport(net::kUnsupportedUrl, detail);
-  }
-  if (error->domain == G_IO_ERROR) {
-    switch (error->code) {
-      case G_IO_ERROR_TIMED_OUT:
-        return net::HttpErrors::timedOut();
-      case G_IO_ERROR_CONNECTION_REFUSED:
-      case G_IO_ERROR_HOST_UNREACHABLE:
-      case G_IO_ERROR_NETWORK_UNREACHABLE:
-        return net::HttpErrors::transport(net::kCannotConnect, detail);
-      case G_IO_ERROR_BROKEN_PIPE:  // the connection closed
-        return net::HttpErrors::transport(net::kConnectionLost, detail);
-      default:
-        break;
-    }
-  }
-  return net::HttpErrors::transport(net::kUnknown, detail);
-}
-
 // The program hands over folders of the user's own, owner-only; one that a clearing of the caches took
 // is made again here, owner-only from its making, before the engine would make it open to everyone.
 // Nothing is changed of a folder (or a link) found in its place.
@@ -186,112 +69,6 @@ void makeFolderIfMissing(const std::string& path) {
 void makeEngineFoldersIfMissing() {
   makeFolderIfMissing(engines().folders.data);
   makeFolderIfMissing(engines().folders.cache);
-}
-
-// Where the guard's copy goes: a folder no one but the user (and root) can change, checked as the data
-// folder is, so no one can swap the copy's folder between its making and a page process's start. The
-// user's runtime folder when it is the user's own and closed to others, else the data folder (the one
-// holding the engine's folder); never the temporary folder. Empty, with the problem, when there is none.
-std::filesystem::path privateBase(std::string& problem) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string runtimeProblem = "XDG_RUNTIME_DIR is not set";
-  if (runtime && runtime[0] == '/') {
-    const auto checked = store::DataFolderWalk::openExisting(runtime, true);
-    if (checked.ok()) return checked.path;
-    runtimeProblem = "the runtime folder " + std::string(runtime) + " cannot be used: " + checked.error;
-  } else if (runtime && *runtime) {
-    runtimeProblem = "XDG_RUNTIME_DIR is not an absolute path";
-  }
-  const std::string& data = engines().folders.data;
-  if (!data.empty()) {
-    const auto checked =
-        store::DataFolderWalk::openExisting(std::filesystem::path(data).parent_path(), false);
-    if (checked.ok()) return checked.path;
-    problem = "has no folder of the user's own to be copied into (" + runtimeProblem +
-              "; the data folder cannot be used: " + checked.error + ")";
-    return {};
-  }
-  problem = "has no folder of the user's own to be copied into (" + runtimeProblem +
-            ", and the engine has no data folder)";
-  return {};
-}
-
-// The guard's bytes, read without following a link at its place; nothing when it is not a regular file.
-std::optional<std::string> readGuard(const std::string& path, std::string& problem) {
-  constexpr off_t kLargest = 64 * 1024 * 1024;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    problem = "is missing";
-    return std::nullopt;
-  }
-  struct stat st {};
-  std::optional<std::string> bytes;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargest) {
-    problem = "is missing (not a file)";
-  } else {
-    bytes.emplace();
-    char buffer[64 * 1024];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kLargest)) {
-        problem = "cannot be read";
-        bytes.reset();
-        break;
-      }
-      bytes->append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return bytes;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Copies the guard at `original` into a new folder of its own; false, with the problem, when it cannot.
-bool copyGuard(GuardCopy& copy) {
-  const auto bytes = readGuard(copy.original, copy.problem);
-  if (!bytes) return false;
-  const auto base = privateBase(copy.problem);
-  if (base.empty()) return false;
-  // The process's id in the name tells a copy of a live run from one a crashed run left.
-  std::string name = (base / (std::string(store::DataFolderAudit::kPageGuardFolderPrefix) +
-                              std::to_string(::getpid()) + "-XXXXXX"))
-                         .string();
-  if (!::mkdtemp(name.data())) {
-    copy.problem = std::string("cannot be copied (") + std::strerror(errno) + ")";
-    return false;
-  }
-  copy.folder = name;
-  copy.folderFd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  bool made = copy.folderFd >= 0 && ::fstat(copy.folderFd, &copy.folderAsMade) == 0 &&
-              copy.folderAsMade.st_uid == ::geteuid() && (copy.folderAsMade.st_mode & 077) == 0;
-  if (!made) {
-    copy.problem = "cannot be copied (its folder " + name + " is not the user's own)";
-  } else {
-    const int out = ::openat(copy.folderFd, kWebKitExtensionFile,
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0500);
-    made = out >= 0 && writeAll(out, *bytes) && ::fstat(out, &copy.fileAsMade) == 0;
-    if (!made) copy.problem = std::string("cannot be copied (") + std::strerror(errno) + ")";
-    if (out >= 0) ::close(out);
-  }
-  if (!made) {
-    if (copy.folderFd >= 0) {
-      ::unlinkat(copy.folderFd, kWebKitExtensionFile, 0);
-      ::close(copy.folderFd);
-      copy.folderFd = -1;
-    }
-    ::rmdir(name.c_str());
-    copy.folder.clear();
-  }
-  return made;
 }
 
 // The page processes take the extension that refuses addresses with a user or password from the folder
@@ -310,153 +87,10 @@ void useGuardExtension(WebKitWebContext* context) {
   guard.original =
       (std::filesystem::path(self.dli_fname).parent_path() / kWebKitExtensionFolder / kWebKitExtensionFile)
           .string();
-  if (!copyGuard(guard)) return;
+  if (!copyGuard(guard, engines().folders.data)) return;
   webkit_web_context_add_path_to_sandbox(context, guard.folder.c_str(), TRUE);
   webkit_web_context_set_web_process_extensions_directory(context, guard.folder.c_str());
 }
-
-// A page's pick list shown as the phone shows one: a sheet of its options over the screen, painted and
-// touched as the platform's own views are, so at the window's scale and under the pointer. A choice
-// becomes the page's; the cancel button or a tap beside the sheet leaves the page's value as it was.
-class PickList : public ui::ActionSheetDelegate, public std::enable_shared_from_this<PickList> {
- public:
-  // Options past these would lie below the screen's edge; the page's keys still reach them.
-  static constexpr int kMostShown = 9;
-
-  explicit PickList(WebKitOptionMenu* menu) : menu_(WEBKIT_OPTION_MENU(g_object_ref(menu))) {
-    closed_ = g_signal_connect(menu_, "close", G_CALLBACK(onClosed), this);
-  }
-  ~PickList() override {
-    g_signal_handler_disconnect(menu_, closed_);
-    if (!answered_) webkit_option_menu_close(menu_);
-    g_object_unref(menu_);
-    if (auto sheet = sheet_.lock())
-      sheet->dismissWithClickedButtonIndexAnimated(sheet->cancelButtonIndex(), false);
-  }
-  PickList(const PickList&) = delete;
-  PickList& operator=(const PickList&) = delete;
-
-  void showOver(ui::WebView& page) {
-    std::vector<std::string> titles;
-    int selected = -1;
-    const guint count = webkit_option_menu_get_n_items(menu_);
-    for (guint i = 0; i < count && static_cast<int>(titles.size()) < kMostShown; ++i) {
-      WebKitOptionMenuItem* item = webkit_option_menu_get_item(menu_, i);
-      if (!item || webkit_option_menu_item_is_group_label(item) || !webkit_option_menu_item_is_enabled(item))
-        continue;
-      if (webkit_option_menu_item_is_selected(item)) selected = static_cast<int>(titles.size());
-      const char* label = webkit_option_menu_item_get_label(item);
-      titles.emplace_back(label ? label : "");
-      items_.push_back(static_cast<int>(i));
-    }
-    auto sheet = ui::ActionSheet::create("", weak_from_this(), std::string("取消"), std::nullopt, titles);
-    // The option in force now is marked, as the phone's list marks it.
-    if (selected >= 0) sheet->setMarkedButtonIndex(sheet->firstOtherButtonIndex() + selected);
-    sheet_ = sheet;
-    sheet->showInView(page.shared_from_this());
-  }
-
-  void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override {
-    if (answered_) return;
-    answered_ = true;
-    const int choice = buttonIndex - sheet.firstOtherButtonIndex();
-    if (buttonIndex != sheet.cancelButtonIndex() && choice >= 0 && choice < static_cast<int>(items_.size())) {
-      webkit_option_menu_activate_item(menu_, static_cast<guint>(items_[static_cast<std::size_t>(choice)]));
-    }
-    webkit_option_menu_close(menu_);
-  }
-
- private:
-  // The page closed the list itself (it went, or a script changed it).
-  static void onClosed(WebKitOptionMenu*, gpointer data) {
-    auto* self = static_cast<PickList*>(data);
-    if (self->answered_) return;
-    self->answered_ = true;
-    base::RunLoop::main().post([weak = self->weak_from_this()] {
-      auto list = weak.lock();
-      if (auto sheet = list ? list->sheet_.lock() : nullptr)
-        sheet->dismissWithClickedButtonIndexAnimated(sheet->cancelButtonIndex(), true);
-    });
-  }
-
-  WebKitOptionMenu* menu_;
-  gulong closed_ = 0;
-  std::vector<int> items_;
-  std::weak_ptr<ui::ActionSheet> sheet_;
-  bool answered_ = false;
-};
-
-// A page's alert, confirmation or leave-page question, shown as the client's own alerts are, at the
-// window's scale. A prompt keeps the engine's own dialog in the page: the client's alerts take no text.
-class PageDialog : public ui::AlertViewDelegate, public std::enable_shared_from_this<PageDialog> {
- public:
-  explicit PageDialog(WebKitScriptDialog* dialog) : dialog_(webkit_script_dialog_ref(dialog)) {}
-  ~PageDialog() override {
-    if (!answered_) webkit_script_dialog_close(dialog_);
-    webkit_script_dialog_unref(dialog_);
-    if (auto alert = alert_.lock())
-      alert->dismissWithClickedButtonIndexAnimated(alert->cancelButtonIndex(), false);
-  }
-  PageDialog(const PageDialog&) = delete;
-  PageDialog& operator=(const PageDialog&) = delete;
-
-  static bool shows(WebKitScriptDialog* dialog) {
-    return webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_PROMPT;
-  }
-
-  void show() {
-    const bool asks = webkit_script_dialog_get_dialog_type(dialog_) != WEBKIT_SCRIPT_DIALOG_ALERT;
-    const char* message = webkit_script_dialog_get_message(dialog_);
-    auto alert = ui::AlertView::create("", message ? message : "", weak_from_this(),
-                                       asks ? std::optional<std::string>("取消") : std::nullopt, {"确定"});
-    alert_ = alert;
-    alert->show();
-  }
-
-  void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override {
-    if (answered_) return;
-    answered_ = true;
-    if (webkit_script_dialog_get_dialog_type(dialog_) != WEBKIT_SCRIPT_DIALOG_ALERT)
-      webkit_script_dialog_confirm_set_confirmed(dialog_, buttonIndex != alert.cancelButtonIndex());
-    webkit_script_dialog_close(dialog_);
-  }
-
- private:
-  WebKitScriptDialog* dialog_;
-  std::weak_ptr<ui::AlertView> alert_;
-  bool answered_ = false;
-};
-
-// The page's controls in its Tab order, as a script's expression: what a browser's Tab stops at (the
-// stand-in partner's pages set no tabindex above 0, so the document's order is theirs).
-constexpr const char* kPageControls =
-    "Array.prototype.filter.call(document.querySelectorAll('a[href],button,input,select,textarea,[tabindex]')"
-    ","
-    "function(e){return e.tabIndex>=0&&!e.disabled&&e.type!=='hidden'&&e.getClientRects().length>0;})";
-constexpr const char* kPageEndsMessage = "qinglanPageEnds";
-constexpr const char* kPageEndsWorld = "qinglan-keys";
-
-// The engine leaves a <span> out of its accessible tree unless something names or focuses it: its words
-// are then the text of the object around it. A span laid out as a block (an item of a flex row, as in
-// "充值金额 | 1500 元") has no such object, since the row around it holds no line of text, so the words were
-// read nowhere. Such a span that holds words of its own is given its own implicit role, which the engine
-// exposes as a section with its text in the page's order; a span inside a line of text is left as the page
-// made it. The page's later changes are marked as they come; each pass is bounded.
-constexpr const char* kPageTextsWorld = "qinglan-texts";
-constexpr const char* kMarkPageTexts =
-    "(function(){var most=4000;"
-    "function own(e){for(var c=e.firstChild;c;c=c.nextSibling)"
-    "if(c.nodeType===3&&c.data.trim()!=='')return true;return false;}"
-    "function mark(e){if(!e||e.nodeType!==1||e.localName!=='span'||e.hasAttribute('role')||!own(e))return;"
-    "var d=getComputedStyle(e).display;"
-    "if(d==='block'||d==='flex'||d==='grid'||d==='flow-root')e.setAttribute('role','generic');}"
-    "function within(r){if(!r||r.nodeType!==1)return;mark(r);var all=r.getElementsByTagName('span');"
-    "for(var i=0;i<all.length&&i<most;i++)mark(all[i]);}"
-    "within(document.documentElement);"
-    "new MutationObserver(function(changes){for(var i=0;i<changes.length&&i<most;i++){var c=changes[i];"
-    "if(c.type==='characterData'){mark(c.target.parentNode);continue;}mark(c.target);"
-    "for(var j=0;j<c.addedNodes.length&&j<most;j++)within(c.addedNodes[j]);}})"
-    ".observe(document.documentElement,{childList:true,subtree:true,characterData:true});})();";
 
 class WebKitEngine : public ui::WebEngine {
  public:
@@ -606,9 +240,7 @@ class WebKitEngine : public ui::WebEngine {
     // The engine gives the page the keys without focusing any of its controls: the page's own order
     // starts at its first control, or its last going backwards, as a browser's Tab into a page does. A
     // page with no control of its own (an article) is no stop: the focus goes on past it, where a ring shows.
-    const std::string script = std::string("(function(){var all=") + kPageControls + ";var e=all[" +
-                               (forward ? "0" : "all.length-1") +
-                               "];if(!e)return 'none';e.focus();return 'in';})()";
+    const std::string script = focusEndControlScript(forward);
     std::weak_ptr<bool> alive = alive_;
     evaluateScript(script, [this, alive, forward](std::optional<std::string> answer) {
       if (!alive.lock() || answer != "none") return;
@@ -625,25 +257,7 @@ class WebKitEngine : public ui::WebEngine {
     webkit_user_content_manager_register_script_message_handler(content, kPageEndsMessage, kPageEndsWorld);
     g_signal_connect(content, (std::string("script-message-received::") + kPageEndsMessage).c_str(),
                      G_CALLBACK(onPageEnd), this);
-    std::string source =
-        std::string(
-            "document.addEventListener('keydown',function(k){if((k.key!=='Tab'&&k.keyCode!==9)||k.altKey||k."
-            "ctrlKey||"
-            "k.metaKey)return;var all=") +
-        kPageControls +
-        ";var at=all.indexOf(document.activeElement);if(all.length&&at!==(k.shiftKey?0:all.length-1))return;"
-        "k.preventDefault();k.stopImmediatePropagation();window.webkit.messageHandlers." +
-        kPageEndsMessage + ".postMessage(k.shiftKey?'back':'on');},true);";
-    // Which kind of control has the page's focus, as it moves: a password field's keys are secrets.
-    const std::string secrets =
-        std::string(
-            "document.addEventListener('focusin',function(f){var t=f.target;"
-            "window.webkit.messageHandlers.") +
-        kPageEndsMessage +
-        ".postMessage(t&&t.type==='password'?'secret':'plain');},true);"
-        "document.addEventListener('focusout',function(){window.webkit.messageHandlers." +
-        kPageEndsMessage + ".postMessage('plain');},true);";
-    source += secrets;
+    const std::string source = pageEndsScript();
     WebKitUserScript* script = webkit_user_script_new_for_world(
         source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
         kPageEndsWorld, nullptr, nullptr);
@@ -653,8 +267,8 @@ class WebKitEngine : public ui::WebEngine {
 
   void markPageTexts() {
     WebKitUserScript* script = webkit_user_script_new_for_world(
-        kMarkPageTexts, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
-        kPageTextsWorld, nullptr, nullptr);
+        markPageTextsScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kPageTextsWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view_), script);
     webkit_user_script_unref(script);
   }
@@ -711,7 +325,7 @@ class WebKitEngine : public ui::WebEngine {
   void place(const ScreenFit& fit) {
     GtkWidget* widget = GTK_WIDGET(view_);
     // A page no guard reported for shows neither itself nor its picture.
-    const std::optional<ui::Rect> shown = pageGuarded() ? visibleRect() : std::nullopt;
+    const std::optional<ui::Rect> shown = pageGuarded() ? visibleRectOf(owner_) : std::nullopt;
     if (!shown) {
       covers_->show({}, fit);
       if (gtk_widget_get_visible(widget)) {
@@ -875,61 +489,6 @@ class WebKitEngine : public ui::WebEngine {
     engines().guardedPages.erase(webkit_web_view_get_page_id(self->view_));
     gtk_widget_set_visible(GTK_WIDGET(self->view_), FALSE);
     if (!self->unguarded_) self->probeGuard();
-  }
-
-  // Where the live page goes on the screen, or nothing when it must not show: not in a visible window,
-  // hidden up its chain, clipped away, or covered by what the platform draws over it.
-  std::optional<ui::Rect> visibleRect() const {
-    auto window = owner_.window();
-    if (!window || window->isHidden()) return std::nullopt;
-    for (const ui::View* v = &owner_; v; v = v->superview().get()) {
-      if (v->isHidden() || v->alpha() < 0.01) return std::nullopt;
-    }
-    ui::Rect rect = owner_.convertRectToView(owner_.bounds(), nullptr);
-    for (auto v = owner_.superview(); v; v = v->superview()) {
-      if (!v->clipsToBounds()) continue;
-      rect = rect.intersection(v->convertRectToView(v->bounds(), nullptr));
-    }
-    if (rect.width() < 1 || rect.height() < 1) return std::nullopt;
-    const ui::Rect onScreen(rect.x() + window->frame().x(), rect.y() + window->frame().y(), rect.width(),
-                            rect.height());
-    if (isCovered(*window, onScreen)) return std::nullopt;
-    return onScreen;
-  }
-
-  bool isCovered(const ui::Window& window, const ui::Rect& onScreen) const {
-    if (ui::Keyboard::isVisible() && ui::Keyboard::frame().intersects(onScreen)) return true;
-    const double area = onScreen.width() * onScreen.height();
-    auto covers = [&](const ui::Rect& other) {
-      const ui::Rect both = other.intersection(onScreen);
-      return both.width() > 0 && both.height() > 0 && both.width() * both.height() > kCoveredShare * area;
-    };
-    // Windows in front (alerts of their own level).
-    bool behind = false;
-    for (const auto& other : ui::Application::shared().windows()) {
-      if (other.get() == &window) {
-        behind = true;
-        continue;
-      }
-      if (behind && !other->isHidden() && covers(other->frame())) return true;
-    }
-    // Views in front of the page's branch at every level up to the window: screens presented over it,
-    // the overlays (alerts, action sheets, the progress overlay).
-    const ui::View* branch = &owner_;
-    for (auto parent = owner_.superview(); parent; branch = parent.get(), parent = parent->superview()) {
-      bool after = false;
-      for (const auto& sibling : parent->subviews()) {
-        if (sibling.get() == branch) {
-          after = true;
-          continue;
-        }
-        if (!after || sibling->isHidden() || sibling->alpha() < 0.01) continue;
-        const ui::Rect r = sibling->convertRectToView(sibling->bounds(), nullptr);
-        if (covers(ui::Rect(r.x() + window.frame().x(), r.y() + window.frame().y(), r.width(), r.height())))
-          return true;
-      }
-    }
-    return false;
   }
 
   void takeSnapshot() {
