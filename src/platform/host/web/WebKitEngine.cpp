@@ -1,61 +1,36 @@
 #include "platform/host/web/WebKitEngine.h"
 
-#include <cairo.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <webkit/webkit.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <set>
-#include <vector>
 
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
 #include "platform/host/web/LoadErrors.h"
 #include "platform/host/web/NavigationPolicy.h"
 #include "platform/host/web/PageCovers.h"
-#include "platform/host/web/PageDialogs.h"
-#include "platform/host/web/PageGuardCopy.h"
 #include "platform/host/web/PageScripts.h"
-#include "platform/host/web/PageVisibility.h"
+#include "platform/host/web/WebKitEngineInternal.h"
 #include "platform/host/web/WebKitExtension.h"
 #include "platform/net/HttpError.h"
 #include "platform/store/DataFolder.h"
-#include "platform/ui/focus/KeyboardFocus.h"
-#include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/TextMeasure.h"
 #include "platform/ui/web/URLRequest.h"
 #include "platform/ui/web/WebView.h"
 
 namespace host {
 
-namespace {
-
-class WebKitEngine;
-
-struct Engines {
-  GtkOverlay* overlay = nullptr;
-  WebKitFolders folders;
-  // The module's own: another copy of it in the process keeps its own page processes and guard.
-  WebKitWebContext* context = nullptr;
-  WebKitNetworkSession* session = nullptr;
-  std::vector<WebKitEngine*> live;
-  GuardCopy guard;
-  // The pages whose guard reported, of this build, by page id: a page shows and loads only while its
-  // view's page is one of them.
-  std::set<guint64> guardedPages;
-  // A page process reported no guard of this build: every page runs headless from then on.
-  bool unguarded = false;
-};
-
 Engines& engines() {
   static Engines all;
   return all;
 }
+
+namespace {
 
 // The program hands over folders of the user's own, owner-only; one that a clearing of the caches took
 // is made again here, owner-only from its making, before the engine would make it open to everyone.
@@ -92,605 +67,291 @@ void useGuardExtension(WebKitWebContext* context) {
   webkit_web_context_set_web_process_extensions_directory(context, guard.folder.c_str());
 }
 
-class WebKitEngine : public ui::WebEngine {
- public:
-  explicit WebKitEngine(ui::WebView& owner) : owner_(owner), alive_(std::make_shared<bool>(true)) {
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
-    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-    view_ =
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engines().context,
-                                     "network-session", engines().session, "settings", settings, nullptr));
-    g_object_unref(settings);
-    g_object_ref_sink(view_);
-    watchPageEnds();
-    markPageTexts();
-    cancellable_ = g_cancellable_new();
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
-    g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
-    g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
-    g_signal_connect(view_, "show-option-menu", G_CALLBACK(onShowOptionMenu), this);
-    g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
-    g_signal_connect(view_, "notify::page-id", G_CALLBACK(onPageIdChanged), this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
-    GtkWidget* widget = GTK_WIDGET(view_);
-    // It fills the place the overlay gives it (see placeOf), whatever size it would take itself.
-    gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
-    gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
-    gtk_widget_set_visible(widget, FALSE);
-    if (engines().overlay) gtk_overlay_add_overlay(engines().overlay, widget);
-    // The page's place in the keyboard's Tab order follows the toolkit's focus: given by Tab, taken by a
-    // click in the page, and let go past the page's ends (the engine moves the toolkit's focus on).
-    focus_ = gtk_event_controller_focus_new();
-    g_signal_connect(focus_, "enter", G_CALLBACK(onFocusEnter), this);
-    g_signal_connect(focus_, "leave", G_CALLBACK(onFocusLeave), this);
-    gtk_widget_add_controller(widget, focus_);
-    covers_ = std::make_unique<PageCovers>(engines().overlay);
-    engines().live.push_back(this);
-    probeGuard();
-  }
-
-  ~WebKitEngine() override {
-    pickList_.reset();
-    pageDialog_.reset();
-    covers_.reset();
-    *alive_ = false;
-    std::erase(engines().live, this);
-    g_cancellable_cancel(cancellable_);
-    g_object_unref(cancellable_);
-    g_signal_handlers_disconnect_by_data(view_, this);
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
-    g_signal_handlers_disconnect_by_data(focus_, this);
-    unfocusPage();
-    webkit_web_view_stop_loading(view_);
-    GtkWidget* widget = GTK_WIDGET(view_);
-    if (GtkWidget* parent = gtk_widget_get_parent(widget); parent && GTK_IS_OVERLAY(parent)) {
-      gtk_overlay_remove_overlay(GTK_OVERLAY(parent), widget);
-    }
-    g_object_unref(view_);
-  }
-
-  void load(const ui::URLRequest& request) override {
-    if (!pageGuarded()) {
-      held_ = Held{request, std::nullopt};
-      return;
-    }
-    WebKitURIRequest* uri = webkit_uri_request_new(request.url().absoluteString().c_str());
-    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uri);
-    for (const auto& [name, value] : request.allHTTPHeaderFields()) {
-      if (headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
-    }
-    // A load that must not show a stale page has the engine's cache ask the server again.
-    if (headers && request.cachePolicy() == ui::URLRequest::CachePolicy::reloadIgnoringLocalCacheData) {
-      soup_message_headers_replace(headers, "Cache-Control", "no-cache");
-      soup_message_headers_replace(headers, "Pragma", "no-cache");
-    }
-    stopped_ = false;
-    webkit_web_view_load_request(view_, uri);
-    g_object_unref(uri);
-  }
-  void loadHTML(const std::string& html, const ui::URL& baseURL) override {
-    if (!pageGuarded()) {
-      held_ = Held{ui::URLRequest(baseURL), html};
-      return;
-    }
-    const std::string base = baseURL.absoluteString();
-    stopped_ = false;
-    webkit_web_view_load_html(view_, html.c_str(), base == "about:blank" ? nullptr : base.c_str());
-  }
-  void reload() override {
-    if (!pageGuarded()) return;
-    stopped_ = false;
-    webkit_web_view_reload_bypass_cache(view_);
-  }
-  // The engine ends the load a moment later; the view counts it as ended at once, as the phone's does.
-  void stop() override {
-    held_.reset();
-    stopped_ = true;
-    webkit_web_view_stop_loading(view_);
-  }
-  bool canGoBack() const override { return webkit_web_view_can_go_back(view_); }
-  bool canGoForward() const override { return webkit_web_view_can_go_forward(view_); }
-  void goBack() override {
-    if (!pageGuarded()) return;
-    stopped_ = false;
-    webkit_web_view_go_back(view_);
-  }
-  void goForward() override {
-    if (!pageGuarded()) return;
-    stopped_ = false;
-    webkit_web_view_go_forward(view_);
-  }
-  bool isLoading() const override { return held_ || (!stopped_ && webkit_web_view_is_loading(view_)); }
-  std::optional<ui::URL> currentURL() const override {
-    const char* uri = webkit_web_view_get_uri(view_);
-    if (!uri || !*uri) return std::nullopt;
-    return ui::URL::URLWithString(uri);
-  }
-  std::string title() const override {
-    const char* title = webkit_web_view_get_title(view_);
-    return title && *title ? title : pageTitle_;
-  }
-  std::string pageText() const override { return pageText_; }
-
-  void evaluateScript(const std::string& script,
-                      std::function<void(std::optional<std::string>)> done) override {
-    auto* call = new ScriptCall{std::weak_ptr<bool>(alive_), this, std::move(done)};
-    // Scripts of the client run in a world of their own, so the page's scripts cannot see or replace them.
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), "qinglan",
-                                        nullptr, cancellable_, onScriptDone, call);
-  }
-
-  // ---- the keyboard ----
-
-  bool editsSecret() const override { return editsSecret_; }
-
-  bool takesKeys() const override {
-    return pageGuarded() && placed_ && gtk_widget_get_visible(GTK_WIDGET(view_));
-  }
-
-  void focusPage(bool forward) override {
-    GtkWidget* widget = GTK_WIDGET(view_);
-    if (gtk_widget_has_focus(widget)) return;
-    gtk_widget_grab_focus(widget);
-    // The engine gives the page the keys without focusing any of its controls: the page's own order
-    // starts at its first control, or its last going backwards, as a browser's Tab into a page does. A
-    // page with no control of its own (an article) is no stop: the focus goes on past it, where a ring shows.
-    const std::string script = focusEndControlScript(forward);
-    std::weak_ptr<bool> alive = alive_;
-    evaluateScript(script, [this, alive, forward](std::optional<std::string> answer) {
-      if (!alive.lock() || answer != "none") return;
-      passEnd(forward);
-    });
-  }
-
-  // The page's ends are the window's to pass, not the engine's: it would let the toolkit's focus go nowhere
-  // past its last control and keep the keys. A script of the engine's own (apart from the page's scripts,
-  // which cannot speak for it) takes a Tab on the page's last control or a Shift+Tab on its first, and says
-  // so; the window then moves the focus on to the screen's controls, round the ends.
-  void watchPageEnds() {
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
-    webkit_user_content_manager_register_script_message_handler(content, kPageEndsMessage, kPageEndsWorld);
-    g_signal_connect(content, (std::string("script-message-received::") + kPageEndsMessage).c_str(),
-                     G_CALLBACK(onPageEnd), this);
-    const std::string source = pageEndsScript();
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        kPageEndsWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-  }
-
-  void markPageTexts() {
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        markPageTextsScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, kPageTextsWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view_), script);
-    webkit_user_script_unref(script);
-  }
-
-  static void onPageEnd(WebKitUserContentManager*, JSCValue* value, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    char* text = jsc_value_to_string(value);
-    const std::string said = text ? text : "";
-    g_free(text);
-    if (said == "secret" || said == "plain") {
-      self->editsSecret_ = said == "secret";
-      return;
-    }
-    self->passEnd(said != "back");
-  }
-
-  // The focus goes on from the page to the screen's next control (`forward`) or its previous.
-  void passEnd(bool forward) {
-    auto& keyboard = ui::KeyboardFocus::shared();
-    keyboard.notePageKey(forward ? ui::KeyboardFocus::Key::tab : ui::KeyboardFocus::Key::backtab);
-    keyboard.pageLetFocusGo(owner_);
-    base::RunLoop::main().post([] {});
-  }
-
-  void unfocusPage() override {
-    if (!gtk_widget_has_focus(GTK_WIDGET(view_)) || !engines().overlay) return;
-    if (GtkWidget* screen = gtk_overlay_get_child(engines().overlay)) gtk_widget_grab_focus(screen);
-  }
-
-  static void onFocusEnter(GtkEventControllerFocus*, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    ui::KeyboardFocus::shared().pageTookFocus(self->owner_);
-    // The screen's ring moved off: a turn of the client's loop draws it.
-    base::RunLoop::main().post([] {});
-  }
-
-  static void onFocusLeave(GtkEventControllerFocus*, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    ui::KeyboardFocus::shared().pageLetFocusGo(self->owner_);
-    base::RunLoop::main().post([] {});
-  }
-
-  // The toolkit's focus is in the page while the keyboard's is on it, uncovered: after a pop-up over the
-  // page (its pick list's sheet) went, the keys are the page's again.
-  void keepFocus() {
-    auto& keyboard = ui::KeyboardFocus::shared();
-    GtkWidget* widget = GTK_WIDGET(view_);
-    if (keyboard.isPageFocused() && keyboard.focusedView().get() == &owner_ && !gtk_widget_has_focus(widget))
-      gtk_widget_grab_focus(widget);
-  }
-
-  // ---- placement ----
-
-  void place(const ScreenFit& fit) {
-    GtkWidget* widget = GTK_WIDGET(view_);
-    // A page no guard reported for shows neither itself nor its picture.
-    const std::optional<ui::Rect> shown = pageGuarded() ? visibleRectOf(owner_) : std::nullopt;
-    if (!shown) {
-      covers_->show({}, fit);
-      if (gtk_widget_get_visible(widget)) {
-        takeSnapshot();
-        gtk_widget_set_visible(widget, FALSE);
-      }
-      return;
-    }
-    // What stands over the page on the phone (its load's progress bar) stays in front of the live page.
-    covers_->show(inFrontOf(owner_, *owner_.window(), *shown), fit);
-    const ui::Rect r = fit.toWindow(*shown);
-    const int x = static_cast<int>(std::lround(r.x()));
-    const int y = static_cast<int>(std::lround(r.y()));
-    placed_ = GdkRectangle{x, y, std::max(1, static_cast<int>(std::lround(r.x() + r.width())) - x),
-                           std::max(1, static_cast<int>(std::lround(r.y() + r.height())) - y)};
-    // The page lays out for the phone's width in points, as on the phone, and is drawn at the scale.
-    if (webkit_web_view_get_zoom_level(view_) != fit.scale())
-      webkit_web_view_set_zoom_level(view_, fit.scale());
-    gtk_widget_set_visible(widget, TRUE);
-    keepFocus();
-    // The overlay takes the place from placeOf as it lays its pages out. This may run while it lays out
-    // (the window's new size), when a request for another layout is dropped: so the page's place as laid
-    // out is compared at every call, and a page left elsewhere is laid out again at the next frame.
-    GtkWidget* parent = gtk_widget_get_parent(widget);
-    graphene_rect_t bounds;
-    if (parent && gtk_widget_compute_bounds(widget, parent, &bounds) &&
-        (std::lround(bounds.origin.x) != placed_->x || std::lround(bounds.origin.y) != placed_->y ||
-         std::lround(bounds.size.width) != placed_->width ||
-         std::lround(bounds.size.height) != placed_->height)) {
-      gtk_widget_queue_allocate(parent);
-    }
-  }
-
-  // A page process cancelled a request of page `id` for the user or password in its address. A redirect
-  // so cancelled ends the load as a refused navigation does, not as one the person stopped. A page not
-  // shown yet (moving into another process) is known by no view: the views loading now take it.
-  static void onRefused(guint64 id, bool inRedirect) {
-    base::logWarning("web engine: refused an address that carries a user or password");
-    if (!inRedirect) return;
-    const auto& live = engines().live;
-    const bool shown = std::any_of(live.begin(), live.end(), [id](const WebKitEngine* engine) {
-      return webkit_web_view_get_page_id(engine->view_) == id;
-    });
-    for (auto* engine : live) {
-      if (shown ? webkit_web_view_get_page_id(engine->view_) == id
-                : webkit_web_view_is_loading(engine->view_))
-        engine->refusedRedirect_ = true;
-    }
-  }
-
-  // A page process's guard reported for page `id`, of this build.
-  static void onGuardReported(guint64 id) {
-    engines().guardedPages.insert(id);
-    auto live = engines().live;
-    for (auto* engine : live) {
-      if (webkit_web_view_get_page_id(engine->view_) == id) engine->guardReported();
-    }
-  }
-
-  // Where the overlay lays the page of `widget` out; nothing for a widget of no page or a page never placed.
-  static std::optional<GdkRectangle> placeOf(GtkWidget* widget) {
-    for (const auto* engine : engines().live) {
-      if (GTK_WIDGET(engine->view_) == widget) return engine->placed_;
-      if (auto cover = engine->covers_->placeOf(widget)) return cover;
-    }
-    return std::nullopt;
-  }
-
- private:
-  struct ScriptCall {
-    std::weak_ptr<bool> alive;
-    WebKitEngine* engine;
-    std::function<void(std::optional<std::string>)> done;
-  };
-  struct EngineCall {
-    std::weak_ptr<bool> alive;
-    WebKitEngine* engine;
-  };
-  // A load asked before the guard reported.
-  struct Held {
-    ui::URLRequest request;
-    std::optional<std::string> html;
-  };
-
-  bool pageGuarded() const {
-    return !unguarded_ && engines().guardedPages.contains(webkit_web_view_get_page_id(view_));
-  }
-
-  // A script in the view starts its page process (again, after one ended), whose guard reports as it
-  // takes the page, before the script's answer comes back on the same channel: an answer without that
-  // report means no guard of this build runs there.
-  void probeGuard() {
-    webkit_web_view_evaluate_javascript(view_, "0", 1, "qinglan", nullptr, cancellable_, onGuardProbeAnswered,
-                                        new EngineCall{std::weak_ptr<bool>(alive_), this});
-  }
-
-  // The guard of the view's page reported: the load held meanwhile goes.
-  void guardReported() {
-    if (!pageGuarded() || !held_) return;
-    Held held = std::move(*held_);
-    held_.reset();
-    if (held.html) {
-      loadHTML(*held.html, held.request.url());
-    } else {
-      load(held.request);
-    }
-  }
-
-  // The view goes over to the headless engine, with the load held meanwhile (or `instead`, the page
-  // this engine must not go on with); this engine is gone then.
-  void guardMissing(const std::string& why, std::optional<ui::URLRequest> instead = std::nullopt) {
-    if (unguarded_) return;
-    unguarded_ = true;
-    gtk_widget_set_visible(GTK_WIDGET(view_), FALSE);
-    auto& all = engines();
-    if (!all.unguarded) {
-      all.unguarded = true;
-      base::logWarning("web engine: the page guard " + all.guard.original + " " + why +
-                       "; pages run on the headless engine");
-    }
-    if (!held_ && instead) held_ = Held{*instead, std::nullopt};
-    base::RunLoop::main().post([self = this, alive = std::weak_ptr<bool>(alive_)] {
-      if (!alive.lock()) return;
-      std::optional<Held> held = std::move(self->held_);
-      self->owner_.engineUnavailable(held ? std::optional(held->request) : std::nullopt,
-                                     held ? held->html : std::nullopt);
-    });
-  }
-
-  // Why no guard reported for the view's page process.
-  static std::string whyUnreported() {
-    const GuardCopy& guard = engines().guard;
-    return guard.folder.empty() ? guard.problem
-                                : "did not report (it cannot be loaded or is of another build)";
-  }
-
-  static void onGuardProbeAnswered(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<EngineCall> call(static_cast<EngineCall*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    if (value) g_object_unref(value);
-    if (error) g_error_free(error);
-    if (call->alive.lock() && !call->engine->pageGuarded()) call->engine->guardMissing(whyUnreported());
-  }
-
-  // The page moved into another page process (to another site): its guard reported as that process took
-  // the page, before anything of it came, or the page must not show.
-  static void onPageIdChanged(WebKitWebView*, GParamSpec*, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    if (self->pageGuarded() || self->unguarded_) return;
-    const char* uri = webkit_web_view_get_uri(self->view_);
-    auto url = uri ? ui::URL::URLWithString(uri) : std::nullopt;
-    webkit_web_view_stop_loading(self->view_);
-    self->guardMissing("did not report for a page in a new page process",
-                       url ? std::optional(ui::URLRequest(*url)) : std::nullopt);
-  }
-
-  // The page's process ended: the one that takes the page next must report again, whatever id it keeps.
-  static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    engines().guardedPages.erase(webkit_web_view_get_page_id(self->view_));
-    gtk_widget_set_visible(GTK_WIDGET(self->view_), FALSE);
-    if (!self->unguarded_) self->probeGuard();
-  }
-
-  void takeSnapshot() {
-    if (!pageGuarded()) return;
-    auto* call = new EngineCall{std::weak_ptr<bool>(alive_), this};
-    webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                                 cancellable_, onSnapshot, call);
-  }
-
-  // Reads the finished page's title and text, then tells the view: the engine reports a title only
-  // after the load has finished, and the delegate reads it when it hears of the end.
-  void finishWithPageRead() {
-    const unsigned load = loads_;
-    evaluateScript("document.title + '\\n' + (document.body ? document.body.innerText : '')",
-                   [this, load, alive = std::weak_ptr<bool>(alive_)](std::optional<std::string> answer) {
-                     if (!alive.lock() || load != loads_ || failed_) return;
-                     const std::string read = answer.value_or(std::string());
-                     const auto newline = read.find('\n');
-                     pageTitle_ = read.substr(0, newline);
-                     pageText_ = newline == std::string::npos ? std::string() : read.substr(newline + 1);
-                     owner_.engineDidFinishLoad();
-                   });
-  }
-
-  static void onSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<EngineCall> call(static_cast<EngineCall*>(data));
-    GError* error = nullptr;
-    GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    if (error) g_error_free(error);
-    if (!texture) return;
-    if (call->alive.lock()) {
-      const int w = gdk_texture_get_width(texture);
-      const int h = gdk_texture_get_height(texture);
-      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-      cairo_surface_flush(surface);
-      // The texture's default memory layout is the one of Cairo's ARGB32 images on this machine.
-      gdk_texture_download(texture, cairo_image_surface_get_data(surface),
-                           static_cast<gsize>(cairo_image_surface_get_stride(surface)));
-      cairo_surface_mark_dirty(surface);
-      const double width = std::max(1.0, call->engine->owner_.bounds().width());
-      call->engine->owner_.setPageSnapshot(ui::Image::fromSurface(surface, w / width));
-      cairo_surface_destroy(surface);
-    }
-    g_object_unref(texture);
-  }
-
-  static void onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    std::optional<std::string> answer;
-    if (value) {
-      if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
-        char* text = jsc_value_to_string(value);
-        answer = text ? text : "";
-        g_free(text);
-      } else {
-        answer = "";
-      }
-      g_object_unref(value);
-    }
-    if (error) g_error_free(error);
-    if (!call->alive.lock()) return;
-    // Answers reach the client on its own loop, after the toolkit's turn.
-    base::RunLoop::main().post([done = std::move(call->done), answer] {
-      if (done) done(answer);
-    });
-  }
-
-  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                 WebKitPolicyDecisionType type, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-      // What the engine cannot show (a download) stays out of the view.
-      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      if (webkit_response_policy_decision_is_mime_type_supported(response)) {
-        webkit_policy_decision_use(decision);
-      } else {
-        webkit_policy_decision_ignore(decision);
-      }
-      return TRUE;
-    }
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    auto url = uri ? ui::URL::URLWithString(uri) : std::nullopt;
-    if (!url) {
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    ui::URLRequest asked(*url);
-    if (const char* method = webkit_uri_request_get_http_method(request)) asked.setHTTPMethod(method);
-    // A navigation may start a page process (another site's): it takes the guard's copy only while that
-    // is the file made at the start. Nothing goes otherwise, and the page goes over to the headless engine.
-    if (!engines().guard.intact() || !self->pageGuarded()) {
-      webkit_policy_decision_ignore(decision);
-      self->guardMissing(engines().guard.intact()
-                             ? whyUnreported()
-                             : "copy in " + engines().guard.folder + " was removed or changed",
-                         asked);
-      return TRUE;
-    }
-    const auto navigation = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
-    const bool allowed = self->owner_.engineShouldNavigate(asked, navigation) && mayLoad(*url);
-    if (!allowed) {
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-      // The phone's web view has no second window: the page opens in place.
-      webkit_policy_decision_ignore(decision);
-      webkit_web_view_load_request(self->view_, request);
-      return TRUE;
-    }
-    webkit_policy_decision_use(decision);
-    return TRUE;
-  }
-
-  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
-
-  // The sheet comes on the client's loop, whose turn lays it out, places the pages and draws.
-  static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
-    if (!PageDialog::shows(dialog)) return FALSE;
-    auto* self = static_cast<WebKitEngine*>(data);
-    auto shown = std::make_shared<PageDialog>(dialog);
-    self->pageDialog_ = shown;
-    base::RunLoop::main().post([self, shown, alive = std::weak_ptr<bool>(self->alive_)] {
-      if (alive.lock() && self->pageDialog_ == shown) shown->show();
-    });
-    return TRUE;
-  }
-
-  static gboolean onShowOptionMenu(WebKitWebView*, WebKitOptionMenu* menu, GdkRectangle*, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    auto list = std::make_shared<PickList>(menu);
-    self->pickList_ = list;
-    base::RunLoop::main().post([self, list, alive = std::weak_ptr<bool>(self->alive_)] {
-      if (alive.lock() && self->pickList_ == list) list->showOver(self->owner_);
-    });
-    return TRUE;
-  }
-
-  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    std::weak_ptr<bool> alive = self->alive_;
-    switch (event) {
-      case WEBKIT_LOAD_STARTED:
-        self->failed_ = false;
-        self->refusedRedirect_ = false;
-        self->stopped_ = false;
-        ++self->loads_;
-        base::RunLoop::main().post([self, alive] {
-          if (alive.lock()) self->owner_.engineDidStartLoad();
-        });
-        break;
-      case WEBKIT_LOAD_FINISHED:
-        if (self->failed_) break;
-        self->takeSnapshot();
-        self->finishWithPageRead();
-        break;
-      default:
-        break;
-    }
-  }
-
-  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    self->failed_ = true;
-    std::weak_ptr<bool> alive = self->alive_;
-    const net::HttpError failure = self->refusedRedirect_ ? refusedRedirect() : errorOf(error);
-    base::RunLoop::main().post([self, alive, failure] {
-      if (alive.lock()) self->owner_.engineDidFailLoad(failure);
-    });
-    // The engine's own error page stays away: the screen says what went wrong.
-    return TRUE;
-  }
-
-  ui::WebView& owner_;
-  std::shared_ptr<bool> alive_;
-  WebKitWebView* view_ = nullptr;
-  GtkEventController* focus_ = nullptr;  // owned by the view
-  bool editsSecret_ = false;             // the page's focused control is a password field
-  GCancellable* cancellable_ = nullptr;
-  // The view's page went over to the headless engine.
-  bool unguarded_ = false;
-  std::optional<Held> held_;
-  std::shared_ptr<PickList> pickList_;
-  std::shared_ptr<PageDialog> pageDialog_;
-  // The page's place in the overlay, in the window's toolkit pixels.
-  std::optional<GdkRectangle> placed_;
-  // The drawn screen's parts in front of the page, shown above it.
-  std::unique_ptr<PageCovers> covers_;
-  bool failed_ = false;
-  bool refusedRedirect_ = false;
-  bool stopped_ = false;
-  unsigned loads_ = 0;
-  std::string pageTitle_;
-  std::string pageText_;
-};
-
 }  // namespace
+
+WebKitEngine::WebKitEngine(ui::WebView& owner) : owner_(owner), alive_(std::make_shared<bool>(true)) {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engines().context,
+                                       "network-session", engines().session, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_ref_sink(view_);
+  watchPageEnds();
+  markPageTexts();
+  cancellable_ = g_cancellable_new();
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+  g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+  g_signal_connect(view_, "show-option-menu", G_CALLBACK(onShowOptionMenu), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
+  g_signal_connect(view_, "notify::page-id", G_CALLBACK(onPageIdChanged), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
+  GtkWidget* widget = GTK_WIDGET(view_);
+  // It fills the place the overlay gives it (see placeOf), whatever size it would take itself.
+  gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
+  gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
+  gtk_widget_set_visible(widget, FALSE);
+  if (engines().overlay) gtk_overlay_add_overlay(engines().overlay, widget);
+  // The page's place in the keyboard's Tab order follows the toolkit's focus: given by Tab, taken by a
+  // click in the page, and let go past the page's ends (the engine moves the toolkit's focus on).
+  focus_ = gtk_event_controller_focus_new();
+  g_signal_connect(focus_, "enter", G_CALLBACK(onFocusEnter), this);
+  g_signal_connect(focus_, "leave", G_CALLBACK(onFocusLeave), this);
+  gtk_widget_add_controller(widget, focus_);
+  covers_ = std::make_unique<PageCovers>(engines().overlay);
+  engines().live.push_back(this);
+  probeGuard();
+}
+
+WebKitEngine::~WebKitEngine() {
+  pickList_.reset();
+  pageDialog_.reset();
+  covers_.reset();
+  *alive_ = false;
+  std::erase(engines().live, this);
+  g_cancellable_cancel(cancellable_);
+  g_object_unref(cancellable_);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
+  g_signal_handlers_disconnect_by_data(focus_, this);
+  unfocusPage();
+  webkit_web_view_stop_loading(view_);
+  GtkWidget* widget = GTK_WIDGET(view_);
+  if (GtkWidget* parent = gtk_widget_get_parent(widget); parent && GTK_IS_OVERLAY(parent)) {
+    gtk_overlay_remove_overlay(GTK_OVERLAY(parent), widget);
+  }
+  g_object_unref(view_);
+}
+
+void WebKitEngine::load(const ui::URLRequest& request) {
+  if (!pageGuarded()) {
+    held_ = Held{request, std::nullopt};
+    return;
+  }
+  WebKitURIRequest* uri = webkit_uri_request_new(request.url().absoluteString().c_str());
+  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uri);
+  for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+    if (headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+  }
+  // A load that must not show a stale page has the engine's cache ask the server again.
+  if (headers && request.cachePolicy() == ui::URLRequest::CachePolicy::reloadIgnoringLocalCacheData) {
+    soup_message_headers_replace(headers, "Cache-Control", "no-cache");
+    soup_message_headers_replace(headers, "Pragma", "no-cache");
+  }
+  stopped_ = false;
+  webkit_web_view_load_request(view_, uri);
+  g_object_unref(uri);
+}
+
+void WebKitEngine::loadHTML(const std::string& html, const ui::URL& baseURL) {
+  if (!pageGuarded()) {
+    held_ = Held{ui::URLRequest(baseURL), html};
+    return;
+  }
+  const std::string base = baseURL.absoluteString();
+  stopped_ = false;
+  webkit_web_view_load_html(view_, html.c_str(), base == "about:blank" ? nullptr : base.c_str());
+}
+
+void WebKitEngine::reload() {
+  if (!pageGuarded()) return;
+  stopped_ = false;
+  webkit_web_view_reload_bypass_cache(view_);
+}
+
+void WebKitEngine::stop() {
+  held_.reset();
+  stopped_ = true;
+  webkit_web_view_stop_loading(view_);
+}
+
+void WebKitEngine::goBack() {
+  if (!pageGuarded()) return;
+  stopped_ = false;
+  webkit_web_view_go_back(view_);
+}
+
+void WebKitEngine::goForward() {
+  if (!pageGuarded()) return;
+  stopped_ = false;
+  webkit_web_view_go_forward(view_);
+}
+
+std::optional<ui::URL> WebKitEngine::currentURL() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (!uri || !*uri) return std::nullopt;
+  return ui::URL::URLWithString(uri);
+}
+
+std::string WebKitEngine::title() const {
+  const char* title = webkit_web_view_get_title(view_);
+  return title && *title ? title : pageTitle_;
+}
+
+void WebKitEngine::evaluateScript(const std::string& script,
+                                  std::function<void(std::optional<std::string>)> done) {
+  auto* call = new ScriptCall{std::weak_ptr<bool>(alive_), this, std::move(done)};
+  // Scripts of the client run in a world of their own, so the page's scripts cannot see or replace them.
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), "qinglan",
+                                      nullptr, cancellable_, onScriptDone, call);
+}
+
+void WebKitEngine::markPageTexts() {
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      markPageTextsScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+      kPageTextsWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view_), script);
+  webkit_user_script_unref(script);
+}
+
+void WebKitEngine::finishWithPageRead() {
+  const unsigned load = loads_;
+  evaluateScript("document.title + '\\n' + (document.body ? document.body.innerText : '')",
+                 [this, load, alive = std::weak_ptr<bool>(alive_)](std::optional<std::string> answer) {
+                   if (!alive.lock() || load != loads_ || failed_) return;
+                   const std::string read = answer.value_or(std::string());
+                   const auto newline = read.find('\n');
+                   pageTitle_ = read.substr(0, newline);
+                   pageText_ = newline == std::string::npos ? std::string() : read.substr(newline + 1);
+                   owner_.engineDidFinishLoad();
+                 });
+}
+
+void WebKitEngine::onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  std::optional<std::string> answer;
+  if (value) {
+    if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+      char* text = jsc_value_to_string(value);
+      answer = text ? text : "";
+      g_free(text);
+    } else {
+      answer = "";
+    }
+    g_object_unref(value);
+  }
+  if (error) g_error_free(error);
+  if (!call->alive.lock()) return;
+  // Answers reach the client on its own loop, after the toolkit's turn.
+  base::RunLoop::main().post([done = std::move(call->done), answer] {
+    if (done) done(answer);
+  });
+}
+
+gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<WebKitEngine*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // What the engine cannot show (a download) stays out of the view.
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_mime_type_supported(response)) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  auto url = uri ? ui::URL::URLWithString(uri) : std::nullopt;
+  if (!url) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  ui::URLRequest asked(*url);
+  if (const char* method = webkit_uri_request_get_http_method(request)) asked.setHTTPMethod(method);
+  // A navigation may start a page process (another site's): it takes the guard's copy only while that
+  // is the file made at the start. Nothing goes otherwise, and the page goes over to the headless engine.
+  if (!engines().guard.intact() || !self->pageGuarded()) {
+    webkit_policy_decision_ignore(decision);
+    self->guardMissing(engines().guard.intact()
+                           ? whyUnreported()
+                           : "copy in " + engines().guard.folder + " was removed or changed",
+                       asked);
+    return TRUE;
+  }
+  const auto navigation = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+  const bool allowed = self->owner_.engineShouldNavigate(asked, navigation) && mayLoad(*url);
+  if (!allowed) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // The phone's web view has no second window: the page opens in place.
+    webkit_policy_decision_ignore(decision);
+    webkit_web_view_load_request(self->view_, request);
+    return TRUE;
+  }
+  webkit_policy_decision_use(decision);
+  return TRUE;
+}
+
+gboolean WebKitEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  if (!PageDialog::shows(dialog)) return FALSE;
+  auto* self = static_cast<WebKitEngine*>(data);
+  auto shown = std::make_shared<PageDialog>(dialog);
+  self->pageDialog_ = shown;
+  base::RunLoop::main().post([self, shown, alive = std::weak_ptr<bool>(self->alive_)] {
+    if (alive.lock() && self->pageDialog_ == shown) shown->show();
+  });
+  return TRUE;
+}
+
+gboolean WebKitEngine::onShowOptionMenu(WebKitWebView*, WebKitOptionMenu* menu, GdkRectangle*,
+                                        gpointer data) {
+  auto* self = static_cast<WebKitEngine*>(data);
+  auto list = std::make_shared<PickList>(menu);
+  self->pickList_ = list;
+  base::RunLoop::main().post([self, list, alive = std::weak_ptr<bool>(self->alive_)] {
+    if (alive.lock() && self->pickList_ == list) list->showOver(self->owner_);
+  });
+  return TRUE;
+}
+
+void WebKitEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<WebKitEngine*>(data);
+  std::weak_ptr<bool> alive = self->alive_;
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->failed_ = false;
+      self->refusedRedirect_ = false;
+      self->stopped_ = false;
+      ++self->loads_;
+      base::RunLoop::main().post([self, alive] {
+        if (alive.lock()) self->owner_.engineDidStartLoad();
+      });
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      if (self->failed_) break;
+      self->takeSnapshot();
+      self->finishWithPageRead();
+      break;
+    default:
+      break;
+  }
+}
+
+gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error,
+                                    gpointer data) {
+  auto* self = static_cast<WebKitEngine*>(data);
+  self->failed_ = true;
+  std::weak_ptr<bool> alive = self->alive_;
+  const net::HttpError failure = self->refusedRedirect_ ? refusedRedirect() : errorOf(error);
+  base::RunLoop::main().post([self, alive, failure] {
+    if (alive.lock()) self->owner_.engineDidFailLoad(failure);
+  });
+  // The engine's own error page stays away: the screen says what went wrong.
+  return TRUE;
+}
 
 namespace {
 
