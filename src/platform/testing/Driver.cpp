@@ -4,45 +4,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <set>
 #include <sstream>
 
-#include "platform/base/Clock.h"
-#include "platform/base/RunLoop.h"
-#include "platform/render/Screenshot.h"
+#include "platform/testing/DriverInternal.h"
 #include "platform/testing/DriverReport.h"
 #include "platform/ui/controllers/ActionSheet.h"
 #include "platform/ui/controllers/AlertView.h"
 #include "platform/ui/controllers/Application.h"
-#include "platform/ui/controllers/MessageHUD.h"
-#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/focus/TouchDispatch.h"
-#include "platform/ui/graphics/Screen.h"
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/TextInput.h"
 #include "platform/ui/views/Button.h"
-#include "platform/ui/views/CheckBox.h"
-#include "platform/ui/views/CollectionView.h"
 #include "platform/ui/views/Control.h"
-#include "platform/ui/views/GestureRecognizer.h"
 #include "platform/ui/views/Keyboard.h"
 #include "platform/ui/views/Label.h"
-#include "platform/ui/views/ProgressHUD.h"
-#include "platform/ui/views/RefreshHeader.h"
-#include "platform/ui/views/ScrollView.h"
-#include "platform/ui/views/Switch.h"
-#include "platform/ui/views/TableView.h"
-#include "platform/ui/views/TextField.h"
 
 namespace testing {
 
 namespace {
-
-// Bounds of the wait for a screen change to end: real seconds, and steps of the manual clock.
-constexpr double kSettleSeconds = 5.0;
-constexpr int kSettleSteps = 1000;
 
 constexpr double kInvisibleAlpha = 0.01;
 
@@ -75,6 +56,10 @@ bool matches(const ui::View& view, const std::string& wanted) {
   return false;
 }
 
+}  // namespace
+
+namespace driver_internal {
+
 std::string describe(const ui::View& view) {
   std::ostringstream os;
   os << typeName(view);
@@ -88,6 +73,13 @@ std::string describe(const ui::View& view) {
 std::string quoted(const std::string& s) {
   return "\"" + s + "\"";
 }
+
+}  // namespace driver_internal
+
+using driver_internal::describe;
+using driver_internal::quoted;
+
+namespace {
 
 // Modal overlays cover with plain dimming views, in their own window; a refused tap names the overlay.
 std::string whileAlertShows() {
@@ -421,24 +413,6 @@ TapResult Driver::checkTappable(const std::shared_ptr<ui::View>& view, const std
   return r;
 }
 
-bool Driver::waitForTransitions() {
-  auto& application = ui::Application::shared();
-  auto& loop = base::RunLoop::main();
-  if (!application.isInTransition()) return true;
-  if (!base::Clock::current().isManual())
-    return loop.runUntil([&] { return !application.isInTransition(); }, kSettleSeconds);
-  // A change's completion may start the next change: a few in a row are waited for, no more.
-  const double bound = 4 * ui::ViewController::kTransitionDuration + 1e-6;
-  double waited = 0;
-  for (int step = 0; step < kSettleSteps && application.isInTransition(); ++step) {
-    const double next = loop.nextTimerDelay();
-    if (next < 0 || waited + next > bound) break;
-    loop.advance(next);
-    waited += next;
-  }
-  return !application.isInTransition();
-}
-
 TapResult Driver::aim(const std::shared_ptr<ui::View>& view, const std::string& wanted) {
   waitForTransitions();
   return checkTappable(view, wanted);
@@ -519,427 +493,6 @@ TapResult Driver::tapAlertButton(const std::string& title) {
   r.reason = os.str();
   DriverFailure() << "tapAlertButton: " << r.reason;
   return r;
-}
-
-TapResult Driver::type(const std::shared_ptr<ui::View>& input, const std::string& text) {
-  TapResult r;
-  r.target = input;
-  ui::TextInput* text_input = ui::TextInput::of(input.get());
-  if (!text_input) {
-    r.failure = TapFailure::notFound;
-    r.reason = input ? describe(*input) + " is not a text input" : "no text input to type into";
-    DriverFailure() << "type: " << r.reason;
-    return r;
-  }
-  if (!input->isFirstResponder()) {
-    r = tapImpl(input, {});
-    if (!r.tapped) {
-      r.reason = "cannot type into it: " + r.reason;
-      DriverFailure() << "type: " << r.reason;
-      return r;
-    }
-    if (!input->isFirstResponder()) {
-      r.tapped = false;
-      r.failure = TapFailure::noInteraction;
-      r.reason = describe(*input) + " did not become first responder (its delegate or state refused)";
-      DriverFailure() << "type: " << r.reason;
-      return r;
-    }
-  }
-  // A key the keyboard does not draw cannot be pressed: a test that types one types what no user can.
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (ui::Keyboard::hasKeyFor(ui::Keyboard::keyboardType(), byte < 0x80 ? byte : 0x80)) continue;
-    r.failure = TapFailure::refused;
-    r.reason = "the keyboard of " + describe(*input) + " has no key " + quoted(text.substr(i, 1)) +
-               " (paste() puts any text in)";
-    DriverFailure() << "type: " << r.reason;
-    return r;
-  }
-  text_input->insertText(text);
-  r.tapped = true;
-  r.reason = "typed into " + describe(*input);
-  return r;
-}
-
-TapResult Driver::paste(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
-  TapResult r = type(field, "");
-  if (!r.tapped) return r;
-  r.tapped = field->replaceCharactersInRange(ui::Range{0, ui::utf16Length(field->text())}, text);
-  if (!r.tapped) r.failure = TapFailure::refused;
-  r.reason = (r.tapped ? "pasted into " : "the paste was refused by ") + describe(*field);
-  return r;
-}
-
-TapResult Driver::type(const std::string& wanted, const std::string& text) {
-  for (auto& view : candidates(wanted)) {
-    if (ui::TextInput::of(view.get())) return type(view, text);
-  }
-  TapResult r = notFound(wanted);
-  r.reason = "no text input " + quoted(wanted) + ": " + r.reason;
-  DriverFailure() << "type: " << r.reason;
-  return r;
-}
-
-TapResult Driver::type(const std::string& text) {
-  ui::View* current = ui::Responder::currentFirstResponderView();
-  if (!current) {
-    TapResult r;
-    r.failure = TapFailure::notFound;
-    r.reason = "no first responder to type " + quoted(text) + " into";
-    DriverFailure() << "type: " << r.reason;
-    return r;
-  }
-  return type(current->shared_from_this(), text);
-}
-
-bool Driver::pressReturn() {
-  if (ui::TextInput* input = ui::TextInput::beingEdited()) {
-    // A form may take the key to end editing instead of breaking the line; the key was pressed all the
-    // same, as a key the delegate refuses while typing is.
-    input->pressReturnKey();
-    return true;
-  }
-  DriverFailure() << "pressReturn: no text input is first responder";
-  return false;
-}
-
-void Driver::dismissKeyboard() {
-  for (auto& w : windows()) w->endEditing(true);
-}
-
-TapResult Driver::swipe(const std::shared_ptr<ui::View>& view, Direction direction, double distance) {
-  TapResult r = aim(view);
-  if (!r.tapped) {
-    r.reason = "cannot swipe: " + r.reason;
-    DriverFailure() << "swipe: " << r.reason;
-    return r;
-  }
-  ui::Point delta;
-  switch (direction) {
-    case Direction::up:
-      delta = {0, -distance};
-      break;
-    case Direction::down:
-      delta = {0, distance};
-      break;
-    case Direction::left:
-      delta = {-distance, 0};
-      break;
-    case Direction::right:
-      delta = {distance, 0};
-      break;
-  }
-  auto window = std::static_pointer_cast<ui::View>(view->window());
-  r.hitView = ui::sendSwipe(window, r.point, r.point + delta);
-  r.reason = "swiped " + describe(*view);
-  return r;
-}
-
-std::shared_ptr<ui::View> Driver::swipeTarget(Direction direction) const {
-  const bool across = direction == Direction::left || direction == Direction::right;
-  unsigned wanted = ui::SwipeDirection::right;
-  if (direction == Direction::left) wanted = ui::SwipeDirection::left;
-  if (direction == Direction::up) wanted = ui::SwipeDirection::up;
-  if (direction == Direction::down) wanted = ui::SwipeDirection::down;
-  for (auto& view : visibleViews()) {
-    if (!view->isUserInteractionEnabled()) continue;
-    for (const auto& recognizer : view->gestureRecognizers()) {
-      auto swipe = std::dynamic_pointer_cast<ui::SwipeGestureRecognizer>(recognizer);
-      if (swipe && (swipe->direction() & wanted)) return view;
-    }
-    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
-    if (!scroll || !scroll->isScrollEnabled()) continue;
-    const ui::Point lo = scroll->minimumContentOffset();
-    const ui::Point hi = scroll->maximumContentOffset();
-    if (across ? hi.x > lo.x + 0.5 : hi.y > lo.y + 0.5) return view;
-  }
-  return nullptr;
-}
-
-TapResult Driver::tryPullToRefresh() {
-  std::shared_ptr<ui::ScrollView> list;
-  std::shared_ptr<ui::RefreshHeader> strip;
-  for (auto& view : visibleViews()) {
-    auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view);
-    if (!scroll || !scroll->isScrollEnabled()) continue;
-    if (auto header = ui::RefreshHeader::headerOf(scroll)) {
-      list = scroll;
-      strip = header;
-      break;
-    }
-  }
-  if (!list) {
-    TapResult r;
-    r.failure = TapFailure::notFound;
-    r.reason = "no list on screen refreshes when pulled down";
-    return r;
-  }
-  TapResult r = aim(list);
-  if (!r.tapped) {
-    r.reason = "cannot pull: " + r.reason;
-    return r;
-  }
-  // A pull that ends short of the strip's height springs back; a few pulls settle any list.
-  constexpr int kMaxPulls = 5;
-  const int before = strip->refreshCount();
-  auto window = std::static_pointer_cast<ui::View>(list->window());
-  for (int i = 0; i < kMaxPulls && strip->refreshCount() == before && !strip->isRefreshing(); ++i)
-    r.hitView = ui::sendSwipe(window, r.point, r.point + ui::Point{0, 300});
-  r.tapped = strip->refreshCount() != before || strip->isRefreshing();
-  if (!r.tapped) r.failure = TapFailure::refused;
-  r.reason = (r.tapped ? "pulled " : "pulled without a refresh: ") + describe(*list);
-  return r;
-}
-
-bool Driver::swipeToEnd(const std::shared_ptr<ui::ScrollView>& scrollView, Direction direction,
-                        double distance, int maxSwipes) {
-  auto atEnd = [&] {
-    ui::Point o = scrollView->contentOffset();
-    ui::Point lo = scrollView->minimumContentOffset(), hi = scrollView->maximumContentOffset();
-    switch (direction) {
-      case Direction::up:
-        return o.y >= hi.y - 0.5;
-      case Direction::down:
-        return o.y <= lo.y + 0.5;
-      case Direction::left:
-        return o.x >= hi.x - 0.5;
-      case Direction::right:
-        return o.x <= lo.x + 0.5;
-    }
-    return true;
-  };
-  for (int i = 0; i < maxSwipes && !atEnd(); ++i) {
-    ui::Point before = scrollView->contentOffset();
-    if (!swipe(scrollView, direction, distance)) return false;
-    if (scrollView->contentOffset() == before) break;
-  }
-  return atEnd();
-}
-
-template <class T>
-std::shared_ptr<T> Driver::holderOf(const std::string& wanted) const {
-  for (auto& view : candidates(wanted)) {
-    for (auto v = view; v && !v->isWindow(); v = v->superview())
-      if (auto holder = std::dynamic_pointer_cast<T>(v)) return holder;
-  }
-  return nullptr;
-}
-
-TapResult Driver::recorded(const char* what, TapResult result) {
-  if (!result.tapped) DriverFailure() << what << ": " << result.reason;
-  return result;
-}
-
-namespace {
-
-TapResult refusal(TapResult r, const std::string& why) {
-  r.tapped = false;
-  r.failure = TapFailure::refused;
-  r.reason = why;
-  return r;
-}
-
-std::shared_ptr<ui::TableView> tableOf(const ui::View& cell) {
-  for (auto v = cell.superview(); v; v = v->superview())
-    if (auto table = std::dynamic_pointer_cast<ui::TableView>(v)) return table;
-  return nullptr;
-}
-
-}  // namespace
-
-TapResult Driver::trySwipeRow(const std::string& rowText) {
-  auto cell = holderOf<ui::TableViewCell>(rowText);
-  if (!cell) {
-    TapResult r = notFound(rowText);
-    r.reason = "no table row shows " + quoted(rowText) + ": " + r.reason;
-    return r;
-  }
-  TapResult r = aim(cell, rowText);
-  if (!r.tapped) {
-    r.reason = "cannot swipe the row " + quoted(rowText) + ": " + r.reason;
-    return r;
-  }
-  auto table = tableOf(*cell);
-  // Far enough to count as a swipe, short enough to stay on the row.
-  const double distance = std::max(ui::TableView::kSwipeDistance * 2, cell->bounds().width() / 3);
-  r.hitView = ui::sendSwipe(std::static_pointer_cast<ui::View>(cell->window()), r.point,
-                            r.point + ui::Point{-distance, 0});
-  auto row = table ? table->indexPathForCell(cell.get()) : std::nullopt;
-  if (!row || table->indexPathShowingDeleteConfirmation() != row) {
-    return refusal(r, "the row " + quoted(rowText) +
-                          " offers no delete button (not editable, not of the delete style, or its table is "
-                          "editing)");
-  }
-  r.reason = "swiped the row " + quoted(rowText);
-  return r;
-}
-
-TapResult Driver::swipeRow(const std::string& rowText) {
-  return recorded("swipeRow", trySwipeRow(rowText));
-}
-
-TapResult Driver::trySelectRowInEditing(const std::string& rowText) {
-  auto cell = holderOf<ui::TableViewCell>(rowText);
-  if (!cell) {
-    TapResult r = notFound(rowText);
-    r.reason = "no table row shows " + quoted(rowText) + ": " + r.reason;
-    return r;
-  }
-  auto table = tableOf(*cell);
-  TapResult r;
-  r.target = cell;
-  if (!table || !table->isEditing())
-    return refusal(r, "the table of the row " + quoted(rowText) + " is not editing");
-  if (!table->allowsSelectionDuringEditing() && !table->allowsMultipleSelectionDuringEditing())
-    return refusal(r, "the table of the row " + quoted(rowText) + " takes no selection while editing");
-  return tapImpl(cell, rowText);
-}
-
-TapResult Driver::selectRowInEditing(const std::string& rowText) {
-  return recorded("selectRowInEditing", trySelectRowInEditing(rowText));
-}
-
-TapResult Driver::tryTapGridItem(const std::string& itemText) {
-  auto cell = holderOf<ui::CollectionViewCell>(itemText);
-  if (!cell) {
-    TapResult r = notFound(itemText);
-    r.reason = "no grid item shows " + quoted(itemText) + ": " + r.reason;
-    return r;
-  }
-  return tapImpl(cell, itemText);
-}
-
-TapResult Driver::tapGridItem(const std::string& itemText) {
-  return recorded("tapGridItem", tryTapGridItem(itemText));
-}
-
-TapResult Driver::trySetCheckBox(const std::string& title, bool checked) {
-  auto box = findAs<ui::CheckBox>(title);
-  if (!box) {
-    TapResult r = notFound(title);
-    r.reason = "no check box shows " + quoted(title) + ": " + r.reason;
-    return r;
-  }
-  if (box->isChecked() == checked) {
-    TapResult r;
-    r.tapped = true;
-    r.target = box;
-    r.reason = "the check box " + quoted(title) + " is already " + (checked ? "checked" : "unchecked");
-    return r;
-  }
-  TapResult r = tapImpl(box, title);
-  if (r.tapped && box->isChecked() != checked)
-    return refusal(r, "the check box " + quoted(title) + " did not change");
-  return r;
-}
-
-TapResult Driver::setCheckBox(const std::string& title, bool checked) {
-  return recorded("setCheckBox", trySetCheckBox(title, checked));
-}
-
-TapResult Driver::tryFlipSwitch(const std::string& wanted) {
-  auto toggle = findAs<ui::Switch>(wanted);
-  if (!toggle) {
-    TapResult r = notFound(wanted);
-    r.reason = "no switch shows " + quoted(wanted) + ": " + r.reason;
-    return r;
-  }
-  TapResult r = aim(toggle, wanted);
-  // A transparent button over a switch is how a screen decides for itself whether the switch flips.
-  if (r.failure == TapFailure::covered && std::dynamic_pointer_cast<ui::Control>(r.hitView)) {
-    r.hitView = ui::sendTap(std::static_pointer_cast<ui::View>(toggle->window()), r.point);
-    r.tapped = true;
-    r.failure = TapFailure::none;
-    r.reason = "the tap on the switch " + quoted(wanted) + " went to " +
-               (r.hitView ? describe(*r.hitView) : std::string("nothing")) + " laid over it";
-    return r;
-  }
-  if (!r.tapped) {
-    r.reason = "cannot flip " + quoted(wanted) + ": " + r.reason;
-    return r;
-  }
-  return tapImpl(toggle, wanted);
-}
-
-TapResult Driver::flipSwitch(const std::string& wanted) {
-  return recorded("flipSwitch", tryFlipSwitch(wanted));
-}
-
-void Driver::advance(double seconds) {
-  if (!base::Clock::current().isManual()) {
-    DriverFailure()
-        << "advance: the clock is not manual; install a base::ManualClock (testing::AppTest does)";
-    return;
-  }
-  base::RunLoop::main().advance(seconds);
-}
-
-bool Driver::runUntilIdle(double timeout) {
-  return base::RunLoop::main().runUntilIdle(timeout);
-}
-
-bool Driver::runUntil(const std::function<bool()>& predicate, double timeout) {
-  return base::RunLoop::main().runUntil(predicate, timeout);
-}
-
-std::shared_ptr<ui::ViewController> Driver::topController() const {
-  auto ws = windows();
-  for (auto it = ws.rbegin(); it != ws.rend(); ++it)
-    if ((*it)->rootViewController()) return (*it)->visibleViewController();
-  return nullptr;
-}
-
-std::vector<AlertInfo> Driver::alerts() const {
-  std::vector<AlertInfo> out;
-  for (auto& alert : ui::AlertView::visibleAlerts()) {
-    AlertInfo info;
-    info.title = alert->title();
-    info.message = alert->message();
-    for (int i = 0; i < alert->numberOfButtons(); ++i) info.buttons.push_back(alert->buttonTitleAtIndex(i));
-    info.onScreen = alert->isVisible();
-    out.push_back(std::move(info));
-  }
-  for (auto& sheet : ui::ActionSheet::visibleActionSheets()) {
-    AlertInfo info;
-    info.title = sheet->title();
-    for (int i = 0; i < sheet->numberOfButtons(); ++i) info.buttons.push_back(sheet->buttonTitleAtIndex(i));
-    info.onScreen = sheet->isVisible();
-    info.isActionSheet = true;
-    out.push_back(std::move(info));
-  }
-  return out;
-}
-
-std::vector<std::string> Driver::hudMessages() const {
-  // Both overlays' records, merged by the time they were shown.
-  struct Shown {
-    double at;
-    std::string text;
-  };
-  std::vector<Shown> shown;
-  for (const auto& record : ui::ProgressHUD::history()) {
-    if (!record.labelText.empty()) shown.push_back({record.shownAt, record.labelText});
-    if (!record.detailsLabelText.empty()) shown.push_back({record.shownAt, record.detailsLabelText});
-  }
-  for (const auto& record : ui::MessageHUD::history())
-    if (!record.text.empty()) shown.push_back({record.shownAt, record.text});
-  std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.at < b.at; });
-  std::vector<std::string> out;
-  for (auto& s : shown) out.push_back(std::move(s.text));
-  return out;
-}
-
-std::string Driver::snapshot(const std::string& path) const {
-  std::filesystem::path p(path);
-  if (p.is_relative()) p = std::filesystem::path(DriverReport::outputDir()) / p;
-  std::error_code ec;
-  std::filesystem::create_directories(p.parent_path(), ec);
-  if (!render::writeScreenPNG(windows(), p.string(), ui::Screen::main().scale())) {
-    DriverFailure() << "snapshot: cannot write " << p.string();
-    return {};
-  }
-  return p.string();
 }
 
 }  // namespace testing

@@ -1,178 +1,36 @@
 #include "platform/host/web/WebKitEngine.h"
 
-#include <cairo.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <webkit/webkit.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <set>
-#include <vector>
 
-#include "platform/base/BuildSettings.h"
 #include "platform/base/Log.h"
 #include "platform/base/RunLoop.h"
+#include "platform/host/web/LoadErrors.h"
+#include "platform/host/web/NavigationPolicy.h"
 #include "platform/host/web/PageCovers.h"
+#include "platform/host/web/PageScripts.h"
+#include "platform/host/web/WebKitEngineInternal.h"
 #include "platform/host/web/WebKitExtension.h"
 #include "platform/net/HttpError.h"
 #include "platform/store/DataFolder.h"
-#include "platform/store/DataFolderAudit.h"
-#include "platform/ui/controllers/ActionSheet.h"
-#include "platform/ui/controllers/AlertView.h"
-#include "platform/ui/controllers/Application.h"
-#include "platform/ui/controllers/Window.h"
-#include "platform/ui/focus/KeyboardFocus.h"
-#include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/TextMeasure.h"
-#include "platform/ui/views/Keyboard.h"
 #include "platform/ui/web/URLRequest.h"
 #include "platform/ui/web/WebView.h"
 
 namespace host {
-
-namespace {
-
-class WebKitEngine;
-
-// The guard the page processes load: a copy made once, at the engine's start, in a new folder that only
-// the user can write, so that the one beside the module removed, updated or rebuilt in place never
-// reaches a page process started later. Both go with the program.
-struct GuardCopy {
-  // The guard beside the module, as the warnings name it.
-  std::string original;
-  // The copy's folder, empty when there is none, and why.
-  std::string folder;
-  std::string problem;
-  int folderFd = -1;
-  struct stat folderAsMade {};
-  struct stat fileAsMade {};
-
-  GuardCopy() = default;
-  GuardCopy(const GuardCopy&) = delete;
-  GuardCopy& operator=(const GuardCopy&) = delete;
-  ~GuardCopy() {
-    if (folderFd < 0) return;
-    ::unlinkat(folderFd, kWebKitExtensionFile, 0);
-    ::close(folderFd);
-    ::rmdir(folder.c_str());
-  }
-
-  // Whether the copy is still the file made at the start, in its folder: a page process that starts now
-  // takes the guard.
-  bool intact() const {
-    struct stat now {};
-    if (folderFd < 0 || ::lstat(folder.c_str(), &now) != 0 || !sameFile(now, folderAsMade)) return false;
-    return ::fstatat(folderFd, kWebKitExtensionFile, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-           sameFile(now, fileAsMade) && now.st_size == fileAsMade.st_size &&
-           now.st_mtim.tv_sec == fileAsMade.st_mtim.tv_sec &&
-           now.st_mtim.tv_nsec == fileAsMade.st_mtim.tv_nsec;
-  }
-
-  static bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
-  }
-};
-
-struct Engines {
-  GtkOverlay* overlay = nullptr;
-  WebKitFolders folders;
-  // The module's own: another copy of it in the process keeps its own page processes and guard.
-  WebKitWebContext* context = nullptr;
-  WebKitNetworkSession* session = nullptr;
-  std::vector<WebKitEngine*> live;
-  GuardCopy guard;
-  // The pages whose guard reported, of this build, by page id: a page shows and loads only while its
-  // view's page is one of them.
-  std::set<guint64> guardedPages;
-  // A page process reported no guard of this build: every page runs headless from then on.
-  bool unguarded = false;
-};
 
 Engines& engines() {
   static Engines all;
   return all;
 }
 
-// A part of another view covering the page by more than this share hides the live page behind its
-// picture; less (a bar's edge over a page laid out under it) leaves the page live.
-constexpr double kCoveredShare = 0.25;
-
-ui::WebViewNavigationType navigationTypeOf(WebKitNavigationType type) {
-  switch (type) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
-      return ui::WebViewNavigationType::linkClicked;
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
-      return ui::WebViewNavigationType::formSubmitted;
-    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
-      return ui::WebViewNavigationType::backForward;
-    case WEBKIT_NAVIGATION_TYPE_RELOAD:
-      return ui::WebViewNavigationType::reload;
-    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
-      return ui::WebViewNavigationType::formResubmitted;
-    default:
-      return ui::WebViewNavigationType::other;
-  }
-}
-
-// Plain http reaches only what the client itself may talk to in the clear: loopback hosts (the
-// stand-in). Pages may lead to partners' pages anywhere over https.
-bool mayLoad(const ui::URL& url) {
-  const std::string& scheme = url.scheme();
-  if (scheme == "https" || scheme == "about") return true;
-  if (scheme != "http") return false;
-  return base::BuildSettings::isAllowedBaseAddress("http://" + url.host());
-}
-
-net::HttpError policyError(int code, const char* detail) {
-  return net::HttpError{ui::WebView::kWebKitErrorDomain, code, "帧框加载已中断", detail ? detail : ""};
-}
-
-// What a redirect the page process refused ends with: the engine's own word for a refused navigation.
-net::HttpError refusedRedirect() {
-  return policyError(WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
-                     "a redirect to an address with a user or password");
-}
-
-net::HttpError errorOf(const GError* error) {
-  if (!error) return net::HttpErrors::transport(-1, "load failed");
-  if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) {
-    return net::HttpErrors::cancelled();
-  }
-  if (error->domain == WEBKIT_POLICY_ERROR) {
-    return policyError(error->code, error->message);
-  }
-  // The screens tell failures apart by the client's own transport codes, as they do for headless pages.
-  const std::string detail = error->message ? error->message : "";
-  if (error->domain == G_RESOLVER_ERROR) return net::HttpErrors::transport(net::kCannotFindHost, detail);
-  if (error->domain == G_TLS_ERROR) return net::HttpErrors::transport(net::kSecureConnectionFailed, detail);
-  if (error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) {
-    return net::HttpErrors::transport(net::kUnsupportedUrl, detail);
-  }
-  if (error->domain == G_IO_ERROR) {
-    switch (error->code) {
-      case G_IO_ERROR_TIMED_OUT:
-        return net::HttpErrors::timedOut();
-      case G_IO_ERROR_CONNECTION_REFUSED:
-      case G_IO_ERROR_HOST_UNREACHABLE:
-      case G_IO_ERROR_NETWORK_UNREACHABLE:
-        return net::HttpErrors::transport(net::kCannotConnect, detail);
-      case G_IO_ERROR_BROKEN_PIPE:  // the connection closed
-        return net::HttpErrors::transport(net::kConnectionLost, detail);
-      default:
-        break;
-    }
-  }
-  return net::HttpErrors::transport(net::kUnknown, detail);
-}
+namespace {
 
 // The program hands over folders of the user's own, owner-only; one that a clearing of the caches took
 // is made again here, owner-only from its making, before the engine would make it open to everyone.
@@ -186,112 +44,6 @@ void makeFolderIfMissing(const std::string& path) {
 void makeEngineFoldersIfMissing() {
   makeFolderIfMissing(engines().folders.data);
   makeFolderIfMissing(engines().folders.cache);
-}
-
-// Where the guard's copy goes: a folder no one but the user (and root) can change, checked as the data
-// folder is, so no one can swap the copy's folder between its making and a page process's start. The
-// user's runtime folder when it is the user's own and closed to others, else the data folder (the one
-// holding the engine's folder); never the temporary folder. Empty, with the problem, when there is none.
-std::filesystem::path privateBase(std::string& problem) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string runtimeProblem = "XDG_RUNTIME_DIR is not set";
-  if (runtime && runtime[0] == '/') {
-    const auto checked = store::DataFolderWalk::openExisting(runtime, true);
-    if (checked.ok()) return checked.path;
-    runtimeProblem = "the runtime folder " + std::string(runtime) + " cannot be used: " + checked.error;
-  } else if (runtime && *runtime) {
-    runtimeProblem = "XDG_RUNTIME_DIR is not an absolute path";
-  }
-  const std::string& data = engines().folders.data;
-  if (!data.empty()) {
-    const auto checked =
-        store::DataFolderWalk::openExisting(std::filesystem::path(data).parent_path(), false);
-    if (checked.ok()) return checked.path;
-    problem = "has no folder of the user's own to be copied into (" + runtimeProblem +
-              "; the data folder cannot be used: " + checked.error + ")";
-    return {};
-  }
-  problem = "has no folder of the user's own to be copied into (" + runtimeProblem +
-            ", and the engine has no data folder)";
-  return {};
-}
-
-// The guard's bytes, read without following a link at its place; nothing when it is not a regular file.
-std::optional<std::string> readGuard(const std::string& path, std::string& problem) {
-  constexpr off_t kLargest = 64 * 1024 * 1024;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    problem = "is missing";
-    return std::nullopt;
-  }
-  struct stat st {};
-  std::optional<std::string> bytes;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargest) {
-    problem = "is missing (not a file)";
-  } else {
-    bytes.emplace();
-    char buffer[64 * 1024];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > static_cast<std::size_t>(kLargest)) {
-        problem = "cannot be read";
-        bytes.reset();
-        break;
-      }
-      bytes->append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return bytes;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Copies the guard at `original` into a new folder of its own; false, with the problem, when it cannot.
-bool copyGuard(GuardCopy& copy) {
-  const auto bytes = readGuard(copy.original, copy.problem);
-  if (!bytes) return false;
-  const auto base = privateBase(copy.problem);
-  if (base.empty()) return false;
-  // The process's id in the name tells a copy of a live run from one a crashed run left.
-  std::string name = (base / (std::string(store::DataFolderAudit::kPageGuardFolderPrefix) +
-                              std::to_string(::getpid()) + "-XXXXXX"))
-                         .string();
-  if (!::mkdtemp(name.data())) {
-    copy.problem = std::string("cannot be copied (") + std::strerror(errno) + ")";
-    return false;
-  }
-  copy.folder = name;
-  copy.folderFd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  bool made = copy.folderFd >= 0 && ::fstat(copy.folderFd, &copy.folderAsMade) == 0 &&
-              copy.folderAsMade.st_uid == ::geteuid() && (copy.folderAsMade.st_mode & 077) == 0;
-  if (!made) {
-    copy.problem = "cannot be copied (its folder " + name + " is not the user's own)";
-  } else {
-    const int out = ::openat(copy.folderFd, kWebKitExtensionFile,
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0500);
-    made = out >= 0 && writeAll(out, *bytes) && ::fstat(out, &copy.fileAsMade) == 0;
-    if (!made) copy.problem = std::string("cannot be copied (") + std::strerror(errno) + ")";
-    if (out >= 0) ::close(out);
-  }
-  if (!made) {
-    if (copy.folderFd >= 0) {
-      ::unlinkat(copy.folderFd, kWebKitExtensionFile, 0);
-      ::close(copy.folderFd);
-      copy.folderFd = -1;
-    }
-    ::rmdir(name.c_str());
-    copy.folder.clear();
-  }
-  return made;
 }
 
 // The page processes take the extension that refuses addresses with a user or password from the folder
@@ -310,828 +62,296 @@ void useGuardExtension(WebKitWebContext* context) {
   guard.original =
       (std::filesystem::path(self.dli_fname).parent_path() / kWebKitExtensionFolder / kWebKitExtensionFile)
           .string();
-  if (!copyGuard(guard)) return;
+  if (!copyGuard(guard, engines().folders.data)) return;
   webkit_web_context_add_path_to_sandbox(context, guard.folder.c_str(), TRUE);
   webkit_web_context_set_web_process_extensions_directory(context, guard.folder.c_str());
 }
 
-// A page's pick list shown as the phone shows one: a sheet of its options over the screen, painted and
-// touched as the platform's own views are, so at the window's scale and under the pointer. A choice
-// becomes the page's; the cancel button or a tap beside the sheet leaves the page's value as it was.
-class PickList : public ui::ActionSheetDelegate, public std::enable_shared_from_this<PickList> {
- public:
-  // Options past these would lie below the screen's edge; the page's keys still reach them.
-  static constexpr int kMostShown = 9;
-
-  explicit PickList(WebKitOptionMenu* menu) : menu_(WEBKIT_OPTION_MENU(g_object_ref(menu))) {
-    closed_ = g_signal_connect(menu_, "close", G_CALLBACK(onClosed), this);
-  }
-  ~PickList() override {
-    g_signal_handler_disconnect(menu_, closed_);
-    if (!answered_) webkit_option_menu_close(menu_);
-    g_object_unref(menu_);
-    if (auto sheet = sheet_.lock())
-      sheet->dismissWithClickedButtonIndexAnimated(sheet->cancelButtonIndex(), false);
-  }
-  PickList(const PickList&) = delete;
-  PickList& operator=(const PickList&) = delete;
-
-  void showOver(ui::WebView& page) {
-    std::vector<std::string> titles;
-    int selected = -1;
-    const guint count = webkit_option_menu_get_n_items(menu_);
-    for (guint i = 0; i < count && static_cast<int>(titles.size()) < kMostShown; ++i) {
-      WebKitOptionMenuItem* item = webkit_option_menu_get_item(menu_, i);
-      if (!item || webkit_option_menu_item_is_group_label(item) || !webkit_option_menu_item_is_enabled(item))
-        continue;
-      if (webkit_option_menu_item_is_selected(item)) selected = static_cast<int>(titles.size());
-      const char* label = webkit_option_menu_item_get_label(item);
-      titles.emplace_back(label ? label : "");
-      items_.push_back(static_cast<int>(i));
-    }
-    auto sheet = ui::ActionSheet::create("", weak_from_this(), std::string("取消"), std::nullopt, titles);
-    // The option in force now is marked, as the phone's list marks it.
-    if (selected >= 0) sheet->setMarkedButtonIndex(sheet->firstOtherButtonIndex() + selected);
-    sheet_ = sheet;
-    sheet->showInView(page.shared_from_this());
-  }
-
-  void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override {
-    if (answered_) return;
-    answered_ = true;
-    const int choice = buttonIndex - sheet.firstOtherButtonIndex();
-    if (buttonIndex != sheet.cancelButtonIndex() && choice >= 0 && choice < static_cast<int>(items_.size())) {
-      webkit_option_menu_activate_item(menu_, static_cast<guint>(items_[static_cast<std::size_t>(choice)]));
-    }
-    webkit_option_menu_close(menu_);
-  }
-
- private:
-  // The page closed the list itself (it went, or a script changed it).
-  static void onClosed(WebKitOptionMenu*, gpointer data) {
-    auto* self = static_cast<PickList*>(data);
-    if (self->answered_) return;
-    self->answered_ = true;
-    base::RunLoop::main().post([weak = self->weak_from_this()] {
-      auto list = weak.lock();
-      if (auto sheet = list ? list->sheet_.lock() : nullptr)
-        sheet->dismissWithClickedButtonIndexAnimated(sheet->cancelButtonIndex(), true);
-    });
-  }
-
-  WebKitOptionMenu* menu_;
-  gulong closed_ = 0;
-  std::vector<int> items_;
-  std::weak_ptr<ui::ActionSheet> sheet_;
-  bool answered_ = false;
-};
-
-// A page's alert, confirmation or leave-page question, shown as the client's own alerts are, at the
-// window's scale. A prompt keeps the engine's own dialog in the page: the client's alerts take no text.
-class PageDialog : public ui::AlertViewDelegate, public std::enable_shared_from_this<PageDialog> {
- public:
-  explicit PageDialog(WebKitScriptDialog* dialog) : dialog_(webkit_script_dialog_ref(dialog)) {}
-  ~PageDialog() override {
-    if (!answered_) webkit_script_dialog_close(dialog_);
-    webkit_script_dialog_unref(dialog_);
-    if (auto alert = alert_.lock())
-      alert->dismissWithClickedButtonIndexAnimated(alert->cancelButtonIndex(), false);
-  }
-  PageDialog(const PageDialog&) = delete;
-  PageDialog& operator=(const PageDialog&) = delete;
-
-  static bool shows(WebKitScriptDialog* dialog) {
-    return webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_PROMPT;
-  }
-
-  void show() {
-    const bool asks = webkit_script_dialog_get_dialog_type(dialog_) != WEBKIT_SCRIPT_DIALOG_ALERT;
-    const char* message = webkit_script_dialog_get_message(dialog_);
-    auto alert = ui::AlertView::create("", message ? message : "", weak_from_this(),
-                                       asks ? std::optional<std::string>("取消") : std::nullopt, {"确定"});
-    alert_ = alert;
-    alert->show();
-  }
-
-  void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override {
-    if (answered_) return;
-    answered_ = true;
-    if (webkit_script_dialog_get_dialog_type(dialog_) != WEBKIT_SCRIPT_DIALOG_ALERT)
-      webkit_script_dialog_confirm_set_confirmed(dialog_, buttonIndex != alert.cancelButtonIndex());
-    webkit_script_dialog_close(dialog_);
-  }
-
- private:
-  WebKitScriptDialog* dialog_;
-  std::weak_ptr<ui::AlertView> alert_;
-  bool answered_ = false;
-};
-
-// The page's controls in its Tab order, as a script's expression: what a browser's Tab stops at (the
-// stand-in partner's pages set no tabindex above 0, so the document's order is theirs).
-constexpr const char* kPageControls =
-    "Array.prototype.filter.call(document.querySelectorAll('a[href],button,input,select,textarea,[tabindex]')"
-    ","
-    "function(e){return e.tabIndex>=0&&!e.disabled&&e.type!=='hidden'&&e.getClientRects().length>0;})";
-constexpr const char* kPageEndsMessage = "qinglanPageEnds";
-constexpr const char* kPageEndsWorld = "qinglan-keys";
-
-// The engine leaves a <span> out of its accessible tree unless something names or focuses it: its words
-// are then the text of the object around it. A span laid out as a block (an item of a flex row, as in
-// "充值金额 | 1500 元") has no such object, since the row around it holds no line of text, so the words were
-// read nowhere. Such a span that holds words of its own is given its own implicit role, which the engine
-// exposes as a section with its text in the page's order; a span inside a line of text is left as the page
-// made it. The page's later changes are marked as they come; each pass is bounded.
-constexpr const char* kPageTextsWorld = "qinglan-texts";
-constexpr const char* kMarkPageTexts =
-    "(function(){var most=4000;"
-    "function own(e){for(var c=e.firstChild;c;c=c.nextSibling)"
-    "if(c.nodeType===3&&c.data.trim()!=='')return true;return false;}"
-    "function mark(e){if(!e||e.nodeType!==1||e.localName!=='span'||e.hasAttribute('role')||!own(e))return;"
-    "var d=getComputedStyle(e).display;"
-    "if(d==='block'||d==='flex'||d==='grid'||d==='flow-root')e.setAttribute('role','generic');}"
-    "function within(r){if(!r||r.nodeType!==1)return;mark(r);var all=r.getElementsByTagName('span');"
-    "for(var i=0;i<all.length&&i<most;i++)mark(all[i]);}"
-    "within(document.documentElement);"
-    "new MutationObserver(function(changes){for(var i=0;i<changes.length&&i<most;i++){var c=changes[i];"
-    "if(c.type==='characterData'){mark(c.target.parentNode);continue;}mark(c.target);"
-    "for(var j=0;j<c.addedNodes.length&&j<most;j++)within(c.addedNodes[j]);}})"
-    ".observe(document.documentElement,{childList:true,subtree:true,characterData:true});})();";
-
-class WebKitEngine : public ui::WebEngine {
- public:
-  explicit WebKitEngine(ui::WebView& owner) : owner_(owner), alive_(std::make_shared<bool>(true)) {
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
-    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-    view_ =
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engines().context,
-                                     "network-session", engines().session, "settings", settings, nullptr));
-    g_object_unref(settings);
-    g_object_ref_sink(view_);
-    watchPageEnds();
-    markPageTexts();
-    cancellable_ = g_cancellable_new();
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
-    g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
-    g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
-    g_signal_connect(view_, "show-option-menu", G_CALLBACK(onShowOptionMenu), this);
-    g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
-    g_signal_connect(view_, "notify::page-id", G_CALLBACK(onPageIdChanged), this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
-    GtkWidget* widget = GTK_WIDGET(view_);
-    // It fills the place the overlay gives it (see placeOf), whatever size it would take itself.
-    gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
-    gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
-    gtk_widget_set_visible(widget, FALSE);
-    if (engines().overlay) gtk_overlay_add_overlay(engines().overlay, widget);
-    // The page's place in the keyboard's Tab order follows the toolkit's focus: given by Tab, taken by a
-    // click in the page, and let go past the page's ends (the engine moves the toolkit's focus on).
-    focus_ = gtk_event_controller_focus_new();
-    g_signal_connect(focus_, "enter", G_CALLBACK(onFocusEnter), this);
-    g_signal_connect(focus_, "leave", G_CALLBACK(onFocusLeave), this);
-    gtk_widget_add_controller(widget, focus_);
-    covers_ = std::make_unique<PageCovers>(engines().overlay);
-    engines().live.push_back(this);
-    probeGuard();
-  }
-
-  ~WebKitEngine() override {
-    pickList_.reset();
-    pageDialog_.reset();
-    covers_.reset();
-    *alive_ = false;
-    std::erase(engines().live, this);
-    g_cancellable_cancel(cancellable_);
-    g_object_unref(cancellable_);
-    g_signal_handlers_disconnect_by_data(view_, this);
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
-    g_signal_handlers_disconnect_by_data(focus_, this);
-    unfocusPage();
-    webkit_web_view_stop_loading(view_);
-    GtkWidget* widget = GTK_WIDGET(view_);
-    if (GtkWidget* parent = gtk_widget_get_parent(widget); parent && GTK_IS_OVERLAY(parent)) {
-      gtk_overlay_remove_overlay(GTK_OVERLAY(parent), widget);
-    }
-    g_object_unref(view_);
-  }
-
-  void load(const ui::URLRequest& request) override {
-    if (!pageGuarded()) {
-      held_ = Held{request, std::nullopt};
-      return;
-    }
-    WebKitURIRequest* uri = webkit_uri_request_new(request.url().absoluteString().c_str());
-    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uri);
-    for (const auto& [name, value] : request.allHTTPHeaderFields()) {
-      if (headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
-    }
-    // A load that must not show a stale page has the engine's cache ask the server again.
-    if (headers && request.cachePolicy() == ui::URLRequest::CachePolicy::reloadIgnoringLocalCacheData) {
-      soup_message_headers_replace(headers, "Cache-Control", "no-cache");
-      soup_message_headers_replace(headers, "Pragma", "no-cache");
-    }
-    stopped_ = false;
-    webkit_web_view_load_request(view_, uri);
-    g_object_unref(uri);
-  }
-  void loadHTML(const std::string& html, const ui::URL& baseURL) override {
-    if (!pageGuarded()) {
-      held_ = Held{ui::URLRequest(baseURL), html};
-      return;
-    }
-    const std::string base = baseURL.absoluteString();
-    stopped_ = false;
-    webkit_web_view_load_html(view_, html.c_str(), base == "about:blank" ? nullptr : base.c_str());
-  }
-  void reload() override {
-    if (!pageGuarded()) return;
-    stopped_ = false;
-    webkit_web_view_reload_bypass_cache(view_);
-  }
-  // The engine ends the load a moment later; the view counts it as ended at once, as the phone's does.
-  void stop() override {
-    held_.reset();
-    stopped_ = true;
-    webkit_web_view_stop_loading(view_);
-  }
-  bool canGoBack() const override { return webkit_web_view_can_go_back(view_); }
-  bool canGoForward() const override { return webkit_web_view_can_go_forward(view_); }
-  void goBack() override {
-    if (!pageGuarded()) return;
-    stopped_ = false;
-    webkit_web_view_go_back(view_);
-  }
-  void goForward() override {
-    if (!pageGuarded()) return;
-    stopped_ = false;
-    webkit_web_view_go_forward(view_);
-  }
-  bool isLoading() const override { return held_ || (!stopped_ && webkit_web_view_is_loading(view_)); }
-  std::optional<ui::URL> currentURL() const override {
-    const char* uri = webkit_web_view_get_uri(view_);
-    if (!uri || !*uri) return std::nullopt;
-    return ui::URL::URLWithString(uri);
-  }
-  std::string title() const override {
-    const char* title = webkit_web_view_get_title(view_);
-    return title && *title ? title : pageTitle_;
-  }
-  std::string pageText() const override { return pageText_; }
-
-  void evaluateScript(const std::string& script,
-                      std::function<void(std::optional<std::string>)> done) override {
-    auto* call = new ScriptCall{std::weak_ptr<bool>(alive_), this, std::move(done)};
-    // Scripts of the client run in a world of their own, so the page's scripts cannot see or replace them.
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), "qinglan",
-                                        nullptr, cancellable_, onScriptDone, call);
-  }
-
-  // ---- the keyboard ----
-
-  bool editsSecret() const override { return editsSecret_; }
-
-  bool takesKeys() const override {
-    return pageGuarded() && placed_ && gtk_widget_get_visible(GTK_WIDGET(view_));
-  }
-
-  void focusPage(bool forward) override {
-    GtkWidget* widget = GTK_WIDGET(view_);
-    if (gtk_widget_has_focus(widget)) return;
-    gtk_widget_grab_focus(widget);
-    // The engine gives the page the keys without focusing any of its controls: the page's own order
-    // starts at its first control, or its last going backwards, as a browser's Tab into a page does. A
-    // page with no control of its own (an article) is no stop: the focus goes on past it, where a ring shows.
-    const std::string script = std::string("(function(){var all=") + kPageControls + ";var e=all[" +
-                               (forward ? "0" : "all.length-1") +
-                               "];if(!e)return 'none';e.focus();return 'in';})()";
-    std::weak_ptr<bool> alive = alive_;
-    evaluateScript(script, [this, alive, forward](std::optional<std::string> answer) {
-      if (!alive.lock() || answer != "none") return;
-      passEnd(forward);
-    });
-  }
-
-  // The page's ends are the window's to pass, not the engine's: it would let the toolkit's focus go nowhere
-  // past its last control and keep the keys. A script of the engine's own (apart from the page's scripts,
-  // which cannot speak for it) takes a Tab on the page's last control or a Shift+Tab on its first, and says
-  // so; the window then moves the focus on to the screen's controls, round the ends.
-  void watchPageEnds() {
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view_);
-    webkit_user_content_manager_register_script_message_handler(content, kPageEndsMessage, kPageEndsWorld);
-    g_signal_connect(content, (std::string("script-message-received::") + kPageEndsMessage).c_str(),
-                     G_CALLBACK(onPageEnd), this);
-    std::string source =
-        std::string(
-            "document.addEventListener('keydown',function(k){if((k.key!=='Tab'&&k.keyCode!==9)||k.altKey||k."
-            "ctrlKey||"
-            "k.metaKey)return;var all=") +
-        kPageControls +
-        ";var at=all.indexOf(document.activeElement);if(all.length&&at!==(k.shiftKey?0:all.length-1))return;"
-        "k.preventDefault();k.stopImmediatePropagation();window.webkit.messageHandlers." +
-        kPageEndsMessage + ".postMessage(k.shiftKey?'back':'on');},true);";
-    // Which kind of control has the page's focus, as it moves: a password field's keys are secrets.
-    const std::string secrets =
-        std::string(
-            "document.addEventListener('focusin',function(f){var t=f.target;"
-            "window.webkit.messageHandlers.") +
-        kPageEndsMessage +
-        ".postMessage(t&&t.type==='password'?'secret':'plain');},true);"
-        "document.addEventListener('focusout',function(){window.webkit.messageHandlers." +
-        kPageEndsMessage + ".postMessage('plain');},true);";
-    source += secrets;
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        kPageEndsWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-  }
-
-  void markPageTexts() {
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        kMarkPageTexts, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
-        kPageTextsWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view_), script);
-    webkit_user_script_unref(script);
-  }
-
-  static void onPageEnd(WebKitUserContentManager*, JSCValue* value, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    char* text = jsc_value_to_string(value);
-    const std::string said = text ? text : "";
-    g_free(text);
-    if (said == "secret" || said == "plain") {
-      self->editsSecret_ = said == "secret";
-      return;
-    }
-    self->passEnd(said != "back");
-  }
-
-  // The focus goes on from the page to the screen's next control (`forward`) or its previous.
-  void passEnd(bool forward) {
-    auto& keyboard = ui::KeyboardFocus::shared();
-    keyboard.notePageKey(forward ? ui::KeyboardFocus::Key::tab : ui::KeyboardFocus::Key::backtab);
-    keyboard.pageLetFocusGo(owner_);
-    base::RunLoop::main().post([] {});
-  }
-
-  void unfocusPage() override {
-    if (!gtk_widget_has_focus(GTK_WIDGET(view_)) || !engines().overlay) return;
-    if (GtkWidget* screen = gtk_overlay_get_child(engines().overlay)) gtk_widget_grab_focus(screen);
-  }
-
-  static void onFocusEnter(GtkEventControllerFocus*, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    ui::KeyboardFocus::shared().pageTookFocus(self->owner_);
-    // The screen's ring moved off: a turn of the client's loop draws it.
-    base::RunLoop::main().post([] {});
-  }
-
-  static void onFocusLeave(GtkEventControllerFocus*, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    ui::KeyboardFocus::shared().pageLetFocusGo(self->owner_);
-    base::RunLoop::main().post([] {});
-  }
-
-  // The toolkit's focus is in the page while the keyboard's is on it, uncovered: after a pop-up over the
-  // page (its pick list's sheet) went, the keys are the page's again.
-  void keepFocus() {
-    auto& keyboard = ui::KeyboardFocus::shared();
-    GtkWidget* widget = GTK_WIDGET(view_);
-    if (keyboard.isPageFocused() && keyboard.focusedView().get() == &owner_ && !gtk_widget_has_focus(widget))
-      gtk_widget_grab_focus(widget);
-  }
-
-  // ---- placement ----
-
-  void place(const ScreenFit& fit) {
-    GtkWidget* widget = GTK_WIDGET(view_);
-    // A page no guard reported for shows neither itself nor its picture.
-    const std::optional<ui::Rect> shown = pageGuarded() ? visibleRect() : std::nullopt;
-    if (!shown) {
-      covers_->show({}, fit);
-      if (gtk_widget_get_visible(widget)) {
-        takeSnapshot();
-        gtk_widget_set_visible(widget, FALSE);
-      }
-      return;
-    }
-    // What stands over the page on the phone (its load's progress bar) stays in front of the live page.
-    covers_->show(inFrontOf(owner_, *owner_.window(), *shown), fit);
-    const ui::Rect r = fit.toWindow(*shown);
-    const int x = static_cast<int>(std::lround(r.x()));
-    const int y = static_cast<int>(std::lround(r.y()));
-    placed_ = GdkRectangle{x, y, std::max(1, static_cast<int>(std::lround(r.x() + r.width())) - x),
-                           std::max(1, static_cast<int>(std::lround(r.y() + r.height())) - y)};
-    // The page lays out for the phone's width in points, as on the phone, and is drawn at the scale.
-    if (webkit_web_view_get_zoom_level(view_) != fit.scale())
-      webkit_web_view_set_zoom_level(view_, fit.scale());
-    gtk_widget_set_visible(widget, TRUE);
-    keepFocus();
-    // The overlay takes the place from placeOf as it lays its pages out. This may run while it lays out
-    // (the window's new size), when a request for another layout is dropped: so the page's place as laid
-    // out is compared at every call, and a page left elsewhere is laid out again at the next frame.
-    GtkWidget* parent = gtk_widget_get_parent(widget);
-    graphene_rect_t bounds;
-    if (parent && gtk_widget_compute_bounds(widget, parent, &bounds) &&
-        (std::lround(bounds.origin.x) != placed_->x || std::lround(bounds.origin.y) != placed_->y ||
-         std::lround(bounds.size.width) != placed_->width ||
-         std::lround(bounds.size.height) != placed_->height)) {
-      gtk_widget_queue_allocate(parent);
-    }
-  }
-
-  // A page process cancelled a request of page `id` for the user or password in its address. A redirect
-  // so cancelled ends the load as a refused navigation does, not as one the person stopped. A page not
-  // shown yet (moving into another process) is known by no view: the views loading now take it.
-  static void onRefused(guint64 id, bool inRedirect) {
-    base::logWarning("web engine: refused an address that carries a user or password");
-    if (!inRedirect) return;
-    const auto& live = engines().live;
-    const bool shown = std::any_of(live.begin(), live.end(), [id](const WebKitEngine* engine) {
-      return webkit_web_view_get_page_id(engine->view_) == id;
-    });
-    for (auto* engine : live) {
-      if (shown ? webkit_web_view_get_page_id(engine->view_) == id
-                : webkit_web_view_is_loading(engine->view_))
-        engine->refusedRedirect_ = true;
-    }
-  }
-
-  // A page process's guard reported for page `id`, of this build.
-  static void onGuardReported(guint64 id) {
-    engines().guardedPages.insert(id);
-    auto live = engines().live;
-    for (auto* engine : live) {
-      if (webkit_web_view_get_page_id(engine->view_) == id) engine->guardReported();
-    }
-  }
-
-  // Where the overlay lays the page of `widget` out; nothing for a widget of no page or a page never placed.
-  static std::optional<GdkRectangle> placeOf(GtkWidget* widget) {
-    for (const auto* engine : engines().live) {
-      if (GTK_WIDGET(engine->view_) == widget) return engine->placed_;
-      if (auto cover = engine->covers_->placeOf(widget)) return cover;
-    }
-    return std::nullopt;
-  }
-
- private:
-  struct ScriptCall {
-    std::weak_ptr<bool> alive;
-    WebKitEngine* engine;
-    std::function<void(std::optional<std::string>)> done;
-  };
-  struct EngineCall {
-    std::weak_ptr<bool> alive;
-    WebKitEngine* engine;
-  };
-  // A load asked before the guard reported.
-  struct Held {
-    ui::URLRequest request;
-    std::optional<std::string> html;
-  };
-
-  bool pageGuarded() const {
-    return !unguarded_ && engines().guardedPages.contains(webkit_web_view_get_page_id(view_));
-  }
-
-  // A script in the view starts its page process (again, after one ended), whose guard reports as it
-  // takes the page, before the script's answer comes back on the same channel: an answer without that
-  // report means no guard of this build runs there.
-  void probeGuard() {
-    webkit_web_view_evaluate_javascript(view_, "0", 1, "qinglan", nullptr, cancellable_, onGuardProbeAnswered,
-                                        new EngineCall{std::weak_ptr<bool>(alive_), this});
-  }
-
-  // The guard of the view's page reported: the load held meanwhile goes.
-  void guardReported() {
-    if (!pageGuarded() || !held_) return;
-    Held held = std::move(*held_);
-    held_.reset();
-    if (held.html) {
-      loadHTML(*held.html, held.request.url());
-    } else {
-      load(held.request);
-    }
-  }
-
-  // The view goes over to the headless engine, with the load held meanwhile (or `instead`, the page
-  // this engine must not go on with); this engine is gone then.
-  void guardMissing(const std::string& why, std::optional<ui::URLRequest> instead = std::nullopt) {
-    if (unguarded_) return;
-    unguarded_ = true;
-    gtk_widget_set_visible(GTK_WIDGET(view_), FALSE);
-    auto& all = engines();
-    if (!all.unguarded) {
-      all.unguarded = true;
-      base::logWarning("web engine: the page guard " + all.guard.original + " " + why +
-                       "; pages run on the headless engine");
-    }
-    if (!held_ && instead) held_ = Held{*instead, std::nullopt};
-    base::RunLoop::main().post([self = this, alive = std::weak_ptr<bool>(alive_)] {
-      if (!alive.lock()) return;
-      std::optional<Held> held = std::move(self->held_);
-      self->owner_.engineUnavailable(held ? std::optional(held->request) : std::nullopt,
-                                     held ? held->html : std::nullopt);
-    });
-  }
-
-  // Why no guard reported for the view's page process.
-  static std::string whyUnreported() {
-    const GuardCopy& guard = engines().guard;
-    return guard.folder.empty() ? guard.problem
-                                : "did not report (it cannot be loaded or is of another build)";
-  }
-
-  static void onGuardProbeAnswered(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<EngineCall> call(static_cast<EngineCall*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    if (value) g_object_unref(value);
-    if (error) g_error_free(error);
-    if (call->alive.lock() && !call->engine->pageGuarded()) call->engine->guardMissing(whyUnreported());
-  }
-
-  // The page moved into another page process (to another site): its guard reported as that process took
-  // the page, before anything of it came, or the page must not show.
-  static void onPageIdChanged(WebKitWebView*, GParamSpec*, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    if (self->pageGuarded() || self->unguarded_) return;
-    const char* uri = webkit_web_view_get_uri(self->view_);
-    auto url = uri ? ui::URL::URLWithString(uri) : std::nullopt;
-    webkit_web_view_stop_loading(self->view_);
-    self->guardMissing("did not report for a page in a new page process",
-                       url ? std::optional(ui::URLRequest(*url)) : std::nullopt);
-  }
-
-  // The page's process ended: the one that takes the page next must report again, whatever id it keeps.
-  static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    engines().guardedPages.erase(webkit_web_view_get_page_id(self->view_));
-    gtk_widget_set_visible(GTK_WIDGET(self->view_), FALSE);
-    if (!self->unguarded_) self->probeGuard();
-  }
-
-  // Where the live page goes on the screen, or nothing when it must not show: not in a visible window,
-  // hidden up its chain, clipped away, or covered by what the platform draws over it.
-  std::optional<ui::Rect> visibleRect() const {
-    auto window = owner_.window();
-    if (!window || window->isHidden()) return std::nullopt;
-    for (const ui::View* v = &owner_; v; v = v->superview().get()) {
-      if (v->isHidden() || v->alpha() < 0.01) return std::nullopt;
-    }
-    ui::Rect rect = owner_.convertRectToView(owner_.bounds(), nullptr);
-    for (auto v = owner_.superview(); v; v = v->superview()) {
-      if (!v->clipsToBounds()) continue;
-      rect = rect.intersection(v->convertRectToView(v->bounds(), nullptr));
-    }
-    if (rect.width() < 1 || rect.height() < 1) return std::nullopt;
-    const ui::Rect onScreen(rect.x() + window->frame().x(), rect.y() + window->frame().y(), rect.width(),
-                            rect.height());
-    if (isCovered(*window, onScreen)) return std::nullopt;
-    return onScreen;
-  }
-
-  bool isCovered(const ui::Window& window, const ui::Rect& onScreen) const {
-    if (ui::Keyboard::isVisible() && ui::Keyboard::frame().intersects(onScreen)) return true;
-    const double area = onScreen.width() * onScreen.height();
-    auto covers = [&](const ui::Rect& other) {
-      const ui::Rect both = other.intersection(onScreen);
-      return both.width() > 0 && both.height() > 0 && both.width() * both.height() > kCoveredShare * area;
-    };
-    // Windows in front (alerts of their own level).
-    bool behind = false;
-    for (const auto& other : ui::Application::shared().windows()) {
-      if (other.get() == &window) {
-        behind = true;
-        continue;
-      }
-      if (behind && !other->isHidden() && covers(other->frame())) return true;
-    }
-    // Views in front of the page's branch at every level up to the window: screens presented over it,
-    // the overlays (alerts, action sheets, the progress overlay).
-    const ui::View* branch = &owner_;
-    for (auto parent = owner_.superview(); parent; branch = parent.get(), parent = parent->superview()) {
-      bool after = false;
-      for (const auto& sibling : parent->subviews()) {
-        if (sibling.get() == branch) {
-          after = true;
-          continue;
-        }
-        if (!after || sibling->isHidden() || sibling->alpha() < 0.01) continue;
-        const ui::Rect r = sibling->convertRectToView(sibling->bounds(), nullptr);
-        if (covers(ui::Rect(r.x() + window.frame().x(), r.y() + window.frame().y(), r.width(), r.height())))
-          return true;
-      }
-    }
-    return false;
-  }
-
-  void takeSnapshot() {
-    if (!pageGuarded()) return;
-    auto* call = new EngineCall{std::weak_ptr<bool>(alive_), this};
-    webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                                 cancellable_, onSnapshot, call);
-  }
-
-  // Reads the finished page's title and text, then tells the view: the engine reports a title only
-  // after the load has finished, and the delegate reads it when it hears of the end.
-  void finishWithPageRead() {
-    const unsigned load = loads_;
-    evaluateScript("document.title + '\\n' + (document.body ? document.body.innerText : '')",
-                   [this, load, alive = std::weak_ptr<bool>(alive_)](std::optional<std::string> answer) {
-                     if (!alive.lock() || load != loads_ || failed_) return;
-                     const std::string read = answer.value_or(std::string());
-                     const auto newline = read.find('\n');
-                     pageTitle_ = read.substr(0, newline);
-                     pageText_ = newline == std::string::npos ? std::string() : read.substr(newline + 1);
-                     owner_.engineDidFinishLoad();
-                   });
-  }
-
-  static void onSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<EngineCall> call(static_cast<EngineCall*>(data));
-    GError* error = nullptr;
-    GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    if (error) g_error_free(error);
-    if (!texture) return;
-    if (call->alive.lock()) {
-      const int w = gdk_texture_get_width(texture);
-      const int h = gdk_texture_get_height(texture);
-      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-      cairo_surface_flush(surface);
-      // The texture's default memory layout is the one of Cairo's ARGB32 images on this machine.
-      gdk_texture_download(texture, cairo_image_surface_get_data(surface),
-                           static_cast<gsize>(cairo_image_surface_get_stride(surface)));
-      cairo_surface_mark_dirty(surface);
-      const double width = std::max(1.0, call->engine->owner_.bounds().width());
-      call->engine->owner_.setPageSnapshot(ui::Image::fromSurface(surface, w / width));
-      cairo_surface_destroy(surface);
-    }
-    g_object_unref(texture);
-  }
-
-  static void onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    std::optional<std::string> answer;
-    if (value) {
-      if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
-        char* text = jsc_value_to_string(value);
-        answer = text ? text : "";
-        g_free(text);
-      } else {
-        answer = "";
-      }
-      g_object_unref(value);
-    }
-    if (error) g_error_free(error);
-    if (!call->alive.lock()) return;
-    // Answers reach the client on its own loop, after the toolkit's turn.
-    base::RunLoop::main().post([done = std::move(call->done), answer] {
-      if (done) done(answer);
-    });
-  }
-
-  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                 WebKitPolicyDecisionType type, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-      // What the engine cannot show (a download) stays out of the view.
-      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      if (webkit_response_policy_decision_is_mime_type_supported(response)) {
-        webkit_policy_decision_use(decision);
-      } else {
-        webkit_policy_decision_ignore(decision);
-      }
-      return TRUE;
-    }
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    auto url = uri ? ui::URL::URLWithString(uri) : std::nullopt;
-    if (!url) {
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    ui::URLRequest asked(*url);
-    if (const char* method = webkit_uri_request_get_http_method(request)) asked.setHTTPMethod(method);
-    // A navigation may start a page process (another site's): it takes the guard's copy only while that
-    // is the file made at the start. Nothing goes otherwise, and the page goes over to the headless engine.
-    if (!engines().guard.intact() || !self->pageGuarded()) {
-      webkit_policy_decision_ignore(decision);
-      self->guardMissing(engines().guard.intact()
-                             ? whyUnreported()
-                             : "copy in " + engines().guard.folder + " was removed or changed",
-                         asked);
-      return TRUE;
-    }
-    const auto navigation = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
-    const bool allowed = self->owner_.engineShouldNavigate(asked, navigation) && mayLoad(*url);
-    if (!allowed) {
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
-    }
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-      // The phone's web view has no second window: the page opens in place.
-      webkit_policy_decision_ignore(decision);
-      webkit_web_view_load_request(self->view_, request);
-      return TRUE;
-    }
-    webkit_policy_decision_use(decision);
-    return TRUE;
-  }
-
-  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
-
-  // The sheet comes on the client's loop, whose turn lays it out, places the pages and draws.
-  static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
-    if (!PageDialog::shows(dialog)) return FALSE;
-    auto* self = static_cast<WebKitEngine*>(data);
-    auto shown = std::make_shared<PageDialog>(dialog);
-    self->pageDialog_ = shown;
-    base::RunLoop::main().post([self, shown, alive = std::weak_ptr<bool>(self->alive_)] {
-      if (alive.lock() && self->pageDialog_ == shown) shown->show();
-    });
-    return TRUE;
-  }
-
-  static gboolean onShowOptionMenu(WebKitWebView*, WebKitOptionMenu* menu, GdkRectangle*, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    auto list = std::make_shared<PickList>(menu);
-    self->pickList_ = list;
-    base::RunLoop::main().post([self, list, alive = std::weak_ptr<bool>(self->alive_)] {
-      if (alive.lock() && self->pickList_ == list) list->showOver(self->owner_);
-    });
-    return TRUE;
-  }
-
-  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    std::weak_ptr<bool> alive = self->alive_;
-    switch (event) {
-      case WEBKIT_LOAD_STARTED:
-        self->failed_ = false;
-        self->refusedRedirect_ = false;
-        self->stopped_ = false;
-        ++self->loads_;
-        base::RunLoop::main().post([self, alive] {
-          if (alive.lock()) self->owner_.engineDidStartLoad();
-        });
-        break;
-      case WEBKIT_LOAD_FINISHED:
-        if (self->failed_) break;
-        self->takeSnapshot();
-        self->finishWithPageRead();
-        break;
-      default:
-        break;
-    }
-  }
-
-  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error, gpointer data) {
-    auto* self = static_cast<WebKitEngine*>(data);
-    self->failed_ = true;
-    std::weak_ptr<bool> alive = self->alive_;
-    const net::HttpError failure = self->refusedRedirect_ ? refusedRedirect() : errorOf(error);
-    base::RunLoop::main().post([self, alive, failure] {
-      if (alive.lock()) self->owner_.engineDidFailLoad(failure);
-    });
-    // The engine's own error page stays away: the screen says what went wrong.
-    return TRUE;
-  }
-
-  ui::WebView& owner_;
-  std::shared_ptr<bool> alive_;
-  WebKitWebView* view_ = nullptr;
-  GtkEventController* focus_ = nullptr;  // owned by the view
-  bool editsSecret_ = false;             // the page's focused control is a password field
-  GCancellable* cancellable_ = nullptr;
-  // The view's page went over to the headless engine.
-  bool unguarded_ = false;
-  std::optional<Held> held_;
-  std::shared_ptr<PickList> pickList_;
-  std::shared_ptr<PageDialog> pageDialog_;
-  // The page's place in the overlay, in the window's toolkit pixels.
-  std::optional<GdkRectangle> placed_;
-  // The drawn screen's parts in front of the page, shown above it.
-  std::unique_ptr<PageCovers> covers_;
-  bool failed_ = false;
-  bool refusedRedirect_ = false;
-  bool stopped_ = false;
-  unsigned loads_ = 0;
-  std::string pageTitle_;
-  std::string pageText_;
-};
-
 }  // namespace
+
+WebKitEngine::WebKitEngine(ui::WebView& owner) : owner_(owner), alive_(std::make_shared<bool>(true)) {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engines().context,
+                                       "network-session", engines().session, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_ref_sink(view_);
+  watchPageEnds();
+  markPageTexts();
+  cancellable_ = g_cancellable_new();
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+  g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
+  g_signal_connect(view_, "show-option-menu", G_CALLBACK(onShowOptionMenu), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
+  g_signal_connect(view_, "notify::page-id", G_CALLBACK(onPageIdChanged), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(onProcessTerminated), this);
+  GtkWidget* widget = GTK_WIDGET(view_);
+  // It fills the place the overlay gives it (see placeOf), whatever size it would take itself.
+  gtk_widget_set_halign(widget, GTK_ALIGN_FILL);
+  gtk_widget_set_valign(widget, GTK_ALIGN_FILL);
+  gtk_widget_set_visible(widget, FALSE);
+  if (engines().overlay) gtk_overlay_add_overlay(engines().overlay, widget);
+  // The page's place in the keyboard's Tab order follows the toolkit's focus: given by Tab, taken by a
+  // click in the page, and let go past the page's ends (the engine moves the toolkit's focus on).
+  focus_ = gtk_event_controller_focus_new();
+  g_signal_connect(focus_, "enter", G_CALLBACK(onFocusEnter), this);
+  g_signal_connect(focus_, "leave", G_CALLBACK(onFocusLeave), this);
+  gtk_widget_add_controller(widget, focus_);
+  covers_ = std::make_unique<PageCovers>(engines().overlay);
+  engines().live.push_back(this);
+  probeGuard();
+}
+
+WebKitEngine::~WebKitEngine() {
+  pickList_.reset();
+  pageDialog_.reset();
+  covers_.reset();
+  *alive_ = false;
+  std::erase(engines().live, this);
+  g_cancellable_cancel(cancellable_);
+  g_object_unref(cancellable_);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
+  g_signal_handlers_disconnect_by_data(focus_, this);
+  unfocusPage();
+  webkit_web_view_stop_loading(view_);
+  GtkWidget* widget = GTK_WIDGET(view_);
+  if (GtkWidget* parent = gtk_widget_get_parent(widget); parent && GTK_IS_OVERLAY(parent)) {
+    gtk_overlay_remove_overlay(GTK_OVERLAY(parent), widget);
+  }
+  g_object_unref(view_);
+}
+
+void WebKitEngine::load(const ui::URLRequest& request) {
+  if (!pageGuarded()) {
+    held_ = Held{request, std::nullopt};
+    return;
+  }
+  WebKitURIRequest* uri = webkit_uri_request_new(request.url().absoluteString().c_str());
+  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(uri);
+  for (const auto& [name, value] : request.allHTTPHeaderFields()) {
+    if (headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+  }
+  // A load that must not show a stale page has the engine's cache ask the server again.
+  if (headers && request.cachePolicy() == ui::URLRequest::CachePolicy::reloadIgnoringLocalCacheData) {
+    soup_message_headers_replace(headers, "Cache-Control", "no-cache");
+    soup_message_headers_replace(headers, "Pragma", "no-cache");
+  }
+  stopped_ = false;
+  webkit_web_view_load_request(view_, uri);
+  g_object_unref(uri);
+}
+
+void WebKitEngine::loadHTML(const std::string& html, const ui::URL& baseURL) {
+  if (!pageGuarded()) {
+    held_ = Held{ui::URLRequest(baseURL), html};
+    return;
+  }
+  const std::string base = baseURL.absoluteString();
+  stopped_ = false;
+  webkit_web_view_load_html(view_, html.c_str(), base == "about:blank" ? nullptr : base.c_str());
+}
+
+void WebKitEngine::reload() {
+  if (!pageGuarded()) return;
+  stopped_ = false;
+  webkit_web_view_reload_bypass_cache(view_);
+}
+
+void WebKitEngine::stop() {
+  held_.reset();
+  stopped_ = true;
+  webkit_web_view_stop_loading(view_);
+}
+
+void WebKitEngine::goBack() {
+  if (!pageGuarded()) return;
+  stopped_ = false;
+  webkit_web_view_go_back(view_);
+}
+
+void WebKitEngine::goForward() {
+  if (!pageGuarded()) return;
+  stopped_ = false;
+  webkit_web_view_go_forward(view_);
+}
+
+std::optional<ui::URL> WebKitEngine::currentURL() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (!uri || !*uri) return std::nullopt;
+  return ui::URL::URLWithString(uri);
+}
+
+std::string WebKitEngine::title() const {
+  const char* title = webkit_web_view_get_title(view_);
+  return title && *title ? title : pageTitle_;
+}
+
+void WebKitEngine::evaluateScript(const std::string& script,
+                                  std::function<void(std::optional<std::string>)> done) {
+  auto* call = new ScriptCall{std::weak_ptr<bool>(alive_), this, std::move(done)};
+  // Scripts of the client run in a world of their own, so the page's scripts cannot see or replace them.
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), "qinglan",
+                                      nullptr, cancellable_, onScriptDone, call);
+}
+
+void WebKitEngine::markPageTexts() {
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      markPageTextsScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+      kPageTextsWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view_), script);
+  webkit_user_script_unref(script);
+}
+
+void WebKitEngine::finishWithPageRead() {
+  const unsigned load = loads_;
+  evaluateScript("document.title + '\\n' + (document.body ? document.body.innerText : '')",
+                 [this, load, alive = std::weak_ptr<bool>(alive_)](std::optional<std::string> answer) {
+                   if (!alive.lock() || load != loads_ || failed_) return;
+                   const std::string read = answer.value_or(std::string());
+                   const auto newline = read.find('\n');
+                   pageTitle_ = read.substr(0, newline);
+                   pageText_ = newline == std::string::npos ? std::string() : read.substr(newline + 1);
+                   owner_.engineDidFinishLoad();
+                 });
+}
+
+void WebKitEngine::onScriptDone(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ScriptCall> call(static_cast<ScriptCall*>(data));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  std::optional<std::string> answer;
+  if (value) {
+    if (!jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+      char* text = jsc_value_to_string(value);
+      answer = text ? text : "";
+      g_free(text);
+    } else {
+      answer = "";
+    }
+    g_object_unref(value);
+  }
+  if (error) g_error_free(error);
+  if (!call->alive.lock()) return;
+  // Answers reach the client on its own loop, after the toolkit's turn.
+  base::RunLoop::main().post([done = std::move(call->done), answer] {
+    if (done) done(answer);
+  });
+}
+
+gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<WebKitEngine*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    // What the engine cannot show (a download) stays out of the view.
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_mime_type_supported(response)) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  auto url = uri ? ui::URL::URLWithString(uri) : std::nullopt;
+  if (!url) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  ui::URLRequest asked(*url);
+  if (const char* method = webkit_uri_request_get_http_method(request)) asked.setHTTPMethod(method);
+  // A navigation may start a page process (another site's): it takes the guard's copy only while that
+  // is the file made at the start. Nothing goes otherwise, and the page goes over to the headless engine.
+  if (!engines().guard.intact() || !self->pageGuarded()) {
+    webkit_policy_decision_ignore(decision);
+    self->guardMissing(engines().guard.intact()
+                           ? whyUnreported()
+                           : "copy in " + engines().guard.folder + " was removed or changed",
+                       asked);
+    return TRUE;
+  }
+  const auto navigation = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
+  const bool allowed = self->owner_.engineShouldNavigate(asked, navigation) && mayLoad(*url);
+  if (!allowed) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // The phone's web view has no second window: the page opens in place.
+    webkit_policy_decision_ignore(decision);
+    webkit_web_view_load_request(self->view_, request);
+    return TRUE;
+  }
+  webkit_policy_decision_use(decision);
+  return TRUE;
+}
+
+gboolean WebKitEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  if (!PageDialog::shows(dialog)) return FALSE;
+  auto* self = static_cast<WebKitEngine*>(data);
+  auto shown = std::make_shared<PageDialog>(dialog);
+  self->pageDialog_ = shown;
+  base::RunLoop::main().post([self, shown, alive = std::weak_ptr<bool>(self->alive_)] {
+    if (alive.lock() && self->pageDialog_ == shown) shown->show();
+  });
+  return TRUE;
+}
+
+gboolean WebKitEngine::onShowOptionMenu(WebKitWebView*, WebKitOptionMenu* menu, GdkRectangle*,
+                                        gpointer data) {
+  auto* self = static_cast<WebKitEngine*>(data);
+  auto list = std::make_shared<PickList>(menu);
+  self->pickList_ = list;
+  base::RunLoop::main().post([self, list, alive = std::weak_ptr<bool>(self->alive_)] {
+    if (alive.lock() && self->pickList_ == list) list->showOver(self->owner_);
+  });
+  return TRUE;
+}
+
+void WebKitEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<WebKitEngine*>(data);
+  std::weak_ptr<bool> alive = self->alive_;
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->failed_ = false;
+      self->refusedRedirect_ = false;
+      self->stopped_ = false;
+      ++self->loads_;
+      base::RunLoop::main().post([self, alive] {
+        if (alive.lock()) self->owner_.engineDidStartLoad();
+      });
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      if (self->failed_) break;
+      self->takeSnapshot();
+      self->finishWithPageRead();
+      break;
+    default:
+      break;
+  }
+}
+
+gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error,
+                                    gpointer data) {
+  auto* self = static_cast<WebKitEngine*>(data);
+  self->failed_ = true;
+  std::weak_ptr<bool> alive = self->alive_;
+  const net::HttpError failure = self->refusedRedirect_ ? refusedRedirect() : errorOf(error);
+  base::RunLoop::main().post([self, alive, failure] {
+    if (alive.lock()) self->owner_.engineDidFailLoad(failure);
+  });
+  // The engine's own error page stays away: the screen says what went wrong.
+  return TRUE;
+}
 
 namespace {
 

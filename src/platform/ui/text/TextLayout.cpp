@@ -3,11 +3,10 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <optional>
 
-#include "platform/base/value.h"
+#include "platform/ui/text/TextLayoutInternal.h"
 #include "platform/ui/text/TextLineBreaks.h"
 
 namespace ui {
@@ -19,16 +18,14 @@ bool startsParagraph(std::string_view text, std::size_t at) {
   return at == 0 || lineBreakEndingAt(text, at) > 0;
 }
 
-double points(int pangoUnits) {
-  return static_cast<double>(pangoUnits) / PANGO_SCALE;
-}
-
 bool isContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// What Pango tells of byte `at` of `text` (a character's start), asked of the text around it only: no
-// cluster is that long. Nothing at the ends or in text that is not UTF-8.
+}  // namespace
+
+namespace text_layout_internal {
+
 std::optional<PangoLogAttr> logAttrAt(std::string_view text, std::size_t at) {
   if (at == 0 || at >= text.size()) return std::nullopt;
   constexpr std::size_t kContext = 128;
@@ -52,6 +49,18 @@ std::optional<PangoLogAttr> logAttrAt(std::string_view text, std::size_t at) {
   return attrs[index];
 }
 
+bool endsLoose(const TextLayout::Paragraph& paragraph) {
+  return paragraph.continues && pango_layout_get_line_count(paragraph.layout.get()) == paragraph.lines;
+}
+
+}  // namespace text_layout_internal
+
+using text_layout_internal::endsLoose;
+using text_layout_internal::kNone;
+using text_layout_internal::logAttrAt;
+
+namespace {
+
 // Whether byte `at` of `text` is between two characters as a reader sees them (no flag, joined emoji or
 // letter with its marks split there).
 bool isClusterBoundary(std::string_view text, std::size_t at) {
@@ -59,33 +68,10 @@ bool isClusterBoundary(std::string_view text, std::size_t at) {
   return !attr || attr->is_cursor_position;
 }
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-// How a line may break before a character, for counting lines: not at all, between words, between
-// characters only (Pango's fallback where a word does not fit), between characters with a hyphen added;
-// or in a way not counted (a blank that hangs, a break that takes the character before).
-constexpr char kBreakNone = 0;
-constexpr char kBreakWords = 1;
-constexpr char kBreakCharacters = 2;
-constexpr char kBreakHyphened = 3;
-constexpr char kBreakUncounted = 4;
-
-char breakKind(const PangoLogAttr& attr) {
-  if (attr.is_white || attr.break_removes_preceding) return kBreakUncounted;
-  if (attr.is_line_break) return attr.break_inserts_hyphen ? kBreakUncounted : kBreakWords;
-  if (!attr.is_char_break) return kBreakNone;
-  return attr.break_inserts_hyphen ? kBreakHyphened : kBreakCharacters;
-}
-
 // Bytes of the first line of a laid-out paragraph or piece.
 std::size_t firstLineLength(const TextLayout::Paragraph& paragraph) {
   PangoLayoutLine* line = pango_layout_get_line_readonly(paragraph.layout.get(), 0);
   return line ? static_cast<std::size_t>(std::max(line->length, 0)) : 0;
-}
-
-// Whether a piece ends at a loose join: laid out alone, with no line past its own.
-bool endsLoose(const TextLayout::Paragraph& paragraph) {
-  return paragraph.continues && pango_layout_get_line_count(paragraph.layout.get()) == paragraph.lines;
 }
 
 }  // namespace
@@ -398,334 +384,6 @@ void TextLayout::mendPast(std::size_t unit) const {
 
 void TextLayout::mendAll() const {
   while (firstLoose_ != kNone) mendStep();
-}
-
-const TextLayout::Paragraph::Glyphs& TextLayout::glyphsOf(const Paragraph& paragraph) const {
-  Paragraph::Glyphs& glyphs = paragraph.glyphs;
-  if (glyphs.checked) return glyphs;
-  glyphs.checked = true;
-  PangoLayout* layout = paragraph.layout.get();
-  const std::string_view text = paragraphText(paragraph);
-  const auto characters =
-      static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
-  int attrCount = 0;
-  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &attrCount);
-  if (characters == 0 || static_cast<std::size_t>(attrCount) < characters + 1) return glyphs;
-  Paragraph::Glyphs found;
-  found.breaks.resize(characters);
-  for (std::size_t c = 0; c < characters; ++c) {
-    const char kind = breakKind(attrs[c]);
-    if (kind == kBreakUncounted) return glyphs;
-    found.breaks[c] = kind;
-  }
-  found.advances.reserve(characters);
-  for (int number = 0; number < paragraph.lines; ++number) {
-    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, number);
-    if (!line) return glyphs;
-    PangoRectangle logical;
-    pango_layout_line_get_extents(line, nullptr, &logical);
-    if (number == 0) found.lineHeight = logical.height;
-    if (logical.height != found.lineHeight) return glyphs;
-    std::size_t inLine = 0;
-    for (GSList* r = line->runs; r != nullptr; r = r->next) {
-      const auto* run = static_cast<const PangoLayoutRun*>(r->data);
-      if (!run->item || !run->glyphs || (run->item->analysis.level & 1) != 0) return glyphs;
-      // A line cut inside a word ends with a hyphen Pango adds: a glyph more in its last run.
-      const bool hyphened = r->next == nullptr && run->glyphs->num_glyphs == run->item->num_chars + 1;
-      if (run->glyphs->num_glyphs != run->item->num_chars && !hyphened) return glyphs;
-      if (found.font == nullptr) found.font = run->item->analysis.font;
-      if (found.font != run->item->analysis.font) return glyphs;
-      for (int g = 0; g < run->item->num_chars; ++g) {
-        // One glyph a character, in order.
-        if (g > 0 && run->glyphs->log_clusters[g] <= run->glyphs->log_clusters[g - 1]) return glyphs;
-        found.advances.push_back(run->glyphs->glyphs[g].geometry.width);
-      }
-      if (hyphened) found.hyphen = run->glyphs->glyphs[run->item->num_chars].geometry.width;
-      inLine += static_cast<std::size_t>(run->item->num_chars);
-    }
-    found.lineLengths.push_back(inLine);
-  }
-  if (found.advances.size() != characters) return glyphs;
-  found.checked = true;
-  found.usable = true;
-  glyphs = std::move(found);
-  return glyphs;
-}
-
-std::optional<std::pair<long long, int>> TextLayout::countedTail(std::size_t first, std::size_t last) const {
-  for (const Counted& c : counted_) {
-    if (c.first == first && c.last == last) return c.tail;
-  }
-  const std::optional<std::pair<long long, int>> tail = countTail(first, last);
-  counted_.push_back({first, last, tail});
-  return tail;
-}
-
-int TextLayout::breaksAtStart(const Paragraph& paragraph) const {
-  Paragraph::Glyphs& glyphs = paragraph.glyphs;
-  const std::string_view text = text_;
-  const char* at = text.data() + paragraph.byte;
-  const char* one = g_utf8_find_prev_char(text.data(), at);
-  const char* two = one ? g_utf8_find_prev_char(text.data(), one) : nullptr;
-  const std::pair<std::uint32_t, std::uint32_t> before{one ? g_utf8_get_char(one) : 0,
-                                                       two ? g_utf8_get_char(two) : 0};
-  if (glyphs.startBreaks >= 0 && glyphs.before == before) return glyphs.startBreaks;
-  const std::optional<PangoLogAttr> join = logAttrAt(text_, paragraph.byte);
-  glyphs.before = before;
-  glyphs.startBreaks = join ? breakKind(*join) : kBreakUncounted;
-  return glyphs.startBreaks;
-}
-
-std::optional<std::pair<long long, int>> TextLayout::countTail(std::size_t first, std::size_t last) const {
-  // The rest of the paragraph as one run of characters, each with its advance and whether a line may
-  // break before it.
-  const Paragraph::Glyphs& head = glyphsOf(paragraphs_[first]);
-  const int width = pango_layout_get_width(paragraphs_[first].layout.get());
-  if (!head.usable || width <= 0) return std::nullopt;
-  std::vector<int> advances;
-  std::vector<char> breaks;
-  int hyphen = 0;
-  // The lines the kept layouts hold, each from a line's start, as characters from the run's start: what
-  // Pango did, which the count must do too.
-  std::vector<std::pair<std::size_t, std::size_t>> known;
-  for (std::size_t i = first; i <= last; ++i) {
-    const Paragraph& p = paragraphs_[i];
-    const Paragraph::Glyphs& glyphs = glyphsOf(p);
-    if (!glyphs.usable || glyphs.font != head.font || glyphs.lineHeight != head.lineHeight ||
-        pango_layout_get_width(p.layout.get()) != width)
-      return std::nullopt;
-    if (glyphs.hyphen != 0) hyphen = glyphs.hyphen;
-    std::size_t at = advances.size();
-    advances.insert(advances.end(), glyphs.advances.begin(), glyphs.advances.end());
-    breaks.insert(breaks.end(), glyphs.breaks.begin(), glyphs.breaks.end());
-    if (i > first) {
-      const int startBreaks = breaksAtStart(p);
-      if (startBreaks == kBreakUncounted) return std::nullopt;
-      breaks[at] = static_cast<char>(startBreaks);
-    }
-    // A loose piece's last line is cut short at its join, not where Pango wraps.
-    const std::size_t lines = glyphs.lineLengths.size() - (endsLoose(p) ? 1 : 0);
-    for (std::size_t line = 0; line < lines; ++line) {
-      known.emplace_back(at, glyphs.lineLengths[line]);
-      at += glyphs.lineLengths[line];
-    }
-  }
-  const std::size_t count = advances.size();
-  // Greedy, as Pango wraps words: the last break between words before the width is passed, or the end;
-  // where none fits, the last break between characters, with the hyphen it adds. The line's end and its
-  // width.
-  const auto lineEnd = [&](std::size_t start) -> std::optional<std::pair<std::size_t, long long>> {
-    for (const bool words : {true, false}) {
-      long long taken = 0;
-      std::optional<std::pair<std::size_t, long long>> end;
-      for (std::size_t c = start; c < count; ++c) {
-        taken += advances[c];
-        if (taken > width) break;
-        if (c + 1 == count) return std::pair{count, taken};
-        const char kind = breaks[c + 1];
-        if (kind == kBreakWords || (!words && kind == kBreakCharacters)) end = std::pair{c + 1, taken};
-        if (!words && kind == kBreakHyphened && hyphen != 0 && taken + hyphen <= width)
-          end = std::pair{c + 1, taken + hyphen};
-        if (!words && kind == kBreakHyphened && hyphen == 0) return std::nullopt;
-      }
-      if (end) return end;
-    }
-    return std::nullopt;
-  };
-  for (const auto& [start, length] : known) {
-    const auto end = lineEnd(start);
-    if (!end || end->first != start + length) return std::nullopt;
-  }
-  long long lines = 0;
-  long long widest = 0;
-  for (std::size_t start = 0; start < count;) {
-    const auto end = lineEnd(start);
-    if (!end || end->first <= start) return std::nullopt;
-    widest = std::max(widest, end->second);
-    ++lines;
-    start = end->first;
-  }
-  return std::pair{lines * head.lineHeight, static_cast<int>(widest)};
-}
-
-Size TextLayout::size() const {
-  if (text_.empty() || paragraphs_.empty()) return {0, 0};
-  for (;;) {
-    if (firstLoose_ == kNone) {
-      const Paragraph& last = paragraphs_.back();
-      return {width_, last.y + last.height};
-    }
-    // Before the first loose join all is as laid out whole; from there on, each paragraph with a loose
-    // join is counted where it can be, or mended.
-    double height = paragraphs_[firstLoose_].y;
-    double width = 0;
-    for (std::size_t i = 0; i < firstLoose_; ++i) width = std::max(width, paragraphs_[i].width);
-    bool counted = true;
-    for (std::size_t i = firstLoose_; i < paragraphs_.size();) {
-      const Paragraph& p = paragraphs_[i];
-      if (!endsLoose(p)) {
-        height += p.height + spacing_;
-        width = std::max(width, p.width);
-        ++i;
-        continue;
-      }
-      std::size_t last = i;
-      while (last + 1 < paragraphs_.size() && paragraphs_[last].continues) ++last;
-      const auto tail = countedTail(i, last);
-      if (!tail) {
-        while (firstLoose_ != kNone && firstLoose_ <= last) mendStep();
-        counted = false;
-        break;
-      }
-      height += static_cast<double>(tail->first) / PANGO_SCALE + spacing_;
-      width = std::max(width, points(tail->second));
-      i = last + 1;
-    }
-    if (counted) return {width, height - spacing_};
-  }
-}
-
-std::pair<std::size_t, std::size_t> TextLayout::paragraphsBetween(double top, double bottom) const {
-  while (firstLoose_ != kNone && paragraphs_[firstLoose_].y < bottom) mendStep();
-  auto first = std::partition_point(paragraphs_.begin(), paragraphs_.end(),
-                                    [&](const Paragraph& p) { return p.y + p.height <= top; });
-  auto last =
-      std::partition_point(first, paragraphs_.end(), [&](const Paragraph& p) { return p.y < bottom; });
-  return {static_cast<std::size_t>(first - paragraphs_.begin()),
-          static_cast<std::size_t>(last - paragraphs_.begin())};
-}
-
-std::size_t TextLayout::paragraphAtUnit(std::size_t unit) const {
-  auto after = std::partition_point(paragraphs_.begin(), paragraphs_.end(),
-                                    [&](const Paragraph& p) { return p.unit <= unit; });
-  return after == paragraphs_.begin() ? 0 : static_cast<std::size_t>(after - paragraphs_.begin()) - 1;
-}
-
-std::pair<std::size_t, std::size_t> TextLayout::placeOf(std::size_t unit, bool trailing) const {
-  std::size_t index = paragraphAtUnit(unit);
-  const Paragraph& p = paragraphs_[index];
-  const std::size_t byte =
-      utf16ToByteOffset(paragraphText(p), std::min(unit - std::min(unit, p.unit), p.units));
-  // A join of two pieces is a wrap: trailing, the caret ends the line before, else starts the next.
-  if (trailing && byte == 0 && index > 0 && paragraphs_[index - 1].continues)
-    return {index - 1, paragraphs_[index - 1].length};
-  if (!trailing && byte >= p.length && p.continues && index + 1 < paragraphs_.size()) return {index + 1, 0};
-  return {index, byte};
-}
-
-Rect TextLayout::caretRect(std::size_t unit) const {
-  if (paragraphs_.empty()) return {};
-  mendPast(unit);
-  const auto [index, byte] = placeOf(unit, false);
-  const Paragraph& p = paragraphs_[index];
-  PangoRectangle strong;
-  pango_layout_get_cursor_pos(p.layout.get(), static_cast<int>(byte), &strong, nullptr);
-  return Rect(points(strong.x), p.y + points(strong.y), 0, points(strong.height));
-}
-
-namespace {
-
-// The start of the character before byte `byte` of a paragraph.
-std::size_t characterBefore(std::string_view text, std::size_t byte) {
-  std::size_t at = byte - 1;
-  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-  return at;
-}
-
-}  // namespace
-
-std::pair<std::size_t, bool> TextLayout::caretPositionAtPoint(Point point) const {
-  if (text_.empty() || paragraphs_.empty()) return {0, false};
-  while (firstLoose_ != kNone && paragraphs_[firstLoose_].y <= point.y) mendStep();
-  auto after = std::partition_point(paragraphs_.begin(), paragraphs_.end(),
-                                    [&](const Paragraph& p) { return p.y <= point.y; });
-  const Paragraph& p = after == paragraphs_.begin() ? paragraphs_.front() : *(after - 1);
-  const std::string_view text = paragraphText(p);
-  int index = 0;
-  int trailing = 0;
-  const int x = base::saturatedInt(point.x * PANGO_SCALE);
-  pango_layout_xy_to_index(p.layout.get(), x, base::saturatedInt((point.y - p.y) * PANGO_SCALE), &index,
-                           &trailing);
-  auto byte = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(text.size())));
-  if (const auto end = TextMeasure::wrappedLineEndAtPoint(p.layout.get(), x, byte, p.continues))
-    return {p.unit + utf16Length(text.substr(0, *end)), true};
-  // The trailing side of a character is after all of it.
-  for (; trailing > 0 && byte < text.size(); --trailing) byte += utf8CharacterLength(text, byte);
-  return {p.unit + utf16Length(text.substr(0, byte)), false};
-}
-
-Rect TextLayout::caretRect(std::size_t unit, bool trailing) const {
-  if (paragraphs_.empty()) return {};
-  mendPast(unit);
-  const auto [index, byte] = placeOf(unit, trailing);
-  const Paragraph& p = paragraphs_[index];
-  const std::string_view text = paragraphText(p);
-  if (!trailing || byte == 0) return caretRect(unit);
-  // After the character before, on its line.
-  PangoRectangle character;
-  pango_layout_index_to_pos(p.layout.get(), static_cast<int>(characterBefore(text, byte)), &character);
-  return Rect(points(std::max(character.x, character.x + character.width)), p.y + points(character.y), 0,
-              points(character.height));
-}
-
-Range TextLayout::lineAt(std::size_t unit, bool trailing) const {
-  if (text_.empty() || paragraphs_.empty()) return {};
-  mendPast(unit);
-  auto [index, byte] = placeOf(unit, trailing);
-  const Paragraph& p = paragraphs_[index];
-  const std::string_view text = paragraphText(p);
-  if (trailing && byte > 0) byte = characterBefore(text, byte);
-  int number = 0;
-  pango_layout_index_to_line_x(p.layout.get(), static_cast<int>(byte), FALSE, &number, nullptr);
-  PangoLayoutLine* line = pango_layout_get_line_readonly(p.layout.get(), number);
-  if (!line) return Range{p.unit, 0};
-  const auto start = std::min(text.size(), static_cast<std::size_t>(std::max(line->start_index, 0)));
-  const auto end = std::min(text.size(), start + static_cast<std::size_t>(std::max(line->length, 0)));
-  const std::size_t from = utf16Length(text.substr(0, start));
-  return Range{p.unit + from, utf16Length(text.substr(0, end)) - from};
-}
-
-std::optional<std::pair<std::size_t, bool>> TextLayout::positionOnNextLine(std::size_t unit, bool trailing,
-                                                                           bool down, double& across) const {
-  if (text_.empty() || paragraphs_.empty()) return std::nullopt;
-  mendPast(unit);
-  auto [index, byte] = placeOf(unit, trailing);
-  const Paragraph& from = paragraphs_[index];
-  const std::string_view fromText = paragraphText(from);
-  const bool fromTrailing = trailing && byte > 0;
-  if (fromTrailing) byte = characterBefore(fromText, byte);
-  int number = 0;
-  pango_layout_index_to_line_x(from.layout.get(), static_cast<int>(byte), fromTrailing, &number, nullptr);
-  // As near the caret's place across as the line has, wherever each line's alignment puts it.
-  if (!std::isfinite(across)) across = caretRect(unit, trailing).x();
-  const int x = base::saturatedInt(across * PANGO_SCALE);
-  int target = number + (down ? 1 : -1);
-  if (target < 0) {
-    if (index == 0) return std::nullopt;
-    --index;
-    target = paragraphs_[index].lines - 1;
-  } else if (target >= from.lines) {
-    if (index + 1 >= paragraphs_.size()) return std::nullopt;
-    ++index;
-    target = 0;
-  }
-  const Paragraph& to = paragraphs_[index];
-  const std::string_view text = paragraphText(to);
-  PangoLayoutIter* it = pango_layout_get_iter(to.layout.get());
-  for (int i = 0; i < target; ++i) pango_layout_iter_next_line(it);
-  int top = 0, bottom = 0;
-  pango_layout_iter_get_line_yrange(it, &top, &bottom);
-  pango_layout_iter_free(it);
-  int found = 0, trailingChars = 0;
-  pango_layout_xy_to_index(to.layout.get(), x, (top + bottom) / 2, &found, &trailingChars);
-  auto at = static_cast<std::size_t>(std::clamp(found, 0, static_cast<int>(text.size())));
-  if (trailingChars > 0 && at < text.size()) {
-    at += utf8CharacterLength(text, at);
-    // Past the last character of a line that wraps (a piece's last line does): at its end, not at the
-    // next line's start.
-    return std::pair{to.unit + utf16Length(text.substr(0, at)), at < text.size() || to.continues};
-  }
-  return std::pair{to.unit + utf16Length(text.substr(0, at)), false};
 }
 
 }  // namespace ui
