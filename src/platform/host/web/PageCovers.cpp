@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/host/web/PageVisibility.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Window.h"
@@ -35,28 +36,10 @@ void addDrawn(const ui::View& view, const ui::Window& window, ui::Rect clip, std
 
 std::vector<ui::Rect> inFrontOf(const ui::View& page, const ui::Window& window, const ui::Rect& onScreen) {
   std::vector<ui::Rect> parts;
-  // Windows in front (alerts of their own level).
-  bool behind = false;
-  for (const auto& other : ui::Application::shared().windows()) {
-    if (other.get() == &window) {
-      behind = true;
-      continue;
-    }
-    if (behind && !other->isHidden()) addDrawn(*other, *other, onScreen, parts);
-  }
-  // Views in front of the page's branch at every level up to the window: screens presented over it, the
-  // overlays (alerts, action sheets, the progress overlay), a load's progress bar.
-  const ui::View* branch = &page;
-  for (auto parent = page.superview(); parent; branch = parent.get(), parent = parent->superview()) {
-    bool after = false;
-    for (const auto& sibling : parent->subviews()) {
-      if (sibling.get() == branch) {
-        after = true;
-        continue;
-      }
-      if (after) addDrawn(*sibling, window, onScreen, parts);
-    }
-  }
+  visitInFrontOf(page, window, [&](const ui::View& view, const ui::Window& itsWindow) {
+    addDrawn(view, itsWindow, onScreen, parts);
+    return false;
+  });
   // The keyboard's ring is drawn over every view: its halo round a control beside the page reaches over
   // the page's edge.
   if (auto ring = ui::KeyboardFocus::shared().ringExtent()) {

@@ -20,6 +20,22 @@ bool isCovered(const ui::View& page, const ui::Window& window, const ui::Rect& o
     const ui::Rect both = other.intersection(onScreen);
     return both.width() > 0 && both.height() > 0 && both.width() * both.height() > kCoveredShare * area;
   };
+  bool covered = false;
+  visitInFrontOf(page, window, [&](const ui::View& view, const ui::Window& itsWindow) {
+    if (&view == &itsWindow) return covered = !view.isHidden() && covers(itsWindow.frame());
+    if (view.isHidden() || view.alpha() < 0.01) return false;
+    const ui::Rect r = view.convertRectToView(view.bounds(), nullptr);
+    covered =
+        covers(ui::Rect(r.x() + itsWindow.frame().x(), r.y() + itsWindow.frame().y(), r.width(), r.height()));
+    return covered;
+  });
+  return covered;
+}
+
+}  // namespace
+
+void visitInFrontOf(const ui::View& page, const ui::Window& window,
+                    const std::function<bool(const ui::View& view, const ui::Window& itsWindow)>& visit) {
   // Windows in front (alerts of their own level).
   bool behind = false;
   for (const auto& other : ui::Application::shared().windows()) {
@@ -27,10 +43,8 @@ bool isCovered(const ui::View& page, const ui::Window& window, const ui::Rect& o
       behind = true;
       continue;
     }
-    if (behind && !other->isHidden() && covers(other->frame())) return true;
+    if (behind && visit(*other, *other)) return;
   }
-  // Views in front of the page's branch at every level up to the window: screens presented over it,
-  // the overlays (alerts, action sheets, the progress overlay).
   const ui::View* branch = &page;
   for (auto parent = page.superview(); parent; branch = parent.get(), parent = parent->superview()) {
     bool after = false;
@@ -39,16 +53,10 @@ bool isCovered(const ui::View& page, const ui::Window& window, const ui::Rect& o
         after = true;
         continue;
       }
-      if (!after || sibling->isHidden() || sibling->alpha() < 0.01) continue;
-      const ui::Rect r = sibling->convertRectToView(sibling->bounds(), nullptr);
-      if (covers(ui::Rect(r.x() + window.frame().x(), r.y() + window.frame().y(), r.width(), r.height())))
-        return true;
+      if (after && visit(*sibling, window)) return;
     }
   }
-  return false;
 }
-
-}  // namespace
 
 std::optional<ui::Rect> visibleRectOf(const ui::View& page) {
   auto window = page.window();
