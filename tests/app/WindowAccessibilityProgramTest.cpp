@@ -593,12 +593,13 @@ TEST_F(WindowAccessibilityProgramTest, TheCalculatorsIncomesAreToldAsTheAmountIs
 
 // The calculator is an alert that holds a field. Its objects are the alert's own, the reader's focus goes
 // into the field as it opens (said inside the alert), a deletion there is the field's own text event and
-// none of the alert's, and the focus comes back to the opener once it closes.
+// none of the alert's, and the focus comes back to the opener, the same object, once it closes.
 TEST_F(WindowAccessibilityProgramTest, TheCalculatorsFieldTakesTheFocusInsideItsAlertAndTellsItsOwnDeletion) {
   ASSERT_TRUE(openWindow());
   ASSERT_TRUE(steps({"tap 青岚季盈 QL-1021", "expect 立即投资", "wait 1"}));
   ASSERT_TRUE(tabTo("计算器"));
   const std::string opener = lastFocused_;
+  const std::string openerObject = reader("path 计算器");
   support::ChildProcess listener(
       {"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER, std::to_string(program_->pid()), "events"},
       true);
@@ -616,6 +617,9 @@ TEST_F(WindowAccessibilityProgramTest, TheCalculatorsFieldTakesTheFocusInsideIts
   xdotool("key --window " + window_ + " --delay 100 Escape Escape");
   ASSERT_TRUE(goneFromScreen("收益计算"));
   EXPECT_TRUE(within([&] { return reader("focused") == opener; })) << reader("focused");
+  // The same object all along: Orca says the alert around the field only where the object its focus came
+  // from still answers.
+  EXPECT_EQ(reader("path 计算器"), openerObject);
   ASSERT_TRUE(listener.write("stop\n"));
   ASSERT_TRUE(listener.waitForText("stopped\n", 60)) << listener.outputSoFar();
   EXPECT_EQ(listener.waitForExit(10), 0);

@@ -348,8 +348,20 @@ void AccessibilityBridge::sync() {
     plans.front().name = standIns_.front().plan.name;
     plans.front().text = standIns_.front().plan.text;
   }
-  // Remembered before the screen beneath the alert, and the focused stand-in with it, goes.
-  if (alertAppeared && !hadModal) remembered_ = focusedElement();
+  // Remembered before the screen beneath the alert goes.
+  if (alertAppeared && !hadModal) {
+    remembered_ = focusedElement();
+    const StandIn* left = standInOf(focused_);
+    behindAlert_ = left ? std::optional<StandInPlan>(left->plan) : std::nullopt;
+  }
+  if (!hasModal) behindAlert_.reset();
+  // The stand-in the focus left lives on, out of the tree (only the alert is read while it stands), until the
+  // alert goes: Orca says the alert around the element the focus lands on inside it only when the one the
+  // focus came from still answers.
+  if (behindAlert_ && !behindAlert_->view.expired() &&
+      std::none_of(plans.begin(), plans.end(),
+                   [&](const StandInPlan& plan) { return plan.sameStandIn(*behindAlert_); }))
+    plans.push_back(*behindAlert_);
   const double now = secondsNow();
   notices_.announced(ui::takeAccessibilityAnnouncement(), now);
   const std::string& notice = alert.notice;
@@ -435,7 +447,8 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
     }
     if (plans[j].kind == ProxyKind::page && (!kept[j] || standIns_[*kept[j]].plan.name != plans[j].name))
       pageCame = true;
-    if (!holders[j]) children.push_back(standIn.object);
+    const bool behind = behindAlert_ && plans[j].sameStandIn(*behindAlert_);
+    if (!holders[j] && !behind) children.push_back(standIn.object);
     next.push_back(std::move(standIn));
   }
   // An alert's elements are its children, told before the alert itself comes (a new one comes whole).
@@ -642,7 +655,9 @@ void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool
     const StandIn& standIn = standIns_[i];
     if (standIn.plan.kind == ProxyKind::alert || standIn.plan.kind == ProxyKind::page) continue;
     if (!remembered_.expired() && sameObject(standIn.plan.view, remembered_)) situation.remembered = i;
-    if (focused && standIn.plan.id == focused.get()) situation.keyboard = i;
+    // The keyboard's focus left behind an alert (a field still being edited) is not where the reader goes.
+    const bool behind = behindAlert_ && standIn.plan.sameStandIn(*behindAlert_);
+    if (focused && standIn.plan.id == focused.get() && !behind) situation.keyboard = i;
     if (!situation.title && standIn.plan.role == ProxyRole::heading) situation.title = i;
     if (!first) first = i;
   }

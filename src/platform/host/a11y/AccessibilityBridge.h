@@ -148,6 +148,8 @@ class AccessibilityBridge : private StandInOwner {
   // The element whose stand-in had it when an alert took it: its stand-in went with the screen beneath
   // and comes back, a new one, when the alert goes.
   std::weak_ptr<ui::View> remembered_;
+  // Its stand-in, kept alive out of the tree while the alert shows.
+  std::optional<StandInPlan> behindAlert_;
   // ---- end of focus
   // ---- A passing notice (the message overlay, a screen's announcement), said without taking the focus.
   // Orca 43 says nothing of an alert that appears unfocused (a child added is not read). What it says is a
