@@ -625,6 +625,7 @@ TEST_F(WindowAccessibilityProgramTest, TheCalculatorsFieldTakesTheFocusInsideIts
   EXPECT_EQ(listener.waitForExit(10), 0);
   std::vector<std::string> focuses;
   std::istringstream lines(listener.outputSoFar());
+  bool fieldTyped = false;
   bool fieldDeleted = false;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("focus|", 0) == 0)
@@ -633,10 +634,12 @@ TEST_F(WindowAccessibilityProgramTest, TheCalculatorsFieldTakesTheFocusInsideIts
       EXPECT_EQ(line.rfind("focus|text|请输入理财金额|alert|收益计算", 0), 0u)
           << "inside the alert: " << line;
     }
+    if (line == "text|insert|text|请输入理财金额|1") fieldTyped = true;
     if (line == "text|delete|text|请输入理财金额|0") fieldDeleted = true;
     EXPECT_NE(line.rfind("text|insert|alert|", 0), 0u) << line;
     EXPECT_NE(line.rfind("text|delete|alert|", 0), 0u) << line;
   }
+  EXPECT_TRUE(fieldTyped) << listener.outputSoFar();
   EXPECT_TRUE(fieldDeleted) << listener.outputSoFar();
   // A new listener is told again where the focus is: that news is the listener's, not the calculator's.
   if (!focuses.empty() && focuses.front() == "focus|" + opener) focuses.erase(focuses.begin());
