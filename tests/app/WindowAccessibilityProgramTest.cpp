@@ -171,6 +171,39 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
     return true;
   }
 
+  // Where each of `count` Tabs puts the ring (the control's label), with a reader on or not, on a fresh
+  // window brought to a screen by `to`, the program's own lines, where the reader's focus starts on
+  // `readerAt` (role|name; empty: anywhere).
+  std::vector<std::string> tabsLandOn(bool readerOn, const std::vector<std::string>& to, int count,
+                                      const std::string& readerAt = "") {
+    std::vector<std::string> landed;
+    setReaderOn(readerOn);
+    if (!openWindow() || !expectOnScreen("青岚季盈 QL-1021") || !steps(to)) return landed;
+    // With a reader, the screen is on the bus and its focus told before the first key.
+    if (readerOn) {
+      std::string focused;
+      EXPECT_TRUE(within([&] {
+        focused = reader("focused");
+        return !focused.empty() && (readerAt.empty() || focused == readerAt);
+      })) << focused;
+    }
+    std::string was;
+    for (int i = 0; i < count; ++i) {
+      xdotool("key --window " + window_ + " Tab");
+      // The control the ring is on, once the key moved it.
+      std::string focus;
+      EXPECT_TRUE(within([&] {
+        focus = control("focus");
+        const std::size_t ring = focus.find(" ring ");
+        return focus.rfind("ok ", 0) == 0 && ring != std::string::npos && focus.substr(ring) != was;
+      })) << focus;
+      was = focus.substr(std::min(focus.size(), focus.find(" ring ")));
+      landed.push_back(was);
+    }
+    program_.reset();
+    return landed;
+  }
+
   std::string runtimeFolder_;
   std::string lastFocused_;
 };
@@ -341,11 +374,17 @@ TEST_F(WindowAccessibilityProgramTest, EachScreenChangeFocusesItsTitleAndAnAlert
   EXPECT_TRUE(focusBecomes("heading|找回密码")) << focused;
   ASSERT_EQ(reader("press 返回"), "True");
   EXPECT_TRUE(focusBecomes("push button|头像")) << focused;
-  // The keyboard starts where the reader is: the first Tab goes on from it, and is heard.
+  // The keyboard is left where it was: the first Tab lands on that first control, as with no reader, where
+  // the bus's focus stays; the next goes on from it, and is heard.
   lastFocused_ = focused;
   xdotool("key --window " + window_ + " Tab");
+  std::string ring;
+  EXPECT_TRUE(within([&] { return (ring = control("focus")).find(" ring 头像") != std::string::npos; }))
+      << ring;
+  EXPECT_EQ(reader("focused"), lastFocused_);
+  xdotool("key --window " + window_ + " Tab");
   EXPECT_TRUE(within([&] { return !(focused = reader("focused")).empty() && focused != lastFocused_; }))
-      << "the first Tab stayed on " << focused;
+      << "the second Tab stayed on " << focused;
 }
 
 // A new screen's title is news once, as its focus: a text event of it before (it held the focus by the time
@@ -377,33 +416,21 @@ TEST_F(WindowAccessibilityProgramTest, AReaderListeningBeforeTheStartHearsTheFir
 // The same keys from a fresh start reach the same controls whether a reader is on or not: each of the first
 // Tabs lands where it lands without one.
 TEST_F(WindowAccessibilityProgramTest, TabsFromAFreshStartLandOnTheSameControlsWithAndWithoutAReader) {
-  std::vector<std::vector<std::string>> landed;
-  for (const bool readerOn : {true, false}) {
-    SCOPED_TRACE(readerOn ? "a reader on" : "no reader");
-    setReaderOn(readerOn);
-    ASSERT_TRUE(openWindow());
-    ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
-    // With a reader, the first screen is on the bus and its focus told before the first key.
-    if (readerOn) {
-      ASSERT_TRUE(within([&] { return !reader("focused").empty(); })) << ::testing::PrintToString(tree());
-    }
-    landed.emplace_back();
-    std::string was;
-    for (int i = 0; i < 4; ++i) {
-      xdotool("key --window " + window_ + " Tab");
-      // The control the ring is on, once the key moved it.
-      std::string focus;
-      ASSERT_TRUE(within([&] {
-        focus = control("focus");
-        const std::size_t ring = focus.find(" ring ");
-        return focus.rfind("ok ", 0) == 0 && ring != std::string::npos && focus.substr(ring) != was;
-      })) << focus;
-      was = focus.substr(focus.find(" ring "));
-      landed.back().push_back(was);
-    }
-    program_.reset();
-  }
-  EXPECT_EQ(landed[0], landed[1]);
+  const auto withReader = tabsLandOn(true, {}, 4);
+  const auto withoutReader = tabsLandOn(false, {}, 4);
+  EXPECT_EQ(withReader.size(), 4u);
+  EXPECT_EQ(withReader, withoutReader);
+}
+
+// A screen with no title (the account tab, logged in) starts the reader on its first button, and leaves the
+// keyboard where it is: the same keys land on the same controls whether a reader is on or not.
+TEST_F(WindowAccessibilityProgramTest, TabsOnAScreenWithNoTitleLandOnTheSameControlsWithAndWithoutAReader) {
+  ASSERT_TRUE(rememberLogin());
+  const std::vector<std::string> toAccount = {"tap 我", "tap 同意协议并登录", "expect 青岚用户8866"};
+  const auto withReader = tabsLandOn(true, toAccount, 2, "push button|头像");
+  const auto withoutReader = tabsLandOn(false, toAccount, 2);
+  EXPECT_EQ(withReader.size(), 2u);
+  EXPECT_EQ(withReader, withoutReader);
 }
 
 // A magnifier or a review by the pointer finds each object where it is drawn on the screen, and the
@@ -562,6 +589,62 @@ TEST_F(WindowAccessibilityProgramTest, TheCalculatorsIncomesAreToldAsTheAmountIs
     EXPECT_NE(name.find("元|"), std::string::npos) << "with its unit: " << name;
   }
   EXPECT_EQ(reader("path 请输入理财金额"), field) << "the field's object is kept, not made again per key";
+}
+
+// The calculator is an alert that holds a field. Its objects are the alert's own, the reader's focus goes
+// into the field as it opens (said inside the alert), a deletion there is the field's own text event and
+// none of the alert's, and the focus comes back to the opener, the same object, once it closes.
+TEST_F(WindowAccessibilityProgramTest, TheCalculatorsFieldTakesTheFocusInsideItsAlertAndTellsItsOwnDeletion) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_TRUE(steps({"tap 青岚季盈 QL-1021", "expect 立即投资", "wait 1"}));
+  ASSERT_TRUE(tabTo("计算器"));
+  const std::string opener = lastFocused_;
+  const std::string openerObject = reader("path 计算器");
+  support::ChildProcess listener(
+      {"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER, std::to_string(program_->pid()), "events"},
+      true);
+  ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
+  xdotool("key --window " + window_ + " Return");
+  ASSERT_TRUE(expectOnScreen("收益计算"));
+  ASSERT_TRUE(within([&] { return reader("focused") == "text|请输入理财金额"; })) << reader("focused");
+  EXPECT_EQ(reader("parent 收益计算").rfind("alert|收益计算", 0), 0u) << ::testing::PrintToString(tree());
+  const std::string alert = waitForObject("alert|");
+  EXPECT_NE(alert.substr(alert.rfind('|')).find("收益计算"), std::string::npos) << alert;
+  xdotool("key --window " + window_ + " --delay 100 1 0 0 0 BackSpace");
+  EXPECT_TRUE(within([&] { return reader("text 请输入理财金额") == "100"; }))
+      << reader("text 请输入理财金额");
+  // The first Escape ends the editing, the second closes the calculator.
+  xdotool("key --window " + window_ + " --delay 100 Escape Escape");
+  ASSERT_TRUE(goneFromScreen("收益计算"));
+  EXPECT_TRUE(within([&] { return reader("focused") == opener; })) << reader("focused");
+  // The same object all along: Orca says the alert around the field only where the object its focus came
+  // from still answers.
+  EXPECT_EQ(reader("path 计算器"), openerObject);
+  ASSERT_TRUE(listener.write("stop\n"));
+  ASSERT_TRUE(listener.waitForText("stopped\n", 60)) << listener.outputSoFar();
+  EXPECT_EQ(listener.waitForExit(10), 0);
+  std::vector<std::string> focuses;
+  std::istringstream lines(listener.outputSoFar());
+  bool fieldTyped = false;
+  bool fieldDeleted = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("focus|", 0) == 0)
+      focuses.push_back(line.substr(0, line.find('|', line.find('|', 6) + 1)));
+    if (line.rfind("focus|text|请输入理财金额|", 0) == 0) {
+      EXPECT_EQ(line.rfind("focus|text|请输入理财金额|alert|收益计算", 0), 0u)
+          << "inside the alert: " << line;
+    }
+    if (line == "text|insert|text|请输入理财金额|1") fieldTyped = true;
+    if (line == "text|delete|text|请输入理财金额|0") fieldDeleted = true;
+    EXPECT_NE(line.rfind("text|insert|alert|", 0), 0u) << line;
+    EXPECT_NE(line.rfind("text|delete|alert|", 0), 0u) << line;
+  }
+  EXPECT_TRUE(fieldTyped) << listener.outputSoFar();
+  EXPECT_TRUE(fieldDeleted) << listener.outputSoFar();
+  // A new listener is told again where the focus is: that news is the listener's, not the calculator's.
+  if (!focuses.empty() && focuses.front() == "focus|" + opener) focuses.erase(focuses.begin());
+  const std::vector<std::string> want = {"focus|text|请输入理财金额", "focus|" + opener};
+  EXPECT_EQ(focuses, want) << listener.outputSoFar();
 }
 
 // The partner's money pages say what is paid in rows of two texts side by side, which the engine leaves out

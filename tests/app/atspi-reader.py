@@ -27,6 +27,11 @@
                                         focused object, each announcement and each notification shown; at a
                                         line "stop" on its input it takes in what the window sent before it
                                         answers once more, prints "stopped" and ends (bounded at five minutes)
+  atspi-reader.py PID events           as hear, but prints every focus and text event of the application's
+                                        objects, wherever the reader's focus is, a line each:
+                                        focus|role|name|parent's role|parent's name, or
+                                        text|insert or delete|role|name|the piece
+  atspi-reader.py PID parent NAME       the role and name of the parent of the object named NAME
   atspi-reader.py PID heard TEXT        listens ("listening" once it does) to the application's text,
                                         children and state events until an entry holds TEXT (bounded at a
                                         minute), and prints them, a line each: type|detail1|detail2|data
@@ -300,6 +305,12 @@ def hear():
                  "object:property-change:accessible-name", "object:announcement",
                  "object:children-changed:add"):
         listener.register(kind)
+    until_stopped()
+
+
+def until_stopped():
+    """Says "listening", dispatches the events heard until a line "stop" on the input, then takes in what
+    the window sent before it answers once more, and says "stopped"."""
     print("listening", flush=True)
     context = GLib.MainContext.default()
     deadline = time.monotonic() + 300
@@ -329,7 +340,39 @@ def hear():
     print("stopped", flush=True)
 
 
+def events(pid):
+    """Every focus event of the application's objects with the focused object's parent, and every change
+    of their texts, whoever holds the reader's focus."""
+
+    def on_event(event):
+        try:
+            source = event.source
+            if source.get_process_id() != pid:
+                return
+            if event.type.startswith("object:state-changed:focused"):
+                if event.detail1 == 1:
+                    parent = source.get_parent()
+                    print("focus|%s|%s|%s|%s" % (source.get_role_name(), source.get_name(),
+                                                 parent.get_role_name() if parent else "",
+                                                 parent.get_name() if parent else ""), flush=True)
+            elif event.type.startswith("object:text-changed"):
+                change = "insert" if event.type.startswith("object:text-changed:insert") else "delete"
+                print("text|%s|%s|%s|%s" % (change, source.get_role_name(), source.get_name(),
+                                            event.any_data if isinstance(event.any_data, str) else ""),
+                      flush=True)
+        except GLib.Error:
+            pass
+
+    listener = Atspi.EventListener.new(on_event)
+    for kind in ("object:state-changed:focused", "object:text-changed"):
+        listener.register(kind)
+    until_stopped()
+
+
 def main():
+    if sys.argv[2] == "events":
+        Atspi.set_timeout(20000, 30000)
+        return events(int(sys.argv[1]))
     if sys.argv[2] == "hear":
         Atspi.set_timeout(20000, 30000)
         return hear()
@@ -370,6 +413,9 @@ def main():
         print(node.get_editable_text_iface().insert_text(end, args[1], len(args[1])))
     elif command == "text":
         print(text_of(named(app, args[0], True)))
+    elif command == "parent":
+        parent = named(app, args[0]).get_parent()
+        print("%s|%s" % (parent.get_role_name(), parent.get_name()) if parent else "")
     elif command == "path":
         # Which object on the bus the entry named args[0] is.
         print(named(app, args[0], True).path)

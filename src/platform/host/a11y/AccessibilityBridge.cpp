@@ -38,14 +38,19 @@ struct AlertOnScreen {
   std::string text;
   ui::Rect frame;
   std::shared_ptr<ui::View> modal;  // null for the overlay
+  // The overlay's message, said without taking the focus.
+  std::string notice;
 };
 AlertOnScreen alertOnScreen(const std::vector<std::shared_ptr<ui::Window>>& windows) {
   // The overlay spinning is a busy state, not something to say.
-  if (std::string notice = ui::accessibilityNotice(); !notice.empty()) {
-    auto hud = ui::MessageHUD::shared();
-    return {notice, hud->convertRectToView(hud->bounds(), nullptr), nullptr};
-  }
+  std::string notice = ui::accessibilityNotice();
   auto modal = ui::accessibilityModalView(windows);
+  if (!modal && !notice.empty()) {
+    auto hud = ui::MessageHUD::shared();
+    return {notice, hud->convertRectToView(hud->bounds(), nullptr), nullptr, notice};
+  }
+  // Over an alert (the calculator's wrong amount) the message passes by its field: the alert and the
+  // focus inside it stay.
   if (!modal) return {};
   std::string text;
   for (const auto& element : ui::accessibilityElementsInside(*modal)) {
@@ -53,7 +58,7 @@ AlertOnScreen alertOnScreen(const std::vector<std::shared_ptr<ui::Window>>& wind
     if (!text.empty()) text += "，";
     text += element.label;
   }
-  return {text, modal->convertRectToView(modal->bounds(), nullptr), modal};
+  return {text, modal->convertRectToView(modal->bounds(), nullptr), modal, notice};
 }
 
 // The controller whose screen is in front, in the front-most window that shows one.
@@ -329,12 +334,7 @@ void AccessibilityBridge::sync() {
   const auto windows = ui::accessibilityWindows();
   const AlertOnScreen alert = alertOnScreen(windows);
   std::vector<StandInPlan> plans =
-      proxiesFor(ui::accessibilityElements(windows), alert.text, alert.frame, alert.modal != nullptr);
-  if (!alert.text.empty() && alert.modal) {
-    // Each alert or sheet is an object of its own, so the next one is announced as it appears.
-    plans.front().view = alert.modal;
-    plans.front().id = alert.modal.get();
-  }
+      proxiesFor(ui::accessibilityElements(windows), alert.text, alert.frame, alert.modal);
   std::weak_ptr<ui::ViewController> screen = screenInFront(windows);
   const bool screenChanged = !sameObject(screen, screen_);
   screen_ = screen;
@@ -342,11 +342,29 @@ void AccessibilityBridge::sync() {
       !standIns_.empty() && standIns_.front().plan.kind == ProxyKind::alert && standIns_.front().plan.modal;
   const bool hasModal = !plans.empty() && plans.front().kind == ProxyKind::alert && plans.front().modal;
   const bool alertAppeared = hasModal && !(hadModal && plans.front().sameStandIn(standIns_.front().plan));
-  // Remembered before the screen beneath the alert, and the focused stand-in with it, goes.
-  if (alertAppeared && !hadModal) remembered_ = focusedElement();
+  if (hasModal && !alertAppeared) {
+    // An alert says what it said as it opened: its figures that change (the calculator's) are its labels'
+    // news, and a change of its own text would be heard as the focused field's typing.
+    plans.front().name = standIns_.front().plan.name;
+    plans.front().text = standIns_.front().plan.text;
+  }
+  // Remembered before the screen beneath the alert goes.
+  if (alertAppeared && !hadModal) {
+    remembered_ = focusedElement();
+    const StandIn* left = standInOf(focused_);
+    behindAlert_ = left ? std::optional<StandInPlan>(left->plan) : std::nullopt;
+  }
+  if (!hasModal) behindAlert_.reset();
+  // The stand-in the focus left lives on, out of the tree (only the alert is read while it stands), until the
+  // alert goes: Orca says the alert around the element the focus lands on inside it only when the one the
+  // focus came from still answers.
+  if (behindAlert_ && !behindAlert_->view.expired() &&
+      std::none_of(plans.begin(), plans.end(),
+                   [&](const StandInPlan& plan) { return plan.sameStandIn(*behindAlert_); }))
+    plans.push_back(*behindAlert_);
   const double now = secondsNow();
   notices_.announced(ui::takeAccessibilityAnnouncement(), now);
-  const std::string notice = alert.modal ? std::string() : alert.text;
+  const std::string& notice = alert.notice;
   notices_.shown(notice, now);
   follow(plans, screenChanged);
   moveFocus(screenChanged, alertAppeared, hadModal && !hasModal);
@@ -409,6 +427,7 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
   std::vector<bool> keep(standIns_.size(), false);
   for (const auto& k : kept)
     if (k) keep[*k] = true;
+  const std::vector<std::optional<std::size_t>> holders = holdersOf(plans);
   std::vector<StandIn> next;
   next.reserve(plans.size());
   std::vector<AtkObject*> children;
@@ -428,8 +447,21 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
     }
     if (plans[j].kind == ProxyKind::page && (!kept[j] || standIns_[*kept[j]].plan.name != plans[j].name))
       pageCame = true;
-    children.push_back(standIn.object);
+    const bool behind = behindAlert_ && plans[j].sameStandIn(*behindAlert_);
+    if (!holders[j] && !behind) children.push_back(standIn.object);
     next.push_back(std::move(standIn));
+  }
+  // An alert's elements are its children, told before the alert itself comes (a new one comes whole).
+  for (std::size_t j = 0; j < plans.size(); ++j) {
+    if (plans[j].kind != ProxyKind::alert) continue;
+    std::vector<AtkObject*> held;
+    for (std::size_t i = j + 1; i < plans.size(); ++i)
+      if (holders[i] == j) held.push_back(next[i].object);
+    if (kept[j]) {
+      setChildren(next[j].object, held);
+    } else {
+      adoptChildren(next[j].object, held);
+    }
   }
   // The stand-ins in reading order, the new ones told once they say what they are. A new screen comes
   // whole in a panel of its own, one object for the bus to tell of in place of each of its elements.
@@ -457,7 +489,8 @@ void AccessibilityBridge::remove(const StandIn& standIn) {
   if (standIn.object == focused_) focus(nullptr);
   if (standIn.object == chosen_) chosen_ = nullptr;
   if (standIn.object == noticeCarrier_) noticeCarrier_ = nullptr;
-  // A reader may still hold it: its calls then reach no one.
+  // A reader may still hold it: its calls then reach no one, and an alert it holds leads to nothing.
+  if (standIn.plan.kind == ProxyKind::alert) adoptChildren(standIn.object, {});
   disown(standIn.object);
   g_object_unref(standIn.object);
 }
@@ -622,7 +655,9 @@ void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool
     const StandIn& standIn = standIns_[i];
     if (standIn.plan.kind == ProxyKind::alert || standIn.plan.kind == ProxyKind::page) continue;
     if (!remembered_.expired() && sameObject(standIn.plan.view, remembered_)) situation.remembered = i;
-    if (focused && standIn.plan.id == focused.get()) situation.keyboard = i;
+    // The keyboard's focus left behind an alert (a field still being edited) is not where the reader goes.
+    const bool behind = behindAlert_ && standIn.plan.sameStandIn(*behindAlert_);
+    if (focused && standIn.plan.id == focused.get() && !behind) situation.keyboard = i;
     if (!situation.title && standIn.plan.role == ProxyRole::heading) situation.title = i;
     if (!first) first = i;
   }
@@ -652,17 +687,6 @@ void AccessibilityBridge::moveFocus(bool screenChanged, bool alertAppeared, bool
     if (focused) ui::KeyboardFocus::shared().letGo(*focused);
     keyboardWas_ = ui::KeyboardFocus::shared().focusedView();
     return;
-  }
-  // A screen with no title starts the reader on its first control: the keyboard starts there too, or the
-  // first Tab would go to where the reader already is and nothing would be said. (A field is left alone:
-  // focusing it would begin an editing nobody asked for.)
-  if (target.chosen && screenChanged && standIn.plan.role != ProxyRole::heading &&
-      standIn.plan.kind == ProxyKind::button && standIn.plan.enabled) {
-    if (auto view = standIn.plan.view.lock(); view && view != focused) {
-      ui::KeyboardFocus::shared().focus(view, ui::accessibilityWindows());
-      // The bridge's own move: the reader stays on what the bridge chose.
-      keyboardWas_ = ui::KeyboardFocus::shared().focusedView();
-    }
   }
 }
 

@@ -28,10 +28,10 @@ class ScreenFit;
 // through the AT-SPI bridge: an application named after the program, its frame (the window), under it the
 // screen's panel (a new one for each new screen, which comes whole) and in it a stand-in for each element
 // in reading order (AccessibleProxies.h says which kind), placed where the element shows and kept in step
-// as the screen changes. What a screen reader does to a stand-in reaches
-// the views as a person's own input would: a click is a tap on the element, an entry's text set or
-// inserted is typed through the router (with its delegate's rules and notices), a slider's step is the
-// element's next value.
+// as the screen changes; an alert's or sheet's elements are its own stand-in's children (holdersOf). What a
+// screen reader does to a stand-in reaches the views as a person's own input would: a click is a tap on the
+// element, an entry's text set or inserted is typed through the router (with its delegate's rules and
+// notices), a slider's step is the element's next value.
 //
 // The objects are on the bus only while an assistive technology is on, as the desktop's accessibility
 // status says (org.a11y.Status: IsEnabled or ScreenReaderEnabled), and not where the person turned the
@@ -49,9 +49,10 @@ class ScreenFit;
 // A stand-in lives as long as its element and changes in place (AccessibleProxies.h: keptStandIns), so
 // what the reader does to it always lands and unchanged elements send no events; an entry's text changes by
 // the piece typed. The focus the bus reports and the reader speaks is the stand-ins' own: it follows the
-// keyboard's and goes to a new screen's title, to an alert as it appears and back when it goes
-// (AccessibleProxies.h: focusAfterSync). Keys stay the picture's; while the bridge is on, a reader's key
-// listeners see each key first and may keep it (keyForReaders).
+// keyboard's and goes to a new screen's title, to an alert as it appears (to the element inside it the
+// keyboard is on, said with the alert around it) and back when it goes (AccessibleProxies.h:
+// focusAfterSync); the keyboard's own focus is never moved for the reader. Keys stay the picture's; while the
+// bridge is on, a reader's key listeners see each key first and may keep it (keyForReaders).
 //
 // The bridge also follows the desktop's high-contrast setting (org.gnome.desktop.a11y.interface
 // high-contrast, or a theme named HighContrast), which ui::setHighContrast passes to the views' drawing.
@@ -147,6 +148,8 @@ class AccessibilityBridge : private StandInOwner {
   // The element whose stand-in had it when an alert took it: its stand-in went with the screen beneath
   // and comes back, a new one, when the alert goes.
   std::weak_ptr<ui::View> remembered_;
+  // Its stand-in, kept alive out of the tree while the alert shows.
+  std::optional<StandInPlan> behindAlert_;
   // ---- end of focus
   // ---- A passing notice (the message overlay, a screen's announcement), said without taking the focus.
   // Orca 43 says nothing of an alert that appears unfocused (a child added is not read). What it says is a

@@ -111,7 +111,8 @@ StandInPlan proxyFor(const ui::AccessibilityElement& element) {
 }
 
 std::vector<StandInPlan> proxiesFor(const std::vector<ui::AccessibilityElement>& elements,
-                                    const std::string& alertText, ui::Rect alertFrame, bool alertIsModal) {
+                                    const std::string& alertText, ui::Rect alertFrame,
+                                    const std::shared_ptr<ui::View>& modal) {
   std::vector<StandInPlan> plans;
   plans.reserve(elements.size() + 1);
   if (!alertText.empty()) {
@@ -121,11 +122,32 @@ std::vector<StandInPlan> proxiesFor(const std::vector<ui::AccessibilityElement>&
     alert.name = alertText;
     alert.text = alertText;
     alert.frame = alertFrame;
-    alert.modal = alertIsModal;
+    // Each alert or sheet is an object of its own, so the next one is announced as it appears.
+    alert.view = modal;
+    alert.id = modal.get();
+    alert.modal = modal != nullptr;
     plans.push_back(std::move(alert));
   }
   for (const auto& element : elements) plans.push_back(proxyFor(element));
   return plans;
+}
+
+std::vector<std::optional<std::size_t>> holdersOf(const std::vector<StandInPlan>& plans) {
+  std::vector<std::optional<std::size_t>> holders(plans.size());
+  std::optional<std::size_t> alert;
+  std::shared_ptr<ui::View> alertView;
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    if (plans[i].kind == ProxyKind::alert) {
+      if (auto view = plans[i].view.lock(); view && plans[i].modal) {
+        alert = i;
+        alertView = std::move(view);
+      }
+      continue;
+    }
+    auto view = plans[i].view.lock();
+    if (alert && view && view->isDescendantOfView(alertView.get())) holders[i] = alert;
+  }
+  return holders;
 }
 
 std::vector<std::optional<std::size_t>> keptStandIns(const std::vector<StandInPlan>& was,
@@ -167,6 +189,7 @@ TextEdit textEdit(const std::string& was, const std::string& now) {
 
 FocusTarget focusAfterSync(const FocusSituation& s) {
   using Kind = FocusTarget::Kind;
+  if (s.alertAppeared && s.keyboard) return {Kind::standIn, *s.keyboard, false};
   if (s.alertAppeared) return {Kind::standIn, 0, true};
   if (s.alertWent && s.remembered) return {Kind::standIn, *s.remembered, true};
   if ((s.alertWent || s.screenChanged) && s.title) return {Kind::standIn, *s.title, true};

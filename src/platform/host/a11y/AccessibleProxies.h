@@ -88,10 +88,17 @@ struct StandInPlan {
 // The stand-in of one element.
 StandInPlan proxyFor(const ui::AccessibilityElement& element);
 
-// The stand-ins of the screen in reading order: the alert (`alertText` not empty) first, over `alertFrame`.
+// The stand-ins of the screen in reading order: the alert (`alertText` not empty) first, over `alertFrame`;
+// the stand-in of `modal` (an alert, a sheet, a pop-up window) where one is on screen, else the overlay's.
 std::vector<StandInPlan> proxiesFor(const std::vector<ui::AccessibilityElement>& elements,
                                     const std::string& alertText, ui::Rect alertFrame,
-                                    bool alertIsModal = true);
+                                    const std::shared_ptr<ui::View>& modal = nullptr);
+
+// Where each stand-in lies in the reader's tree: under the modal alert whose view holds its element (the
+// alert's index), or in the screen's panel (nullopt). A reader says an alert, with its text, as the focus
+// comes to an element inside it, so its field or button is said with the words it belongs to; elements
+// beside the alert would be heard without them.
+std::vector<std::optional<std::size_t>> holdersOf(const std::vector<StandInPlan>& plans);
 
 // A stand-in lives as long as its element: a reader's action or focus on it must never land on an object
 // that a change elsewhere (a banner turning) has just replaced, and elements that did not change must send
@@ -115,13 +122,16 @@ TextEdit textEdit(const std::string& was, const std::string& now);
 // clang-format off
 //   what is so since the last time            | the focus goes to
 //   -------------------------------------------+----------------------------------------------------------
-//   an alert or sheet appeared                 | its alert stand-in, which says its text; the stand-in
+//   an alert or sheet appeared                 | the element inside it the keyboard's focus is on (the
+//                                              | calculator's field), said with the alert around it; else
+//                                              | its alert stand-in, which says its text; the stand-in
 //                                              | focused before is remembered
 //   the alert went, the remembered stand-in    | the remembered stand-in
 //   is still there                             |
-//   the alert went (nothing to go back to),    | the new screen's title, else its first element (a
-//   or the screen in front changed             | button there takes the keyboard's focus too); where
-//                                              | there is neither, as the rows below
+//   the alert went (nothing to go back to),    | the new screen's title, else its first element (the
+//   or the screen in front changed             | keyboard stays where it is, so the first Tab lands
+//                                              | where it would with no reader); where there is neither,
+//                                              | as the rows below
 //   the screen's title came after the screen   | the title (the keyboard lets go of that element)
 //   did (a page's, once loaded), the focus     |
 //   still on the first element the bridge      |

@@ -115,6 +115,30 @@ TEST(AccessibleProxies, AnAlertComesFirstAndTheSameViewOfTheSameKindKeepsItsStan
   EXPECT_FALSE(proxyFor(elements[1]).sameStandIn(proxyFor(elements[0])));
 }
 
+// A reader says an alert as the focus comes into it only where the focused element is the alert's child:
+// the elements inside the modal view are, the screen's beside it and the overlay's alert hold nothing.
+TEST(AccessibleProxies, AModalAlertHoldsTheElementsInsideItsViewAndTheOverlayNone) {
+  auto modal = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 100));
+  auto field = ui::TextField::create();
+  auto button = std::make_shared<ui::View>(ui::Rect(0, 50, 100, 44));
+  auto inner = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 50));
+  modal->addSubview(inner);
+  inner->addSubview(field);
+  modal->addSubview(button);
+  std::vector<ui::AccessibilityElement> elements{element(T::button), element(T::textEntry),
+                                                 element(T::button)};
+  elements[1].view = field;
+  elements[2].view = button;
+  using Holders = std::vector<std::optional<std::size_t>>;
+  const auto plans = proxiesFor(elements, "收益计算", modal->frame(), modal);
+  ASSERT_EQ(plans.size(), 4u);
+  EXPECT_EQ(plans[0].id, modal.get());
+  EXPECT_TRUE(plans[0].modal);
+  EXPECT_EQ(holdersOf(plans), (Holders{std::nullopt, std::nullopt, 0, 0}));
+  EXPECT_EQ(holdersOf(proxiesFor(elements, "密码错误", modal->frame())), Holders(4));
+  EXPECT_EQ(holdersOf(proxiesFor(elements, "", {})), Holders(3));
+}
+
 TEST(AccessibleProxies, AStandInIsKeptForTheSameElementOfTheSameKindWhateverElseChanges) {
   const auto a = element(T::button);
   const auto b = element(T::tab);
@@ -195,7 +219,12 @@ TEST(AccessibleProxies, TheFocusGoesWhereTheTableSays) {
   };
   const auto at = [](std::size_t i) { return std::optional<std::size_t>(i); };
   const Case cases[] = {
-      {"an alert appeared", {true, false, false, at(4), at(1), at(3), true, false}, {Kind::standIn, 0, true}},
+      {"an alert appeared, the keyboard on its field: the field, said inside the alert",
+       {true, false, false, at(4), at(1), at(3), true, false},
+       {Kind::standIn, 3, false}},
+      {"an alert appeared, the keyboard on nothing inside it: the alert",
+       {true, false, false, at(4), at(1), {}, true, false},
+       {Kind::standIn, 0, true}},
       {"the alert went back to the remembered",
        {false, true, false, at(4), at(1), at(3), false, true},
        {Kind::standIn, 4, true}},
