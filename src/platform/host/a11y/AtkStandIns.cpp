@@ -18,6 +18,7 @@ struct AtkNodeData {
   bool active = false;
   bool busy = false;
   bool frame = false;
+  bool panel = false;
   bool standIn = false;  // an element's, not the application or the frame
   AtkRectangle extents{0, 0, 0, 0};
   // The reader's own caret in a text with no input (a label's), and the input's caret last told.
@@ -115,6 +116,9 @@ AtkStateSet* refStateSet(AtkObject* object) {
     atk_state_set_add_state(set, ATK_STATE_EDITABLE);
     atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
   }
+  // The bus's bridge then announces the panel alone, not each stand-in in it: a reader meets them as it
+  // walks the panel, so a screen change costs no message per element made and none per element gone.
+  if (d.panel) atk_state_set_add_state(set, ATK_STATE_MANAGES_DESCENDANTS);
   if (d.frame) {
     atk_state_set_add_state(set, ATK_STATE_RESIZABLE);
     if (d.active) atk_state_set_add_state(set, ATK_STATE_ACTIVE);
@@ -719,7 +723,9 @@ void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children) {
 }
 
 AtkObject* makePanel() {
-  return make(typeOf(TypeOf::node), ATK_ROLE_PANEL, "");
+  AtkObject* panel = make(typeOf(TypeOf::node), ATK_ROLE_PANEL, "");
+  dataOf(panel).panel = true;
+  return panel;
 }
 
 void adoptChildren(AtkObject* panel, const std::vector<AtkObject*>& children) {

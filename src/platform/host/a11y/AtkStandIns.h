@@ -74,7 +74,9 @@ AtkObject* makeStandIn(ProxyKind kind, ProxyRole role, StandInOwner* owner);
 // The parent's children, in reading order; children that came or went are told with their places.
 void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children);
 // A screen's panel, whose children are all its stand-ins: a new screen comes whole, its panel made full
-// before it is put under the frame, so the bus is told of one object come and one gone, not each.
+// before it is put under the frame, so the bus is told of one object come and one gone, not each. It says
+// it manages its descendants, so the bus's bridge does not announce each stand-in to the readers' caches
+// either: a reader fetches them as it walks the panel.
 AtkObject* makePanel();
 // The panel's children taken in, told to no one: the panel is not on the bus yet, or leaves it.
 void adoptChildren(AtkObject* panel, const std::vector<AtkObject*>& children);

@@ -543,6 +543,8 @@ TEST_F(AtkStandInsTest, ANewScreensPanelComesWholeAndIsToldAsOneObject) {
   EXPECT_EQ(onFrame.events, (std::vector<std::string>{"0:", "0:", "0:"})) << "added, gone, added";
   EXPECT_TRUE(onPanels.events.empty()) << ::testing::PrintToString(onPanels.events);
   EXPECT_EQ(atk_object_get_role(second), ATK_ROLE_PANEL);
+  EXPECT_TRUE(hasState(second, ATK_STATE_MANAGES_DESCENDANTS))
+      << "the bus's bridge announces the panel, not each of its stand-ins, one message each";
   EXPECT_EQ(atk_object_get_parent(shared), second);
   EXPECT_EQ(atk_object_get_index_in_parent(shared), 0);
   EXPECT_EQ(atk_object_get_index_in_parent(c), 1);
