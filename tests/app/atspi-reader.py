@@ -33,8 +33,9 @@
                                         text|insert or delete|role|name|the piece
   atspi-reader.py PID parent NAME       the role and name of the parent of the object named NAME
   atspi-reader.py PID heard TEXT        listens ("listening" once it does) to the application's text,
-                                        children and state events until an entry holds TEXT (bounded at a
-                                        minute), and prints them, a line each: type|detail1|detail2|data
+                                        children and state events until an entry holds TEXT and the
+                                        insertion that ends it was told (bounded at a minute), and prints
+                                        them, a line each: type|detail1|detail2|data
   atspi-reader.py 0 keys N              listens to the keys as a reader's key echo does ("listening" once
                                         it does), and prints the first N key presses heard, a line each:
                                         key value|text|hardware code (bounded at a minute)
@@ -197,13 +198,19 @@ def heard_until(pid, wanted):
     del heard[:]
     print("listening", flush=True)
     deadline = time.monotonic() + 60
-    # The bus keeps one sender's messages in order: once an entry read back holds the text, every event
-    # sent before it has come and waits to be dispatched.
+    # An entry read back holds the text as soon as the field does, which is before the window tells of it:
+    # the insertion that ends it is waited for too. The bus keeps one sender's messages in order, so what
+    # was sent before it has come as well.
+    def told():
+        inserts = [line for line in heard if line.startswith("object:text-changed:insert")]
+        piece = inserts[-1].split("|", 3)[3] if inserts else ""
+        return piece != "" and wanted.endswith(piece)
+
     while time.monotonic() < deadline:
         while context.iteration(False):
             pass
         try:
-            if any(wanted in (text_of(node) or "") for node in entries):
+            if told() and any(wanted in (text_of(node) or "") for node in entries):
                 break
         except GLib.Error:
             pass
@@ -468,12 +475,14 @@ def main():
         listener.register("object:text-changed")
         end = node.get_text_iface().get_character_count()
         node.get_editable_text_iface().insert_text(end, args[1], len(args[1]))
-        # The bus keeps one sender's messages in order: once the text read back holds the insertion, every
-        # event sent before it has come and waits to be dispatched.
+        # The text read back holds the insertion as soon as the field does, which is before the window tells
+        # of it: the insertion's event is waited for. The bus keeps one sender's messages in order, so what
+        # was sent before it has come too.
         context = GLib.MainContext.default()
         deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and not text_of(node).endswith(args[1]):
-            time.sleep(0.01)
+        while time.monotonic() < deadline and not any(change.endswith(args[1]) for change in heard):
+            if not context.iteration(False):
+                time.sleep(0.01)
         while context.iteration(False):
             pass
         listener.deregister("object:text-changed")

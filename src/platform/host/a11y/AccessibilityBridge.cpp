@@ -41,6 +41,17 @@ struct AlertOnScreen {
   // The overlay's message, said without taking the focus.
   std::string notice;
 };
+// What an alert or sheet says: its texts, not its buttons.
+std::string alertTextOf(const ui::View& modal) {
+  std::string text;
+  for (const auto& element : ui::accessibilityElementsInside(modal)) {
+    if (element.isFocusable() || element.label.empty()) continue;
+    if (!text.empty()) text += "，";
+    text += element.label;
+  }
+  return text;
+}
+
 AlertOnScreen alertOnScreen(const std::vector<std::shared_ptr<ui::Window>>& windows) {
   // The overlay spinning is a busy state, not something to say.
   std::string notice = ui::accessibilityNotice();
@@ -52,13 +63,7 @@ AlertOnScreen alertOnScreen(const std::vector<std::shared_ptr<ui::Window>>& wind
   // Over an alert (the calculator's wrong amount) the message passes by its field: the alert and the
   // focus inside it stay.
   if (!modal) return {};
-  std::string text;
-  for (const auto& element : ui::accessibilityElementsInside(*modal)) {
-    if (element.isFocusable() || element.label.empty()) continue;
-    if (!text.empty()) text += "，";
-    text += element.label;
-  }
-  return {text, modal->convertRectToView(modal->bounds(), nullptr), modal, notice};
+  return {alertTextOf(*modal), modal->convertRectToView(modal->bounds(), nullptr), modal, notice};
 }
 
 // The controller whose screen is in front, in the front-most window that shows one.
@@ -594,14 +599,11 @@ void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool
       case ProxyKind::label:
       case ProxyKind::alert:
         // The piece that changed, as a toolkit's own entry sends a key: the reader hears what was typed.
-        if (force) {
-          startText(object, plan.text);
-        } else {
-          editText(object, textEdit(textOf(object), plan.text));
-        }
+        // The text last told is the plan's; what a reader reads is asked of the view (textNow).
+        if (!force) editText(object, was.text, textEdit(was.text, plan.text));
         break;
       case ProxyKind::slider:
-        setValueText(object, plan.text);
+        if (!force) tellValueChanged(object);
         break;
       case ProxyKind::button:
       case ProxyKind::image:
@@ -778,6 +780,54 @@ std::optional<std::string> AccessibilityBridge::nameNow(AtkObject* object) const
   const StandIn* standIn = standInOf(object);
   const std::optional<StandInPlan> plan = standIn ? planNow(*standIn) : std::nullopt;
   return plan ? std::optional<std::string>(plan->name) : std::nullopt;
+}
+
+std::optional<std::string> AccessibilityBridge::descriptionNow(AtkObject* object) const {
+  // A notice it carries is its description until given back.
+  if (object == noticeCarrier_) return std::nullopt;
+  const StandIn* standIn = standInOf(object);
+  const std::optional<StandInPlan> plan = standIn ? planNow(*standIn) : std::nullopt;
+  return plan ? std::optional<std::string>(plan->description) : std::nullopt;
+}
+
+std::optional<StandInText> AccessibilityBridge::textNow(AtkObject* object) const {
+  const StandIn* standIn = standInOf(object);
+  if (!standIn) return std::nullopt;
+  StandInText now;
+  if (standIn->plan.kind == ProxyKind::alert) {
+    // An alert's or sheet's texts, or the overlay's message while it shows.
+    auto modal = standIn->plan.view.lock();
+    if (standIn->plan.id && !modal) return std::nullopt;
+    now.text = modal ? alertTextOf(*modal) : ui::accessibilityNotice();
+    return now;
+  }
+  std::optional<StandInPlan> plan = planNow(*standIn);
+  if (!plan) return std::nullopt;
+  now.text = std::move(plan->text);
+  auto view = plan->view.lock();
+  if (const ui::TextInput* input = view ? ui::TextInput::of(view.get()) : nullptr;
+      input && (plan->kind == ProxyKind::entry || plan->kind == ProxyKind::passwordEntry)) {
+    const std::string& text = input->text();
+    const ui::Range range = input->selectedRange();
+    const auto characterAt = [&](std::size_t ns) {
+      return static_cast<int>(base::characterOffsetOfNs(text, ns));
+    };
+    now.selectionStart = characterAt(range.location);
+    now.selectionEnd = characterAt(range.end());
+    now.caret = now.selectionEnd;
+  }
+  return now;
+}
+
+bool AccessibilityBridge::moveCaret(AtkObject* object, int caret) {
+  const StandIn* standIn = standInOf(object);
+  auto view = standIn ? standIn->plan.view.lock() : nullptr;
+  ui::TextInput* input = view ? ui::TextInput::of(view.get()) : nullptr;
+  if (!input) return false;
+  input->setSelectedRange(
+      {base::nsOffsetOfCharacter(input->text(), static_cast<std::size_t>(std::max(0, caret))), 0});
+  if (changed_) changed_();
+  return true;
 }
 
 bool AccessibilityBridge::viewGone(AtkObject* object) const {

@@ -115,6 +115,9 @@ class AccessibilityBridge : private StandInOwner {
   void step(AtkObject* standIn, bool up) override;
   bool viewGone(AtkObject* standIn) const override;
   std::optional<std::string> nameNow(AtkObject* standIn) const override;
+  std::optional<std::string> descriptionNow(AtkObject* standIn) const override;
+  std::optional<StandInText> textNow(AtkObject* standIn) const override;
+  bool moveCaret(AtkObject* standIn, int caret) override;
   // The stand-in's plan as its view gives it now, where it stays where the screen's last sync placed it;
   // nullopt where the view went or is another kind of element now.
   std::optional<StandInPlan> planNow(const StandIn& standIn) const;

@@ -18,11 +18,15 @@ struct AtkNodeData {
   bool active = false;
   bool busy = false;
   bool frame = false;
+  bool panel = false;
   bool standIn = false;  // an element's, not the application or the frame
   AtkRectangle extents{0, 0, 0, 0};
-  std::string text;
+  // The reader's own caret in a text with no input (a label's), and the input's caret last told.
   int caret = 0;
-  std::string askedName;  // the last name the owner gave, which ATK hands out unowned
+  int caretTold = 0;
+  // The last name and description the owner gave, which ATK hands out unowned.
+  std::string askedName;
+  std::string askedDescription;
 };
 
 // The instances: an object of ours, or a live page's place, a socket the page's own tree (published by
@@ -112,6 +116,9 @@ AtkStateSet* refStateSet(AtkObject* object) {
     atk_state_set_add_state(set, ATK_STATE_EDITABLE);
     atk_state_set_add_state(set, ATK_STATE_SINGLE_LINE);
   }
+  // The bus's bridge then announces the panel alone, not each stand-in in it: a reader meets them as it
+  // walks the panel, so a screen change costs no message per element made and none per element gone.
+  if (d.panel) atk_state_set_add_state(set, ATK_STATE_MANAGES_DESCENDANTS);
   if (d.frame) {
     atk_state_set_add_state(set, ATK_STATE_RESIZABLE);
     if (d.active) atk_state_set_add_state(set, ATK_STATE_ACTIVE);
@@ -127,13 +134,23 @@ AtkAttributeSet* withAttribute(AtkAttributeSet* set, const char* name, const std
   return g_slist_prepend(set, attribute);
 }
 
+// What the stand-in holds, asked of its owner: each call of a reader's asks once.
+StandInText textNow(gpointer object) {
+  const AtkNodeData& d = dataOf(object);
+  std::optional<StandInText> now = d.owner ? d.owner->textNow(ATK_OBJECT(object)) : std::nullopt;
+  return now ? std::move(*now) : StandInText{};
+}
+
 AtkAttributeSet* attributes(AtkObject* object) {
   const AtkNodeData& d = dataOf(object);
   AtkAttributeSet* set = nullptr;
   if (d.role == ProxyRole::heading) set = withAttribute(set, "level", "1");
   // Readers take a value's words from here (the web's aria-valuetext); the value's own text, which
   // carries them too, they do not read.
-  if (d.role == ProxyRole::slider && !d.text.empty()) set = withAttribute(set, "valuetext", d.text);
+  if (d.role == ProxyRole::slider) {
+    if (const std::string words = textNow(object).text; !words.empty())
+      set = withAttribute(set, "valuetext", words);
+  }
   return set;
 }
 
@@ -146,6 +163,19 @@ const gchar* getName(AtkObject* object) {
     }
   }
   return baseClass(object)->get_name(object);
+}
+
+const gchar* getDescription(AtkObject* object) {
+  AtkNodeData& d = dataOf(object);
+  if (d.standIn) {
+    // Defunct: what it said of a view that went holds no more.
+    if (!d.owner || d.owner->viewGone(object)) return "";
+    if (auto description = d.owner->descriptionNow(object)) {
+      d.askedDescription = std::move(*description);
+      return d.askedDescription.c_str();
+    }
+  }
+  return baseClass(object)->get_description(object);
 }
 
 void finalizeNode(GObject* object) {
@@ -258,7 +288,7 @@ void actionInit(AtkActionIface* iface) {
 
 void valueAndText(AtkValue* value, gdouble* current, gchar** text) {
   if (current) *current = 1;
-  if (text) *text = g_strdup(dataOf(value).text.c_str());
+  if (text) *text = g_strdup(textNow(value).text.c_str());
 }
 AtkRange* valueRange(AtkValue*) {
   return atk_range_new(0, 2, nullptr);
@@ -301,21 +331,30 @@ gchar* slice(const std::string& text, gint from, gint to) {
 }
 
 gchar* getText(AtkText* object, gint from, gint to) {
-  return slice(dataOf(object).text, from, to);
+  return slice(textNow(object).text, from, to);
 }
 
 gint getCharacterCount(AtkText* object) {
-  return characterCount(dataOf(object).text);
+  return characterCount(textNow(object).text);
+}
+
+// An input's caret; in a text with none, where the reader put its own.
+gint caretIn(gpointer object, const StandInText& now) {
+  return std::clamp(now.caret.value_or(dataOf(object).caret), 0, characterCount(now.text));
 }
 
 gint getCaret(AtkText* object) {
-  return dataOf(object).caret;
+  return caretIn(object, textNow(object));
+}
+
+gunichar characterIn(const std::string& text, gint count, gint offset) {
+  if (offset < 0 || offset >= count) return 0;
+  return g_utf8_get_char(text.c_str() + byteOf(text, offset));
 }
 
 gunichar characterAt(AtkText* object, gint offset) {
-  const std::string& text = dataOf(object).text;
-  if (offset < 0 || offset >= characterCount(text)) return 0;
-  return g_utf8_get_char(text.c_str() + byteOf(text, offset));
+  const std::string text = textNow(object).text;
+  return characterIn(text, characterCount(text), offset);
 }
 
 // A word is a run of letters and digits; each ideograph is a word of its own, as the desktop's own
@@ -328,7 +367,7 @@ bool wordCharacter(gunichar c) {
 }
 
 gchar* stringAt(AtkText* object, gint offset, AtkTextGranularity granularity, gint* start, gint* end) {
-  const std::string& text = dataOf(object).text;
+  const std::string text = textNow(object).text;
   const gint count = characterCount(text);
   gint from = 0;
   gint to = count;
@@ -339,12 +378,12 @@ gchar* stringAt(AtkText* object, gint offset, AtkTextGranularity granularity, gi
       to = std::min(offset + 1, count);
       break;
     case ATK_TEXT_GRANULARITY_WORD: {
-      const gunichar c = characterAt(object, offset);
+      const gunichar c = characterIn(text, count, offset);
       from = offset;
       to = std::min(offset + 1, count);
       if (wordCharacter(c)) {
-        while (from > 0 && wordCharacter(characterAt(object, from - 1))) --from;
-        while (to < count && wordCharacter(characterAt(object, to))) ++to;
+        while (from > 0 && wordCharacter(characterIn(text, count, from - 1))) --from;
+        while (to < count && wordCharacter(characterIn(text, count, to))) ++to;
       }
       break;
     }
@@ -369,7 +408,11 @@ gchar* textAt(AtkText* object, gint offset, AtkTextBoundary boundary, gint* star
 
 gboolean setCaretOffset(AtkText* object, gint offset) {
   AtkNodeData& d = dataOf(object);
-  d.caret = std::clamp(offset, 0, characterCount(d.text));
+  const StandInText now = textNow(object);
+  offset = std::clamp(offset, 0, characterCount(now.text));
+  // An input's caret is the input's to move; a label's is the reader's own.
+  if (now.caret) return d.owner && d.owner->moveCaret(ATK_OBJECT(object), offset);
+  d.caret = offset;
   return TRUE;
 }
 
@@ -383,14 +426,17 @@ gint offsetAtPoint(AtkText*, gint, gint, AtkCoordType) {
   return -1;
 }
 
-gint noSelections(AtkText*) {
-  return 0;
+gint selections(AtkText* object) {
+  const StandInText now = textNow(object);
+  return now.selectionEnd > now.selectionStart ? 1 : 0;
 }
 
-gchar* noSelection(AtkText*, gint, gint* start, gint* end) {
-  if (start) *start = 0;
-  if (end) *end = 0;
-  return nullptr;
+gchar* selection(AtkText* object, gint i, gint* start, gint* end) {
+  const StandInText now = textNow(object);
+  const bool any = i == 0 && now.selectionEnd > now.selectionStart;
+  if (start) *start = any ? now.selectionStart : 0;
+  if (end) *end = any ? now.selectionEnd : 0;
+  return any ? slice(now.text, now.selectionStart, now.selectionEnd) : nullptr;
 }
 
 void textInit(AtkTextIface* iface) {
@@ -403,8 +449,8 @@ void textInit(AtkTextIface* iface) {
   iface->get_string_at_offset = stringAt;
   iface->get_character_extents = characterExtents;
   iface->get_offset_at_point = offsetAtPoint;
-  iface->get_n_selections = noSelections;
-  iface->get_selection = noSelection;
+  iface->get_n_selections = selections;
+  iface->get_selection = selection;
 }
 
 // ---- Editable text: a reader's edit goes to the owner as typing; the text changes when the screen does.
@@ -420,7 +466,7 @@ void insertText(AtkEditableText* object, const gchar* text, gint length, gint* p
   AtkNodeData& d = dataOf(object);
   if (!d.owner || !text) return;
   const std::string typed = length < 0 ? std::string(text) : std::string(text, strnlen(text, length));
-  d.owner->insertText(ATK_OBJECT(object), position ? *position : d.caret, typed);
+  d.owner->insertText(ATK_OBJECT(object), position ? *position : getCaret(ATK_TEXT(object)), typed);
 }
 
 void deleteText(AtkEditableText* object, gint from, gint to) {
@@ -538,6 +584,7 @@ void classInit(gpointer klass, gpointer row) {
   atk->get_index_in_parent = indexInParent;
   atk->ref_state_set = refStateSet;
   atk->get_name = getName;
+  atk->get_description = getDescription;
   G_OBJECT_CLASS(klass)->finalize = finalizeNode;
 }
 
@@ -676,7 +723,9 @@ void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children) {
 }
 
 AtkObject* makePanel() {
-  return make(typeOf(TypeOf::node), ATK_ROLE_PANEL, "");
+  AtkObject* panel = make(typeOf(TypeOf::node), ATK_ROLE_PANEL, "");
+  dataOf(panel).panel = true;
+  return panel;
 }
 
 void adoptChildren(AtkObject* panel, const std::vector<AtkObject*>& children) {
@@ -743,21 +792,16 @@ void placeWindowBy(std::function<WindowPlace()> where) {
   windowPlace() = std::move(where);
 }
 
-void editText(AtkObject* object, const TextEdit& edit) {
-  AtkNodeData& d = dataOf(object);
+void editText(AtkObject* object, const std::string& was, const TextEdit& edit) {
   const gint at = static_cast<gint>(edit.at);
   if (edit.deleted > 0) {
-    const std::size_t from = byteOf(d.text, at);
-    const std::size_t to = byteOf(d.text, at + static_cast<gint>(edit.deleted));
-    const std::string gone = d.text.substr(from, to - from);
-    d.text.erase(from, to - from);
+    const std::size_t from = byteOf(was, at);
+    const std::size_t to = byteOf(was, at + static_cast<gint>(edit.deleted));
+    const std::string gone = was.substr(from, to - from);
     g_signal_emit_by_name(object, "text-remove", at, static_cast<gint>(edit.deleted), gone.c_str());
   }
-  if (!edit.inserted.empty()) {
-    d.text.insert(byteOf(d.text, at), edit.inserted);
+  if (!edit.inserted.empty())
     g_signal_emit_by_name(object, "text-insert", at, characterCount(edit.inserted), edit.inserted.c_str());
-  }
-  d.caret = std::min(d.caret, characterCount(d.text));
 }
 
 void startName(AtkObject* object, const std::string& name, const std::string& description) {
@@ -768,28 +812,14 @@ void startName(AtkObject* object, const std::string& name, const std::string& de
   object->description = g_strdup(description.c_str());
 }
 
-void startText(AtkObject* object, const std::string& text) {
-  AtkNodeData& d = dataOf(object);
-  d.text = text;
-  d.caret = std::min(d.caret, characterCount(d.text));
-}
-
-const std::string& textOf(AtkObject* object) {
-  return dataOf(object).text;
-}
-
 void setCaret(AtkObject* object, int caret) {
   AtkNodeData& d = dataOf(object);
-  caret = std::clamp(caret, 0, characterCount(d.text));
-  if (d.caret == caret) return;
-  d.caret = caret;
+  if (d.caretTold == caret) return;
+  d.caretTold = caret;
   g_signal_emit_by_name(object, "text-caret-moved", caret);
 }
 
-void setValueText(AtkObject* object, const std::string& text) {
-  AtkNodeData& d = dataOf(object);
-  if (d.text == text) return;
-  d.text = text;
+void tellValueChanged(AtkObject* object) {
   g_object_notify(G_OBJECT(object), "accessible-value");
 }
 

@@ -23,15 +23,27 @@ namespace host {
 //  button         | Component, Action (click)             | click: the owner's press
 //  entry,         | Component, Text, EditableText,        | text set, inserted, deleted: the owner's
 //  passwordEntry  | Action (activate)                     | insertText/deleteText (typed through it);
-//                 |                                       | activate: the owner's press (editing begins)
+//                 |                                       | activate: the owner's press (editing begins);
+//                 |                                       | caret set: the owner's moveCaret
 //  slider         | Component, Value, Action (increment,  | a value above or below the middle, or the
 //                 | decrement)                            | action: the owner's step up or down
-//  label, alert   | Component, Text (read only)           | -
+//  label, alert   | Component, Text (read only)           | caret set: the reader's own, kept there
 //  image          | Component                             | -
 // clang-format on
 //
-// The reader's calls reach the owner only; what the screen then shows comes back through the setters
-// below, which send the events a reader follows (states, text by the piece, caret, name, description).
+// What an entry, a label or an alert holds, or a slider's value in words, as the element has it now.
+// Offsets in characters.
+struct StandInText {
+  std::string text;
+  std::optional<int> caret;  // an input's; nullopt where the element has none
+  int selectionStart = 0;
+  int selectionEnd = 0;  // the same as the start where nothing is selected
+};
+
+// The reader's calls reach the owner only. What a stand-in is called, says and holds is asked of the owner
+// when a reader asks, so a reader never hears a copy the screen has left behind; the setters below send
+// the events a reader follows (states, text by the piece, caret, name, description, value) once the
+// screen changed.
 class StandInOwner {
  public:
   virtual ~StandInOwner() = default;
@@ -46,6 +58,12 @@ class StandInOwner {
   // What the element is called now, asked of its view when a reader asks; nullopt keeps the name last
   // told (an alert's text, an element that is another kind now and waits for the screen to be followed).
   virtual std::optional<std::string> nameNow(AtkObject* standIn) const = 0;
+  // As nameNow, its description; nullopt keeps the description last told (a passing notice it carries).
+  virtual std::optional<std::string> descriptionNow(AtkObject* standIn) const = 0;
+  // What it holds now; nullopt where the element went or is another kind now: it holds nothing.
+  virtual std::optional<StandInText> textNow(AtkObject* standIn) const = 0;
+  // A reader put the caret at `caret`: false where the element has no input to take it.
+  virtual bool moveCaret(AtkObject* standIn, int caret) = 0;
 };
 
 // Each object returned holds one reference, the caller's.
@@ -56,7 +74,9 @@ AtkObject* makeStandIn(ProxyKind kind, ProxyRole role, StandInOwner* owner);
 // The parent's children, in reading order; children that came or went are told with their places.
 void setChildren(AtkObject* parent, const std::vector<AtkObject*>& children);
 // A screen's panel, whose children are all its stand-ins: a new screen comes whole, its panel made full
-// before it is put under the frame, so the bus is told of one object come and one gone, not each.
+// before it is put under the frame, so the bus is told of one object come and one gone, not each. It says
+// it manages its descendants, so the bus's bridge does not announce each stand-in to the readers' caches
+// either: a reader fetches them as it walks the panel.
 AtkObject* makePanel();
 // The panel's children taken in, told to no one: the panel is not on the bus yet, or leaves it.
 void adoptChildren(AtkObject* panel, const std::vector<AtkObject*>& children);
@@ -88,18 +108,17 @@ struct WindowPlace {
   int scale = 1;  // the screen's pixels a picture's pixel
 };
 void placeWindowBy(std::function<WindowPlace()> where);
-// The text changed from what it held by `edit` (AccessibleProxies.h: textEdit), sent as the piece.
-void editText(AtkObject* object, const TextEdit& edit);
+// The text changed from `was`, the text last told, by `edit` (AccessibleProxies.h: textEdit), sent as the
+// piece. A new stand-in's text is told to no one: it is news only with the object. (Orca takes a text
+// event of an object that holds the focus as that focus, silently, and says nothing at the focus event.)
+void editText(AtkObject* object, const std::string& was, const TextEdit& edit);
 // What a new stand-in is called and says, told to no one: a reader learns a new object whole, when it
-// comes among its parent's children.
+// comes among its parent's children. The owner's answers win; these are what is said without one.
 void startName(AtkObject* object, const std::string& name, const std::string& description);
-// What a new stand-in holds, told to no one: it is news only with the object. (Orca takes a text event of
-// an object that holds the focus as that focus, silently, and says nothing at the focus event after.)
-void startText(AtkObject* object, const std::string& text);
-const std::string& textOf(AtkObject* object);
+// The caret the input has now, told where it is not the one told last.
 void setCaret(AtkObject* object, int caret);
-// A slider's value in words.
-void setValueText(AtkObject* object, const std::string& text);
+// A slider's value in words changed.
+void tellValueChanged(AtkObject* object);
 // A page's place holds the page's own tree, published by its process under `plugId` (bus name:path).
 void embedPage(AtkObject* page, const std::string& plugId);
 // The stand-in's owner forgets it: a reader's late call on it reaches no one.

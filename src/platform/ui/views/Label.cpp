@@ -34,7 +34,7 @@ void Label::setText(const std::string& text) {
   text_ = text;
   attributedText_.reset();
   contentDidChange();
-  accessibilityChanged();
+  textDidChange();
 }
 
 void Label::setAttributedText(std::optional<AttributedString> text) {
@@ -42,7 +42,7 @@ void Label::setAttributedText(std::optional<AttributedString> text) {
   attributedText_ = std::move(text);
   text_ = attributedText_ ? attributedText_->string() : std::string();
   contentDidChange();
-  accessibilityChanged();
+  textDidChange();
 }
 
 void Label::setFont(const Font& font) {
@@ -173,11 +173,31 @@ bool Label::isAccessibilityElementByDefault() const {
 }
 
 void Label::readWithCaption(std::weak_ptr<Label> caption, std::string unit) {
+  if (auto captionView = caption.lock(); captionView && captionView.get() != this) {
+    auto self = std::static_pointer_cast<Label>(weak_from_this().lock());
+    auto& figures = captionView->figures_;
+    std::erase_if(figures, [&](const std::weak_ptr<Label>& figure) {
+      auto held = figure.lock();
+      return !held || held == self;
+    });
+    if (self) figures.push_back(self);
+  }
   caption_ = Caption{std::move(caption), {}, std::move(unit)};
+  accessibilityChanged();
 }
 
 void Label::readWithCaption(std::string caption, std::string unit) {
   caption_ = Caption{{}, std::move(caption), std::move(unit)};
+  accessibilityChanged();
+}
+
+void Label::textDidChange() {
+  accessibilityChanged();
+  for (const auto& weak : figures_) {
+    // A figure that took another caption since is read as before: its reader is told of nothing new.
+    if (auto figure = weak.lock(); figure && figure->caption_ && figure->caption_->view.lock().get() == this)
+      figure->accessibilityChanged();
+  }
 }
 
 std::string Label::defaultAccessibilityLabel() const {

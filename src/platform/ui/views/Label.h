@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/TextMeasure.h"
@@ -101,7 +102,8 @@ class Label : public View {
   // Accessibility: what a reader says of it.
   // A figure is read as one pair with what it is and its unit (spokenPairs in Accessibility.h): the
   // caption is the text of the label beside it, or a text given where the picture shows none, and both
-  // are read as they are when the reader asks, so a screen never copies its figures for the reader.
+  // are read as they are when the reader asks, so a screen never copies its figures for the reader; a
+  // caption's change tells the figure's reader too.
   void readWithCaption(std::weak_ptr<Label> caption, std::string unit);
   void readWithCaption(std::string caption, std::string unit);
   bool isAccessibilityElementByDefault() const override;
@@ -117,6 +119,8 @@ class Label : public View {
   Size sizeThatFitsWithin(Size size, Size box) const;
   // The button or cell that lays this label out again when its text or font changes.
   void contentDidChange();
+  // The text changed: a reader of this label, and of each figure it is the caption of, is told.
+  void textDidChange();
   View* sizeDependent_ = nullptr;
 
   std::string text_;
@@ -127,6 +131,9 @@ class Label : public View {
     std::string unit;
   };
   std::optional<Caption> caption_;
+  // The figures read with this label as their caption: its text is part of their names, so its change is
+  // theirs too.
+  std::vector<std::weak_ptr<Label>> figures_;
   Font font_ = Font::systemFontOfSize(17);
   Color textColor_ = Color::blackColor();
   std::optional<Color> highlightedTextColor_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,12 @@ namespace {
 
 using host::ProxyKind;
 using host::ProxyRole;
+
+host::StandInText holding(std::string text) {
+  host::StandInText held;
+  held.text = std::move(text);
+  return held;
+}
 
 // What the reader's calls asked of the window.
 struct Owner : host::StandInOwner {
@@ -27,8 +34,21 @@ struct Owner : host::StandInOwner {
   void step(AtkObject*, bool up) override { calls.push_back(up ? "up" : "down"); }
   bool viewGone(AtkObject*) const override { return gone; }
   std::optional<std::string> nameNow(AtkObject*) const override { return name; }
+  std::optional<std::string> descriptionNow(AtkObject*) const override { return description; }
+  std::optional<host::StandInText> textNow(AtkObject* object) const override {
+    const auto it = texts.find(object);
+    return it == texts.end() ? std::nullopt : std::optional<host::StandInText>(it->second);
+  }
+  bool moveCaret(AtkObject* object, int caret) override {
+    calls.push_back("caret " + std::to_string(caret));
+    texts[object].caret = caret;
+    return true;
+  }
   bool gone = false;
   std::optional<std::string> name;
+  std::optional<std::string> description;
+  // What each stand-in's element holds now.
+  std::map<AtkObject*, host::StandInText> texts;
 };
 
 // Every signal of `name` on `object`, its first two numbers and text where it has them.
@@ -64,7 +84,7 @@ class AtkStandInsTest : public ::testing::Test {
   }
   AtkObject* entryHolding(const std::string& text) {
     AtkObject* entry = make(ProxyKind::entry, ProxyRole::text);
-    host::editText(entry, host::textEdit("", text));
+    owner_.texts[entry] = holding(text);
     return entry;
   }
   bool hasState(AtkObject* object, AtkStateType state) {
@@ -265,12 +285,14 @@ TEST_F(AtkStandInsTest, TextSetInsertedOrDeletedGoesToTheOwnerAsTypingAndTheText
   EXPECT_EQ(owner_.calls,
             (std::vector<std::string>{"delete 0 -1", "insert 0 13800", "insert 3 00", "delete 1 2"}));
   // Only what the screen shows is the text.
-  EXPECT_EQ(host::textOf(entry), "138");
+  gchar* text = atk_text_get_text(ATK_TEXT(entry), 0, -1);
+  EXPECT_STREQ(text, "138");
+  g_free(text);
 }
 
 TEST_F(AtkStandInsTest, ASliderStepsByItsValueOrItsActionsAndSaysItsValueInWords) {
   AtkObject* slider = make(ProxyKind::slider, ProxyRole::slider);
-  host::setValueText(slider, "男");
+  owner_.texts[slider] = holding("男");
   atk_value_set_value(ATK_VALUE(slider), 2);
   atk_value_set_value(ATK_VALUE(slider), 0);
   atk_action_do_action(ATK_ACTION(slider), 1);
@@ -293,7 +315,7 @@ TEST_F(AtkStandInsTest, ASliderStepsByItsValueOrItsActionsAndSaysItsValueInWords
     return text;
   };
   EXPECT_EQ(said(), "男");
-  host::setValueText(slider, "女");
+  owner_.texts[slider] = holding("女");
   EXPECT_EQ(said(), "女");
 }
 
@@ -304,9 +326,10 @@ TEST_F(AtkStandInsTest, AnEditIsSentAsThePieceAndTheTextFollows) {
   Heard heard;
   g_signal_connect(entry, "text-insert", G_CALLBACK(Heard::onText), &heard);
   g_signal_connect(entry, "text-remove", G_CALLBACK(Heard::onText), &heard);
-  host::editText(entry, host::textEdit("13800", "1380000"));
-  host::editText(entry, host::textEdit("1380000", "13我00"));
+  host::editText(entry, "13800", host::textEdit("13800", "1380000"));
+  host::editText(entry, "1380000", host::textEdit("1380000", "13我00"));
   EXPECT_EQ(heard.events, (std::vector<std::string>{"5,2,00", "2,3,800", "2,1,我"}));
+  owner_.texts[entry] = holding("13我00");
   gchar* text = atk_text_get_text(ATK_TEXT(entry), 0, -1);
   EXPECT_STREQ(text, "13我00");
   g_free(text);
@@ -320,10 +343,11 @@ TEST_F(AtkStandInsTest, TheTextANewStandInStartsWithIsToldToNoOneAndThenEditsAre
   Heard heard;
   g_signal_connect(title, "text-insert", G_CALLBACK(Heard::onText), &heard);
   g_signal_connect(title, "text-remove", G_CALLBACK(Heard::onText), &heard);
-  host::startText(title, "青岚贷会员服务协议");
+  host::startName(title, "青岚贷会员服务协议", "");
+  owner_.texts[title] = holding("青岚贷会员服务协议");
   EXPECT_TRUE(heard.events.empty());
   EXPECT_EQ(atk_text_get_character_count(ATK_TEXT(title)), 9);
-  host::editText(title, host::textEdit("青岚贷会员服务协议", "青岚贷"));
+  host::editText(title, "青岚贷会员服务协议", host::textEdit("青岚贷会员服务协议", "青岚贷"));
   EXPECT_EQ(heard.events, (std::vector<std::string>{"3,6,会员服务协议"}));
 }
 
@@ -336,9 +360,84 @@ TEST_F(AtkStandInsTest, TheCaretMovesWithinTheTextAndIsToldOnlyWhenItMoves) {
                    &heard);
   host::setCaret(entry, 2);
   host::setCaret(entry, 2);
-  host::setCaret(entry, 10);
+  host::setCaret(entry, 3);
   EXPECT_EQ(heard.events, (std::vector<std::string>{"2", "3"}));
-  EXPECT_EQ(atk_text_get_caret_offset(ATK_TEXT(entry)), 3);
+  owner_.texts[entry].caret = 10;
+  EXPECT_EQ(atk_text_get_caret_offset(ATK_TEXT(entry)), 3) << "within the text";
+}
+
+// A reader's caret in a field is the field's to move; in a label, which has none, it is the reader's own.
+TEST_F(AtkStandInsTest, AReadersCaretGoesToTheInputAndStaysInALabel) {
+  AtkObject* entry = entryHolding("青岚贷");
+  owner_.texts[entry].caret = 3;
+  EXPECT_TRUE(atk_text_set_caret_offset(ATK_TEXT(entry), 1));
+  EXPECT_EQ(atk_text_get_caret_offset(ATK_TEXT(entry)), 1);
+  AtkObject* label = make(ProxyKind::label, ProxyRole::label);
+  owner_.texts[label] = holding("待收本息");
+  EXPECT_TRUE(atk_text_set_caret_offset(ATK_TEXT(label), 9));
+  EXPECT_EQ(atk_text_get_caret_offset(ATK_TEXT(label)), 4);
+  EXPECT_EQ(owner_.calls, std::vector<std::string>{"caret 1"});
+}
+
+// What a reader reads of a text, a value or a description is the element's as it is when the reader asks,
+// though no event has told of the change yet: a reader that reads on its own (a review, a say-all, a
+// magnifier following the caret) never meets a copy the screen left behind.
+TEST_F(AtkStandInsTest, TextValueAndDescriptionAreTheElementsWhenAReaderAsks) {
+  AtkObject* entry = entryHolding("138");
+  owner_.texts[entry] = holding("13800 万元");
+  owner_.texts[entry].caret = 5;
+  owner_.texts[entry].selectionStart = 2;
+  owner_.texts[entry].selectionEnd = 5;
+  gchar* text = atk_text_get_text(ATK_TEXT(entry), 0, -1);
+  EXPECT_STREQ(text, "13800 万元");
+  g_free(text);
+  EXPECT_EQ(atk_text_get_character_count(ATK_TEXT(entry)), 8);
+  EXPECT_EQ(atk_text_get_character_at_offset(ATK_TEXT(entry), 6), static_cast<gunichar>(U'万'));
+  EXPECT_EQ(atk_text_get_caret_offset(ATK_TEXT(entry)), 5);
+  gint start = -1;
+  gint end = -1;
+  gchar* word = atk_text_get_string_at_offset(ATK_TEXT(entry), 1, ATK_TEXT_GRANULARITY_WORD, &start, &end);
+  EXPECT_STREQ(word, "13800");
+  EXPECT_EQ(std::pair(start, end), std::pair(0, 5));
+  g_free(word);
+  ASSERT_EQ(atk_text_get_n_selections(ATK_TEXT(entry)), 1);
+  gchar* selected = atk_text_get_selection(ATK_TEXT(entry), 0, &start, &end);
+  EXPECT_STREQ(selected, "800");
+  EXPECT_EQ(std::pair(start, end), std::pair(2, 5));
+  g_free(selected);
+  owner_.texts[entry].selectionStart = 5;
+  EXPECT_EQ(atk_text_get_n_selections(ATK_TEXT(entry)), 0) << "a caret alone selects nothing";
+
+  AtkObject* slider = make(ProxyKind::slider, ProxyRole::slider);
+  owner_.texts[slider] = holding("第2页，共3页");
+  gchar* words = nullptr;
+  atk_value_get_value_and_text(ATK_VALUE(slider), nullptr, &words);
+  EXPECT_STREQ(words, "第2页，共3页");
+  g_free(words);
+
+  AtkObject* button = make(ProxyKind::button, ProxyRole::pushButton);
+  host::startName(button, "立即投资", "起投金额100元");
+  EXPECT_STREQ(atk_object_get_description(button), "起投金额100元") << "none given: the one told";
+  owner_.description = "起投金额1000元";
+  EXPECT_STREQ(atk_object_get_description(button), "起投金额1000元");
+}
+
+// A stand-in whose view went says nothing of it: it is defunct, its description and text empty, not the
+// last ones the view gave.
+TEST_F(AtkStandInsTest, AStandInWhoseViewWentSaysNothingStale) {
+  AtkObject* button = make(ProxyKind::button, ProxyRole::pushButton);
+  host::startName(button, "立即投资", "起投金额100元");
+  owner_.description = "起投金额100元";
+  AtkObject* label = make(ProxyKind::label, ProxyRole::label);
+  owner_.texts[label] = holding("待收本息 5,286.40元");
+  owner_.gone = true;
+  owner_.texts.erase(label);
+  EXPECT_STREQ(atk_object_get_description(button), "");
+  EXPECT_EQ(atk_text_get_character_count(ATK_TEXT(label)), 0);
+  EXPECT_TRUE(hasState(button, ATK_STATE_DEFUNCT));
+  owner_.gone = false;
+  host::disown(button);
+  EXPECT_STREQ(atk_object_get_description(button), "") << "forgotten: nothing of it holds";
 }
 
 struct PieceCase {
@@ -444,6 +543,8 @@ TEST_F(AtkStandInsTest, ANewScreensPanelComesWholeAndIsToldAsOneObject) {
   EXPECT_EQ(onFrame.events, (std::vector<std::string>{"0:", "0:", "0:"})) << "added, gone, added";
   EXPECT_TRUE(onPanels.events.empty()) << ::testing::PrintToString(onPanels.events);
   EXPECT_EQ(atk_object_get_role(second), ATK_ROLE_PANEL);
+  EXPECT_TRUE(hasState(second, ATK_STATE_MANAGES_DESCENDANTS))
+      << "the bus's bridge announces the panel, not each of its stand-ins, one message each";
   EXPECT_EQ(atk_object_get_parent(shared), second);
   EXPECT_EQ(atk_object_get_index_in_parent(shared), 0);
   EXPECT_EQ(atk_object_get_index_in_parent(c), 1);

@@ -450,6 +450,36 @@ TEST(AccessibilityChanged, TheViewsOwnSettersTellTheObserverOfARealChange) {
   EXPECT_TRUE(told.empty()) << "no observer, no one told";
 }
 
+// A figure's name holds its caption's text: a change of the caption alone tells the figure's reader too,
+// every figure read with it, and none that took another caption since or whose caption is only a text.
+TEST(AccessibilityChanged, ACaptionsChangeTellsTheFiguresReadWithIt) {
+  auto caption = Label::create();
+  caption->setText("预期收益");
+  auto figure = Label::create();
+  auto total = Label::create();
+  auto moved = Label::create();
+  auto given = Label::create();
+  std::vector<const View*> told;
+  View::observeAccessibility([&](View& view) { told.push_back(&view); });
+  figure->readWithCaption(caption, "元");
+  figure->readWithCaption(caption, "元");
+  total->readWithCaption(caption, "元");
+  moved->readWithCaption(caption, "元");
+  moved->readWithCaption(total, "元");
+  given->readWithCaption("预期收益", "元");
+  EXPECT_EQ(told, (std::vector<const View*>{figure.get(), figure.get(), total.get(), moved.get(), moved.get(),
+                                            given.get()}))
+      << "taking a caption changes the name";
+  told.clear();
+  caption->setText("合计本息");
+  EXPECT_EQ(told, (std::vector<const View*>{caption.get(), figure.get(), total.get()}));
+  told.clear();
+  total.reset();
+  caption->setAttributedText(AttributedString("到期收益"));
+  EXPECT_EQ(told, (std::vector<const View*>{caption.get(), figure.get()})) << "a figure gone is told nothing";
+  View::observeAccessibility(nullptr);
+}
+
 TEST(SpokenPairs, EachCaptionComesBeforeItsValueAndANumberTakesItsUnit) {
   struct Case {
     std::vector<SpokenPair> pairs;
