@@ -10,6 +10,7 @@
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"
 #include "platform/ui/controllers/MessageHUD.h"
+#include "platform/ui/focus/Accessibility.h"
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/views/Keyboard.h"
@@ -107,6 +108,10 @@ calculateView::calculateView() {
     figure->readWithCaption(caption, unit);
     caption->setIsAccessibilityElement(false);
   }
+  // The incomes change at each key typed into the field beside them: said as they change.
+  for (const auto& income : {expectedEarningNumber_, TotalNumber_})
+    income->setAccessibilityTraits(ui::AccessibilityTrait::staticText |
+                                   ui::AccessibilityTrait::updatesFrequently);
 }
 
 void calculateView::layoutSubviews() {

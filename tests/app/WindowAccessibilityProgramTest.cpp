@@ -647,6 +647,44 @@ TEST_F(WindowAccessibilityProgramTest, TheCalculatorsFieldTakesTheFocusInsideIts
   EXPECT_EQ(focuses, want) << listener.outputSoFar();
 }
 
+// The incomes beside the calculator's field change at each key: a reader in the field hears them as they
+// change, together, once a change, with their captions and units, and nothing of them while the field is
+// empty.
+TEST_F(WindowAccessibilityProgramTest, TheCalculatorsIncomesAreHeardInItsFieldAsTheyChange) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_TRUE(steps({"tap 青岚季盈 QL-1021", "expect 立即投资", "wait 1"}));
+  ASSERT_TRUE(tabTo("计算器"));
+  xdotool("key --window " + window_ + " Return");
+  ASSERT_TRUE(expectOnScreen("收益计算"));
+  ASSERT_TRUE(within([&] { return reader("focused") == "text|请输入理财金额"; })) << reader("focused");
+  support::ChildProcess listener(
+      {"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER, std::to_string(program_->pid()), "hear"},
+      true);
+  ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
+  xdotool("key --window " + window_ + " --delay 100 1 0 0 0");
+  EXPECT_TRUE(within([&] { return reader("text 请输入理财金额") == "1000"; }))
+      << reader("text 请输入理财金额");
+  // 12% a year for three months.
+  ASSERT_TRUE(listener.waitForText("合计本息 1030.00元", 60)) << listener.outputSoFar();
+  ASSERT_TRUE(listener.write("stop\n"));
+  ASSERT_TRUE(listener.waitForText("stopped\n", 60)) << listener.outputSoFar();
+  EXPECT_EQ(listener.waitForExit(10), 0);
+  std::vector<std::string> heard;
+  std::istringstream lines(listener.outputSoFar());
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("预期收益") != std::string::npos) heard.push_back(line);
+  ASSERT_FALSE(heard.empty()) << listener.outputSoFar();
+  for (const std::string& line : heard) {
+    EXPECT_EQ(line.rfind("said|description|text|预期收益 ", 0), 0u) << "where the reader is: " << line;
+    const auto total = line.find("元，合计本息 ");
+    EXPECT_NE(total, std::string::npos) << "both, each with its unit: " << line;
+    EXPECT_EQ(line.substr(line.size() - 3), "元") << line;
+  }
+  EXPECT_LE(heard.size(), 4u) << "once a key at most: " << listener.outputSoFar();
+  EXPECT_EQ(heard.back(), "said|description|text|预期收益 30.00元，合计本息 1030.00元")
+      << listener.outputSoFar();
+}
+
 // The partner's money pages say what is paid in rows of two texts side by side, which the engine leaves out
 // of its tree unless the client marks them. A reader walking the window meets, in the page's order, its
 // heading, each caption with its amount, and only then its buttons.

@@ -373,6 +373,7 @@ void AccessibilityBridge::sync() {
   notices_.shown(notice, now);
   follow(plans, screenChanged);
   moveFocus(screenChanged, alertAppeared, hadModal && !hasModal);
+  tellFigures();
   announce(!notice.empty());
   if (const bool busy = ui::accessibilityBusy(windows); busy != busy_) {
     busy_ = busy;
@@ -381,12 +382,8 @@ void AccessibilityBridge::sync() {
 }
 
 void AccessibilityBridge::announce(bool noticeOnScreen) {
-  // Inside a page the reader's focus is on the page's own objects, which never carry ours.
-  const StandIn* on = standInOf(focused_);
-  const bool readerOnOurs =
-      on && on->plan.kind != ProxyKind::alert && !ui::KeyboardFocus::shared().isPageFocused();
-  if (const std::string notice = notices_.takeNow(readerOnOurs, secondsNow()); !notice.empty()) {
-    carry(*on, notice);
+  if (const std::string notice = notices_.takeNow(readerOnOurs(), secondsNow()); !notice.empty()) {
+    carry(*standInOf(focused_), notice);
     return;
   }
   const StandIn* carrier = standInOf(noticeCarrier_);
@@ -552,6 +549,23 @@ void AccessibilityBridge::refreshChanged() {
       if (plan && plan->role != ProxyRole::heading && !(*plan == standIn.plan)) update(standIn, *plan, false);
     }
   }
+  if (tellFigures()) announce(false);
+}
+
+bool AccessibilityBridge::tellFigures() {
+  std::string news = std::move(figureNews_);
+  figureNews_.clear();
+  // Said where the reader is, once for the figures one change moved together; news only now, it waits for
+  // no later focus.
+  if (news.empty() || !readerOnOurs()) return false;
+  notices_.announced(news, secondsNow());
+  return true;
+}
+
+bool AccessibilityBridge::readerOnOurs() const {
+  // Inside a page the reader's focus is on the page's own objects, which never carry ours.
+  const StandIn* on = standInOf(focused_);
+  return on && on->plan.kind != ProxyKind::alert && !ui::KeyboardFocus::shared().isPageFocused();
 }
 
 void AccessibilityBridge::refit() {
@@ -589,6 +603,8 @@ void AccessibilityBridge::update(StandIn& standIn, const StandInPlan& plan, bool
     startName(object, plan.name, plan.description);
   } else {
     if (plan.name != was.name) atk_object_set_name(object, plan.name.c_str());
+    if (plan.updatesFrequently && plan.name != was.name && !plan.name.empty())
+      figureNews_ += (figureNews_.empty() ? "" : "，") + plan.name;
     if (plan.description != was.description && object != noticeCarrier_)
       atk_object_set_description(object, plan.description.c_str());
   }

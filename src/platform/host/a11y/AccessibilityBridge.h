@@ -161,11 +161,17 @@ class AccessibilityBridge : private StandInOwner {
   // (PassingNotice.h says when), and gets its own back when the reader would not say it again: the focus
   // left it, or the overlay went and its own description is empty.
   void announce(bool noticeOnScreen);
+  // Whether the reader's focus is on a stand-in of ours that can carry a notice.
+  bool readerOnOurs() const;
+  // The figures that update as the person works (see AccessibilityTrait::updatesFrequently) and changed
+  // since last told, given as a notice where the reader is (true) or dropped.
+  bool tellFigures();
   // The focus is about to land on `object`: a notice waiting goes with it.
   void carryNotice(AtkObject* object);
   // `standIn` says `notice` as its description; the stand-in that said the last one gets its own back.
   void carry(const StandIn& standIn, const std::string& notice);
   PassingNotice notices_;
+  std::string figureNews_;
   AtkObject* noticeCarrier_ = nullptr;
   bool carriesOverlay_ = false;  // the notice carried is the overlay's, not an announcement
   // A request in flight: the frame is busy.

@@ -47,7 +47,7 @@ bool StandInPlan::sameStandIn(const StandInPlan& other) const {
 bool StandInPlan::operator==(const StandInPlan& other) const {
   return sameStandIn(other) && name == other.name && text == other.text && description == other.description &&
          checked == other.checked && selected == other.selected && enabled == other.enabled &&
-         modal == other.modal && frame == other.frame;
+         modal == other.modal && updatesFrequently == other.updatesFrequently && frame == other.frame;
 }
 
 StandInPlan proxyFor(const ui::AccessibilityElement& element) {
@@ -59,6 +59,7 @@ StandInPlan proxyFor(const ui::AccessibilityElement& element) {
   plan.frame = element.frame;
   plan.selected = element.has(selected);
   plan.enabled = !element.has(notEnabled);
+  plan.updatesFrequently = element.has(ui::AccessibilityTrait::updatesFrequently);
   const std::string value = element.value.value_or("");
   if (element.has(ui::AccessibilityTrait::webPage)) {
     plan.kind = ProxyKind::page;

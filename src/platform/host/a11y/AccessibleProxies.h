@@ -78,7 +78,8 @@ struct StandInPlan {
   bool selected = false;
   bool enabled = true;
   bool modal = false;  // an alert's: it takes the focus while it shows
-  ui::Rect frame;      // in screen points
+  bool updatesFrequently = false;
+  ui::Rect frame;  // in screen points
 
   // The same stand-in serves both: the same kind for the same view.
   bool sameStandIn(const StandInPlan& other) const;

@@ -23,9 +23,9 @@ namespace {
 constexpr double kInvisibleAlpha = 0.01;
 
 constexpr const char* kTraitNames[] = {
-    "button",          "link",         "header",      "staticText", "image",      "selected",
-    "notEnabled",      "adjustable",   "searchField", "tabBar",     "tab",        "textEntry",
-    "secureTextEntry", "toggleButton", "backButton",  "webPage",    "radioButton"};
+    "button",          "link",         "header",      "staticText", "image",       "selected",
+    "notEnabled",      "adjustable",   "searchField", "tabBar",     "tab",         "textEntry",
+    "secureTextEntry", "toggleButton", "backButton",  "webPage",    "radioButton", "updatesFrequently"};
 
 bool isShown(const View& view) {
   return !view.isHidden() && view.alpha() >= kInvisibleAlpha;

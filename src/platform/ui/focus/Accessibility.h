@@ -39,6 +39,9 @@ inline constexpr unsigned webPage = 1 << 15;
 // One of a group of choices of which one is chosen (a segment, a 个人/企业 tab drawn as buttons): `selected`
 // says it is the one, which the desktop's readers say only of a radio button.
 inline constexpr unsigned radioButton = 1 << 16;
+// A figure that changes as the person works beside it (the calculator's incomes while an amount is
+// typed): a reader says it as it changes, where the person is, since nobody would come back to read it.
+inline constexpr unsigned updatesFrequently = 1 << 17;
 }  // namespace AccessibilityTrait
 
 // The names of the traits set, space-separated in the order above ("button selected"), for test logs.
