@@ -2,7 +2,6 @@
 
 #include "invest/InvestCommon.h"
 #include "platform/base/value.h"
-#include "platform/ui/focus/Accessibility.h"
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/Font.h"
@@ -51,8 +50,8 @@ void FinancialHeaderView::layoutSubviews() {
 void FinancialHeaderView::showRateTerm(const std::string& aprStr, const Json& periodUnit,
                                        const std::string& period) {
   label1_->setAttributedText(emphasised("年化" + aprStr, 30, 100));
-  // The picture shows the rate bare; the reader says what it is and its unit.
-  label1_->setAccessibilityLabel(ui::spokenPairs({{"年化收益率", aprStr, "%"}}));
+  // The picture shows the rate after 年化 and without its unit; the reader says what it is, and the unit.
+  label1_->readWithCaption("年化收益率", "%", "年化");
   const int unit = base::intValue(periodUnit);
   const char* unitText = unit == -1 ? "年" : unit == 0 ? "月" : "天";
   label2_->setAttributedText(emphasised("期限" + period + unitText, 15, 30));

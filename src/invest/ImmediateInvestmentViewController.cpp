@@ -13,7 +13,6 @@
 #include "platform/base/value.h"
 #include "platform/ui/controllers/MessageHUD.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/focus/Accessibility.h"
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/Font.h"
 #include "platform/ui/views/Button.h"
@@ -131,8 +130,7 @@ void ImmediateInvestmentViewController::layoutContent() {
       makeLabel(scaledRect(60, 38, 220, 15), 13, "可投金额:" + base::textOf(data_, "investmentAmountStr"));
   open->setTextColor(ui::Color::redColor());
   // The picture gives the amounts no unit; the reader does.
-  open->setAccessibilityLabel(
-      ui::spokenPairs({{"可投金额", base::textOf(data_, "investmentAmountStr"), "元"}}));
+  open->readWithCaption("可投金额", "元", "可投金额:");
   header->addSubview(open);
   content_.push_back(header);
 
@@ -140,8 +138,7 @@ void ImmediateInvestmentViewController::layoutContent() {
   balanceIcon->setImage(ui::Image::named("gant"));
   content_.push_back(balanceIcon);
   keYong_->setText("个人可用余额:" + base::textOf(data_, "availableBalance"));
-  keYong_->setAccessibilityLabel(
-      ui::spokenPairs({{"个人可用余额", base::textOf(data_, "availableBalance"), "元"}}));
+  keYong_->readWithCaption("个人可用余额", "元", "个人可用余额:");
 
   auto inputRow = ui::View::create(scaledRect(0, 95, 320, 45));
   inputRow->setBackgroundColor(ui::Color::whiteColor());

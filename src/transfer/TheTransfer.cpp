@@ -1,7 +1,6 @@
 #include "transfer/TheTransfer.h"
 
 #include "invest/InvestCommon.h"
-#include "platform/ui/focus/Accessibility.h"
 #include "platform/ui/pictures/Image.h"
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/text/Font.h"
@@ -31,7 +30,7 @@ void TheTransfer::setModel(const TheTransferDetailModel& model) {
   label1_->setTextColor(ui::Color::whiteColor());
   label1_->setFont(ui::Font::systemFontOfSize(100));
   label1_->setAttributedText(rate);
-  label1_->setAccessibilityLabel(ui::spokenPairs({{"年化收益率", model.apr, "%"}}));
+  label1_->readWithCaption("年化收益率", "%", "年化");
   label2_->setText("还款日   " + model.repaymentTimeStr);
   setNeedsLayout();
 }

@@ -182,12 +182,12 @@ void Label::readWithCaption(std::weak_ptr<Label> caption, std::string unit) {
     });
     if (self) figures.push_back(self);
   }
-  caption_ = Caption{std::move(caption), {}, std::move(unit)};
+  caption_ = Caption{std::move(caption), {}, std::move(unit), {}};
   accessibilityChanged();
 }
 
-void Label::readWithCaption(std::string caption, std::string unit) {
-  caption_ = Caption{{}, std::move(caption), std::move(unit)};
+void Label::readWithCaption(std::string caption, std::string unit, std::string shownCaption) {
+  caption_ = Caption{{}, std::move(caption), std::move(unit), std::move(shownCaption)};
   accessibilityChanged();
 }
 
@@ -203,6 +203,7 @@ void Label::textDidChange() {
 std::string Label::defaultAccessibilityLabel() const {
   std::string shown = attributedText_ ? attributedText_->string() : text_;
   if (!caption_) return shown;
+  if (!caption_->shown.empty() && shown.starts_with(caption_->shown)) shown.erase(0, caption_->shown.size());
   const auto captionView = caption_->view.lock();
   return spokenPairs(
       {{captionView ? captionView->text() : caption_->text, std::move(shown), caption_->unit}});

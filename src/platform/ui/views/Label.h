@@ -105,7 +105,9 @@ class Label : public View {
   // are read as they are when the reader asks, so a screen never copies its figures for the reader; a
   // caption's change tells the figure's reader too.
   void readWithCaption(std::weak_ptr<Label> caption, std::string unit);
-  void readWithCaption(std::string caption, std::string unit);
+  // `shownCaption`: where the label itself shows the figure after a caption of its own ("年化" before the
+  // rate, "可投金额:" before the amount), left out of the figure as it is read.
+  void readWithCaption(std::string caption, std::string unit, std::string shownCaption = {});
   bool isAccessibilityElementByDefault() const override;
   std::string defaultAccessibilityLabel() const override;
   unsigned defaultAccessibilityTraits() const override;
@@ -129,6 +131,7 @@ class Label : public View {
     std::weak_ptr<Label> view;
     std::string text;
     std::string unit;
+    std::string shown;
   };
   std::optional<Caption> caption_;
   // The figures read with this label as their caption: its text is part of their names, so its change is

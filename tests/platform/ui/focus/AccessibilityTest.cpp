@@ -395,18 +395,35 @@ TEST_F(AccessibilityTest, AFigureIsReadWithItsCaptionAndUnitAsTheyShowNow) {
   figure->readWithCaption(caption, "元");
   auto rate = add(labelWith("12.00"), Rect(15, 200, 90, 12));
   rate->readWithCaption("年化收益率", "%");
-  const std::pair<std::function<void()>, std::vector<std::string>> steps[] = {
-      {[] {}, {"预期收益", "年化收益率 12.00%"}},
-      {[&] { figure->setText("9.863014"); }, {"预期收益 9.863014元", "年化收益率 12.00%"}},
-      {[&] { figure->setText("1009.86"); }, {"预期收益 1009.86元", "年化收益率 12.00%"}},
-      {[&] { caption->setText("合计本息"); }, {"合计本息 1009.86元", "年化收益率 12.00%"}},
-      {[&] { rate->setText("已售罄"); }, {"合计本息 1009.86元", "年化收益率 已售罄"}},
+  // Figures shown after a caption of their own, which the reader says in other words.
+  auto open = add(labelWith("可投金额:50000"), Rect(15, 230, 200, 12));
+  open->readWithCaption("可投金额", "元", "可投金额:");
+  auto header = add(labelWith(""), Rect(15, 260, 200, 40));
+  header->readWithCaption("年化收益率", "%", "年化");
+  using Said = std::vector<std::string>;
+  const std::pair<std::function<void()>, Said> steps[] = {
+      {[] {}, Said{"预期收益", "年化收益率 12.00%", "可投金额 50000元", "年化收益率"}},
+      {[&] { figure->setText("9.863014"); },
+       Said{"预期收益 9.863014元", "年化收益率 12.00%", "可投金额 50000元", "年化收益率"}},
+      {[&] { figure->setText("1009.86"); },
+       Said{"预期收益 1009.86元", "年化收益率 12.00%", "可投金额 50000元", "年化收益率"}},
+      {[&] { caption->setText("合计本息"); },
+       Said{"合计本息 1009.86元", "年化收益率 12.00%", "可投金额 50000元", "年化收益率"}},
+      {[&] { rate->setText("已售罄"); },
+       Said{"合计本息 1009.86元", "年化收益率 已售罄", "可投金额 50000元", "年化收益率"}},
+      {[&] { open->setText("可投金额:42000"); },
+       Said{"合计本息 1009.86元", "年化收益率 已售罄", "可投金额 42000元", "年化收益率"}},
+      {[&] { header->setAttributedText(AttributedString("年化13.00")); },
+       Said{"合计本息 1009.86元", "年化收益率 已售罄", "可投金额 42000元", "年化收益率 13.00%"}},
+      // Where the label shows no caption of its own, its text is the figure whole.
+      {[&] { open->setText("42000"); },
+       Said{"合计本息 1009.86元", "年化收益率 已售罄", "可投金额 42000元", "年化收益率 13.00%"}},
       // A caption gone leaves the figure with its unit.
       {[&] {
          caption->removeFromSuperview();
          caption.reset();
        },
-       {"1009.86元", "年化收益率 已售罄"}},
+       Said{"1009.86元", "年化收益率 已售罄", "可投金额 42000元", "年化收益率 13.00%"}},
   };
   for (const auto& [step, said] : steps) {
     step();
