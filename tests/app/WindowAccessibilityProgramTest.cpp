@@ -567,6 +567,30 @@ TEST_F(WindowAccessibilityProgramTest, ThePagesPlaceIsWhereTheWebViewShowsAndSay
   EXPECT_EQ(page.substr(page.find('|') + 1), "showing,visible") << page;
 }
 
+// A slider's number is its place among its values, so a reader that says a value only where its number
+// moved (Orca 43) says each step the arrows take: the banner's dots, page after page.
+TEST_F(WindowAccessibilityProgramTest, ASlidersNumberIsItsPlaceSoEachStepOfTheArrowsIsHeard) {
+  ASSERT_TRUE(openWindow());
+  ASSERT_TRUE(tabTo("广告"));
+  // number|lowest|highest|words: on the k-th page the number is k - 1, from 0 to 2.
+  const auto atPage = [](int index) {
+    return std::to_string(index) + "|0|2|第" + std::to_string(index + 1) + "页，共3页";
+  };
+  std::string was = reader("value 广告");
+  int index = std::atoi(was.c_str());
+  EXPECT_EQ(was, atPage(index));
+  for (int step = 0; step < 2; ++step) {
+    const bool forward = index < 2;
+    xdotool("key --window " + window_ + (forward ? " Right" : " Left"));
+    std::string now;
+    ASSERT_TRUE(within([&] { return (now = reader("value 广告")) != was; }))
+        << "step " << step << ": " << was;
+    index += forward ? 1 : -1;
+    EXPECT_EQ(now, atPage(index)) << "the number moved with the words";
+    was = now;
+  }
+}
+
 // The calculator's incomes are told to a listener as the amount is typed, each with its caption and unit,
 // and the field typed into stays the same object on the bus key after key.
 TEST_F(WindowAccessibilityProgramTest, TheCalculatorsIncomesAreToldAsTheAmountIsTypedIntoTheSameField) {

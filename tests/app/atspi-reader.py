@@ -32,6 +32,7 @@
                                         focus|role|name|parent's role|parent's name, or
                                         text|insert or delete|role|name|the piece
   atspi-reader.py PID parent NAME       the role and name of the parent of the object named NAME
+  atspi-reader.py PID value NAME        the number, lowest, highest and words of the slider named NAME
   atspi-reader.py PID heard TEXT        listens ("listening" once it does) to the application's text,
                                         children and state events until an entry holds TEXT and the
                                         insertion that ends it was told (bounded at a minute), and prints
@@ -420,6 +421,16 @@ def main():
         print(node.get_editable_text_iface().insert_text(end, args[1], len(args[1])))
     elif command == "text":
         print(text_of(named(app, args[0], True)))
+    elif command == "value":
+        # A slider's number, its range and its words: number|lowest|highest|words.
+        nodes = [node for node in walk(app) if node.get_name() == args[0] and "Value" in node.get_interfaces()]
+        if not nodes:
+            sys.stderr.write("no slider named %s\n" % args[0])
+            sys.exit(1)
+        value = nodes[0].get_value_iface()
+        words = (nodes[0].get_attributes() or {}).get("valuetext", "")
+        print("%g|%g|%g|%s" % (value.get_current_value(), value.get_minimum_value(),
+                               value.get_maximum_value(), words))
     elif command == "parent":
         parent = named(app, args[0]).get_parent()
         print("%s|%s" % (parent.get_role_name(), parent.get_name()) if parent else "")

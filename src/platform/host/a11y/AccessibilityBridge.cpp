@@ -821,6 +821,9 @@ std::optional<StandInText> AccessibilityBridge::textNow(AtkObject* object) const
   if (!plan) return std::nullopt;
   now.text = std::move(plan->text);
   auto view = plan->view.lock();
+  if (plan->kind == ProxyKind::slider && view) {
+    if (const auto place = view->accessibilityPlace()) now.place = std::pair{place->index, place->count};
+  }
   if (const ui::TextInput* input = view ? ui::TextInput::of(view.get()) : nullptr;
       input && (plan->kind == ProxyKind::entry || plan->kind == ProxyKind::passwordEntry)) {
     const std::string& text = input->text();

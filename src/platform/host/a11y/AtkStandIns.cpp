@@ -287,19 +287,23 @@ void actionInit(AtkActionIface* iface) {
 // words (男, 第2页) are the text.
 
 void valueAndText(AtkValue* value, gdouble* current, gchar** text) {
-  if (current) *current = 1;
-  if (text) *text = g_strdup(textNow(value).text.c_str());
+  const StandInText now = textNow(value);
+  if (current) *current = now.place ? now.place->first : 1;
+  if (text) *text = g_strdup(now.text.c_str());
 }
-AtkRange* valueRange(AtkValue*) {
-  return atk_range_new(0, 2, nullptr);
+AtkRange* valueRange(AtkValue* value) {
+  const StandInText now = textNow(value);
+  return atk_range_new(0, now.place ? std::max(0, now.place->second - 1) : 2, nullptr);
 }
 gdouble valueIncrement(AtkValue*) {
   return 1;
 }
 void setValue(AtkValue* value, gdouble to) {
   AtkNodeData& d = dataOf(value);
-  if (!d.owner || !d.states.enabled || to == 1) return;
-  d.owner->step(ATK_OBJECT(value), to > 1);
+  if (!d.owner || !d.states.enabled) return;
+  const StandInText now = textNow(value);
+  const double at = now.place ? now.place->first : 1;
+  if (to != at) d.owner->step(ATK_OBJECT(value), to > at);
 }
 
 void valueInit(AtkValueIface* iface) {

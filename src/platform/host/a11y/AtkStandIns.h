@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/a11y/AccessibleProxies.h"
@@ -25,8 +26,9 @@ namespace host {
 //  passwordEntry  | Action (activate)                     | insertText/deleteText (typed through it);
 //                 |                                       | activate: the owner's press (editing begins);
 //                 |                                       | caret set: the owner's moveCaret
-//  slider         | Component, Value, Action (increment,  | a value above or below the middle, or the
-//                 | decrement)                            | action: the owner's step up or down
+//  slider         | Component, Value, Action (increment,  | a value above or below its place (or the
+//                 | decrement)                            | middle), or the action: the owner's step
+//                 |                                       | up or down
 //  label, alert   | Component, Text (read only)           | caret set: the reader's own, kept there
 //  image          | Component                             | -
 // clang-format on
@@ -38,6 +40,9 @@ struct StandInText {
   std::optional<int> caret;  // an input's; nullopt where the element has none
   int selectionStart = 0;
   int selectionEnd = 0;  // the same as the start where nothing is selected
+  // A slider's place among its values, the number a reader follows (Orca 43 says a value only where its
+  // number moved); nullopt: it rests in the middle of three, so either step is seen.
+  std::optional<std::pair<int, int>> place;  // index, count
 };
 
 // The reader's calls reach the owner only. What a stand-in is called, says and holds is asked of the owner

@@ -52,6 +52,11 @@ std::optional<std::string> PageControl::defaultAccessibilityValue() const {
   return "第" + std::to_string(current_ + 1) + "页，共" + std::to_string(pages_) + "页";
 }
 
+std::optional<View::AccessibilityPlace> PageControl::accessibilityPlace() const {
+  if (pages_ <= 0) return std::nullopt;
+  return AccessibilityPlace{current_, pages_};
+}
+
 unsigned PageControl::defaultAccessibilityTraits() const {
   return AccessibilityTrait::adjustable | (isEnabled() ? 0u : AccessibilityTrait::notEnabled);
 }

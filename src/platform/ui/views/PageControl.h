@@ -49,6 +49,7 @@ class PageControl : public Control {
   bool isAccessibilityElementByDefault() const override { return showsDots(); }
   std::string defaultAccessibilityLabel() const override { return "页码"; }
   std::optional<std::string> defaultAccessibilityValue() const override;
+  std::optional<AccessibilityPlace> accessibilityPlace() const override;
   unsigned defaultAccessibilityTraits() const override;
   bool accessibilityIncrement() override { return turnPageBy(1); }
   bool accessibilityDecrement() override { return turnPageBy(-1); }

@@ -151,6 +151,11 @@ std::optional<std::string> SegmentedControl::defaultAccessibilityValue() const {
   return selected_ == kNoSegment ? std::string() : titleForSegmentAtIndex(selected_);
 }
 
+std::optional<View::AccessibilityPlace> SegmentedControl::accessibilityPlace() const {
+  if (selected_ == kNoSegment) return std::nullopt;
+  return AccessibilityPlace{selected_, numberOfSegments()};
+}
+
 unsigned SegmentedControl::defaultAccessibilityTraits() const {
   return AccessibilityTrait::adjustable | (isEnabled() ? 0u : AccessibilityTrait::notEnabled);
 }

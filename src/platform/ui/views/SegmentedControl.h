@@ -56,6 +56,7 @@ class SegmentedControl : public Control {
   // A choice in a form is named by its caption beside it (性别), its value the segment chosen.
   std::string defaultAccessibilityLabel() const override;
   std::optional<std::string> defaultAccessibilityValue() const override;
+  std::optional<AccessibilityPlace> accessibilityPlace() const override;
   unsigned defaultAccessibilityTraits() const override;
   bool accessibilityIncrement() override { return chooseSegmentBy(1); }
   bool accessibilityDecrement() override { return chooseSegmentBy(-1); }

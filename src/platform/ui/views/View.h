@@ -380,6 +380,13 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual unsigned defaultAccessibilityTraits() const { return 0; }
   virtual std::string defaultAccessibilityHint() const { return {}; }
   virtual bool isAccessibilityModalByDefault() const { return false; }
+  // Where an adjustable element stands among its values (the dots' page, the chosen segment): the number a
+  // reader follows beside the value's words. Nullopt: no place of its own.
+  struct AccessibilityPlace {
+    int index = 0;
+    int count = 0;
+  };
+  virtual std::optional<AccessibilityPlace> accessibilityPlace() const { return std::nullopt; }
   // Whether arrow keys move between the elements inside (a list, a tab bar, a grid of points).
   virtual bool groupsAccessibilityElements() const { return a11yGroups_; }
   void setGroupsAccessibilityElements(bool groups) { a11yGroups_ = groups; }

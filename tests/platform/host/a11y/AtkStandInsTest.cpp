@@ -319,6 +319,45 @@ TEST_F(AtkStandInsTest, ASliderStepsByItsValueOrItsActionsAndSaysItsValueInWords
   EXPECT_EQ(said(), "女");
 }
 
+// A slider whose element has a place among its values (the dots' page, the chosen segment) answers it as
+// its number, so a reader that says a value only where the number moved says each step; a value set
+// above or below it steps that way.
+TEST_F(AtkStandInsTest, ASliderWithAPlaceAnswersItAsItsNumberAndStepsFromIt) {
+  AtkObject* slider = make(ProxyKind::slider, ProxyRole::slider);
+  const auto at = [](std::string words, int index, int count) {
+    host::StandInText held = holding(std::move(words));
+    held.place = std::pair{index, count};
+    return held;
+  };
+  struct Step {
+    host::StandInText now;
+    double current, upper;
+  };
+  const Step steps[] = {{at("第1页，共3页", 0, 3), 0, 2},
+                        {at("第2页，共3页", 1, 3), 1, 2},
+                        {at("第3页，共3页", 2, 3), 2, 2},
+                        {at("女", 1, 2), 1, 1}};
+  for (const Step& step : steps) {
+    owner_.texts[slider] = step.now;
+    gdouble current = -1;
+    gchar* words = nullptr;
+    atk_value_get_value_and_text(ATK_VALUE(slider), &current, &words);
+    EXPECT_EQ(current, step.current) << step.now.text;
+    EXPECT_EQ(words, step.now.text);
+    g_free(words);
+    AtkRange* range = atk_value_get_range(ATK_VALUE(slider));
+    EXPECT_EQ(atk_range_get_lower_limit(range), 0);
+    EXPECT_EQ(atk_range_get_upper_limit(range), step.upper) << step.now.text;
+    atk_range_free(range);
+  }
+  owner_.calls.clear();
+  owner_.texts[slider] = at("第2页，共3页", 1, 3);
+  atk_value_set_value(ATK_VALUE(slider), 2);
+  atk_value_set_value(ATK_VALUE(slider), 0);
+  atk_value_set_value(ATK_VALUE(slider), 1);
+  EXPECT_EQ(owner_.calls, (std::vector<std::string>{"up", "down"})) << "the place it has is no step";
+}
+
 // ---- Text as a reader reads it.
 
 TEST_F(AtkStandInsTest, AnEditIsSentAsThePieceAndTheTextFollows) {
