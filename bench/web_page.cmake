@@ -11,7 +11,7 @@ endif()
 # measuring the headless engine. Without a display it fails too, for want of one.
 if(TARGET web_page AND QINGLAN_BUILD_TESTS)
   add_test(NAME bench.web_page_fails_without_the_real_engine
-           COMMAND sh -c "env -u XDG_RUNTIME_DIR \"$0\" --benchmark_filter=PartnerPage 2>&1; echo \"exit=$?\""
+           COMMAND ${QINGLAN_OWN_DISPLAY} sh -c "env -u XDG_RUNTIME_DIR \"$0\" --benchmark_filter=PartnerPage 2>&1; echo \"exit=$?\""
                    $<TARGET_FILE:web_page>)
   set_tests_properties(bench.web_page_fails_without_the_real_engine PROPERTIES TIMEOUT 120 ${QINGLAN_DISPLAY_TEST}
                        PASS_REGULAR_EXPRESSION "cannot run the real web engine.*exit=1")

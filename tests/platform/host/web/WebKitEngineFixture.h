@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,11 +36,16 @@
 namespace ui::testing {
 
 // The engine's stores for this program, removed when it ends: owner-only, as the program hands them over.
+// A name of its own, not the process id's: the engine's network process may still write into the folder
+// as it is removed and leave one behind, which a later run given the same id would find open to others.
 struct EngineFolders {
-  std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("qinglan-webkit-test-" + std::to_string(getpid()));
+  std::filesystem::path root = madeRoot();
   EngineFolders() {
-    for (const auto& folder : {root, data(), root / "Caches", cache()}) ::mkdir(folder.c_str(), 0700);
+    for (const auto& folder : {data(), root / "Caches", cache()}) ::mkdir(folder.c_str(), 0700);
+  }
+  static std::filesystem::path madeRoot() {
+    std::string name = (std::filesystem::temp_directory_path() / "qinglan-webkit-test-XXXXXX").string();
+    return ::mkdtemp(name.data()) ? name : std::string();
   }
   ~EngineFolders() {
     std::error_code ignored;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/ui/web/WebViewFixture.h"
@@ -256,7 +257,11 @@ TEST_F(WebViewContractTest, StopLoadingCancelsTheLoadInFlight) {
 
 TEST_F(WebViewContractTest, NewPageInterruptsTheLoadInFlight) {
   web_->loadRequest(requestFor("/slow"));
-  ASSERT_TRUE(waitFor("the server to be asked for /slow", [&] { return server_.waitingAtGate() == 1; }));
+  // The real engine's word that the load started may come after its request reached the server.
+  ASSERT_TRUE(waitFor("the server to be asked for /slow and the load to start", [&] {
+    const auto& calls = delegate_->calls;
+    return server_.waitingAtGate() == 1 && std::find(calls.begin(), calls.end(), "start") != calls.end();
+  }));
   web_->loadRequest(requestFor("/page1"));
   ASSERT_TRUE(waitForEnds(2));
   // The real engine tells of the interrupted load's end before it asks about the new page; the headless
