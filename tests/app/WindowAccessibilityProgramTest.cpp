@@ -690,6 +690,9 @@ TEST_F(WindowAccessibilityProgramTest, TheCalculatorsIncomesAreHeardInItsFieldAs
       << reader("text 请输入理财金额");
   // 12% a year for three months.
   ASSERT_TRUE(listener.waitForText("合计本息 1030.00元", 60)) << listener.outputSoFar();
+  // Escape ends the editing, and the reader's focus is left on nothing: the field's own words are no news.
+  xdotool("key --window " + window_ + " Escape");
+  EXPECT_TRUE(within([&] { return reader("focused").empty(); })) << reader("focused");
   ASSERT_TRUE(listener.write("stop\n"));
   ASSERT_TRUE(listener.waitForText("stopped\n", 60)) << listener.outputSoFar();
   EXPECT_EQ(listener.waitForExit(10), 0);
@@ -705,6 +708,8 @@ TEST_F(WindowAccessibilityProgramTest, TheCalculatorsIncomesAreHeardInItsFieldAs
     EXPECT_EQ(line.substr(line.size() - 3), "元") << line;
   }
   EXPECT_LE(heard.size(), 4u) << "once a key at most: " << listener.outputSoFar();
+  EXPECT_EQ(listener.outputSoFar().find("said|description|text|单位：元"), std::string::npos)
+      << listener.outputSoFar();
   EXPECT_EQ(heard.back(), "said|description|text|预期收益 30.00元，合计本息 1030.00元")
       << listener.outputSoFar();
 }

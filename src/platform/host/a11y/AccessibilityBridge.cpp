@@ -393,8 +393,10 @@ void AccessibilityBridge::announce(bool noticeOnScreen) {
   }
   // Given back once the reader would not say it again. An announcement stays while the focus does: taken
   // back at once, it would be gone before the reader asked for the description its focus event brings.
-  if (carrier->object != focused_ ||
-      (carriesOverlay_ && !noticeOnScreen && carrier->plan.description.empty())) {
+  // With the focus on nothing of ours (an Escape ended the editing) the reader stays on the carrier, and a
+  // description given back would be said as news: it goes back once the focus lands elsewhere.
+  const bool focusLeft = focused_ && carrier->object != focused_;
+  if (focusLeft || (carriesOverlay_ && !noticeOnScreen && carrier->plan.description.empty())) {
     atk_object_set_description(carrier->object, carrier->plan.description.c_str());
     noticeCarrier_ = nullptr;
   }
