@@ -198,7 +198,14 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
         return focus.rfind("ok ", 0) == 0 && ring != std::string::npos && focus.substr(ring) != was;
       })) << focus;
       was = focus.substr(std::min(focus.size(), focus.find(" ring ")));
-      landed.push_back(was);
+      // The banner turns on its own: the page in its labels ("广告 2", "第2页") is the clock's, not the
+      // key's.
+      std::string control;
+      for (const char c : was) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit || control.empty() || control.back() != '#') control += digit ? '#' : c;
+      }
+      landed.push_back(control);
     }
     program_.reset();
     return landed;
