@@ -198,14 +198,16 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
         return focus.rfind("ok ", 0) == 0 && ring != std::string::npos && focus.substr(ring) != was;
       })) << focus;
       was = focus.substr(std::min(focus.size(), focus.find(" ring ")));
-      // The banner turns on its own: the page in its labels ("广告 2", "第2页") is the clock's, not the
-      // key's.
-      std::string control;
+      // The banner and the totals strip turn on their own: what they show as the ring comes (the banner's
+      // page, "广告 2", "第2页"; which of the two totals) is the clock's, not the key's.
+      std::string landedOn;
       for (const char c : was) {
         const bool digit = c >= '0' && c <= '9';
-        if (!digit || control.empty() || control.back() != '#') control += digit ? '#' : c;
+        if (!digit || landedOn.empty() || landedOn.back() != '#') landedOn += digit ? '#' : c;
       }
-      landed.push_back(control);
+      for (const char* total : {"为客户累计赚取的收益", "累计交易成功投资金额"})
+        if (landedOn.find(total) != std::string::npos) landedOn = " ring the totals strip";
+      landed.push_back(landedOn);
     }
     program_.reset();
     return landed;
@@ -362,9 +364,16 @@ TEST_F(WindowAccessibilityProgramTest, EachScreenChangeFocusesItsTitleAndAnAlert
   EXPECT_TRUE(focusBecomes("heading|登录")) << focused;
   // A passing message is said without taking the focus: Orca 43 says a new description of the object
   // it has the focus on, and nothing of an alert that appears unfocused.
+  // The message shows for a moment only: heard as it comes, not looked for by asking again and again.
+  support::ChildProcess listener(
+      {"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER, std::to_string(program_->pid()), "hear"},
+      true);
+  ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
   ASSERT_EQ(reader("press " + quoted("同意协议并登录")), "True");
-  EXPECT_TRUE(within([&] { return (focused = reader("focused-description")) == "heading|登录|请输入账号"; }))
-      << focused;
+  EXPECT_TRUE(listener.waitForText("said|description|heading|请输入账号\n", 60)) << listener.outputSoFar();
+  ASSERT_TRUE(listener.write("stop\n"));
+  ASSERT_TRUE(listener.waitForText("stopped\n", 60)) << listener.outputSoFar();
+  EXPECT_EQ(listener.waitForExit(10), 0);
   // The title gets its own description back when the message went.
   EXPECT_TRUE(within([&] { return (focused = reader("focused-description")) == "heading|登录|"; }))
       << focused;
