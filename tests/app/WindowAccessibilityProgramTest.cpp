@@ -778,6 +778,37 @@ TEST_P(PageTextsTest, CaptionsAndAmountsAreReadInOrderBetweenThePagesHeadingAndI
                     << ::testing::PrintToString(lines);
 }
 
+// A page that finished loading is read out once where the reader is, as a say-all reads a document as it
+// loads: what is paid, in the page's order, heard without a key pressed.
+TEST_P(PageTextsTest, ThePageIsReadOutOnceAsItLoads) {
+  const PageTextsCase& c = GetParam();
+  ASSERT_TRUE(openWindow("1", "webkit"));
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  support::ChildProcess listener(
+      {"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER, std::to_string(program_->pid()), "hear"},
+      true);
+  ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
+  for (const char* line : c.steps) {
+    std::string answer;
+    ASSERT_TRUE(within([&] { return (answer = control(line)).rfind("ok ", 0) == 0; }))
+        << line << ": " << answer;
+  }
+  std::string paid;
+  for (const char* text : c.texts) paid += (paid.empty() ? "" : " ") + std::string(text);
+  EXPECT_TRUE(listener.waitForText(paid, 60)) << listener.outputSoFar();
+  ASSERT_TRUE(listener.write("stop\n"));
+  ASSERT_TRUE(listener.waitForText("stopped\n", 60)) << listener.outputSoFar();
+  std::vector<std::string> said;
+  std::istringstream lines(listener.outputSoFar());
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(paid) != std::string::npos) said.push_back(line);
+  ASSERT_EQ(said.size(), 1u) << listener.outputSoFar();
+  // Said in the page's words, its button among them, and no password's characters.
+  EXPECT_LT(said[0].find(c.heading + std::string(" ")), said[0].find(paid)) << said[0];
+  EXPECT_NE(said[0].find(c.button), std::string::npos) << said[0];
+  EXPECT_EQ(listener.waitForExit(10), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     MoneyPages, PageTextsTest,
     ::testing::Values(PageTextsCase{"recharge",
@@ -796,7 +827,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      "expect 个人可用余额:12580.50", "tap 起投金额100.00元", "type 1000",
                                      "tap 立即投资", "expect 确认投标"},
                                     "投标确认",
-                                    {"投标金额", "1000 元", "可用余额", "12580.50 元"},
+                                    {"投标金额", "1000 元", "起投金额", "100.00 元", "可投金额",
+                                     "86,500.00 元", "可用余额", "12580.50 元"},
                                     "确认投标"}),
     [](const ::testing::TestParamInfo<PageTextsCase>& info) { return std::string(info.param.name); });
 

@@ -233,6 +233,7 @@ void AccessibilityBridge::findPages() {
   connectAccessibilityBus(cancellable_, [this](GDBusConnection* bus) {
     if (!bus) return;
     finder_ = std::make_unique<PageRootFinder>(bus, getpid());
+    reading_ = std::make_unique<PageReading>(bus);
     g_object_unref(bus);
     finder_->watch([this](const PageRoot& root) {
       // A few pages live at once; older roots belong to processes long gone.
@@ -259,6 +260,30 @@ void AccessibilityBridge::embedPages() {
     if (!chosen || chosen->plugId == standIn.embedded) continue;
     standIn.embedded = chosen->plugId;
     embedPage(standIn.object, chosen->plugId);
+  }
+  readPages();
+}
+
+void AccessibilityBridge::readPages() {
+  if (!reading_) return;
+  for (auto& standIn : standIns_) {
+    if (standIn.plan.kind != ProxyKind::page || standIn.embedded.empty()) continue;
+    const auto page = std::dynamic_pointer_cast<ui::WebView>(standIn.plan.view.lock());
+    if (!page || page->isLoading() || !page->engine()) continue;
+    const std::optional<ui::URL> address = page->engine()->currentURL();
+    if (!address) continue;
+    // A load is told apart by its root, address and title.
+    std::string load = standIn.embedded + '\n' + address->absoluteString() + '\n' + page->engine()->title();
+    if (load == standIn.read) continue;
+    standIn.read = load;
+    reading_->read(standIn.embedded, [this, load](const std::string& words) {
+      // Said only while that load is still the one shown.
+      if (words.empty() ||
+          std::none_of(standIns_.begin(), standIns_.end(), [&](const StandIn& s) { return s.read == load; }))
+        return;
+      notices_.announced(words, secondsNow());
+      announce(false);
+    });
   }
 }
 
@@ -319,6 +344,7 @@ AccessibilityBridge::~AccessibilityBridge() {
     g_object_unref(status_);
   }
   if (afterPaint_ != 0) g_signal_handler_disconnect(frameClock_, afterPaint_);
+  reading_.reset();
   finder_.reset();
   removeAll();
   // The application stays, published, without the window.
@@ -552,6 +578,7 @@ void AccessibilityBridge::refreshChanged() {
     }
   }
   if (tellFigures()) announce(false);
+  readPages();
 }
 
 bool AccessibilityBridge::tellFigures() {

@@ -10,6 +10,7 @@
 
 #include "platform/host/a11y/AccessibleProxies.h"
 #include "platform/host/a11y/AtkStandIns.h"
+#include "platform/host/a11y/PageReading.h"
 #include "platform/host/a11y/PageRootFinder.h"
 #include "platform/host/a11y/PassingNotice.h"
 
@@ -89,6 +90,7 @@ class AccessibilityBridge : private StandInOwner {
     StandInPlan plan;
     AtkObject* object = nullptr;  // a reference
     std::string embedded;         // a page's: the plug id of the root embedded in it
+    std::string read;             // a page's: which of its loads was read out (see readPages)
   };
   // Keeps the stand-ins of elements still there, changed in place, makes those of new ones and takes
   // away the rest.
@@ -198,6 +200,11 @@ class AccessibilityBridge : private StandInOwner {
   std::unique_ptr<PageRootFinder> finder_;
   bool findingPages_ = false;
   std::vector<PageRoot> pageRoots_;  // as found, the newest last
+  // A page that finished loading is read out once where the reader is, as a reader's say-all reads a
+  // document as it loads (Orca 43 does so only for a document whose place is not the engine's own: never
+  // for a page of WebKitGTK 6): from its own tree, by PageReading, as a passing notice.
+  void readPages();
+  std::unique_ptr<PageReading> reading_;
   // ---- end of pages
   // ---- High contrast, as the desktop asks for it (its accessibility setting, or a high-contrast theme);
   // read whether a reader is on or not.

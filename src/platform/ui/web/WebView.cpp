@@ -148,6 +148,8 @@ void WebView::engineDidStartLoad() {
 
 void WebView::engineDidFinishLoad() {
   auto protector = shared_from_this();
+  // A reader reads a page once it is whole.
+  accessibilityChanged();
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
