@@ -809,6 +809,58 @@ TEST_P(PageTextsTest, ThePageIsReadOutOnceAsItLoads) {
   EXPECT_EQ(listener.waitForExit(10), 0);
 }
 
+// A page the warm engine has whole as its screen comes: the title's focus waits for the reading and
+// carries it, so the title is still heard, once, and the page's words once, not again as news after it.
+TEST_F(WindowAccessibilityProgramTest, APageWholeAsItsScreenComesIsReadOnceWithItsTitle) {
+  ASSERT_TRUE(openWindow("1", "webkit"));
+  ASSERT_TRUE(expectOnScreen("青岚季盈 QL-1021"));
+  const std::vector<std::string> toClaim = {"tap 我",
+                                            "expect 同意协议并登录",
+                                            "tap 手机号",
+                                            "type 13800000000",
+                                            "tap 密码",
+                                            "type qinglan123",
+                                            "tap 同意协议并登录",
+                                            "expect 青岚用户8866",
+                                            "tap 投资",
+                                            "expect 投资项目",
+                                            "tap 债权转让",
+                                            "expect 青岚季盈 QL-0988 债权",
+                                            "tap 青岚季盈 QL-0988 债权",
+                                            "expect 立即抢拍",
+                                            "wait 1.2",
+                                            "tap 立即抢拍",
+                                            "expect 确认购买",
+                                            "tap 返回",
+                                            "expect 立即抢拍",
+                                            "wait 1.2"};
+  for (const std::string& line : toClaim) {
+    std::string answer;
+    ASSERT_TRUE(within([&] { return (answer = control(line)).rfind("ok ", 0) == 0; }))
+        << line << ": " << answer;
+  }
+  support::ChildProcess listener(
+      {"/usr/bin/python3", "-W", "ignore", QINGLAN_ATSPI_READER, std::to_string(program_->pid()), "hear"},
+      true);
+  ASSERT_TRUE(listener.waitForText("listening\n", 60)) << listener.outputSoFar();
+  ASSERT_EQ(control("tap 立即抢拍").rfind("ok ", 0), 0u);
+  const std::string paid = "转让价格 5,120.00 元 待收本金 5,000.00 元";
+  EXPECT_TRUE(listener.waitForText(paid, 60)) << listener.outputSoFar();
+  ASSERT_TRUE(expectOnScreen("确认购买"));
+  ASSERT_TRUE(listener.write("stop\n"));
+  ASSERT_TRUE(listener.waitForText("stopped\n", 60)) << listener.outputSoFar();
+  std::size_t titles = 0;
+  std::size_t readings = 0;
+  std::istringstream lines(listener.outputSoFar());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("said|focus|heading|债权购买|", 0) == 0) ++titles;
+    if (line.find(paid) != std::string::npos) ++readings;
+  }
+  EXPECT_EQ(titles, 1u) << listener.outputSoFar();
+  EXPECT_EQ(readings, 1u) << listener.outputSoFar();
+  EXPECT_EQ(listener.waitForExit(10), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     MoneyPages, PageTextsTest,
     ::testing::Values(PageTextsCase{"recharge",

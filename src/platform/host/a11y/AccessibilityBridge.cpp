@@ -264,27 +264,54 @@ void AccessibilityBridge::embedPages() {
   readPages();
 }
 
+std::optional<std::string> AccessibilityBridge::loadOf(const StandIn& standIn) const {
+  if (standIn.plan.kind != ProxyKind::page || standIn.embedded.empty()) return std::nullopt;
+  const auto page = std::dynamic_pointer_cast<ui::WebView>(standIn.plan.view.lock());
+  if (!page || page->isLoading() || !page->engine()) return std::nullopt;
+  const std::optional<ui::URL> address = page->engine()->currentURL();
+  if (!address) return std::nullopt;
+  return standIn.embedded + '\n' + address->absoluteString() + '\n' + page->engine()->title();
+}
+
 void AccessibilityBridge::readPages() {
   if (!reading_) return;
   for (auto& standIn : standIns_) {
-    if (standIn.plan.kind != ProxyKind::page || standIn.embedded.empty()) continue;
-    const auto page = std::dynamic_pointer_cast<ui::WebView>(standIn.plan.view.lock());
-    if (!page || page->isLoading() || !page->engine()) continue;
-    const std::optional<ui::URL> address = page->engine()->currentURL();
-    if (!address) continue;
-    // A load is told apart by its root, address and title.
-    std::string load = standIn.embedded + '\n' + address->absoluteString() + '\n' + page->engine()->title();
-    if (load == standIn.read) continue;
-    standIn.read = load;
-    reading_->read(standIn.embedded, [this, load](const std::string& words) {
+    const std::optional<std::string> load = loadOf(standIn);
+    if (!load || *load == standIn.read) continue;
+    standIn.read = *load;
+    reading_->read(standIn.embedded, [this, load = *load](const std::string& words) {
       // Said only while that load is still the one shown.
       if (words.empty() ||
           std::none_of(standIns_.begin(), standIns_.end(), [&](const StandIn& s) { return s.read == load; }))
         return;
       notices_.announced(words, secondsNow());
+      if (AtkObject* title = heldTitle_) {
+        dropTitleHold();
+        sendFocus(title);
+      }
       announce(false);
     });
   }
+}
+
+bool AccessibilityBridge::holdsTitle(AtkObject* object) const {
+  const StandIn* title = standInOf(object);
+  if (!reading_ || !title || title->plan.role != ProxyRole::heading) return false;
+  return std::any_of(standIns_.begin(), standIns_.end(), [&](const StandIn& standIn) {
+    const auto page = std::dynamic_pointer_cast<ui::WebView>(standIn.plan.view.lock());
+    if (standIn.plan.kind != ProxyKind::page || !page || page->isLoading() || !page->engine() ||
+        !page->engine()->currentURL())
+      return false;
+    // Whole, and its tree not found yet, or its load not read yet, or being read.
+    const std::optional<std::string> load = loadOf(standIn);
+    return !load || *load != standIn.read || reading_->isReading();
+  });
+}
+
+void AccessibilityBridge::dropTitleHold() {
+  if (titleHoldSource_ != 0) g_source_remove(titleHoldSource_);
+  titleHoldSource_ = 0;
+  heldTitle_ = nullptr;
 }
 
 void AccessibilityBridge::watchContrast() {
@@ -344,6 +371,7 @@ AccessibilityBridge::~AccessibilityBridge() {
     g_object_unref(status_);
   }
   if (afterPaint_ != 0) g_signal_handler_disconnect(frameClock_, afterPaint_);
+  dropTitleHold();
   reading_.reset();
   finder_.reset();
   removeAll();
@@ -516,6 +544,7 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
 }
 
 void AccessibilityBridge::remove(const StandIn& standIn) {
+  if (standIn.object == heldTitle_) dropTitleHold();
   if (standIn.object == focused_) focus(nullptr);
   if (standIn.object == chosen_) chosen_ = nullptr;
   if (standIn.object == noticeCarrier_) noticeCarrier_ = nullptr;
@@ -680,6 +709,29 @@ void AccessibilityBridge::place(const StandIn& standIn) {
 }
 
 void AccessibilityBridge::focus(AtkObject* object) {
+  if (object && object == heldTitle_) return;  // still waiting for its page's reading
+  dropTitleHold();
+  if (object == focused_) return;
+  if (holdsTitle(object)) {
+    heldTitle_ = object;
+    titleHoldSource_ = g_timeout_add(
+        static_cast<guint>(kLongestTitleHold * 1000),
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<AccessibilityBridge*>(data);
+          self->titleHoldSource_ = 0;
+          AtkObject* title = self->heldTitle_;
+          self->heldTitle_ = nullptr;
+          self->sendFocus(title);
+          self->announce(false);
+          return G_SOURCE_REMOVE;
+        },
+        this);
+    return;
+  }
+  sendFocus(object);
+}
+
+void AccessibilityBridge::sendFocus(AtkObject* object) {
   if (object == focused_) return;
   if (focused_) setFocused(focused_, false);
   focused_ = object;
