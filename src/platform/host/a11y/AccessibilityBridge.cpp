@@ -285,33 +285,34 @@ void AccessibilityBridge::readPages() {
           std::none_of(standIns_.begin(), standIns_.end(), [&](const StandIn& s) { return s.read == load; }))
         return;
       notices_.announced(words, secondsNow());
-      if (AtkObject* title = heldTitle_) {
-        dropTitleHold();
-        sendFocus(title);
-      }
+      if (const void* title = titleHold_.readingCame(words)) return releaseTitle(title);
       announce(false);
     });
   }
 }
 
-bool AccessibilityBridge::holdsTitle(AtkObject* object) const {
-  const StandIn* title = standInOf(object);
-  if (!reading_ || !title || title->plan.role != ProxyRole::heading) return false;
-  return std::any_of(standIns_.begin(), standIns_.end(), [&](const StandIn& standIn) {
-    const auto page = std::dynamic_pointer_cast<ui::WebView>(standIn.plan.view.lock());
-    if (standIn.plan.kind != ProxyKind::page || !page || page->isLoading() || !page->engine() ||
-        !page->engine()->currentURL())
-      return false;
-    // Whole, and its tree not found yet, or its load not read yet, or being read.
+TitleHold::Page AccessibilityBridge::pageForTitle() const {
+  TitleHold::Page page = TitleHold::Page::noneOrLoading;
+  for (const auto& standIn : standIns_) {
+    const auto view = std::dynamic_pointer_cast<ui::WebView>(standIn.plan.view.lock());
+    if (standIn.plan.kind != ProxyKind::page || !view || view->isLoading() || !view->engine() ||
+        !view->engine()->currentURL())
+      continue;
+    // Whole: its tree not found yet, its load not read yet or being read; or read.
     const std::optional<std::string> load = loadOf(standIn);
-    return !load || *load != standIn.read || reading_->isReading();
-  });
+    if (!reading_ || !load || *load != standIn.read || reading_->isReading())
+      return TitleHold::Page::wholeNotRead;
+    page = TitleHold::Page::wholeRead;
+  }
+  return page;
 }
 
-void AccessibilityBridge::dropTitleHold() {
+void AccessibilityBridge::releaseTitle(const void* title) {
   if (titleHoldSource_ != 0) g_source_remove(titleHoldSource_);
   titleHoldSource_ = 0;
-  heldTitle_ = nullptr;
+  if (!title) return;
+  sendFocus(static_cast<AtkObject*>(const_cast<void*>(title)));
+  announce(false);
 }
 
 void AccessibilityBridge::watchContrast() {
@@ -371,7 +372,7 @@ AccessibilityBridge::~AccessibilityBridge() {
     g_object_unref(status_);
   }
   if (afterPaint_ != 0) g_signal_handler_disconnect(frameClock_, afterPaint_);
-  dropTitleHold();
+  if (titleHoldSource_ != 0) g_source_remove(titleHoldSource_);
   reading_.reset();
   finder_.reset();
   removeAll();
@@ -544,7 +545,7 @@ void AccessibilityBridge::follow(const std::vector<StandInPlan>& plans, bool scr
 }
 
 void AccessibilityBridge::remove(const StandIn& standIn) {
-  if (standIn.object == heldTitle_) dropTitleHold();
+  titleHold_.gone(standIn.object);
   if (standIn.object == focused_) focus(nullptr);
   if (standIn.object == chosen_) chosen_ = nullptr;
   if (standIn.object == noticeCarrier_) noticeCarrier_ = nullptr;
@@ -709,26 +710,25 @@ void AccessibilityBridge::place(const StandIn& standIn) {
 }
 
 void AccessibilityBridge::focus(AtkObject* object) {
-  if (object && object == heldTitle_) return;  // still waiting for its page's reading
-  dropTitleHold();
-  if (object == focused_) return;
-  if (holdsTitle(object)) {
-    heldTitle_ = object;
-    titleHoldSource_ = g_timeout_add(
-        static_cast<guint>(kLongestTitleHold * 1000),
-        +[](gpointer data) -> gboolean {
-          auto* self = static_cast<AccessibilityBridge*>(data);
-          self->titleHoldSource_ = 0;
-          AtkObject* title = self->heldTitle_;
-          self->heldTitle_ = nullptr;
-          self->sendFocus(title);
-          self->announce(false);
-          return G_SOURCE_REMOVE;
-        },
-        this);
-    return;
+  const StandIn* target = standInOf(object);
+  const bool wasHeld = titleHold_.held() != nullptr;
+  const bool holds = titleHold_.holds(object, target && target->plan.role == ProxyRole::heading,
+                                      reading_ ? pageForTitle() : TitleHold::Page::noneOrLoading);
+  if (holds && wasHeld) return;  // a title waits already; its wait runs on
+  if (wasHeld && titleHoldSource_ != 0) {
+    g_source_remove(titleHoldSource_);
+    titleHoldSource_ = 0;
   }
-  sendFocus(object);
+  if (!holds) return sendFocus(object);
+  titleHoldSource_ = g_timeout_add(
+      static_cast<guint>(TitleHold::kLongestWait * 1000),
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<AccessibilityBridge*>(data);
+        self->titleHoldSource_ = 0;
+        self->releaseTitle(self->titleHold_.waitEnded());
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void AccessibilityBridge::sendFocus(AtkObject* object) {

@@ -13,6 +13,7 @@
 #include "platform/host/a11y/PageReading.h"
 #include "platform/host/a11y/PageRootFinder.h"
 #include "platform/host/a11y/PassingNotice.h"
+#include "platform/host/a11y/TitleHold.h"
 
 namespace ui {
 class TextInput;
@@ -205,31 +206,15 @@ class AccessibilityBridge : private StandInOwner {
   // A page that finished loading is read out once where the reader is, as a reader's say-all reads a
   // document as it loads (Orca 43 does so only for a document whose place is not the engine's own: never
   // for a page of WebKitGTK 6): from its own tree, by PageReading, as a passing notice.
-  //
-  // Orca 43 reads an object's description when it gets to the object's focus event, and says a new one
-  // as news again: a reading set on the title after its focus was sent but before the reader got to it is
-  // said twice. A page whole as its title comes (a warm engine loads it while the screen slides in) is
-  // read within a few tens of milliseconds, so there the title's focus waits and carries the reading.
-  // clang-format off
-  //   as the focus goes to a title, a page on screen is   | the title's focus             | the reading
-  //   ----------------------------------------------------+-------------------------------+-----------------------
-  //   whole, its load not read yet or being read          | waits for a reading with      | carried with the focus
-  //                                                       | words                         | (said once, with it)
-  //   whole, no reading with words comes within           | goes at the hold's end        | a new description if
-  //   kLongestTitleHold seconds                           |                               | it comes later
-  //   still loading, or none                              | goes at once                  | a new description once
-  //                                                       |                               | the page is whole
-  //   the focus is sent elsewhere, or the title goes,     | the held one is dropped       | as for the new focus
-  //   while it waits                                      |                               |
-  // clang-format on
-  static constexpr double kLongestTitleHold = 1.0;
+  // A title's focus waits while the page is being read (TitleHold.h), at most TitleHold::kLongestWait.
   void readPages();
   // The load a page stand-in shows, when it is whole and its tree embedded (its root, address and title).
   std::optional<std::string> loadOf(const StandIn& standIn) const;
-  bool holdsTitle(AtkObject* object) const;
-  void dropTitleHold();
+  TitleHold::Page pageForTitle() const;
+  // Sends the focus of a title that waited (nullptr: none), with what waits to be said.
+  void releaseTitle(const void* title);
   std::unique_ptr<PageReading> reading_;
-  AtkObject* heldTitle_ = nullptr;  // a stand-in's, while its focus waits for the page's reading
+  TitleHold titleHold_;
   guint titleHoldSource_ = 0;
   // ---- end of pages
   // ---- High contrast, as the desktop asks for it (its accessibility setting, or a high-contrast theme);
