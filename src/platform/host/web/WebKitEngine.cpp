@@ -279,6 +279,8 @@ gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
                        asked);
     return TRUE;
   }
+  // A busy loop may not have told the start yet when the engine asks about a redirect.
+  self->tellStart();
   const auto navigation = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
   const bool allowed = self->owner_.engineShouldNavigate(asked, navigation) && mayLoad(*url);
   if (!allowed) {
@@ -326,8 +328,9 @@ void WebKitEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
       self->refusedRedirect_ = false;
       self->stopped_ = false;
       ++self->loads_;
+      self->startUntold_ = true;
       base::RunLoop::main().post([self, alive] {
-        if (alive.lock()) self->owner_.engineDidStartLoad();
+        if (alive.lock()) self->tellStart();
       });
       break;
     case WEBKIT_LOAD_FINISHED:
@@ -338,6 +341,12 @@ void WebKitEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
     default:
       break;
   }
+}
+
+void WebKitEngine::tellStart() {
+  if (!startUntold_) return;
+  startUntold_ = false;
+  owner_.engineDidStartLoad();
 }
 
 gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error,

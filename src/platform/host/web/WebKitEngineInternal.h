@@ -158,6 +158,8 @@ class WebKitEngine : public ui::WebEngine {
   static void onProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data);
 
   void takeSnapshot();
+  // Tells the client of the load's start once, if not yet told: a redirect's question comes after it.
+  void tellStart();
 
   // Reads the finished page's title and text, then tells the view: the engine reports a title only
   // after the load has finished, and the delegate reads it when it hears of the end.
@@ -199,6 +201,7 @@ class WebKitEngine : public ui::WebEngine {
   bool failed_ = false;
   bool refusedRedirect_ = false;
   bool stopped_ = false;
+  bool startUntold_ = false;
   unsigned loads_ = 0;
   std::string pageTitle_;
   std::string pageText_;
