@@ -145,16 +145,24 @@ class WindowAccessibilityProgramTest : public support::WindowProgramFixture {
   }
 
   // Tab until the reader's focus is on `name` in the partner's page (the page's own objects, which the
-  // page marks focused with its document); false when a few Tabs never reach it.
+  // page marks focused with its document); false when a few Tabs never reach it. Tabbing starts once the
+  // reader is on the screen's title, as a person's first Tab comes after hearing it (the title's focus
+  // may wait for the page's reading, while the reader is still on the back button the first Tab goes to).
   bool tabIntoPageTo(const std::string& name) {
-    std::string focused = reader("focused");
+    std::string focused;
+    if (!within([&] { return (focused = reader("focused")).rfind("heading|", 0) == 0; })) {
+      ADD_FAILURE() << "the reader never came to the screen's title; the bus said " << focused;
+      return false;
+    }
+    std::string path = focused;
     for (int i = 0; i < 8; ++i) {
       if (focused.find(name) != std::string::npos) return true;
       const std::string was = focused;
       xdotool("key --window " + window_ + " Tab");
       if (!within([&] { return !(focused = reader("focused")).empty() && focused != was; })) break;
+      path += " > " + focused;
     }
-    ADD_FAILURE() << "Tab never reached " << name << " in the page; the bus said " << focused;
+    ADD_FAILURE() << "Tab never reached " << name << " in the page; the bus said " << path;
     return false;
   }
 

@@ -278,16 +278,42 @@ void AccessibilityBridge::readPages() {
   for (auto& standIn : standIns_) {
     const std::optional<std::string> load = loadOf(standIn);
     if (!load || *load == standIn.read) continue;
+    if (*load != standIn.tried) {
+      standIn.tried = *load;
+      standIn.readings = 0;
+    }
+    ++standIn.readings;
     standIn.read = *load;
-    reading_->read(standIn.embedded, [this, load = *load](const std::string& words) {
-      // Said only while that load is still the one shown.
-      if (words.empty() ||
-          std::none_of(standIns_.begin(), standIns_.end(), [&](const StandIn& s) { return s.read == load; }))
-        return;
-      notices_.announced(words, secondsNow());
-      if (const void* title = titleHold_.readingCame(words)) return releaseTitle(title);
-      announce(false);
-    });
+    // loadOf found the page and its engine.
+    const std::string title =
+        std::dynamic_pointer_cast<ui::WebView>(standIn.plan.view.lock())->engine()->title();
+    reading_->read(standIn.embedded,
+                   [this, load = *load, title](const std::string& words, const std::string& document) {
+                     // Said only while that load is still the one shown.
+                     const auto shown = std::find_if(standIns_.begin(), standIns_.end(),
+                                                     [&](const StandIn& s) { return s.read == load; });
+                     if (shown == standIns_.end()) return;
+                     // A root another page held may still hold that page's document: only the page's own is
+                     // said.
+                     if (words.empty() || (!title.empty() && document != title)) {
+                       if (shown->readings >= kMostReadings) return;  // a page with no words: read, as it is
+                       shown->read.clear();
+                       if (readAgainSource_ == 0)
+                         readAgainSource_ = g_timeout_add(
+                             kReadAgainMs,
+                             +[](gpointer data) -> gboolean {
+                               auto* self = static_cast<AccessibilityBridge*>(data);
+                               self->readAgainSource_ = 0;
+                               self->readPages();
+                               return G_SOURCE_REMOVE;
+                             },
+                             this);
+                       return;
+                     }
+                     notices_.announced(words, secondsNow());
+                     if (const void* title = titleHold_.readingCame(words)) return releaseTitle(title);
+                     announce(false);
+                   });
   }
 }
 
@@ -373,6 +399,7 @@ AccessibilityBridge::~AccessibilityBridge() {
   }
   if (afterPaint_ != 0) g_signal_handler_disconnect(frameClock_, afterPaint_);
   if (titleHoldSource_ != 0) g_source_remove(titleHoldSource_);
+  if (readAgainSource_ != 0) g_source_remove(readAgainSource_);
   reading_.reset();
   finder_.reset();
   removeAll();

@@ -92,6 +92,8 @@ class AccessibilityBridge : private StandInOwner {
     AtkObject* object = nullptr;  // a reference
     std::string embedded;         // a page's: the plug id of the root embedded in it
     std::string read;             // a page's: which of its loads was read out (see readPages)
+    std::string tried;            // a page's: the load read last, with no words so far
+    int readings = 0;             // times `tried` was read
   };
   // Keeps the stand-ins of elements still there, changed in place, makes those of new ones and takes
   // away the rest.
@@ -210,6 +212,11 @@ class AccessibilityBridge : private StandInOwner {
   void readPages();
   // The load a page stand-in shows, when it is whole and its tree embedded (its root, address and title).
   std::optional<std::string> loadOf(const StandIn& standIn) const;
+  // A page's process may hold the new document under its root only a moment after the load ends (a
+  // process swap, a root reused): a reading with no words is made again a little later, a few times.
+  static constexpr int kMostReadings = 8;
+  static constexpr guint kReadAgainMs = 250;
+  guint readAgainSource_ = 0;
   TitleHold::Page pageForTitle() const;
   // Sends the focus of a title that waited (nullptr: none), with what waits to be said.
   void releaseTitle(const void* title);

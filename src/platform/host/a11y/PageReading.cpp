@@ -3,6 +3,7 @@
 #include <atspi/atspi-constants.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -84,6 +85,7 @@ struct PageReading::Impl : std::enable_shared_from_this<Impl> {
   std::string connection;
   std::vector<Node> nodes;
   std::size_t next = 0;  // the node being read; those before it are read
+  std::optional<std::string> document;
 
   using Then = void (Impl::*)(GVariant* reply);
 
@@ -114,7 +116,7 @@ struct PageReading::Impl : std::enable_shared_from_this<Impl> {
     stop();
     const std::size_t colon = plugId.find(':', 1);
     if (plugId.empty() || plugId[0] != ':' || colon == std::string::npos) {
-      if (whenDone) whenDone({});
+      if (whenDone) whenDone({}, {});
       return;
     }
     cancellable = g_cancellable_new();
@@ -122,6 +124,7 @@ struct PageReading::Impl : std::enable_shared_from_this<Impl> {
     connection = plugId.substr(0, colon);
     nodes.assign(1, Node{plugId.substr(colon + 1), 0, page_reading::Reading::text, {}, {}, {}});
     next = 0;
+    document.reset();
     visit();
   }
 
@@ -148,20 +151,33 @@ struct PageReading::Impl : std::enable_shared_from_this<Impl> {
     guint32 role = 0;
     g_variant_get(reply, "(u)", &role);
     nodes[next].reading = page_reading::readingOf(role);
+    if (role == ATSPI_ROLE_DOCUMENT_WEB && !document)
+      return call("org.freedesktop.DBus.Properties", "Get",
+                  g_variant_new("(ss)", page_reading::kAccessible, "Name"), "(v)", &Impl::onDocumentName);
     if (nodes[next].reading == page_reading::Reading::text)
       return call(page_reading::kText, "GetText", g_variant_new("(ii)", 0, -1), "(s)", &Impl::onText);
     call("org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", page_reading::kAccessible, "Name"),
          "(v)", &Impl::onName);
   }
 
+  static std::string nameIn(GVariant* reply) {
+    std::string out;
+    if (!reply) return out;
+    GVariant* name = nullptr;
+    g_variant_get(reply, "(v)", &name);
+    if (g_variant_is_of_type(name, G_VARIANT_TYPE_STRING))
+      out = page_reading::piece(g_variant_get_string(name, nullptr));
+    g_variant_unref(name);
+    return out;
+  }
+
+  void onDocumentName(GVariant* reply) {
+    document = nameIn(reply);
+    call(page_reading::kText, "GetText", g_variant_new("(ii)", 0, -1), "(s)", &Impl::onText);
+  }
+
   void onName(GVariant* reply) {
-    if (reply) {
-      GVariant* name = nullptr;
-      g_variant_get(reply, "(v)", &name);
-      if (g_variant_is_of_type(name, G_VARIANT_TYPE_STRING))
-        nodes[next].name = page_reading::piece(g_variant_get_string(name, nullptr));
-      g_variant_unref(name);
-    }
+    nodes[next].name = nameIn(reply);
     // A control is read by its name; an entry's words follow it, a password field's never do.
     if (nodes[next].reading == page_reading::Reading::entry)
       return call(page_reading::kText, "GetText", g_variant_new("(ii)", 0, -1), "(s)", &Impl::onText);
@@ -255,10 +271,11 @@ struct PageReading::Impl : std::enable_shared_from_this<Impl> {
       while (!words.empty() && words.back() == ' ') words.pop_back();
     }
     Done whenDone = std::move(done);
+    const std::string documentName = document.value_or("");
     g_clear_object(&cancellable);
     done = nullptr;
     nodes.clear();
-    if (whenDone) whenDone(words);
+    if (whenDone) whenDone(words, documentName);
   }
 };
 

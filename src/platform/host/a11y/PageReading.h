@@ -26,11 +26,12 @@ namespace host {
 //   idle          | reading                      | -                      | -
 //   reading       | reading the new root; the    | idle: `done` gets the  | calls in flight cancelled,
 //                 | old one's calls cancelled,   | words (empty: nothing  | `done` never called
-//                 | its `done` never called      | to say)                |
+//                 | its `done` never called      | to say) and document   |
 // clang-format on
 class PageReading {
  public:
-  using Done = std::function<void(const std::string& words)>;
+  // `document`: the name of the first document met (the page's title), empty if none was.
+  using Done = std::function<void(const std::string& words, const std::string& document)>;
 
   static constexpr int kMostDepth = 48;
   static constexpr std::size_t kMostObjects = 2000;

@@ -22,11 +22,16 @@ class PageReadingTest : public support::PageBusTest {
     const std::string name = startPage(kind);
     PageReading reading(bus_);
     std::optional<std::string> words;
-    reading.read(name + kRoot, [&](const std::string& read) { words = read; });
+    reading.read(name + kRoot, [&](const std::string& read, const std::string& document) {
+      words = read;
+      document_ = document;
+    });
     EXPECT_TRUE(runUntil([&] { return words.has_value(); })) << "the reading never ended";
     EXPECT_FALSE(reading.isReading());
     return words;
   }
+
+  std::string document_;  // the document the last reading met
 
   static std::size_t count(const std::string& words, const std::string& piece) {
     std::size_t n = 0;
@@ -38,6 +43,7 @@ class PageReadingTest : public support::PageBusTest {
 struct Reads {
   const char* kind;
   const char* words;
+  const char* document;  // the document's name, as the reading met it
 };
 
 void PrintTo(const Reads& c, std::ostream* out) {
@@ -48,6 +54,7 @@ class WhatAPageSays : public PageReadingTest, public ::testing::WithParamInterfa
 
 TEST_P(WhatAPageSays, IsItsTreeInReadingOrder) {
   EXPECT_EQ(readKind(GetParam().kind), std::optional<std::string>(GetParam().words));
+  EXPECT_EQ(document_, GetParam().document);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,11 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Texts in order with their white space made one; a control by its name, its label not said twice,
         // nothing inside it (a pick list's options); a password field's characters never, an entry's words.
-        Reads{"reading-form", "充值 充值 金额 60 元 选择银行 请选择银行 支付密码 备注 周末 到账 确认充值"},
+        Reads{"reading-form", "充值 充值 金额 60 元 选择银行 请选择银行 支付密码 备注 周末 到账 确认充值",
+              "充值"},
         // Objects inside a text where they stand; a child the text does not place after it.
-        Reads{"reading-inline", "投标金额 1000 元， 详情 可用 余额"},
+        Reads{"reading-inline", "投标金额 1000 元， 详情 可用 余额", ""},
         // Another connection's object not followed; one that does not answer passed over.
-        Reads{"reading-strangers", "前 后"}),
+        Reads{"reading-strangers", "前 后", ""}),
     [](const auto& info) {
       std::string name = info.param.kind;
       for (char& c : name)
@@ -103,7 +111,7 @@ TEST_F(PageReadingTest, ARootThatIsNotAnObjectsAddressEndsAtOnceWithNothingToSay
   PageReading reading(bus_);
   for (const char* plugId : {"", "no-colon", ":1.5"}) {
     std::optional<std::string> words;
-    reading.read(plugId, [&](const std::string& read) { words = read; });
+    reading.read(plugId, [&](const std::string& read, const std::string&) { words = read; });
     EXPECT_EQ(words, std::optional<std::string>("")) << plugId;
   }
 }
@@ -114,10 +122,10 @@ TEST_F(PageReadingTest, ANewReadingTakesThePlaceOfOneUnderWayAndADestroyedOneSay
   int goneDone = 0;
   std::optional<std::string> second;
   PageReading reading(bus_);
-  reading.read(name + kRoot, [&](const std::string&) { ++firstDone; });
-  reading.read(name + kRoot, [&](const std::string& words) { second = words; });
+  reading.read(name + kRoot, [&](const std::string&, const std::string&) { ++firstDone; });
+  reading.read(name + kRoot, [&](const std::string& words, const std::string&) { second = words; });
   auto going = std::make_unique<PageReading>(bus_);
-  going->read(name + kRoot, [&](const std::string&) { ++goneDone; });
+  going->read(name + kRoot, [&](const std::string&, const std::string&) { ++goneDone; });
   going.reset();
   ASSERT_TRUE(runUntil([&] { return second.has_value(); }));
   EXPECT_EQ(second->rfind("充值 ", 0), 0u) << *second;
