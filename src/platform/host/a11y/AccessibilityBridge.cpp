@@ -270,7 +270,8 @@ std::optional<std::string> AccessibilityBridge::loadOf(const StandIn& standIn) c
   if (!page || page->isLoading() || !page->engine()) return std::nullopt;
   const std::optional<ui::URL> address = page->engine()->currentURL();
   if (!address) return std::nullopt;
-  return standIn.embedded + '\n' + address->absoluteString() + '\n' + page->engine()->title();
+  return standIn.embedded + '\n' + std::to_string(page->loadsStarted()) + '\n' + address->absoluteString() +
+         '\n' + page->engine()->title();
 }
 
 void AccessibilityBridge::readPages() {
@@ -289,32 +290,36 @@ void AccessibilityBridge::readPages() {
         std::dynamic_pointer_cast<ui::WebView>(standIn.plan.view.lock())->engine()->title();
     reading_->read(standIn.embedded,
                    [this, load = *load, title](const std::string& words, const std::string& document) {
-                     // Said only while that load is still the one shown.
-                     const auto shown = std::find_if(standIns_.begin(), standIns_.end(),
-                                                     [&](const StandIn& s) { return s.read == load; });
-                     if (shown == standIns_.end()) return;
-                     // A root another page held may still hold that page's document: only the page's own is
-                     // said.
-                     if (words.empty() || (!title.empty() && document != title)) {
-                       if (shown->readings >= kMostReadings) return;  // a page with no words: read, as it is
-                       shown->read.clear();
-                       if (readAgainSource_ == 0)
-                         readAgainSource_ = g_timeout_add(
-                             kReadAgainMs,
-                             +[](gpointer data) -> gboolean {
-                               auto* self = static_cast<AccessibilityBridge*>(data);
-                               self->readAgainSource_ = 0;
-                               self->readPages();
-                               return G_SOURCE_REMOVE;
-                             },
-                             this);
-                       return;
-                     }
-                     notices_.announced(words, secondsNow());
-                     if (const void* title = titleHold_.readingCame(words)) return releaseTitle(title);
-                     announce(false);
+                     pageRead(load, title, words, document);
                    });
   }
+}
+
+void AccessibilityBridge::pageRead(const std::string& load, const std::string& title,
+                                   const std::string& words, const std::string& document) {
+  // Said only while that load is still the one shown.
+  const auto shown =
+      std::find_if(standIns_.begin(), standIns_.end(), [&](const StandIn& s) { return s.read == load; });
+  if (shown == standIns_.end()) return;
+  // A root another page held may still hold that page's document: only the page's own is said.
+  if (words.empty() || (!title.empty() && document != title)) {
+    if (shown->readings >= kMostReadings) return;  // a page with no words: read, as it is
+    shown->read.clear();
+    if (readAgainSource_ != 0) return;
+    readAgainSource_ = g_timeout_add(
+        kReadAgainMs << (shown->readings - 1),
+        +[](gpointer data) -> gboolean {
+          auto* self = static_cast<AccessibilityBridge*>(data);
+          self->readAgainSource_ = 0;
+          self->readPages();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+    return;
+  }
+  notices_.announced(words, secondsNow());
+  if (const void* held = titleHold_.readingCame(words)) return releaseTitle(held);
+  announce(false);
 }
 
 TitleHold::Page AccessibilityBridge::pageForTitle() const {

@@ -210,11 +210,16 @@ class AccessibilityBridge : private StandInOwner {
   // for a page of WebKitGTK 6): from its own tree, by PageReading, as a passing notice.
   // A title's focus waits while the page is being read (TitleHold.h), at most TitleHold::kLongestWait.
   void readPages();
-  // The load a page stand-in shows, when it is whole and its tree embedded (its root, address and title).
+  // A reading of `load` came: said, or made again later.
+  void pageRead(const std::string& load, const std::string& title, const std::string& words,
+                const std::string& document);
+  // The load a page stand-in shows, when it is whole and its tree embedded (its root, which of the view's
+  // loads, address and title).
   std::optional<std::string> loadOf(const StandIn& standIn) const;
-  // A page's process may hold the new document under its root only a moment after the load ends (a
-  // process swap, a root reused): a reading with no words is made again a little later, a few times.
-  static constexpr int kMostReadings = 8;
+  // A page's process may hold the new document under its root only a while after the load ends (a
+  // process swap, a root reused; longer on a busy machine): a reading with no words is made again after
+  // kReadAgainMs, each wait twice the one before, for some 16 seconds in all.
+  static constexpr int kMostReadings = 7;
   static constexpr guint kReadAgainMs = 250;
   guint readAgainSource_ = 0;
   TitleHold::Page pageForTitle() const;

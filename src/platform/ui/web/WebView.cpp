@@ -143,6 +143,7 @@ bool WebView::engineShouldNavigate(const URLRequest& request, WebViewNavigationT
 
 void WebView::engineDidStartLoad() {
   auto protector = shared_from_this();
+  ++loadsStarted_;
   if (auto d = delegate()) d->webViewDidStartLoad(*this);
 }
 

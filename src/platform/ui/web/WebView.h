@@ -172,6 +172,8 @@ class WebView : public View {
   void goBack();
   void goForward();
   bool isLoading() const;
+  // How many loads the engine started in this view: a reader tells one load of a page from the next.
+  unsigned loadsStarted() const { return loadsStarted_; }
   // The request of the page shown; nothing before the first page.
   std::optional<URLRequest> request() const;
 
@@ -239,6 +241,7 @@ class WebView : public View {
   void postLoad(std::function<void(WebView&)> step);
 
   std::weak_ptr<WebViewDelegate> delegate_;
+  unsigned loadsStarted_ = 0;
   std::shared_ptr<ScrollView> scrollView_;
   bool scalesPageToFit_ = false;
   std::shared_ptr<net::HttpSession> session_;
